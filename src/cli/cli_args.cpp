@@ -1,0 +1,114 @@
+#include "cli/cli_args.h"
+
+#include <charconv>
+
+namespace wurlo::cli {
+
+std::string usageText() {
+    return "Usage:\n"
+           "  wurlo-cli [-p NAME]... [-o DIR] [--json] [--csv FILE] MODELFILE...\n"
+           "  wurlo-cli --batch DIR [-p NAME]... [-o DIR] [--json] [--csv FILE] [--jobs N] [--latest]\n"
+           "  wurlo-cli --typed [-p NAME]... [--no-report] [--json] [--csv FILE] (MODELFILE... | --batch DIR)\n"
+           "  wurlo-cli --typed --survey DIR\n"
+           "\n"
+           "Reads parameter values out of part and assembly model files (*.prt.N, *.asm.N)\n"
+           "and writes one report BASENAME__Parameter.txt per model file into DIR.\n"
+           "\n"
+           "Options:\n"
+           "  -p NAME      parameter name to look for; repeat for several (default: BENENNUNG).\n"
+           "               An empty name ends the list, as in the window.\n"
+           "  -o DIR       output folder for the reports (default: the current folder)\n"
+           "  --json       one JSON object per model file and line\n"
+           "  --csv FILE   also write a summary table (\"-\" writes it to stdout)\n"
+           "  --batch DIR  process every *.prt.* and then every *.asm.* file below DIR\n"
+           "  --jobs N     worker threads for --batch (default: the number of cores)\n"
+           "  --latest     with --batch: only the highest version of each model in a folder\n"
+           "  --typed      read the model's own parameter table (name, type, value)\n"
+           "  --no-report  with --typed: do not write the reports\n"
+           "  --survey DIR with --typed: figures per release for every model file below DIR\n"
+           "  --help       show this text\n"
+           "\n"
+           "Exit status: 0 all files read and all reports written, 1 otherwise, 2 usage error.\n";
+}
+
+ParseResult parseCliArgs(const std::vector<std::string>& argv) {
+    ParseResult result;
+    CliArgs& a = result.args;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < argv.size(); ++i) {
+        const std::string& arg = argv[i];
+        auto value = [&](const char* option) -> std::optional<std::string> {
+            if (i + 1 >= argv.size()) {
+                result.error = std::string("option ") + option + " needs a value";
+                return std::nullopt;
+            }
+            return argv[++i];
+        };
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            a.modelFiles.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "-p") {
+            auto v = value("-p");
+            if (!v) return result;
+            a.names.push_back(*v);
+            a.namesGiven = true;
+        } else if (arg == "-o") {
+            auto v = value("-o");
+            if (!v) return result;
+            a.outputDir = *v;
+        } else if (arg == "--json") {
+            a.json = true;
+        } else if (arg == "--batch") {
+            auto v = value("--batch");
+            if (!v) return result;
+            a.batchDir = *v;
+        } else if (arg == "--jobs") {
+            auto v = value("--jobs");
+            if (!v) return result;
+            int n = 0;
+            const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+            if (ec != std::errc() || end != v->data() + v->size() || n < 1) {
+                result.error = "--jobs needs a whole number of 1 or more";
+                return result;
+            }
+            a.jobs = n;
+        } else if (arg == "--csv") {
+            auto v = value("--csv");
+            if (!v) return result;
+            a.csvFile = *v;
+        } else if (arg == "--latest") {
+            a.latest = true;
+        } else if (arg == "--typed") {
+            a.typed = true;
+        } else if (arg == "--no-report") {
+            a.noReport = true;
+        } else if (arg == "--survey") {
+            auto v = value("--survey");
+            if (!v) return result;
+            a.surveyDir = *v;
+        } else if (arg == "--help" || arg == "-h") {
+            a.help = true;
+        } else {
+            result.error = "unknown option " + arg;
+            return result;
+        }
+    }
+    if (a.help) return result;
+    if (a.surveyDir && !a.typed) {
+        result.error = "--survey needs --typed";
+    } else if (a.surveyDir && (a.batchDir || !a.modelFiles.empty())) {
+        result.error = "--survey takes no model files and no --batch";
+    } else if (a.batchDir && !a.modelFiles.empty()) {
+        result.error = "--batch takes no model files";
+    } else if (!a.surveyDir && !a.batchDir && a.modelFiles.empty()) {
+        result.error = "no model file given";
+    } else if (a.latest && !a.batchDir) {
+        result.error = "--latest needs --batch";
+    } else if (a.noReport && !a.typed) {
+        result.error = "--no-report needs --typed";
+    }
+    return result;
+}
+
+}  // namespace wurlo::cli

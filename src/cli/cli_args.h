@@ -1,0 +1,43 @@
+#pragma once
+
+// The command line of wurlo-cli, parsed into one value. Parsing never exits
+// or prints; the caller decides what to do with a usage error.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wurlo::cli {
+
+enum class ExitCode { Ok = 0, Failure = 1, Usage = 2 };
+
+struct CliArgs {
+    std::vector<std::string> names;  // -p NAME, in order; empty means the default list
+    bool namesGiven = false;         // at least one -p was given (even "-p ''")
+    std::string outputDir = ".";     // -o DIR
+    bool json = false;               // --json
+    std::vector<std::string> modelFiles;
+
+    std::optional<std::string> batchDir;  // --batch DIR
+    int jobs = 0;                         // --jobs N; 0 = number of cores
+    std::optional<std::string> csvFile;   // --csv FILE ("-" = stdout)
+    bool latest = false;                  // --latest
+
+    bool typed = false;                    // --typed
+    bool noReport = false;                 // --no-report
+    std::optional<std::string> surveyDir;  // --survey DIR (with --typed)
+
+    bool help = false;  // --help
+};
+
+struct ParseResult {
+    CliArgs args;
+    std::string error;  // non-empty: a usage error, in English
+};
+
+[[nodiscard]] ParseResult parseCliArgs(const std::vector<std::string>& argv);
+
+// The usage text printed by --help and after a usage error.
+[[nodiscard]] std::string usageText();
+
+}  // namespace wurlo::cli

@@ -1,0 +1,14 @@
+#pragma once
+
+// The ways wurlo-cli runs, one function each, chosen by main from the
+// parsed arguments. Each writes results to stdout, problems to stderr.
+
+#include "cli/cli_args.h"
+
+namespace wurlo::cli {
+
+ExitCode runModelFiles(const CliArgs& args);  // MODELFILE...
+ExitCode runBatch(const CliArgs& args);       // --batch DIR
+ExitCode runTyped(const CliArgs& args);       // --typed (files, --batch or --survey)
+
+}  // namespace wurlo::cli

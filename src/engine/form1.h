@@ -1,0 +1,239 @@
+#pragma once
+
+// The main window's whole working state as a plain record, with the
+// program's operations as members. Every field is named after the control
+// that shows it; the window binds each field to the widget of the same name
+// and the command-line tool drives the same record without any window.
+//
+// Text: every string field holds UTF-8 (on Linux paths are the native bytes).
+// Model files are Windows-1252; the extraction converts at its edges, so all
+// lengths and positions inside a model file count Windows-1252 bytes.
+// Positions and counts are 64-bit so that large files and trees never wrap.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/form_host.h"
+
+namespace wurlo {
+
+class cFindFile;
+class SettingsStore;
+
+// A list box: ordered entries and the selected index (-1 = none).
+struct ListBox {
+    std::vector<std::string> items;
+    int64_t ListIndex = -1;
+    bool Visible = true;
+
+    [[nodiscard]] int64_t ListCount() const { return static_cast<int64_t>(items.size()); }
+    void AddItem(std::string text) { items.push_back(std::move(text)); }
+    void Clear() { items.clear(); ListIndex = -1; }
+    void RemoveItem(int64_t index);
+};
+
+// A control whose only state is whether it is shown and usable.
+struct ControlFlags {
+    bool Visible = true;
+    bool Enabled = true;
+};
+
+// A frame (container); Left is in twips and only the file panel moves.
+struct Frame {
+    bool Visible = true;
+    int Left = 0;
+};
+
+struct DriveList {
+    std::string Drive;  // on Linux the mount path, "/" for the root
+};
+
+struct DirList {
+    std::string Path;  // full folder path, no trailing separator except at a root
+};
+
+struct FileList {
+    std::string Path;      // folder listed
+    std::string FileName;  // name picked, without folder
+    std::string Pattern = "*.prt.*;*.asm.*";
+};
+
+struct TimerState {
+    bool Enabled = false;
+    int Interval = 0;  // milliseconds
+};
+
+// The outer geometry of the main window in twips, as the window system
+// reports it; the window copies it in before and out after every handler.
+struct WindowGeometry {
+    int Left = 0;
+    int Top = 0;
+    int Width = 8640;
+    int Height = 6885;
+    bool Minimized = false;
+    bool Maximized = false;
+    int ScreenWidth = 15360;   // width of the screen the window is on
+    int ScreenHeight = 11520;
+};
+
+class Form1 {
+public:
+    Form1();
+    ~Form1();
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
+
+    // ---- content fields -------------------------------------------------
+    std::string lbl_File;
+    ListBox List_param{{"BENENNUNG"}};
+    ListBox List_ergeb;
+    ListBox List_ASM;
+    std::string P1 = "P1";
+    std::string txt_P1 = "txt_P1";
+    std::string lbll;
+    std::string lblr;
+    std::string Label1;
+    std::string Label2;
+    std::string lbl_status = "STATUS";
+    std::string lbl_cnt;
+    double ProgressBar1 = 3600;  // bar width in twips, 0 to 3600 (full)
+    std::string Pfad;
+    std::string txt_Pfad;
+    std::string txt_file;
+    std::string txt_feed;
+    ListBox List1;
+    std::string lbl_Dir;
+    std::string combo_zeit = "keine";
+    std::string lbl_time = "Uhrzeit";
+    std::string lbl_stop = "0";
+
+    // ---- browsing controls ----------------------------------------------
+    DriveList Drive1;
+    DirList Dir1;
+    FileList File1;
+    DriveList Drive2;
+    DirList Dir2;
+
+    // ---- visibility and enabled flags -----------------------------------
+    ControlFlags cmd_exec{false, true};
+    Frame Frame3{false, 8520};
+    Frame Frame4{true, 7740};
+    Frame Frame5{false, 1440};
+    Frame Frame2{true, 120};
+    ControlFlags Image1{true, true};
+    ControlFlags img_stop{true, false};
+    ControlFlags cmd_verzeichnis{true, true};
+    TimerState Timer1;
+
+    WindowGeometry Me;
+
+    // ---- window-level variables -----------------------------------------
+    bool bStopSearch = false;
+    int64_t lngMatchCount = 0;
+    int64_t lngAsmPos = 0;
+    int64_t lngAsmPrev = 0;
+    std::unique_ptr<cFindFile> nSearch;
+
+    // ---- what the window (or a test, or the command-line tool) provides --
+    // Never null; the default host pumps nothing and answers every question
+    // with its first button.
+    FormHost* host;
+    SettingsStore* store = nullptr;
+
+    // ---- operations -----------------------------------------------------
+    void Parametersuche();
+    [[nodiscard]] static bool DirExists(const std::string& Path);
+    [[nodiscard]] static bool FileExists(const std::string& sFile);
+    [[nodiscard]] static int64_t SearchFileForText(const std::string& sFile, const std::string& sText,
+                                                   int64_t lngStart);
+    void Dateiausgeben();
+    [[nodiscard]] static std::string GetExt(const std::string& path);
+    [[nodiscard]] static std::string Zerlege(const std::string& path);
+    void Verzeichnissuche();
+
+    // True while Parametersuche or a batch run is in progress; a start that
+    // arrives through the event pump meanwhile is refused.
+    [[nodiscard]] bool IsExtractionRunning() const { return m_extractionRunning; }
+    [[nodiscard]] bool IsBatchRunning() const { return m_batchRunning; }
+    [[nodiscard]] bool IsBusy() const { return m_extractionRunning || m_batchRunning; }
+
+    // True when the last Dateiausgeben wrote its report.
+    [[nodiscard]] bool LastReportSaved() const { return m_lastReportSaved; }
+
+    // ---- event handlers -------------------------------------------------
+    void Form_Load(const std::string& argumentText);
+    void Form_Unload();
+    void cmd_exit_Click();
+
+    void cmd_file_Click();
+    void cmd_close_Click();
+    void Drive1_Change();
+    void Dir1_Change();
+    void File1_Click();
+    void txt_file_KeyPress(int& KeyAscii);
+    void ResetWindowWidth();
+
+    void cmd_add_Click();
+    void cdm_rem_Click();
+    void cmd_clear_Click();
+    void List_param_Click();
+
+    void cmd_opts_Click();
+    void cmd_Datei_Click();
+    void cmd_exitdatei_Click();
+    void Drive2_Change();
+    void Dir2_Change();
+    void cmd_exec_Click();
+
+    void cmd_verzeichnis_Click();
+    void img_stop_Click();
+    void nSearch_MatchFound(const std::string& sFilename, const std::string& sFilePath);
+    void nSearch_StopSearch(bool& Cancel);
+    void Timer1_Timer();
+
+    void cmd_info_Click();
+
+    // The settings sequences of start-up and shutdown.
+    void RestoreSettings();
+    void SaveSettings();
+
+    // Lets the window catch up: shows the fields and processes pending events.
+    void DoEvents() { host->DoEvents(); }
+
+private:
+    bool m_extractionRunning = false;
+    bool m_batchRunning = false;
+    bool m_lastReportSaved = false;
+    bool m_timedStartPending = false;
+
+    friend class ExtractionGuard;
+    friend class BatchGuard;
+};
+
+// Marks an extraction as running for the lifetime of the guard.
+class ExtractionGuard {
+public:
+    explicit ExtractionGuard(Form1& form) : m_form(form) { m_form.m_extractionRunning = true; }
+    ~ExtractionGuard() { m_form.m_extractionRunning = false; }
+    ExtractionGuard(const ExtractionGuard&) = delete;
+    ExtractionGuard& operator=(const ExtractionGuard&) = delete;
+
+private:
+    Form1& m_form;
+};
+
+// Marks a batch run as running for the lifetime of the guard.
+class BatchGuard {
+public:
+    explicit BatchGuard(Form1& form) : m_form(form) { m_form.m_batchRunning = true; }
+    ~BatchGuard() { m_form.m_batchRunning = false; }
+    BatchGuard(const BatchGuard&) = delete;
+    BatchGuard& operator=(const BatchGuard&) = delete;
+
+private:
+    Form1& m_form;
+};
+
+}  // namespace wurlo

@@ -1,0 +1,45 @@
+#pragma once
+
+// What the core needs from whoever shows Form1: the event pump, message
+// boxes, the busy pointer, the shell, the info window and the clock. The
+// window implements it with Qt, the command-line tool with stderr, and tests
+// with fakes that record what was asked.
+
+#include <chrono>
+#include <string>
+
+namespace wurlo {
+
+enum class MsgBoxButtons { OK, YesNo };
+enum class MsgBoxResult { OK, Yes, No };
+
+class FormHost {
+public:
+    virtual ~FormHost() = default;
+
+    // Shows the fields and processes pending GUI events; the core calls it at
+    // the points where the screen must catch up.
+    virtual void DoEvents() {}
+
+    // A message box titled "Wurlo", without icon. The default answers with
+    // the first button (OK or Yes).
+    virtual MsgBoxResult MsgBox(const std::string& text, MsgBoxButtons buttons);
+
+    // The application-wide mouse pointer: arrow with hourglass while busy.
+    virtual void SetBusyPointer(bool /*busy*/) {}
+
+    // Hands a file or link to the program the desktop associates with it.
+    virtual void OpenWithShell(const std::string& /*pathOrUrl*/) {}
+
+    // Shows the info window (modeless) and closes it at shutdown.
+    virtual void ShowInfoWindow() {}
+    virtual void CloseInfoWindow() {}
+
+    // The local wall clock; tests fix it.
+    virtual std::chrono::system_clock::time_point Now() { return std::chrono::system_clock::now(); }
+};
+
+// The host a Form1 has until someone sets another one.
+FormHost& defaultFormHost();
+
+}  // namespace wurlo

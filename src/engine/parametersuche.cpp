@@ -1,0 +1,8 @@
+// Placeholder bodies until this part of the program is written.
+#include "engine/form1.h"
+
+namespace wurlo {
+
+void Form1::Parametersuche() {}
+
+}  // namespace wurlo
