@@ -1,0 +1,2 @@
+// Placeholder until the typed parameter reader lands.
+namespace wurlo::typed { int placeholder = 0; }
