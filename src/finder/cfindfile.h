@@ -1,12 +1,88 @@
 #pragma once
 
-// Placeholder until the finder lands; the class is filled in with the finder.
+// cFindFile walks a folder tree depth first and reports every entry whose
+// name matches a wildcard pattern. It knows nothing of model files: its owner
+// sets the pattern and the start folder, calls sStartSearch and receives each
+// match through MatchFound; before each sub-folder is entered it asks
+// StopSearch whether to go on. After every directory entry read it calls
+// DoEvents so that the window stays responsive during a long walk.
+//
+// Text is UTF-8 (on Linux the native bytes of the names). Both "\" and "/"
+// separate folders in sSearchpath; sFilePath always ends in the platform's
+// own separator. Within each folder, entries are reported and entered in
+// natural name order (finder/name_match.h), so that runs are repeatable.
+//
+// The finder is not re-entrant: every level of one search reads the shared
+// properties, so the owner must not start a second search on the same
+// instance while one is running.
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace wurlo {
 
+// The finder's one error: every unexpected failure is turned into number
+// 9999 with the source and description of the operation that failed.
+class cFindFileError : public std::runtime_error {
+public:
+    cFindFileError(int32_t number, std::string source, std::string description)
+        : std::runtime_error(description),
+          Number(number),
+          Source(std::move(source)),
+          Description(std::move(description)) {}
+
+    int32_t Number;
+    std::string Source;
+    std::string Description;
+};
+
 class cFindFile {
 public:
-    cFindFile() = default;
+    cFindFile();
+
+    // Runs the whole search and returns when it is finished or stopped.
+    // Folders that cannot be listed are skipped without a word; anything else
+    // that fails, in the finder or in a handler, throws cFindFileError 9999.
+    void sStartSearch();
+
+    // A file-attribute mask, kept for callers only; the search ignores it.
+    void sFileFlag(int32_t vData);
+    [[nodiscard]] int32_t sFileFlag() const;
+
+    void sInclSubfolders(bool vData);
+    [[nodiscard]] bool sInclSubfolders() const;
+
+    // The wildcard pattern: "*" stands for any run of characters and "?" for
+    // one; letters are compared without regard to case.
+    void sFileToFind(std::string vData);
+    [[nodiscard]] std::string sFileToFind() const;
+
+    // The folder to search, a trailing separator optional; empty means the
+    // root folder. A search that enters sub-folders leaves here the path of
+    // the last one entered, so callers set it before every search.
+    void sSearchpath(std::string vData);
+    [[nodiscard]] std::string sSearchpath() const;
+
+    // One matching entry, file or folder: its name and the folder it is in,
+    // ending in a separator.
+    std::function<void(std::string sFilename, std::string sFilePath)> MatchFound;
+    // Asked before each sub-folder is entered; Cancel arrives false, and true
+    // ends the level that asked (its remaining sub-folders are not visited).
+    std::function<void(bool& Cancel)> StopSearch;
+    // Called after every directory entry read.
+    std::function<void()> DoEvents;
+
+private:
+    [[noreturn]] static void RaiseError(int32_t number, std::string source, std::string description);
+    void searchLevel();
+
+    int32_t m_fileFlag = 0;
+    bool m_inclSubfolders = false;
+    std::string m_fileToFind;
+    std::string m_searchpath;
 };
 
 }  // namespace wurlo
