@@ -1,9 +1,54 @@
-// Placeholder bodies until this part of the program is written.
 #include "engine/form1.h"
 
-namespace wurlo {
+#include <string_view>
 
-std::string Form1::GetExt(const std::string&) { return {}; }
-std::string Form1::Zerlege(const std::string&) { return {}; }
+namespace wurlo {
+namespace {
+
+struct PathParts {
+    std::string work;       // the path as the scan leaves it
+    std::string extension;  // the first extension of the file name, with its dot
+    std::string name;       // the file name after the last separator that has one
+    bool stoppedAtSeparator = false;
+};
+
+[[nodiscard]] bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// One right-to-left scan shared by GetExt and Zerlege. Every dot cuts the
+// working text before it, so the dots of the file name are met from right to
+// left and the extension that stands at the end belongs to the leftmost dot
+// that still had characters after it. The scan stops at the last separator
+// that has a file name after it, so dots in folder names are never reached.
+// Sizes are size_t: a path of any length is scanned without overflow.
+[[nodiscard]] PathParts scan(std::string_view path) {
+    PathParts parts;
+    parts.work.assign(path);
+    // A drive prefix is recognised only by a colon in second place.
+    if (parts.work.size() >= 2 && parts.work[1] == ':') parts.work.erase(0, 2);
+
+    for (std::size_t i = parts.work.size(); i >= 1; --i) {
+        const char c = parts.work[i - 1];
+        const std::size_t after = parts.work.size() - i;
+        if (c == '.') {
+            if (after >= 1) parts.extension = parts.work.substr(i - 1);
+            parts.work.resize(i - 1);
+        } else if (isSeparator(c) && after >= 1) {
+            parts.name = parts.work.substr(i);
+            parts.work.resize(i);
+            parts.stoppedAtSeparator = true;
+            break;
+        }
+    }
+    return parts;
+}
+
+}  // namespace
+
+std::string Form1::GetExt(const std::string& path) { return scan(path).extension; }
+
+std::string Form1::Zerlege(const std::string& path) {
+    PathParts parts = scan(path);
+    return parts.stoppedAtSeparator ? parts.name : parts.work;
+}
 
 }  // namespace wurlo

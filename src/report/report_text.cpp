@@ -1,0 +1,84 @@
+#include "report/report_text.h"
+
+#include "engine/cp1252.h"
+
+namespace wurlo {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+const std::string kHyphenLine(50, '-');
+
+[[nodiscard]] std::size_t sequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+}  // namespace
+
+std::string parameterLine(const std::string& name, const std::string& value) {
+    std::string line = name;
+    if (name.size() > 2 && name.size() < 19) line.append(19 - name.size(), ' ');
+    line += "  :  ";
+    line += value;
+    return line;
+}
+
+std::string reportText(const ReportContents& c) {
+    static const std::vector<std::string> none;
+    const auto& names = c.names ? *c.names : none;
+    const auto& values = c.values ? *c.values : none;
+    const auto& components = c.components ? *c.components : none;
+
+    std::string text;
+    auto line = [&text](std::string_view s) {
+        text += s;
+        text += kLineEnd;
+    };
+    line(kReportHeading);
+    line(c.modelFile);
+    line(kHyphenLine);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        line(parameterLine(i < names.size() ? names[i] : std::string(), values[i]));
+    // The component block is set off by a line that holds one carriage return,
+    // which with its line end gives the bytes 13 13 10.
+    if (!components.empty()) line("\r");
+    for (const std::string& component : components) line(component);
+    line(kHyphenLine);
+    line(kReportFooter);
+    line(c.date);
+    return text;
+}
+
+std::string utf8ToCp1252Lossy(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const std::size_t n = sequenceLength(static_cast<unsigned char>(utf8[i]));
+        const std::string_view sequence = utf8.substr(i, n);
+        if (const auto converted = utf8ToCp1252(sequence)) {
+            out += *converted;
+            i += sequence.size();
+        } else if (sequence.size() == n && isValidUtf8(sequence)) {
+            out += '?';  // a character that Windows-1252 lacks
+            i += n;
+        } else {
+            out += '?';
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string toReportEncoding(std::string_view utf8) {
+#ifdef _WIN32
+    return utf8ToCp1252Lossy(utf8);
+#else
+    return std::string(utf8);
+#endif
+}
+
+}  // namespace wurlo
