@@ -207,6 +207,7 @@ private:
     bool m_batchRunning = false;
     bool m_lastReportSaved = false;
     bool m_timedStartPending = false;
+    bool m_unloaded = false;  // shutdown has run; it runs only once
 
     friend class ExtractionGuard;
     friend class BatchGuard;
