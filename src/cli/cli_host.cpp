@@ -1,0 +1,12 @@
+#include "cli/cli_host.h"
+
+#include <iostream>
+
+namespace wurlo::cli {
+
+MsgBoxResult CliHost::MsgBox(const std::string& text, MsgBoxButtons buttons) {
+    std::cerr << "wurlo-cli: " << text << '\n';
+    return buttons == MsgBoxButtons::YesNo ? MsgBoxResult::Yes : MsgBoxResult::OK;
+}
+
+}  // namespace wurlo::cli

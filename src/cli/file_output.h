@@ -1,0 +1,67 @@
+#pragma once
+
+// One model file through the extraction, and what wurlo-cli prints about it:
+// the text form (report path, "NAME  :  VALUE" lines, component names) or one
+// JSON object per line. Every mode that runs model files uses these, so the
+// output of a single file and of a batch is the same.
+
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "cli/cli_args.h"
+
+namespace wurlo {
+class Form1;
+}
+
+namespace wurlo::cli {
+
+// What one run left in the record, copied out for printing.
+struct FileResult {
+    std::string file;            // lbl_File, as given
+    std::string report;          // Pfad
+    bool read = false;           // the model file is a regular file that could be opened
+    std::string readProblem;     // English reason when it could not be read
+    bool saved = false;          // the report was written
+    std::error_code writeError;  // why it was not
+    std::string status;          // lbl_status after the run
+    std::vector<std::pair<std::string, std::string>> parameters;  // one per List_ergeb entry
+    std::vector<std::string> components;  // List_ASM without its header line
+};
+
+// The parameter names of the run: the -p names in order, or "BENENNUNG".
+[[nodiscard]] std::vector<std::string> parameterNames(const CliArgs& args);
+
+// Puts the model file, the names and the output folder into the record and
+// runs Parametersuche, report included; then collects the result.
+FileResult runModelFile(Form1& form, const std::string& modelFile, const CliArgs& args);
+
+// The result fields of a record after Parametersuche.
+[[nodiscard]] FileResult collectResult(const Form1& form);
+
+// Empty when the file can be read, else the reason ("no such file", ...).
+[[nodiscard]] std::string readProblem(const std::string& modelFile);
+
+// The text form, ending in a line end; files are separated by the caller.
+[[nodiscard]] std::string textOutput(const FileResult& result);
+
+// {"file","report","saved","status","parameters":[{"name","value"}],"components":[]}
+// on one line, ending in a line end.
+[[nodiscard]] std::string jsonLine(const FileResult& result);
+
+// The lines for stderr, each ending in a line end: one if the model file was
+// not read, one if the report was not written.
+[[nodiscard]] std::string problemLines(const FileResult& result);
+
+// True when the file was read and its report written.
+[[nodiscard]] inline bool succeeded(const FileResult& result) { return result.read && result.saved; }
+
+// A JSON string literal with its quotes. Quotes, backslashes and control
+// characters are escaped; bytes that are not UTF-8 (a file name on Linux
+// may hold any bytes) become U+FFFD, so the output is always valid JSON.
+[[nodiscard]] std::string jsonString(std::string_view text);
+
+}  // namespace wurlo::cli
