@@ -1,0 +1,68 @@
+#include "engine/model_file.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace wurlo {
+
+std::filesystem::path toFsPath(const std::string& path) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+#else
+    return std::filesystem::path(path);
+#endif
+}
+
+ModelFile readModelFile(const std::string& path) {
+    ModelFile file;
+    if (path.empty()) return file;
+    std::filesystem::path fsPath;
+    try {
+        fsPath = toFsPath(path);
+    } catch (...) {
+        return file;  // a name the platform cannot represent names nothing
+    }
+    std::error_code ec;
+    const auto status = std::filesystem::status(fsPath, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        // A path that cannot even be looked up (too long, a name the file
+        // system refuses) counts as missing, as does a dangling link.
+        file.state = ModelFileState::Missing;
+        return file;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        file.state = ModelFileState::NotAFile;
+        return file;
+    }
+
+    std::ifstream in(fsPath, std::ios::binary);
+    if (!in) {
+        file.state = ModelFileState::Unreadable;
+        return file;
+    }
+    // One read of the announced length, then whatever a growing file still
+    // has; a file that shrank meanwhile simply gives fewer bytes.
+    const auto announced = std::filesystem::file_size(fsPath, ec);
+    std::string bytes;
+    if (!ec && announced > 0) {
+        bytes.resize(static_cast<std::size_t>(announced));
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (!in.bad() && !in.eof()) {
+        char chunk[65536];
+        while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+            bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+            if (in.eof()) break;
+        }
+    }
+    if (in.bad()) {
+        file.state = ModelFileState::Unreadable;
+        return file;
+    }
+    file.state = ModelFileState::Read;
+    file.bytes = std::move(bytes);
+    return file;
+}
+
+}  // namespace wurlo

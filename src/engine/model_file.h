@@ -1,0 +1,30 @@
+#pragma once
+
+// Reading a model file whole, once per extraction run, and telling apart why
+// it could not be read.
+
+#include <filesystem>
+#include <string>
+
+namespace wurlo {
+
+enum class ModelFileState {
+    Read,        // the bytes are the whole file (possibly empty)
+    Missing,     // nothing exists under that path
+    NotAFile,    // something exists, but it is a folder or another non-file
+    Unreadable,  // a regular file that could not be opened or read
+};
+
+struct ModelFile {
+    ModelFileState state = ModelFileState::Missing;
+    std::string bytes;  // Windows-1252 bytes; empty unless state is Read
+};
+
+// The path as the record holds it (UTF-8; on Linux the native bytes) as a
+// file-system path.
+[[nodiscard]] std::filesystem::path toFsPath(const std::string& path);
+
+// Reads the whole file in one go. A hidden file is read like any other.
+[[nodiscard]] ModelFile readModelFile(const std::string& path);
+
+}  // namespace wurlo
