@@ -1,2 +1,0 @@
-// Placeholder until the typed parameter reader lands.
-namespace wurlo::typed { int placeholder = 0; }
