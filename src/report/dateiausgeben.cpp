@@ -49,7 +49,7 @@ void Form1::Dateiausgeben() {
     if (!existsButUnreadable(lbl_File)) {
         lbl_status = kSaved;
     } else if (lbl_status == kRunning) {
-        lbl_status = "Datei kann nicht gelesen werden: " + lbl_File;
+        lbl_status = "Die Datei kann nicht gelesen werden: " + lbl_File;
     }
     cmd_exec.Visible = true;
 }
