@@ -1,8 +1,49 @@
-// Placeholder bodies until this part of the program is written.
+// The one-second tick: the clock, and the batch run at the chosen hour.
 #include "engine/form1.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 
 namespace wurlo {
 
-void Form1::Timer1_Timer() {}
+namespace {
+
+// The local time as "HH:MM:SS" on a 24-hour clock, whatever the user's
+// regional settings: the hour rule below compares the first two characters
+// with the entries "00" to "23" of combo_zeit.
+std::string clockText(std::chrono::system_clock::time_point now) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    // The tick runs on the GUI thread only, so the shared buffer of
+    // localtime is not raced.
+    const std::tm* local = std::localtime(&seconds);
+    if (local == nullptr) return "00:00:00";
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", local->tm_hour, local->tm_min, local->tm_sec);
+    return text;
+}
+
+}  // namespace
+
+void Form1::Timer1_Timer() {
+    lbl_time = clockText(host->Now());
+
+    // A timed start that found the program busy waits for the next idle tick.
+    if (m_timedStartPending && !IsBusy()) {
+        m_timedStartPending = false;
+        Verzeichnissuche();
+    }
+
+    if (combo_zeit == "keine") return;
+    if (lbl_time.substr(0, 2) != combo_zeit) return;
+    // Reset first: the choice starts one run, and ticks that arrive during
+    // the run only update the clock.
+    combo_zeit = "keine";
+    if (IsBusy()) {
+        m_timedStartPending = true;
+        return;
+    }
+    Verzeichnissuche();
+}
 
 }  // namespace wurlo

@@ -1,0 +1,261 @@
+#include "finder/batch_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/form1.h"
+#include "finder/cfindfile.h"
+#include "finder/fake_form_host.h"
+#include "finder/tree.h"
+#include "support/temp_dir.h"
+
+namespace wurlo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakeFormHost;
+using test::folderText;
+using test::makeTree;
+using test::TempDir;
+
+const std::string kSep(1, static_cast<char>(fs::path::preferred_separator));
+const std::string kQuestion = "Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?";
+const std::string kStopped = "Die Suche wurde abgebrochen !";
+const std::string kNothing = "Keine Dateien gefunden";
+
+// A form over a temporary tree, with the recording host.
+struct BatchFixture : ::testing::Test {
+    BatchFixture() {
+        form.host = &host;
+        form.Frame3.Visible = true;
+        root = folderText(tmp.path());
+        form.lbl_Dir = root;
+    }
+
+    [[nodiscard]] std::string at(const std::string& relative) const {
+        std::string path = root;
+        for (const char c : "/" + relative) path += (c == '/') ? kSep[0] : c;
+        return path;
+    }
+
+    TempDir tmp;
+    FakeFormHost host;
+    Form1 form;
+    std::string root;
+};
+
+using BatchRun = BatchFixture;
+
+TEST_F(BatchRun, CollectsPartsThenAssembliesAndProcessesThemInThatOrder) {
+    makeTree(tmp.path(), {"sub/a2.asm.1", "sub/p3.prt.1", "z.asm.1", "p2.prt.10", "p2.prt.9", "x.prt.1/",
+                          "readme.txt", "sub/deeper/p4.PRT.2"});
+    ASSERT_EQ(form.nSearch, nullptr);
+    std::vector<std::string> processed;
+    const BatchResult result = runDirectoryBatch(form, [&](int64_t index) {
+        EXPECT_EQ(form.lbl_File, form.List1.items[static_cast<std::size_t>(index)]);
+        EXPECT_FALSE(form.cmd_exec.Visible);
+        processed.push_back(form.lbl_File);
+    });
+    const std::vector<std::string> expected = {at("p2.prt.9"),    at("p2.prt.10"),        at("x.prt.1"),
+                                               at("sub/p3.prt.1"), at("sub/deeper/p4.PRT.2"), at("z.asm.1"),
+                                               at("sub/a2.asm.1")};
+    EXPECT_EQ(result.outcome, BatchOutcome::Processed);
+    EXPECT_EQ(result.processed, 7);
+    EXPECT_EQ(form.List1.items, expected);
+    EXPECT_EQ(processed, expected);
+    EXPECT_TRUE(form.List1.Visible);
+    EXPECT_FALSE(form.Frame3.Visible);
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_NE(form.nSearch, nullptr) << "the run makes the finder it needs";
+    EXPECT_FALSE(form.IsBusy());
+}
+
+TEST_F(BatchRun, SearchPassesShowTheStopImageAndTheBusyPointer) {
+    makeTree(tmp.path(), {"a.prt.1", "b.asm.1"});
+    struct Seen {
+        bool busy;
+        bool stopEnabled;
+        bool stopVisible;
+    };
+    std::vector<Seen> atMatches;
+    host.onDoEvents = [&] {
+        if (form.List1.ListCount() > static_cast<int64_t>(atMatches.size()))
+            atMatches.push_back({host.busy, form.img_stop.Enabled, form.img_stop.Visible});
+    };
+    form.img_stop = {false, false};
+    std::vector<bool> busyWhileProcessing;
+    runDirectoryBatch(form, [&](int64_t) { busyWhileProcessing.push_back(host.busy); });
+
+    ASSERT_EQ(atMatches.size(), 2U);
+    for (const Seen& seen : atMatches) {
+        EXPECT_TRUE(seen.busy);
+        EXPECT_TRUE(seen.stopEnabled);
+        EXPECT_TRUE(seen.stopVisible);
+    }
+    EXPECT_EQ(busyWhileProcessing, (std::vector<bool>{false, false}));
+    EXPECT_EQ(host.pointerChanges, (std::vector<bool>{true, false, true, false}));
+    EXPECT_FALSE(form.img_stop.Enabled);
+    EXPECT_FALSE(form.img_stop.Visible);
+}
+
+TEST_F(BatchRun, MatchCountKeepsGrowingAcrossRuns) {
+    makeTree(tmp.path(), {"a.prt.1", "b.prt.1", "c.prt.1", "d.asm.1", "sub/e.asm.1"});
+    std::vector<std::string> statuses;
+    // Only the counts: the extraction puts its own texts there in between.
+    host.onDoEvents = [&] {
+        const std::string& status = form.lbl_status;
+        const bool count = !status.empty() && status.find_first_not_of("0123456789") == std::string::npos;
+        if (count && (statuses.empty() || statuses.back() != status)) statuses.push_back(status);
+    };
+    runDirectoryBatch(form);
+    fs::remove(tmp.path() / "a.prt.1");
+    fs::remove(tmp.path() / "b.prt.1");
+    runDirectoryBatch(form);
+    EXPECT_EQ(statuses, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
+    EXPECT_EQ(form.lngMatchCount, 8);
+    EXPECT_EQ(form.List1.ListCount(), 3) << "List1 holds the second run only";
+}
+
+TEST_F(BatchRun, StopDuringFirstPassKeepsWhatTheStartFolderHolds) {
+    makeTree(tmp.path(), {"p1.prt.1", "p2.prt.1", "a1.asm.1", "sub/p3.prt.1", "sub/a2.asm.1"});
+    // The user clicks the stop image while the first match is being shown.
+    host.onDoEvents = [&] {
+        if (form.lbl_status == "1" && !form.bStopSearch) form.img_stop_Click();
+    };
+    std::vector<std::string> processed;
+    runDirectoryBatch(form, [&](int64_t) { processed.push_back(form.lbl_File); });
+    // The start folder's listing runs to its end, sub is never entered, and
+    // the second pass still collects the start folder's assembly.
+    const std::vector<std::string> expected = {at("p1.prt.1"), at("p2.prt.1"), at("a1.asm.1")};
+    EXPECT_EQ(form.List1.items, expected);
+    EXPECT_EQ(processed, expected) << "the stop shortens the search, not the processing";
+    EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{kStopped}));
+    EXPECT_TRUE(form.cmd_verzeichnis.Enabled);
+}
+
+TEST_F(BatchRun, StopMessageShowsOnEveryOddClickAcrossRuns) {
+    makeTree(tmp.path(), {"a.prt.1", "sub/b.prt.1"});
+    int clicksThisRun = 0;
+    int clicksWanted = 0;
+    host.onDoEvents = [&] {
+        while (clicksThisRun < clicksWanted) {
+            ++clicksThisRun;
+            form.img_stop_Click();
+        }
+    };
+    auto runWithClicks = [&](int clicks) {
+        clicksThisRun = 0;
+        clicksWanted = clicks;
+        host.boxes.clear();
+        runDirectoryBatch(form);
+        return host.boxTexts();
+    };
+    EXPECT_EQ(runWithClicks(2), (std::vector<std::string>{kStopped})) << "first click shows it, second not";
+    EXPECT_EQ(runWithClicks(1), (std::vector<std::string>{kStopped})) << "third click, in the next run";
+    EXPECT_EQ(runWithClicks(1), (std::vector<std::string>{})) << "fourth click";
+    EXPECT_EQ(form.List1.items, (std::vector<std::string>{at("a.prt.1")})) << "it stopped all the same";
+    EXPECT_EQ(runWithClicks(0), (std::vector<std::string>{}));
+    EXPECT_EQ(form.List1.items, (std::vector<std::string>{at("a.prt.1"), at("sub/b.prt.1")}))
+        << "a run after a stopped one searches the whole tree again";
+}
+
+TEST_F(BatchRun, NothingFoundSaysSoOnceAfterBothPasses) {
+    makeTree(tmp.path(), {"readme.txt", "sub/drawing.drw.1"});
+    form.List1.AddItem("from an earlier run");
+    const BatchResult result = runDirectoryBatch(form, [](int64_t) { ADD_FAILURE() << "nothing to process"; });
+    EXPECT_EQ(result.outcome, BatchOutcome::NothingFound);
+    EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{kNothing}));
+    EXPECT_EQ(host.boxes[0].buttons, MsgBoxButtons::OK);
+    EXPECT_EQ(form.List1.ListCount(), 0);
+    EXPECT_TRUE(form.List1.Visible);
+    EXPECT_FALSE(form.Frame3.Visible);
+    EXPECT_FALSE(host.busy);
+}
+
+TEST_F(BatchRun, FinderErrorEndsTheRunAndRestoresTheWindow) {
+    makeTree(tmp.path(), {"a.prt.1", "b.asm.1"});
+    host.onDoEvents = [&] {
+        if (form.List1.ListCount() == 1) throw std::runtime_error("the event pump failed");
+    };
+    const BatchResult result = runDirectoryBatch(form, [](int64_t) { ADD_FAILURE() << "no processing"; });
+    EXPECT_EQ(result.outcome, BatchOutcome::SearchFailed);
+    EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{"Fehler bei sStartSearch"}));
+    EXPECT_FALSE(host.busy);
+    EXPECT_FALSE(form.img_stop.Enabled);
+    EXPECT_FALSE(form.img_stop.Visible);
+    EXPECT_EQ(form.List1.items, (std::vector<std::string>{at("a.prt.1")})) << "the second pass never ran";
+    EXPECT_FALSE(form.IsBusy());
+
+    host.onDoEvents = nullptr;
+    EXPECT_EQ(runDirectoryBatch(form).outcome, BatchOutcome::Processed) << "the next run works again";
+}
+
+TEST_F(BatchRun, FinderMadeElsewhereIsWiredToTheForm) {
+    makeTree(tmp.path(), {"a.prt.1"});
+    form.nSearch = std::make_unique<cFindFile>();
+    runDirectoryBatch(form);
+    EXPECT_EQ(form.List1.items, (std::vector<std::string>{at("a.prt.1")}));
+    EXPECT_GT(host.doEventsCalls, 0);
+}
+
+using BatchButton = BatchFixture;
+
+TEST_F(BatchButton, YesRunsTheBatch) {
+    makeTree(tmp.path(), {"a.prt.1"});
+    form.cmd_verzeichnis_Click();
+    ASSERT_FALSE(host.boxes.empty());
+    EXPECT_EQ(host.boxes[0].text, kQuestion);
+    EXPECT_EQ(host.boxes[0].buttons, MsgBoxButtons::YesNo);
+    EXPECT_EQ(form.List1.items, (std::vector<std::string>{at("a.prt.1")}));
+}
+
+TEST_F(BatchButton, NoLeavesEverythingAsItWas) {
+    makeTree(tmp.path(), {"a.prt.1"});
+    form.List1.AddItem("kept");
+    host.answers = {MsgBoxResult::No};
+    form.cmd_verzeichnis_Click();
+    EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{kQuestion}));
+    EXPECT_EQ(form.List1.items, (std::vector<std::string>{"kept"}));
+    EXPECT_TRUE(form.Frame3.Visible);
+    EXPECT_EQ(form.lngMatchCount, 0);
+    EXPECT_EQ(form.nSearch, nullptr);
+    EXPECT_TRUE(host.pointerChanges.empty());
+}
+
+TEST_F(BatchButton, StartsInsideARunAreRefused) {
+    makeTree(tmp.path(), {"a.prt.1", "b.prt.1", "sub/c.asm.1"});
+    bool tried = false;
+    host.onDoEvents = [&] {
+        if (tried || form.List1.ListCount() != 1) return;
+        tried = true;
+        // The file panel shown again and the button clicked, or the run
+        // started by any other route, while the first search is running.
+        form.cmd_verzeichnis_Click();
+        form.Verzeichnissuche();
+        EXPECT_EQ(runDirectoryBatch(form).outcome, BatchOutcome::Refused);
+    };
+    form.cmd_verzeichnis_Click();
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{kQuestion})) << "no second question";
+    EXPECT_EQ(form.List1.items, (std::vector<std::string>{at("a.prt.1"), at("b.prt.1"), at("sub/c.asm.1")}));
+    EXPECT_EQ(form.lngMatchCount, 3);
+}
+
+TEST_F(BatchButton, RefusedWhileAnExtractionRuns) {
+    makeTree(tmp.path(), {"a.prt.1"});
+    {
+        ExtractionGuard extraction(form);
+        form.cmd_verzeichnis_Click();
+        form.Verzeichnissuche();
+    }
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(form.List1.ListCount(), 0);
+    form.cmd_verzeichnis_Click();
+    EXPECT_EQ(form.List1.ListCount(), 1);
+}
+
+}  // namespace
+}  // namespace wurlo
