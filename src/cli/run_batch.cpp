@@ -1,13 +1,92 @@
-// Placeholder until this way of running is written.
+// wurlo-cli --batch DIR: the window's directory batch run without the window
+// and without its question, printing each file's result as it is processed.
+#include <filesystem>
 #include <iostream>
 
+#include "cli/cli_host.h"
+#include "cli/file_output.h"
 #include "cli/modes.h"
+#include "engine/form1.h"
+#include "finder/batch_run.h"
+#include "report/native_path.h"
 
 namespace wurlo::cli {
 
-ExitCode runBatch(const CliArgs&) {
-    std::cerr << "wurlo-cli: not available yet\n";
-    return ExitCode::Failure;
+namespace {
+
+// The batch run's own two boxes, "nothing found" and the finder's failure,
+// are its outcome, which runBatch reports in English itself; whatever the
+// extraction of a file shows still reaches stderr.
+class BatchHost : public CliHost {
+public:
+    MsgBoxResult MsgBox(const std::string& text, MsgBoxButtons buttons) override {
+        if (text == "Keine Dateien gefunden" || text == "Fehler bei sStartSearch") return MsgBoxResult::OK;
+        return CliHost::MsgBox(text, buttons);
+    }
+};
+
+}  // namespace
+
+ExitCode runBatch(const CliArgs& args) {
+    if (args.csvFile) {
+        std::cerr << "wurlo-cli: --csv is not available yet\n";
+        return ExitCode::Failure;
+    }
+    if (args.latest) {
+        std::cerr << "wurlo-cli: --latest is not available yet\n";
+        return ExitCode::Failure;
+    }
+    const std::string& dir = *args.batchDir;
+    // An empty folder would make the run walk the whole root folder.
+    if (dir.empty()) {
+        std::cerr << "wurlo-cli: --batch needs a folder\n";
+        return ExitCode::Usage;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(nativePath(dir), ec)) {
+        std::cerr << "wurlo-cli: no such folder: " << dir << '\n';
+        return ExitCode::Failure;
+    }
+
+    BatchHost host;
+    Form1 form;
+    form.host = &host;
+    form.lbl_Dir = dir;
+    form.List_param.Clear();
+    for (const std::string& name : parameterNames(args)) form.List_param.AddItem(name);
+    form.txt_Pfad = args.outputDir;
+
+    int64_t problems = 0;
+    const BatchResult batch = runDirectoryBatch(form, [&](int64_t index) {
+        const FileResult result = collectResult(form);
+        if (args.json) {
+            std::cout << jsonLine(result);
+        } else {
+            if (index > 0) std::cout << '\n';
+            std::cout << textOutput(result);
+        }
+        std::cout.flush();
+        if (!succeeded(result)) {
+            std::cerr << problemLines(result);
+            ++problems;
+        }
+    });
+
+    switch (batch.outcome) {
+        case BatchOutcome::NothingFound:
+            std::cerr << "wurlo-cli: no model files found below " << dir << '\n';
+            return ExitCode::Failure;
+        case BatchOutcome::SearchFailed:
+            std::cerr << "wurlo-cli: the search below " << dir << " failed\n";
+            return ExitCode::Failure;
+        case BatchOutcome::Refused:
+            return ExitCode::Failure;  // a fresh record is never busy
+        case BatchOutcome::Processed:
+            break;
+    }
+    std::cerr << "wurlo-cli: " << batch.processed << (batch.processed == 1 ? " file" : " files") << " processed, "
+              << problems << (problems == 1 ? " problem" : " problems") << '\n';
+    return problems == 0 ? ExitCode::Ok : ExitCode::Failure;
 }
 
 }  // namespace wurlo::cli
