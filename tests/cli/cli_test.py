@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""wurlo-cli end to end: the built binary run as a process on a temporary
+folder, with HOME and XDG_CONFIG_HOME pointing into it and LC_ALL=C, and
+stdout, stderr and the exit code checked separately.
+
+Usage: cli_test.py WURLO_CLI [TEST_NAME...]   or   cli_test.py --list
+"""
+
+import importlib.util
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parents[2]
+EXAMPLES = REPO / "examples"
+CLI = None  # set from the command line
+HYPHENS = b"-" * 50
+BENENNUNG = "BENENNUNG" + " " * 10 + "  :  "
+
+
+def load_example_tables():
+    """The parameter tables the example files were made from."""
+    spec = importlib.util.spec_from_file_location("make_examples", REPO / "scripts" / "make-examples.py")
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+class CliCase(unittest.TestCase):
+    def setUp(self):
+        self.tmp = Path(tempfile.mkdtemp(prefix="wurlo-cli-test-"))
+        self.home = self.tmp / "home"
+        (self.home / ".config").mkdir(parents=True)
+        self.out = self.tmp / "out"
+        self.out.mkdir()
+
+    def tearDown(self):
+        for root, dirs, _ in os.walk(self.tmp):
+            for d in dirs:
+                os.chmod(os.path.join(root, d), 0o700)
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def run_cli(self, *args, env=None, cwd=None):
+        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(self.home),
+                       "XDG_CONFIG_HOME": str(self.home / ".config"), "LC_ALL": "C"}
+        environment.update(env or {})
+        argv = [CLI] + [os.fsencode(a) if isinstance(a, (str, Path)) else a for a in args]
+        done = subprocess.run(argv, capture_output=True, env=environment, cwd=cwd or self.tmp, timeout=120)
+        return done.returncode, done.stdout, done.stderr
+
+    def json_lines(self, stdout):
+        # Strict UTF-8 and strict JSON: one object per line.
+        return [json.loads(line) for line in stdout.decode("utf-8").splitlines()]
+
+    def report(self, name):
+        return (self.out / name).read_bytes()
+
+
+class Usage(CliCase):
+    def test_help_prints_the_usage_on_stdout(self):
+        code, out, err = self.run_cli("--help")
+        self.assertEqual(code, 0)
+        self.assertIn(b"Usage:", out)
+        self.assertIn(b"wurlo-cli [-p NAME]... [-o DIR] [--json]", out)
+        self.assertEqual(err, b"")
+
+    def test_usage_errors_exit_2_with_the_usage_on_stderr(self):
+        for args in ([], ["-p"], ["-o"], ["--bogus", "x.prt.1"], ["-o", "out"]):
+            with self.subTest(args=args):
+                code, out, err = self.run_cli(*args)
+                self.assertEqual(code, 2)
+                self.assertEqual(out, b"")
+                self.assertTrue(err.startswith(b"wurlo-cli: "), err)
+                self.assertIn(b"Usage:", err)
+
+
+class ExampleFiles(CliCase):
+    def test_assembly_text_output_and_report(self):
+        code, out, err = self.run_cli("-p", "BENENNUNG", "-p", "MATERIAL", "-p", "GEWICHT", "-o", self.out,
+                                      EXAMPLES / "getriebe.asm.3")
+        self.assertEqual((code, err), (0, b""))
+        report_path = str(self.out / "getriebe__Parameter.txt")
+        components = ["GEHAEUSE_UNTERTEIL", "GEHAEUSE_OBERTEIL", "ANTRIEBSWELLE", "ABTRIEBSWELLE", "RITZEL_Z17",
+                      "ZAHNRAD_Z51", "KUGELLAGER_6206", "KUGELLAGER_6208", "WELLENDICHTRING_30X47",
+                      "PASSFEDER_A8X7X40", "DECKEL", "ÖLSCHRAUBE_M16"]
+        expected = [str(EXAMPLES / "getriebe.asm.3"), "report: " + report_path,
+                    "BENENNUNG  :  Stirnradgetriebe 2-stufig", "MATERIAL  :  Baugruppe", "GEWICHT  :  18.40 kg",
+                    "components:"] + ["  " + c for c in components]
+        self.assertEqual(out.decode("utf-8").splitlines(), expected)
+
+        lines = self.report("getriebe__Parameter.txt").split(b"\r\n")
+        self.assertEqual(lines[:6], [b"Parameter zu Datei", os.fsencode(EXAMPLES / "getriebe.asm.3"), HYPHENS,
+                                     (BENENNUNG + "Stirnradgetriebe 2-stufig").encode(),
+                                     b"MATERIAL" + b" " * 11 + b"  :  Baugruppe",
+                                     b"GEWICHT" + b" " * 12 + b"  :  18.40 kg"])
+        self.assertEqual(lines[6], b"\r")
+        self.assertEqual(lines[7], "folgende Teile sind in diese Baugruppe eingebaut:".encode())
+        self.assertEqual(lines[8:20], [c.encode("utf-8") for c in components])
+        self.assertEqual(lines[20:22], [HYPHENS, b"WURLO 2.11"])
+        self.assertRegex(lines[22].decode(), r"^\d\d/\d\d/\d\d$")  # the C locale's short date
+        self.assertEqual(lines[23:], [b""])  # the date line ends in CR LF, nothing follows
+
+    def test_every_example_value_comes_out_whole(self):
+        tables = load_example_tables()
+        names = ["BENENNUNG", "MATERIAL", "GEWICHT", "ZEICHNUNGSNR"]
+        args = [a for n in names for a in ("-p", n)]
+        files = [(name, params) for name, _, _, _, params in tables.PARTS] + \
+                [(tables.ASSEMBLY[0], tables.ASSEMBLY[3])]
+        code, out, err = self.run_cli(*args, "--json", "-o", self.out, *[EXAMPLES / f for f, _ in files])
+        self.assertEqual((code, err), (0, b""))
+        results = self.json_lines(out)
+        self.assertEqual(len(results), len(files))
+        for (file_name, params), result in zip(files, results):
+            with self.subTest(file=file_name):
+                self.assertEqual(result["file"], str(EXAMPLES / file_name))
+                self.assertEqual(result["parameters"], [{"name": n, "value": params[n]} for n in names])
+                self.assertTrue(result["saved"])
+                self.assertEqual(result["status"], "Datei gespeichert")
+        self.assertEqual(results[0]["components"], [])
+        self.assertEqual(len(results[-1]["components"]), 12)
+
+    def test_older_layout_and_wildfire_part_pinned(self):
+        code, out, _ = self.run_cli("-p", "MATERIAL", "--json", "-o", self.out,
+                                    EXAMPLES / "oelschraube_m16.prt.1", EXAMPLES / "ritzel_z17.prt.2")
+        self.assertEqual(code, 0)
+        values = [r["parameters"][0]["value"] for r in self.json_lines(out)]
+        self.assertEqual(values, ["St 5.8 verzinkt", "16MnCr5"])
+
+    def test_default_name_and_an_empty_name_ending_the_list(self):
+        part = EXAMPLES / "deckel.prt.6"
+        _, out, _ = self.run_cli("--json", "-o", self.out, part)
+        self.assertEqual(self.json_lines(out)[0]["parameters"], [{"name": "BENENNUNG", "value": "Lagerdeckel"}])
+        _, out, _ = self.run_cli("--json", "-o", self.out, "-p", "MATERIAL", "-p", "", "-p", "GEWICHT", part)
+        self.assertEqual(self.json_lines(out)[0]["parameters"], [{"name": "MATERIAL", "value": "S235JR"}])
+        _, out, _ = self.run_cli("--json", "-o", self.out, "-p", "", part)
+        self.assertEqual(self.json_lines(out)[0]["parameters"], [])
+
+    def test_default_output_folder_is_the_current_folder(self):
+        code, out, _ = self.run_cli(EXAMPLES / "deckel.prt.6", cwd=self.out)
+        self.assertEqual(code, 0)
+        self.assertIn(b"report: ./deckel__Parameter.txt\n", out)
+        self.assertTrue((self.out / "deckel__Parameter.txt").is_file())
+
+    def test_invalid_locale_environment_still_writes_the_report(self):
+        code, _, err = self.run_cli("-o", self.out, EXAMPLES / "deckel.prt.6",
+                                    env={"LC_ALL": "xx_XX.NOPE", "LANG": "yy_YY"})
+        self.assertEqual(code, 0, err)
+        date = self.report("deckel__Parameter.txt").split(b"\r\n")[-2]
+        self.assertRegex(date.decode(), r"\d")
+
+
+class Problems(CliCase):
+    def test_missing_model_file_exits_1_and_still_writes_its_report(self):
+        missing = self.tmp / "fehlt.prt.1"
+        code, out, err = self.run_cli("--json", "-o", self.out, EXAMPLES / "deckel.prt.6", missing)
+        self.assertEqual(code, 1)
+        self.assertEqual(err.decode().splitlines(), [f'wurlo-cli: cannot read "{missing}": no such file'])
+        first, second = self.json_lines(out)
+        self.assertTrue(first["saved"])
+        self.assertTrue(second["saved"])
+        self.assertEqual(second["parameters"], [])
+        self.assertTrue((self.out / "fehlt__Parameter.txt").is_file())
+
+    def test_folder_given_as_model_file_is_not_read(self):
+        code, _, err = self.run_cli("-o", self.out, self.tmp)
+        self.assertEqual(code, 1)
+        self.assertIn(b"cannot read", err)
+
+    def test_report_that_cannot_be_written(self):
+        plain = self.tmp / "plain"
+        plain.write_bytes(b"x")
+        for folder in (self.tmp / "no" / "such", plain):
+            with self.subTest(folder=folder):
+                code, out, err = self.run_cli("--json", "-o", folder, EXAMPLES / "deckel.prt.6")
+                self.assertEqual(code, 1)
+                report = f"{folder}/deckel__Parameter.txt"
+                self.assertEqual(err.decode().splitlines(),
+                                 [f'wurlo-cli: cannot write report "{report}": no such folder'])
+                result = self.json_lines(out)[0]
+                self.assertFalse(result["saved"])
+                self.assertEqual(result["report"], report)
+                self.assertNotIn("Datei gespeichert", result["status"])
+                self.assertIn(report, result["status"])
+
+    def test_read_only_folder_keeps_the_old_report(self):
+        folder = self.tmp / "ro"
+        folder.mkdir()
+        old = folder / "deckel__Parameter.txt"
+        old.write_bytes(b"old report")
+        folder.chmod(0o500)
+        try:
+            (folder / "probe").write_bytes(b"")
+            self.skipTest("this user writes into read-only folders")
+        except PermissionError:
+            pass
+        code, out, err = self.run_cli("-o", folder, EXAMPLES / "deckel.prt.6")
+        self.assertEqual(code, 1)
+        self.assertIn(b"cannot write report", err)
+        self.assertIn(b"permission denied", err)
+        self.assertIn(b"(not written)", out)
+        self.assertEqual(old.read_bytes(), b"old report")
+
+    def test_file_names_that_are_not_utf8_still_give_valid_json(self):
+        odd = self.tmp / os.fsdecode(b"teil\xff\"\x01\\.prt.1")
+        shutil.copy(EXAMPLES / "deckel.prt.6", odd)
+        code, out, err = self.run_cli("--json", "-o", self.out, odd)
+        self.assertEqual(code, 0, err)
+        result = self.json_lines(out)[0]
+        self.assertTrue(result["file"].endswith("teil\ufffd\"\x01\\.prt.1"))
+        self.assertEqual(result["parameters"][0]["value"], "Lagerdeckel")
+
+
+def test_names():
+    loader = unittest.TestLoader()
+    for case in (Usage, ExampleFiles, Problems):
+        for name in loader.getTestCaseNames(case):
+            yield f"{case.__name__}.{name}"
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(test_names()))
+        sys.exit(0)
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    CLI = sys.argv[1]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
