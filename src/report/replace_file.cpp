@@ -26,10 +26,15 @@ namespace {
                    std::chrono::steady_clock::now().time_since_epoch().count());
     }();
     static std::atomic<unsigned> counter{0};
-    std::filesystem::path name = target;
-    name.replace_filename("." + target.filename().string() + ".tmp" + std::to_string(processTag % 1000000007ULL) +
-                          "-" + std::to_string(counter++) + "-" + std::to_string(attempt));
-    return name;
+    // Built as a path, not through string(), so that a name the ANSI code
+    // page cannot hold survives on Windows.
+    std::filesystem::path name(".");
+    name += target.filename();
+    name += ".tmp" + std::to_string(processTag % 1000000007ULL) + "-" + std::to_string(counter++) + "-" +
+            std::to_string(attempt);
+    std::filesystem::path temporary = target;
+    temporary.replace_filename(name);
+    return temporary;
 }
 
 }  // namespace
