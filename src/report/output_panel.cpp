@@ -1,13 +1,35 @@
-// Placeholder bodies until this part of the program is written.
+// The output folder panel and the button that opens the last report.
+#include <string>
+
 #include "engine/form1.h"
+#include "mainwindow/settings_store.h"
+#include "report/report_path.h"
 
 namespace wurlo {
 
-void Form1::cmd_opts_Click() {}
-void Form1::cmd_Datei_Click() {}
-void Form1::cmd_exitdatei_Click() {}
-void Form1::Drive2_Change() {}
-void Form1::Dir2_Change() {}
-void Form1::cmd_exec_Click() {}
+void Form1::cmd_opts_Click() { Frame5.Visible = true; }
+
+void Form1::Dir2_Change() { txt_Pfad = Dir2.Path; }
+
+void Form1::cmd_Datei_Click() {
+    // A root ("C:\", "/") already ends in its separator and gets none added.
+    const bool endsInSeparator = !Dir2.Path.empty() && (Dir2.Path.back() == '\\' || Dir2.Path.back() == '/');
+    txt_Pfad = endsInSeparator ? Dir2.Path : Dir2.Path + kNativeSeparator;
+    writeOption(store, "txt_Pfad.Text", txt_Pfad);
+}
+
+void Form1::cmd_exitdatei_Click() {
+    // txt_Pfad is stored as it stands, typed text included; the folder list
+    // is not copied into it.
+    writeOption(store, "txt_Pfad.Text", txt_Pfad);
+    writeOption(store, "Dir2.Path", Dir2.Path);
+    Frame5.Visible = false;
+}
+
+void Form1::cmd_exec_Click() {
+    // A report deleted meanwhile is passed over without a word; what the
+    // desktop makes of the file is not examined either.
+    if (FileExists(Pfad)) host->OpenWithShell(Pfad);
+}
 
 }  // namespace wurlo

@@ -1,0 +1,51 @@
+#pragma once
+
+// The per-user key/value store that keeps the user's choices between runs.
+// Every value is a text addressed by application, section and key; the
+// program keeps all of its keys under application "Wurlo", section
+// "Optionen". The window uses a QSettings-backed store, tests and the
+// command-line tool the in-memory one.
+
+#include <string>
+
+namespace wurlo {
+
+inline constexpr const char* kSettingsApp = "Wurlo";
+inline constexpr const char* kSettingsSection = "Optionen";
+
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+
+    // The stored text, or defaultValue when the key is absent. A key that is
+    // present with an empty text yields the empty text.
+    [[nodiscard]] virtual std::string ReadSetting(const std::string& app, const std::string& section,
+                                                  const std::string& key,
+                                                  const std::string& defaultValue) const = 0;
+
+    // Creates the key or replaces its value. A write that cannot reach the
+    // store (an unwritable settings folder) never throws: it is remembered
+    // in writeError() and the program goes on.
+    virtual void WriteSetting(const std::string& app, const std::string& section, const std::string& key,
+                              const std::string& value) = 0;
+
+    // Empty while every write so far has reached the store; otherwise an
+    // English sentence saying which write failed and why, kept until
+    // clearWriteError(), so that the front end can report it after shutdown.
+    [[nodiscard]] virtual std::string writeError() const = 0;
+    virtual void clearWriteError() = 0;
+};
+
+// Reads and writes under the program's own application and section through
+// a store that may be absent: without a store every read yields its default
+// and writes go nowhere.
+[[nodiscard]] inline std::string readOption(const SettingsStore* store, const std::string& key,
+                                            const std::string& defaultValue) {
+    return store ? store->ReadSetting(kSettingsApp, kSettingsSection, key, defaultValue) : defaultValue;
+}
+
+inline void writeOption(SettingsStore* store, const std::string& key, const std::string& value) {
+    if (store) store->WriteSetting(kSettingsApp, kSettingsSection, key, value);
+}
+
+}  // namespace wurlo
