@@ -1,0 +1,273 @@
+#include "typed/param_table.h"
+
+#include <optional>
+#include <string>
+
+#include "typed/tagged_stream.h"
+
+namespace wurlo::typed {
+namespace {
+
+constexpr int kUserParameter = 39;
+constexpr int kModelSetId = -1;
+constexpr int kMassPropertySetId = -2;
+constexpr int kPartSet = 2;
+constexpr int kAssemblySet = 1;
+
+constexpr int kString = 51;
+constexpr int kReal = 50;
+constexpr int kInteger = 52;
+constexpr int kYesNo = 53;
+constexpr int kNoValue = 58;
+
+std::string hexBytes(std::string_view bytes) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i) out += ' ';
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+// Which field of the stream plays which part; found by name and order, as
+// the numbers differ from release to release.
+struct Roles {
+    int setArray = 0, setId = 0, setType = 0, recordArray = 0;
+    int name = 0, symClass = 0, value = 0, valueType = 0, backup = 0;
+};
+
+struct Record {
+    bool named = false;
+    std::string name;
+    std::optional<std::int64_t> symClass;
+    std::optional<std::int64_t> valueType;
+    std::optional<StreamValue> value;
+    bool done = false;  // the value (or the backup that follows it) was seen
+};
+
+struct Set {
+    std::int64_t id = 0;
+    std::int64_t type = 0;
+    std::int64_t expected = -1;  // records announced by the array count; -1 unknown
+    std::int64_t started = 0;
+    std::vector<Record> records;
+    [[nodiscard]] bool finished() const {
+        if (expected < 0) return false;
+        if (started < expected) return false;
+        return records.empty() || records.back().done || expected == 0;
+    }
+};
+
+TypedParameter toParameter(const Record& r) {
+    TypedParameter p;
+    p.name = storedTextToUtf8(r.name);
+    p.typeCode = r.valueType ? static_cast<int>(*r.valueType) : 0;
+    const StreamValue* v = r.value ? &*r.value : nullptr;
+    const bool null = v == nullptr || v->kind == ValueKind::Null;
+    switch (p.typeCode) {
+    case kString:
+        p.type = ParamType::String;
+        if (null) {
+            p.decoded = true;
+        } else if (v->kind == ValueKind::Text) {
+            p.decoded = true;
+            p.text = storedTextToUtf8(v->bytes);
+        }
+        break;
+    case kReal:
+        p.type = ParamType::Real;
+        if (v && v->kind == ValueKind::Real && v->real) {
+            p.decoded = true;
+            p.real = *v->real;
+        }
+        break;
+    case kInteger:
+        p.type = ParamType::Integer;
+        if (v && v->kind == ValueKind::Integer) {
+            p.decoded = true;
+            p.integer = v->integer;
+        }
+        break;
+    case kYesNo:
+        p.type = ParamType::YesNo;
+        if (v && v->kind == ValueKind::Integer && (v->integer == 0 || v->integer == 1)) {
+            p.decoded = true;
+            p.integer = v->integer;
+        }
+        break;
+    case kNoValue:
+        p.type = ParamType::NoValue;
+        p.decoded = true;
+        break;
+    default:
+        p.type = ParamType::Unknown;
+        break;
+    }
+    if (!p.decoded && v) p.raw = hexBytes(v->bytes);
+    return p;
+}
+
+}  // namespace
+
+void readParameterTable(std::string_view data, const std::vector<Section>& sections, TypedModel& model) {
+    const Section* large = nullptr;
+    for (const Section& s : sections) {
+        if (s.name == "LargeText") {
+            large = &s;
+            break;
+        }
+    }
+    if (!large) {
+        model.problem = "no parameter section";
+        return;
+    }
+
+    const int wantedType = model.isAssembly() ? kAssemblySet : (model.modelType.rfind("PART", 0) == 0 ? kPartSet : 0);
+    TaggedStream stream(data, large->begin, large->end);
+    Roles roles;
+    std::vector<Set> sets;
+    std::int64_t setsExpected = -1;
+    int modelSet = -1;   // index into sets
+    bool modelSetDone = false;
+    bool inValue = false;  // between a record's value and its backup
+
+    auto currentSet = [&]() -> Set* { return sets.empty() ? nullptr : &sets.back(); };
+    auto currentRecord = [&]() -> Record* {
+        Set* s = currentSet();
+        return s && !s->records.empty() ? &s->records.back() : nullptr;
+    };
+    auto isModelSet = [&](const Set& s) {
+        return s.id == kModelSetId && (wantedType ? s.type == wantedType : (s.type == kPartSet || s.type == kAssemblySet));
+    };
+    auto checkModelSet = [&]() {
+        if (modelSet >= 0 && !modelSetDone && sets[static_cast<std::size_t>(modelSet)].finished()) modelSetDone = true;
+    };
+
+    const StreamResult result = stream.run([&](const StreamValue& v) {
+        const StreamField* field = stream.field(v.field);
+        const std::string& name = field->name;
+        const int f = v.field;
+
+        if (roles.setArray == 0) {
+            if ((name == "relsym_set_arr" || name == "relpar_sets") && v.kind == ValueKind::StructArray) {
+                roles.setArray = f;
+                setsExpected = v.integer;
+                model.tableFound = true;
+            }
+            return true;
+        }
+        if (f < roles.setArray) return false;  // back in the fields before the table: it has ended
+
+        // Give the fields their parts on first sight.
+        if (roles.setId == 0 && name == "id") roles.setId = f;
+        else if (roles.setType == 0 && roles.recordArray == 0 && name == "type" && f != roles.setId) roles.setType = f;
+        else if (roles.recordArray == 0 && (name == "symtbl" || name == "param_arr")) roles.recordArray = f;
+        else if (roles.recordArray && f > roles.recordArray) {
+            if (roles.name == 0 && (name == "name" || name == "sym")) roles.name = f;
+            else if (roles.symClass == 0 && name == "sym_class") roles.symClass = f;
+            else if (roles.value == 0 && name == "value") roles.value = f;
+            else if (roles.value && roles.valueType == 0 && name == "type" && f > roles.value) roles.valueType = f;
+            else if (roles.backup == 0 && (name == "bak_val" || name == "bak_value")) roles.backup = f;
+        }
+
+        if (f == roles.setArray) {
+            if (v.kind == ValueKind::Open) {
+                checkModelSet();
+                if (static_cast<std::int64_t>(sets.size()) >= setsExpected && setsExpected >= 0) return false;
+                sets.emplace_back();
+                inValue = false;
+            }
+            return true;
+        }
+        Set* set = currentSet();
+        if (!set) return true;
+        if (f == roles.setId && v.kind == ValueKind::Integer && set->records.empty()) {
+            set->id = v.integer;
+        } else if (f == roles.setType && v.kind == ValueKind::Integer && set->records.empty()) {
+            set->type = v.integer;
+            if (modelSet < 0 && isModelSet(*set)) modelSet = static_cast<int>(sets.size()) - 1;
+        } else if (f == roles.recordArray) {
+            if (v.kind == ValueKind::StructArray) {
+                set->expected = v.integer;
+                if (v.integer == 0) checkModelSet();
+            } else if (v.kind == ValueKind::Null) {
+                if (set->expected < 0) set->expected = 0;
+                else ++set->started;
+                checkModelSet();
+            } else if (v.kind == ValueKind::Open) {
+                checkModelSet();
+                ++set->started;
+                set->records.emplace_back();
+                inValue = false;
+            }
+        } else if (Record* r = currentRecord()) {
+            if (f == roles.name && !r->named && v.kind == ValueKind::Text) {
+                r->named = true;
+                r->name = std::string(v.bytes);
+            } else if (f == roles.name && !r->named && v.kind == ValueKind::Null) {
+                r->named = true;
+            } else if (f == roles.symClass && !r->symClass && v.kind == ValueKind::Integer) {
+                r->symClass = v.integer;
+            } else if (f == roles.value && !r->done) {
+                inValue = v.kind == ValueKind::Open;
+                if (v.kind == ValueKind::Null) r->done = true;
+            } else if (f == roles.backup) {
+                inValue = false;
+                r->done = true;
+            } else if (inValue && f == roles.valueType && !r->valueType && v.kind == ValueKind::Integer) {
+                r->valueType = v.integer;
+            } else if (inValue && !r->value && roles.value && f > roles.value && name.rfind("value(", 0) == 0) {
+                r->value = v;
+                r->done = true;
+            }
+        }
+        checkModelSet();
+        // Everything needed is read once the model's set and the mass
+        // properties are through, or the last set is.
+        if (static_cast<std::int64_t>(sets.size()) == setsExpected && sets.back().finished()) return false;
+        return true;
+    });
+
+    if (!model.tableFound) {
+        model.problem = result.end == StreamEnd::Damaged ? "parameter section damaged before the table: " + result.problem
+                                                         : "no parameter table";
+        return;
+    }
+    checkModelSet();
+    if (modelSet < 0) {
+        model.complete = false;
+        model.problem = result.end == StreamEnd::Damaged ? "table damaged before the model's own set: " + result.problem
+                                                         : "no parameter set of the model itself";
+        if (result.end != StreamEnd::Damaged && static_cast<std::int64_t>(sets.size()) == setsExpected) {
+            // Every set was read and none is the model's: nothing is missing.
+            model.complete = true;
+            model.problem.clear();
+        }
+    } else {
+        const Set& own = sets[static_cast<std::size_t>(modelSet)];
+        const bool oldForm = roles.symClass == 0;
+        for (const Record& r : own.records) {
+            if (r.name.empty() || !r.done) continue;  // unused slot, or cut short
+            if (!oldForm && r.symClass != kUserParameter) continue;  // -39 leftovers, system and dimension parameters
+            model.parameters.push_back(toParameter(r));
+        }
+        model.complete = modelSetDone;
+        if (!modelSetDone) {
+            model.problem = result.end == StreamEnd::Damaged
+                                ? "table damaged at byte " + std::to_string(result.position) + ": " + result.problem
+                                : "table ends early";
+        }
+    }
+    for (const Set& s : sets) {
+        if (s.id != kMassPropertySetId) continue;
+        for (const Record& r : s.records) {
+            if (!r.name.empty() && r.done) model.massProperties.push_back(toParameter(r));
+        }
+        break;
+    }
+}
+
+}  // namespace wurlo::typed

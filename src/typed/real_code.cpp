@@ -1,0 +1,91 @@
+#include "typed/real_code.h"
+
+#include <bit>
+#include <cstring>
+
+namespace wurlo::typed {
+namespace {
+
+double fromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
+
+std::uint8_t byteAt(std::string_view data, std::size_t pos) {
+    return static_cast<std::uint8_t>(data[pos]);
+}
+
+// `count` bytes from `pos` placed below `top` (which fills the top
+// `topBytes` bytes); the remaining low bytes are zero.
+std::uint64_t assemble(std::uint64_t top, int topBytes, std::string_view data, std::size_t pos, int count) {
+    std::uint64_t bits = topBytes > 0 ? top << (8 * (8 - topBytes)) : 0;
+    for (int i = 0; i < count; ++i) {
+        const int shift = 8 * (8 - topBytes - 1 - i);
+        bits |= static_cast<std::uint64_t>(byteAt(data, pos + static_cast<std::size_t>(i))) << shift;
+    }
+    return bits;
+}
+
+}  // namespace
+
+RealCode decodeReal(std::string_view data, std::size_t pos) {
+    RealCode out;
+    if (pos >= data.size()) return out;
+    const std::uint8_t code = byteAt(data, pos);
+    const std::size_t left = data.size() - pos - 1;
+
+    switch (code) {
+    case 0x18: return {1, 0.0};
+    case 0x0F: return {1, 1.0};
+    case 0x10: return {1, -1.0};
+    case 0x0E: return {1, 0.5};
+    case 0x0D: return {1, 0.25};
+    default: break;
+    }
+    if (code >= 0x02 && code <= 0x1F) {
+        // One-byte constants whose value is not known yet.
+        return {1, std::nullopt};
+    }
+    if (code >= 0x23 && code <= 0x54) {
+        // Five forms for each top byte 3E..42; the same again, 25 codes on,
+        // for the negative numbers (top byte BE..C2).
+        int k = code - 0x23;
+        const bool negative = k >= 25;
+        k %= 25;
+        std::uint64_t top = 0x3E + static_cast<std::uint64_t>(k / 5);
+        if (negative) top |= 0x80;
+        switch (k % 5) {
+        case 0:  // seven bytes follow: the whole double
+            if (left < 7) return out;
+            return {8, fromBits(assemble(top, 1, data, pos + 1, 7))};
+        case 1: {
+            // Two bytes follow; the second repeats to the end, rounded the
+            // way the endless repetition rounds (3.2 ends in ...999A).
+            if (left < 2) return out;
+            std::uint64_t bits = assemble(top, 1, data, pos + 1, 2);
+            const std::uint64_t rep = byteAt(data, pos + 2);
+            for (int i = 0; i < 5; ++i) bits |= rep << (8 * i);
+            if (rep & 0x80) bits += 1;
+            return {3, fromBits(bits)};
+        }
+        case 2:  // two bytes follow; the rest is zero
+            if (left < 2) return out;
+            return {3, fromBits(assemble(top, 1, data, pos + 1, 2))};
+        default:
+            return out;  // forms not seen in any file
+        }
+    }
+    if (code >= 0x55 && code <= 0xDF) {
+        // 72 top halves 3FCA..4011 for the positive numbers, then the same
+        // halves negated.
+        if (left < 6) return out;
+        int k = code - 0x55;
+        std::uint64_t top = 0x3FCA + static_cast<std::uint64_t>(k % 72);
+        if (k >= 72) top |= 0x8000;
+        return {7, fromBits(assemble(top, 2, data, pos + 1, 6))};
+    }
+    if (code == 0xED) {
+        if (left < 8) return out;
+        return {9, fromBits(assemble(0, 0, data, pos + 1, 8))};
+    }
+    return out;
+}
+
+}  // namespace wurlo::typed

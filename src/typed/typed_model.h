@@ -1,0 +1,64 @@
+#pragma once
+
+// What the typed reader finds in one model file: the model's own user
+// parameters with their types and values, and an assembly's components.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wurlo::typed {
+
+enum class ParamType { String, Real, Integer, YesNo, NoValue, Unknown };
+
+// "string", "real", "integer", "yes/no", "none", "unknown".
+[[nodiscard]] const char* paramTypeName(ParamType type);
+
+struct TypedParameter {
+    std::string name;  // UTF-8
+    ParamType type = ParamType::Unknown;
+    bool decoded = false;   // false: the value's encoding is not known; see raw
+    std::string text;       // String: the value as UTF-8
+    double real = 0.0;      // Real
+    std::int64_t integer = 0;  // Integer; YesNo: 0 no, 1 yes
+    std::string raw;        // the value's bytes as upper-case hex pairs, for undecoded values
+    int typeCode = 0;       // the stored value type (51 string, 50 real, ...)
+};
+
+// The value as text: the string itself, the shortest decimal that reads back
+// as the same real, the integer, "YES"/"NO", empty for none; for undecoded
+// values an empty string (see raw).
+[[nodiscard]] std::string displayValue(const TypedParameter& p);
+
+enum class ComponentKind { Part, Assembly, Unknown };
+
+// "part", "assembly", "unknown".
+[[nodiscard]] const char* componentKindName(ComponentKind kind);
+
+struct Component {
+    std::string name;  // UTF-8, as stored (upper case in every file seen)
+    ComponentKind kind = ComponentKind::Unknown;
+};
+
+enum class ComponentSource { None, TextHeader, MemberList, ComponentFeatures };
+
+struct TypedModel {
+    std::string modelType;  // PART, PART/SHEETMETAL, ASSEMBLY, ... from line 1; empty if unknown
+    int release = 0;        // the number after the type in line 1; 0 if unknown
+    [[nodiscard]] bool isAssembly() const { return modelType.rfind("ASSEMBLY", 0) == 0; }
+
+    bool tableFound = false;  // the parameter table was found
+    bool complete = false;    // every record of the model's own set was read
+    std::string problem;      // why the table is incomplete, in English
+
+    std::vector<TypedParameter> parameters;      // active user parameters, in file order
+    std::vector<TypedParameter> massProperties;  // the mass property set, where present
+
+    ComponentSource componentSource = ComponentSource::None;
+    bool componentsComplete = true;
+    std::string componentsProblem;  // why the list may be incomplete, in English
+    std::vector<Component> components;  // in file order
+};
+
+}  // namespace wurlo::typed
