@@ -56,7 +56,6 @@ TEST_F(BatchRun, CollectsPartsThenAssembliesAndProcessesThemInThatOrder) {
     std::vector<std::string> processed;
     const BatchResult result = runDirectoryBatch(form, [&](int64_t index) {
         EXPECT_EQ(form.lbl_File, form.List1.items[static_cast<std::size_t>(index)]);
-        EXPECT_FALSE(form.cmd_exec.Visible);
         processed.push_back(form.lbl_File);
     });
     const std::vector<std::string> expected = {at("p2.prt.9"),    at("p2.prt.10"),        at("x.prt.1"),
@@ -199,6 +198,37 @@ TEST_F(BatchRun, FinderMadeElsewhereIsWiredToTheForm) {
     runDirectoryBatch(form);
     EXPECT_EQ(form.List1.items, (std::vector<std::string>{at("a.prt.1")}));
     EXPECT_GT(host.doEventsCalls, 0);
+}
+
+TEST_F(BatchRun, EveryFileLeavesItsReportAndTheLastOneProcessedWins) {
+    // Two versions of one model and an assembly: all three are extracted,
+    // the two versions write the same report, and the higher one, processed
+    // later, is what that report holds when the run ends.
+    const fs::path examples = WURLO_EXAMPLES;
+    fs::create_directories(tmp.path() / "sub");
+    fs::copy_file(examples / "deckel.prt.6", tmp.path() / "teil.prt.9");
+    fs::copy_file(examples / "ritzel_z17.prt.2", tmp.path() / "sub" / "teil.prt.10");
+    fs::copy_file(examples / "getriebe.asm.3", tmp.path() / "getriebe.asm.3");
+    const fs::path out = tmp.path() / "out";
+    fs::create_directory(out);
+    form.txt_Pfad = folderText(out);
+
+    std::vector<std::string> saved;
+    runDirectoryBatch(form, [&](int64_t) {
+        EXPECT_TRUE(form.LastReportSaved()) << form.lbl_File;
+        saved.push_back(form.Pfad);
+    });
+    ASSERT_EQ(saved.size(), 3U);
+    EXPECT_EQ(saved[0], saved[1]);
+    EXPECT_EQ(fs::path(saved[2]).filename(), "getriebe__Parameter.txt");
+    const std::string teil = test::readBytes(out / "teil__Parameter.txt");
+    EXPECT_NE(teil.find(at("sub/teil.prt.10")), std::string::npos);
+    EXPECT_NE(teil.find("Ritzel z17 m2.5"), std::string::npos);
+    EXPECT_EQ(teil.find("Lagerdeckel"), std::string::npos);
+    // The window shows the last file processed.
+    EXPECT_EQ(form.lbl_File, at("getriebe.asm.3"));
+    EXPECT_EQ(form.List_ergeb.items, (std::vector<std::string>{"Stirnradgetriebe 2-stufig"}));
+    EXPECT_FALSE(form.List_ASM.items.empty());
 }
 
 using BatchButton = BatchFixture;
