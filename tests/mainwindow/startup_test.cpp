@@ -103,8 +103,7 @@ TEST(FormLoad, ListsStandAtTheCurrentFolderWhenNothingIsAccepted) {
 
 TEST(FormLoad, WithArgumentRunsTheExtractionBeforeReturning) {
     StartFixture f;
-    const std::string model = f.dir.file("welle.prt.3");
-    test::writeBytes(model, "#BasicData\nBENENNUNG 1 WELLE\n");
+    const std::string model = std::string(WURLO_EXAMPLES) + "/getriebe.asm.3";
     f.form.List_ASM.items = {"stale"};
     f.form.Form_Load("\"" + model + "\"");
 
@@ -115,10 +114,13 @@ TEST(FormLoad, WithArgumentRunsTheExtractionBeforeReturning) {
     EXPECT_EQ(f.form.Me.Width, 8640);
     EXPECT_EQ(f.form.Me.Left, 15360 - 8640) << "the command-line run keeps the window on the screen";
     EXPECT_FALSE(f.form.IsBusy());
-    // The extraction has run to its end, report included.
-    EXPECT_NE(f.form.lbl_status, "STATUS");
+    // The window is shown with everything already there: the value, the
+    // assembly's components and the report in the output folder.
     EXPECT_EQ(f.form.List_ergeb.items.size(), 1u);
-    EXPECT_FALSE(f.form.Pfad.empty());
+    EXPECT_GT(f.form.List_ASM.items.size(), 1u);
+    EXPECT_NE(f.form.List_ASM.items.front(), "stale");
+    EXPECT_TRUE(f.form.cmd_exec.Visible);
+    EXPECT_EQ(f.form.Pfad.rfind(f.dir.file(""), 0), 0u) << f.form.Pfad;
     EXPECT_TRUE(Form1::FileExists(f.form.Pfad));
 }
 
@@ -128,6 +130,16 @@ TEST(FormLoad, ArgumentOfTwoQuotesStartsNoRun) {
     EXPECT_TRUE(f.form.lbl_File.empty());
     EXPECT_TRUE(f.form.Image1.Visible);
     EXPECT_EQ(f.form.lbl_status, "STATUS");
+}
+
+TEST(FormLoad, CommandLineRunIsRefusedWhileAnExtractionRuns) {
+    StartFixture f;
+    const std::string model = std::string(WURLO_EXAMPLES) + "/getriebe.asm.3";
+    ExtractionGuard running(f.form);
+    f.form.Form_Load(model);
+    EXPECT_EQ(f.form.lbl_File, model);
+    EXPECT_TRUE(f.form.List_ergeb.items.empty());
+    EXPECT_TRUE(f.form.Pfad.empty());
 }
 
 TEST(FormUnload, ExitButtonAndCloseSaveOnceAndCloseTheInfoWindow) {
