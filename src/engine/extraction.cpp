@@ -1,0 +1,209 @@
+#include "engine/extraction.h"
+
+#include <algorithm>
+
+#include "engine/cp1252.h"
+#include "engine/search_file_for_text.h"
+
+namespace wurlo {
+namespace {
+
+constexpr std::string_view kBasicDataMarker = "#BasicData";
+constexpr std::string_view kNewerFormatText = "Wildfire 3.0";
+constexpr std::string_view kNewerEndMarker = "\x14\xE3";
+constexpr std::string_view kOlderEndMarker = "\xF7\x13";
+constexpr int64_t kFirstNewerRelease = 1368;
+
+constexpr std::string_view kRecordMarker = "3 3 ";
+constexpr int64_t kRecordMarkerOffset = 8;
+constexpr std::string_view kModelTypeMarker = "@model_type";
+constexpr std::string_view kNextFieldMarker = "3 4 ";
+constexpr int64_t kNameWindowExtension = 20;
+constexpr std::string_view kExcludedPrefix = "ASSEMBLY";
+
+constexpr int kTrimPasses = 20;
+constexpr double kFullBar = 3600;
+
+bool isAsciiAlnum(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+}
+
+// Characters a parameter value keeps; everything else, all codes from 128
+// up among them, is dropped.
+bool acceptedInValue(unsigned char c) {
+    switch (c) {
+        case '_': case '.': case '-': case ')': case '(': case ' ':
+            return true;
+        default:
+            return isAsciiAlnum(c);
+    }
+}
+
+// Characters a component name keeps (Windows-1252 umlauts included).
+bool acceptedInComponent(unsigned char c) {
+    switch (c) {
+        case 0xFC: case 0xF6: case 0xE4: case 0xDC: case 0xD6: case 0xC4: case '_': case '-':
+            return true;
+        default:
+            return isAsciiAlnum(c);
+    }
+}
+
+bool endsComponent(unsigned char c) { return c == ' ' || c == '\r' || c == '\n'; }
+
+// The byte at a 1-based position, or nothing past either end.
+std::optional<unsigned char> byteAt(std::string_view bytes, int64_t position) {
+    if (position < 1 || position > static_cast<int64_t>(bytes.size())) return std::nullopt;
+    return static_cast<unsigned char>(bytes[static_cast<std::size_t>(position - 1)]);
+}
+
+std::string decimal(int64_t value) { return std::to_string(value); }
+
+// The parameter loop; leaves the loop at the first empty name.
+void extractValues(const ExtractionInput& input, ExtractionResult& result, const ExtractionProgress& progress) {
+    const std::string_view bytes = input.state == ModelFileState::Read ? input.bytes : std::string_view{};
+    const bool readable = input.state == ModelFileState::Read;
+
+    if (readable) {
+        result.basePosition = searchBytes(bytes, kBasicDataMarker, 1);
+        result.newerFormat =
+            headerReleaseUsesNewerLayout(bytes) || searchBytes(bytes, kNewerFormatText, 1) != 0;
+    }
+    NextOccurrence endMarker(bytes, result.newerFormat ? kNewerEndMarker : kOlderEndMarker);
+
+    const auto count = static_cast<int64_t>(input.names.size());
+    for (int64_t i = 0; i < count; ++i) {
+        const std::string& name = input.names[static_cast<std::size_t>(i)];
+        result.P1 = name;
+        if (name.empty()) break;
+
+        const auto encoded = utf8ToCp1252(name);
+        const int64_t nameLength = encoded ? static_cast<int64_t>(encoded->size()) : 0;
+        const int64_t found = encoded ? searchBytes(bytes, *encoded, result.basePosition) : 0;
+        const int64_t end = searchBytes(endMarker, found);
+        // At most half the found position away, else nothing is taken; a
+        // marker missing after the name gives a negative count.
+        const int64_t distance = end - found;
+        const int64_t taken = 2 * distance <= found ? distance : 0;
+
+        if (!readable) {
+            result.lbl_status = input.state == ModelFileState::Unreadable
+                                    ? std::string(kStatusUnreadablePrefix) + input.path
+                                    : std::string(kStatusNoFile);
+            if (progress) progress(ExtractionStep::Name, result);
+            continue;
+        }
+
+        std::string built;
+        for (int64_t h = 1; h <= taken; ++h) {
+            const auto c = byteAt(bytes, found + nameLength + h);
+            if (!c) break;
+            if (acceptedInValue(*c)) built += static_cast<char>(*c);
+        }
+        std::string lbll;
+        std::string lblr;
+        std::string value = cp1252ToUtf8(cleanValue(std::move(built), &lbll, &lblr));
+
+        result.lbll = cp1252ToUtf8(lbll);
+        result.lblr = cp1252ToUtf8(lblr);
+        result.txt_P1 = value;
+        result.List_ergeb.push_back(std::move(value));
+        result.ProgressBar1 = kFullBar / static_cast<double>(count) * static_cast<double>(i + 1);
+        result.Label1 = decimal(found);
+        result.Label2 = decimal(end);
+        if (progress) progress(ExtractionStep::Name, result);
+    }
+}
+
+// The component scan of an assembly. A file that could not be read is
+// scanned as empty text.
+void listComponents(const ExtractionInput& input, ExtractionResult& result, const ExtractionProgress& progress) {
+    const std::string_view text = input.state == ModelFileState::Read ? input.bytes : std::string_view{};
+    result.List_ASM.emplace_back(kAssemblyHeader);
+
+    // Every pass searches on from where the last one stopped, and a missing
+    // "@model_type" would otherwise send each pass to the end of the file.
+    NextOccurrence records(text, kRecordMarker);
+    NextOccurrence modelType(text, kModelTypeMarker);
+    NextOccurrence nextField(text, kNextFieldMarker);
+
+    int64_t& pos = result.lngAsmPos;
+    int64_t& prev = result.lngAsmPrev;
+    while (prev <= pos) {
+        const int64_t record = searchBytes(records, prev);
+        pos = record + kRecordMarkerOffset;
+        result.Label1 = decimal(pos);
+
+        const int64_t typeAt = searchBytes(modelType, pos);
+        const int64_t end = typeAt > 0 ? typeAt - 1 : searchBytes(nextField, pos);
+        result.Label2 = decimal(end);
+
+        std::string name;
+        const int64_t last = end - pos + kNameWindowExtension;
+        for (int64_t k = 0; k <= last; ++k) {
+            const auto c = byteAt(text, pos + k);
+            if (!c || endsComponent(*c)) break;
+            if (acceptedInComponent(*c)) name += static_cast<char>(*c);
+        }
+        result.txt_P1 = cp1252ToUtf8(name);
+        if (name.compare(0, kExcludedPrefix.size(), kExcludedPrefix) != 0) result.List_ASM.push_back(*result.txt_P1);
+        if (progress) progress(ExtractionStep::AssemblyPass, result);
+
+        if (prev > pos) break;
+        prev = pos;
+        // Without a further record every pass would land on the same spot;
+        // the pass that found none is the last. For files with records the
+        // test above has already ended the scan at that pass.
+        if (record == 0) break;
+    }
+}
+
+}  // namespace
+
+std::string cleanValue(std::string built, std::string* lbll, std::string* lblr) {
+    if (built.size() > 1) built.erase(0, 1);
+    for (std::size_t k = 1; k <= static_cast<std::size_t>(kTrimPasses); ++k) {
+        const std::size_t probe = std::min(k, built.size());
+        const std::string_view head(built.data(), probe);
+        const std::string_view tail(built.data() + built.size() - probe, probe);
+        if (lbll) *lbll = head;
+        if (lblr) *lblr = tail;
+        if (head == tail && built.size() > 2 * k + 1) built.erase(built.size() - (k + 1));
+    }
+    if (built == "3" || built.empty()) return std::string(kValueNotSet);
+    return built;
+}
+
+bool headerReleaseUsesNewerLayout(std::string_view bytes) {
+    constexpr std::string_view prefix = "#UGC:2 ";
+    if (bytes.substr(0, prefix.size()) != prefix) return false;
+    std::size_t i = prefix.size();
+    const auto isFieldEnd = [&](std::size_t at) {
+        return at >= bytes.size() || bytes[at] == ' ' || bytes[at] == '\r' || bytes[at] == '\n';
+    };
+    const std::size_t typeStart = i;
+    while (!isFieldEnd(i)) ++i;
+    if (i == typeStart || i >= bytes.size() || bytes[i] != ' ') return false;
+    ++i;
+    int64_t release = 0;
+    std::size_t digits = 0;
+    while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') {
+        if (digits < 12) release = release * 10 + (bytes[i] - '0');
+        ++digits;
+        ++i;
+    }
+    if (digits == 0 || !isFieldEnd(i)) return false;
+    return digits > 12 || release >= kFirstNewerRelease;
+}
+
+ExtractionResult extractParameters(const ExtractionInput& input, const ExtractionProgress& progress) {
+    ExtractionResult result;
+    result.lbl_cnt = decimal(static_cast<int64_t>(input.names.size()));
+    if (input.state == ModelFileState::Unreadable)
+        result.lbl_status = std::string(kStatusUnreadablePrefix) + input.path;
+    extractValues(input, result, progress);
+    if (input.isAssembly) listComponents(input, result, progress);
+    return result;
+}
+
+}  // namespace wurlo
