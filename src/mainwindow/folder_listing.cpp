@@ -36,7 +36,8 @@ std::vector<std::string> listEntries(const std::string& folder, EntryKind kind,
         const std::string name(u8name.begin(), u8name.end());
         if (name.empty() || name.front() == '.') continue;
         std::error_code kindError;
-        const bool wanted = kind == EntryKind::Folder ? it->is_directory(kindError) : it->is_regular_file(kindError);
+        const bool wanted =
+            kind == EntryKind::Folder ? it->is_directory(kindError) : it->is_regular_file(kindError);
         if (!wanted || kindError) continue;
         if (kind == EntryKind::File &&
             std::none_of(patterns.begin(), patterns.end(),
@@ -44,7 +45,8 @@ std::vector<std::string> listEntries(const std::string& folder, EntryKind kind,
             continue;
         names.push_back(name);
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return naturalLess(a, b); });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return naturalLess(a, b); });
     return names;
 }
 

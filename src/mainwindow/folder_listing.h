@@ -13,7 +13,8 @@ namespace wurlo {
 
 // The files of folder that match one of the patterns of patternText,
 // separated by ";" ("*.prt.*;*.asm.*"); letters match without regard to case.
-[[nodiscard]] std::vector<std::string> listMatchingFiles(const std::string& folder, const std::string& patternText);
+[[nodiscard]] std::vector<std::string> listMatchingFiles(const std::string& folder,
+                                                         const std::string& patternText);
 
 // The sub-folders of folder.
 [[nodiscard]] std::vector<std::string> listSubfolders(const std::string& folder);

@@ -35,9 +35,10 @@ std::optional<int32_t> lastNameIndex(std::string_view countText) {
     if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
 
     double count = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count,
-                                              std::chars_format::general);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(count)) return std::nullopt;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), count, std::chars_format::general);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(count))
+        return std::nullopt;
     if (negative) count = -count;
 
     const double last = roundHalfToEven(count - 1);

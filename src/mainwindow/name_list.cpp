@@ -16,7 +16,9 @@ void Form1::cdm_rem_Click() {
     List_param.RemoveItem(List_param.ListIndex);
 }
 
-void Form1::cmd_clear_Click() { List_param.Clear(); }
+void Form1::cmd_clear_Click() {
+    List_param.Clear();
+}
 
 void Form1::List_param_Click() {
     const int64_t index = List_param.ListIndex;

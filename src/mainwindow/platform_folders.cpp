@@ -17,7 +17,9 @@ namespace wurlo {
 
 namespace {
 
-fs::path toPath(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+fs::path toPath(const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
 
 std::string fromPath(const fs::path& path) {
     const std::u8string text = path.u8string();
@@ -54,15 +56,16 @@ bool startsWithFolder(std::string_view path, std::string_view folder) {
 
 // Mount points that belong to the system rather than to the user's data.
 bool isSystemMountPath(std::string_view path) {
-    static constexpr std::string_view kSystem[] = {"/proc", "/sys", "/dev", "/run", "/boot",
-                                                   "/snap", "/etc", "/var/lib/docker"};
+    static constexpr std::string_view kSystem[] = {"/proc", "/sys",  "/dev", "/run",
+                                                   "/boot", "/snap", "/etc", "/var/lib/docker"};
     if (startsWithFolder(path, "/run/media")) return false;
     return std::any_of(std::begin(kSystem), std::end(kSystem),
                        [&](std::string_view system) { return startsWithFolder(path, system); });
 }
 
 bool isNetworkType(std::string_view type) {
-    static constexpr std::string_view kNetwork[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "afs"};
+    static constexpr std::string_view kNetwork[] = {"nfs",   "nfs4",       "cifs", "smb3",
+                                                    "smbfs", "fuse.sshfs", "afs"};
     return std::find(std::begin(kNetwork), std::end(kNetwork), type) != std::end(kNetwork);
 }
 
@@ -113,7 +116,8 @@ std::string driveOfFolder(const std::string& folder, const std::vector<std::stri
     for (const std::string& drive : drives) {
         if (isDriveLetter(drive)) {
             if (folder.size() >= 2 && folder[1] == ':' &&
-                std::tolower(static_cast<unsigned char>(folder[0])) == std::tolower(static_cast<unsigned char>(drive[0])))
+                std::tolower(static_cast<unsigned char>(folder[0])) ==
+                    std::tolower(static_cast<unsigned char>(drive[0])))
                 return drive;
         } else if (startsWithFolder(folder, drive) && drive.size() > best.size()) {
             best = drive;

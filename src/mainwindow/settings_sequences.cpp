@@ -60,7 +60,8 @@ void Form1::RestoreSettings() {
         lbl_cnt = defaultCount;
         last = 0;
     }
-    for (int32_t i = 0; i <= *last; ++i) List_param.AddItem(readOption(store, std::to_string(i), "BENENNUNG"));
+    for (int32_t i = 0; i <= *last; ++i)
+        List_param.AddItem(readOption(store, std::to_string(i), "BENENNUNG"));
 }
 
 void Form1::SaveSettings() {

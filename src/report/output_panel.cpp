@@ -7,9 +7,13 @@
 
 namespace wurlo {
 
-void Form1::cmd_opts_Click() { Frame5.Visible = true; }
+void Form1::cmd_opts_Click() {
+    Frame5.Visible = true;
+}
 
-void Form1::Dir2_Change() { txt_Pfad = Dir2.Path; }
+void Form1::Dir2_Change() {
+    txt_Pfad = Dir2.Path;
+}
 
 void Form1::cmd_Datei_Click() {
     // A root ("C:\", "/") already ends in its separator and gets none added.

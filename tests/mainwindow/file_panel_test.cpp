@@ -1,7 +1,7 @@
 // The file selection panel's handlers and the window's width rule.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/form1.h"
 #include "report/report_path.h"

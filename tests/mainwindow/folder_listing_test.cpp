@@ -1,11 +1,12 @@
 // What the file list and the folder lists show for a folder.
+#include "mainwindow/folder_listing.h"
+
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "mainwindow/folder_listing.h"
 #include "support/temp_dir.h"
 
 namespace wurlo {
@@ -17,8 +18,8 @@ using test::writeBytes;
 
 TEST(FolderListing, FileListShowsModelFilesOnlyInNaturalOrder) {
     TempDir dir;
-    for (const char* name : {"welle.prt.4", "welle.prt.10", "welle.prt.9", "haus.asm.1", "HAUS.ASM.2", "notes.txt",
-                             "welle.prt", "plan.drw.1", ".hidden.prt.1", "xprt.1"})
+    for (const char* name : {"welle.prt.4", "welle.prt.10", "welle.prt.9", "haus.asm.1", "HAUS.ASM.2",
+                             "notes.txt", "welle.prt", "plan.drw.1", ".hidden.prt.1", "xprt.1"})
         writeBytes(dir.path() / name, "x");
     std::filesystem::create_directory(dir.path() / "folder.prt.1");  // a folder is no file
 

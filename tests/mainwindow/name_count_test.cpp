@@ -1,9 +1,9 @@
 // The last index of the name list for a stored count text.
-#include <optional>
+#include "mainwindow/name_count.h"
 
 #include <gtest/gtest.h>
 
-#include "mainwindow/name_count.h"
+#include <optional>
 
 namespace wurlo {
 namespace {
@@ -14,15 +14,35 @@ TEST(LastNameIndex, RoundsCountMinusOneHalfToEven) {
         std::optional<int32_t> last;
     };
     const Row rows[] = {
-        {"1", 0},        {"0", -1},       {"17", 16},      {"+3", 2},        {"-5", -6},
-        {"1.5", 0},      {"2.5", 2},      {"3.5", 2},      {"4.5", 4},       {"2.6", 2},
-        {"2.4", 1},      {"-0.5", -2},    {"\t7 ", 6},     {"1e1", 9},       {"32768", 32767},
+        {"1", 0},
+        {"0", -1},
+        {"17", 16},
+        {"+3", 2},
+        {"-5", -6},
+        {"1.5", 0},
+        {"2.5", 2},
+        {"3.5", 2},
+        {"4.5", 4},
+        {"2.6", 2},
+        {"2.4", 1},
+        {"-0.5", -2},
+        {"\t7 ", 6},
+        {"1e1", 9},
+        {"32768", 32767},
         {"-32767", -32768},
         // Outside the 16-bit range or no number at all.
-        {"32769", std::nullopt},  {"-32768", std::nullopt}, {"99999", std::nullopt},
-        {"abc", std::nullopt},    {"", std::nullopt},       {" ", std::nullopt},
-        {"3x", std::nullopt},     {"--3", std::nullopt},    {"+-3", std::nullopt},
-        {"inf", std::nullopt},    {"nan", std::nullopt},    {"0x10", std::nullopt},
+        {"32769", std::nullopt},
+        {"-32768", std::nullopt},
+        {"99999", std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"3x", std::nullopt},
+        {"--3", std::nullopt},
+        {"+-3", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"0x10", std::nullopt},
         {"1,5", std::nullopt},
     };
     for (const Row& row : rows) {

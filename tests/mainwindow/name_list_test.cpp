@@ -1,8 +1,8 @@
 // "+", "-", "Liste löschen" and a click on an entry of the name list.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/form1.h"
 

@@ -1,8 +1,8 @@
 // The output folder panel and the button that opens the last report.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/form1.h"
 #include "recording_fakes.h"

@@ -1,12 +1,13 @@
 // Drives and their folders.
+#include "mainwindow/platform_folders.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "engine/form1.h"
-#include "mainwindow/platform_folders.h"
 
 namespace wurlo {
 namespace {

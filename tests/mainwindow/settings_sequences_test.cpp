@@ -1,9 +1,9 @@
 // The restoring and saving sequences against an in-memory store.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/form1.h"
 #include "mainwindow/platform_folders.h"
@@ -141,9 +141,9 @@ TEST(RestoreSettings, StoredCountsGiveTheListLength) {
         {"1", 1, "1"},
         {"4", 4, "4"},
         {" 2 ", 2, " 2 "},
-        {"2.5", 3, "2.5"},   // 1.5 rounds to 2
-        {"3.5", 3, "3.5"},   // 2.5 rounds to 2
-        {"-5", 0, "-5"},     // nothing to read
+        {"2.5", 3, "2.5"},  // 1.5 rounds to 2
+        {"3.5", 3, "3.5"},  // 2.5 rounds to 2
+        {"-5", 0, "-5"},    // nothing to read
         // Texts that are no count are treated as if no count were stored.
         {"abc", 1, "1"},
         {"", 1, "1"},
@@ -190,8 +190,9 @@ TEST(SaveSettings, WritesTheKeysInOrder) {
     SaveFixture f;
     f.form.List_param.items = {"A", "B"};
     f.form.SaveSettings();
-    EXPECT_EQ(f.store.writes, (std::vector<std::string>{"Drive1.Drive", "Dir1.Path", "Drive2.Drive", "Dir2.Path",
-                                                        "txt_Pfad.Text", "lbl_cnt.Caption", "0", "1"}));
+    EXPECT_EQ(f.store.writes,
+              (std::vector<std::string>{"Drive1.Drive", "Dir1.Path", "Drive2.Drive", "Dir2.Path",
+                                        "txt_Pfad.Text", "lbl_cnt.Caption", "0", "1"}));
     EXPECT_EQ(f.store.get("txt_Pfad.Text"), "out/");
     EXPECT_EQ(f.store.get("Dir1.Path"), f.form.Dir1.Path);
 }

@@ -1,10 +1,10 @@
 // Start-up with and without a model file on the command line, and shutdown.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/form1.h"
 #include "mainwindow/command_line.h"

@@ -1,11 +1,11 @@
 // What every settings store promises, run against each of them. The
 // QSettings store works in a temporary configuration folder, never in the
 // user's own.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "mainwindow/memory_settings_store.h"
 #include "support/temp_dir.h"
@@ -39,7 +39,9 @@ struct MemoryStoreKind {
 
 #ifdef WURLO_HAVE_QT_SETTINGS
 struct QtStoreKind {
-    QtStoreKind() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, toQString(config.file(""))); }
+    QtStoreKind() {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, toQString(config.file("")));
+    }
     ~QtStoreKind() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString()); }
     QtStoreKind(const QtStoreKind&) = delete;
     QtStoreKind& operator=(const QtStoreKind&) = delete;
@@ -51,11 +53,14 @@ struct QtStoreKind {
     }
     void breakStore() {
         // A file where the settings folder should be: no one can create it.
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, toQString(config.file("blocked/config")));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           toQString(config.file("blocked/config")));
         test::writeBytes(config.path() / "blocked", "not a folder");
     }
 
-    static QString toQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+    static QString toQString(const std::string& text) {
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
 
     TempDir config;
     std::unique_ptr<SettingsStore> second;
@@ -66,7 +71,8 @@ template <typename Kind>
 class SettingsStoreContract : public ::testing::Test {
 protected:
     void SetUp() override { store = kind.make(); }
-    [[nodiscard]] std::string read(SettingsStore& s, const std::string& key, const std::string& def = "<default>") {
+    [[nodiscard]] std::string read(SettingsStore& s, const std::string& key,
+                                   const std::string& def = "<default>") {
         return s.ReadSetting("Wurlo", "Optionen", key, def);
     }
     Kind kind;
@@ -89,14 +95,10 @@ TYPED_TEST(SettingsStoreContract, ValuesSurviveIntoTheNextRun) {
     // Texts a user's settings really hold: paths with blanks, umlauts,
     // separators of both kinds, list-like commas, the first-run marker.
     const std::pair<std::string, std::string> values[] = {
-        {"Drive1.Drive", "/"},
-        {"Dir1.Path", "/home/anna/Konstruktion Ölpumpe"},
-        {"Dir2.Path", "C:\\out\\"},
-        {"txt_Pfad.Text", "C::"},
-        {"lbl_cnt.Caption", "3"},
-        {"0", "BENENNUNG"},
-        {"1", "MATERIAL, ROH"},
-        {"2", "a=b;c \"quoted\" #hash"},
+        {"Drive1.Drive", "/"},      {"Dir1.Path", "/home/anna/Konstruktion Ölpumpe"},
+        {"Dir2.Path", "C:\\out\\"}, {"txt_Pfad.Text", "C::"},
+        {"lbl_cnt.Caption", "3"},   {"0", "BENENNUNG"},
+        {"1", "MATERIAL, ROH"},     {"2", "a=b;c \"quoted\" #hash"},
         {"10", "ÄÖÜäöüß"},
     };
     for (const auto& [key, value] : values) this->store->WriteSetting("Wurlo", "Optionen", key, value);

@@ -5,14 +5,15 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <memory>
 
 namespace wurlo {
 
 namespace {
 
-QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString fromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 std::string toUtf8(const QString& text) {
     const QByteArray bytes = text.toUtf8();
@@ -31,14 +32,18 @@ std::unique_ptr<QSettings> openStore(const std::string& app) {
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, name, name);
 }
 
-QString keyPath(const std::string& section, const std::string& key) { return fromUtf8(section) + '/' + fromUtf8(key); }
+QString keyPath(const std::string& section, const std::string& key) {
+    return fromUtf8(section) + '/' + fromUtf8(key);
+}
 
 }  // namespace
 
-std::string QtSettingsStore::fileName(const std::string& app) { return toUtf8(openStore(app)->fileName()); }
+std::string QtSettingsStore::fileName(const std::string& app) {
+    return toUtf8(openStore(app)->fileName());
+}
 
-std::string QtSettingsStore::ReadSetting(const std::string& app, const std::string& section, const std::string& key,
-                                         const std::string& defaultValue) const {
+std::string QtSettingsStore::ReadSetting(const std::string& app, const std::string& section,
+                                         const std::string& key, const std::string& defaultValue) const {
     const auto settings = openStore(app);
     const QVariant value = settings->value(keyPath(section, key));
     if (!value.isValid()) return defaultValue;
@@ -59,11 +64,13 @@ void QtSettingsStore::WriteSetting(const std::string& app, const std::string& se
     if (isValidUtf8(value))
         settings->setValue(keyPath(section, key), fromUtf8(value));
     else
-        settings->setValue(keyPath(section, key), QByteArray(value.data(), static_cast<qsizetype>(value.size())));
+        settings->setValue(keyPath(section, key),
+                           QByteArray(value.data(), static_cast<qsizetype>(value.size())));
     settings->sync();
     if (settings->status() != QSettings::NoError) {
-        m_writeError = "cannot write setting \"" + key + "\" to \"" + toUtf8(settings->fileName()) + "\": " +
-                       (settings->status() == QSettings::AccessError ? "access denied" : "the file is damaged");
+        m_writeError =
+            "cannot write setting \"" + key + "\" to \"" + toUtf8(settings->fileName()) +
+            "\": " + (settings->status() == QSettings::AccessError ? "access denied" : "the file is damaged");
     }
 }
 
