@@ -290,6 +290,7 @@ StreamResult TaggedStream::run(const std::function<bool(const StreamValue&)>& vi
             arrays.push_back(*push);
             next = push->field;
         }
+        v.length = used;
         pos += used;
         if (!visit(v)) return {StreamEnd::Stopped, pos, {}};
     }

@@ -36,6 +36,7 @@ struct StreamValue {
     std::optional<double> real;   // Real: empty when not decodable
     std::string_view bytes;       // Text: the bytes without escape and NUL; Real: the raw value bytes
     std::size_t offset = 0;       // where the value starts in the data
+    std::size_t length = 0;       // bytes it takes
 };
 
 enum class StreamEnd {

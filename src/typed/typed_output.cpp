@@ -1,0 +1,221 @@
+#include "typed/typed_output.h"
+
+#include <cstdio>
+#include <set>
+
+#include "typed/sections.h"
+
+namespace wurlo::typed {
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string csvField(std::string_view s) {
+    if (s.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(s);
+    std::string out = "\"";
+    for (const char c : s) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string valueText(const TypedParameter& p) {
+    if (!p.decoded) return "not decodable, raw: " + (p.raw.empty() ? std::string("(none)") : p.raw);
+    if (p.type == ParamType::NoValue) return "(no value)";
+    return displayValue(p);
+}
+
+}  // namespace
+
+std::string jsonQuote(std::string_view text) {
+    // Valid UTF-8 passes; anything else is replaced byte by byte.
+    const bool valid = storedTextToUtf8(text) == text;
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!valid && c >= 0x80) {
+            out += "\xEF\xBF\xBD";
+            continue;
+        }
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::vector<std::pair<std::string, const TypedParameter*>> selectParameters(const TypedModel& model,
+                                                                            const std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, const TypedParameter*>> out;
+    if (names.empty()) {
+        for (const TypedParameter& p : model.parameters) out.emplace_back(p.name, &p);
+        return out;
+    }
+    for (const std::string& n : names) {
+        const TypedParameter* hit = nullptr;
+        for (const TypedParameter& p : model.parameters) {
+            if (sameName(p.name, n)) {
+                hit = &p;
+                break;
+            }
+        }
+        out.emplace_back(n, hit);
+    }
+    return out;
+}
+
+std::string typedText(const TypedFileResult& r, const std::vector<std::string>& names) {
+    std::string out = r.file + "\n";
+    if (!r.read) return out + "  cannot read: " + r.readError + "\n";
+    const TypedModel& m = r.model;
+    for (const auto& [name, p] : selectParameters(m, names)) {
+        if (!p) {
+            out += "  " + name + "  absent\n";
+            continue;
+        }
+        out += "  " + name + " (" + paramTypeName(p->type) + ") = " + valueText(*p) + "\n";
+    }
+    if (m.isAssembly()) {
+        out += "  components: " + std::to_string(m.components.size()) + "\n";
+        for (const Component& c : m.components) out += "    " + c.name + " (" + componentKindName(c.kind) + ")\n";
+        if (!m.componentsComplete) out += "  component list may be incomplete: " + m.componentsProblem + "\n";
+    }
+    if (!m.complete) out += "  table incomplete: " + (m.problem.empty() ? std::string("unknown reason") : m.problem) + "\n";
+    return out;
+}
+
+std::string typedJsonLine(const TypedFileResult& r, const std::vector<std::string>& names) {
+    std::string out = "{\"file\":" + jsonQuote(r.file);
+    if (!r.read) return out + ",\"error\":" + jsonQuote(r.readError) + "}\n";
+    const TypedModel& m = r.model;
+    out += ",\"modelType\":" + jsonQuote(m.modelType) + ",\"release\":" + std::to_string(m.release);
+    out += std::string(",\"complete\":") + (m.complete ? "true" : "false");
+    if (!m.complete) out += ",\"problem\":" + jsonQuote(m.problem);
+    out += ",\"parameters\":[";
+    bool first = true;
+    for (const auto& [name, p] : selectParameters(m, names)) {
+        if (!first) out += ',';
+        first = false;
+        if (!p) {
+            out += "{\"name\":" + jsonQuote(name) + ",\"absent\":true}";
+            continue;
+        }
+        out += "{\"name\":" + jsonQuote(p->name) + ",\"type\":" + jsonQuote(paramTypeName(p->type)) + ",\"value\":";
+        if (!p->decoded || p->type == ParamType::NoValue) out += "null";
+        else if (p->type == ParamType::String) out += jsonQuote(p->text);
+        else if (p->type == ParamType::YesNo) out += p->integer ? "true" : "false";
+        else out += displayValue(*p);
+        if (!p->decoded) out += ",\"raw\":" + jsonQuote(p->raw);
+        out += '}';
+    }
+    out += "],\"components\":[";
+    first = true;
+    for (const Component& c : m.components) {
+        if (!first) out += ',';
+        first = false;
+        out += "{\"name\":" + jsonQuote(c.name) + ",\"kind\":" + jsonQuote(componentKindName(c.kind)) + "}";
+    }
+    out += std::string("],\"componentsComplete\":") + (m.componentsComplete ? "true" : "false") + "}\n";
+    return out;
+}
+
+std::string typedCsv(const std::vector<TypedFileResult>& results, const std::vector<std::string>& names) {
+    std::vector<std::string> columns = names;
+    if (columns.empty()) {
+        std::set<std::string> seen;
+        for (const TypedFileResult& r : results) {
+            for (const TypedParameter& p : r.model.parameters) {
+                if (seen.insert(p.name).second) columns.push_back(p.name);
+            }
+        }
+    }
+    std::string out = "\xEF\xBB\xBF";
+    out += "Datei";
+    for (const std::string& c : columns) out += "," + csvField(c);
+    out += ",Bauteile\r\n";
+    for (const TypedFileResult& r : results) {
+        out += csvField(r.file);
+        for (const auto& [name, p] : selectParameters(r.model, columns)) {
+            out += ",";
+            if (r.read && p) out += csvField(displayValue(*p));
+        }
+        out += ",";
+        if (r.read && r.model.isAssembly()) out += std::to_string(r.model.components.size());
+        out += "\r\n";
+    }
+    return out;
+}
+
+void Survey::add(const TypedFileResult& r) {
+    SurveyRow& row = m_rows[r.read ? r.model.release : 0];
+    if (!r.read) {
+        ++row.filesFailed;
+        return;
+    }
+    ++row.filesRead;
+    if (!r.model.complete) ++row.incompleteTables;
+    for (const TypedParameter& p : r.model.parameters) {
+        ++row.parametersByType[paramTypeName(p.type)];
+        if (!p.decoded) ++row.undecoded;
+    }
+    if (r.model.isAssembly()) {
+        ++row.assemblies;
+        if (!r.model.components.empty()) ++row.assembliesWithComponents;
+    }
+}
+
+std::string Survey::text() const {
+    static const char* types[] = {"string", "real", "integer", "yes/no", "none", "unknown"};
+    std::string out = "release  files  incomplete  string  real  integer  yes/no  none  unknown  undecoded  assemblies with components\n";
+    SurveyRow total;
+    auto line = [&](const std::string& label, const SurveyRow& r) {
+        char buf[256];
+        auto count = [&](const char* t) {
+            const auto it = r.parametersByType.find(t);
+            return it == r.parametersByType.end() ? 0 : it->second;
+        };
+        std::snprintf(buf, sizeof buf, "%-7s  %5d  %10d  %6d  %4d  %7d  %6d  %4d  %7d  %9d  %d of %d\n", label.c_str(),
+                      r.filesRead, r.incompleteTables, count(types[0]), count(types[1]), count(types[2]), count(types[3]),
+                      count(types[4]), count(types[5]), r.undecoded, r.assembliesWithComponents, r.assemblies);
+        out += buf;
+        if (r.filesFailed) out += "         (" + std::to_string(r.filesFailed) + " files could not be read)\n";
+    };
+    for (const auto& [release, r] : m_rows) {
+        line(release == 0 ? "?" : std::to_string(release), r);
+        total.filesRead += r.filesRead;
+        total.filesFailed += r.filesFailed;
+        total.incompleteTables += r.incompleteTables;
+        total.undecoded += r.undecoded;
+        total.assemblies += r.assemblies;
+        total.assembliesWithComponents += r.assembliesWithComponents;
+        for (const auto& [t, n] : r.parametersByType) total.parametersByType[t] += n;
+    }
+    line("total", total);
+    return out;
+}
+
+}  // namespace wurlo::typed
