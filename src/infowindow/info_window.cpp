@@ -1,8 +1,9 @@
-// Placeholder bodies until this part of the program is written.
 #include "engine/form1.h"
 
 namespace wurlo {
 
-void Form1::cmd_info_Click() {}
+// The window decides whether the info window is new (placed and slid in) or
+// already open (only shown again).
+void Form1::cmd_info_Click() { host->ShowInfoWindow(); }
 
 }  // namespace wurlo

@@ -1,0 +1,79 @@
+#include "app/app_host.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "app/main_window.h"
+#include "app/text_conv.h"
+
+namespace wurlo::app {
+
+AppHost::AppHost(MainWindow& window) : m_window(window) {}
+
+void AppHost::DoEvents() { m_window.pumpEvents(); }
+
+MsgBoxResult AppHost::MsgBox(const std::string& text, MsgBoxButtons buttons) {
+    if (m_window.isUnloaded()) return buttons == MsgBoxButtons::YesNo ? MsgBoxResult::No : MsgBoxResult::OK;
+    // The screen shows what led to the question before it is asked.
+    m_window.showState();
+    return ask(text, buttons);
+}
+
+MsgBoxResult AppHost::ask(const std::string& text, MsgBoxButtons buttons) {
+    if (m_messageBox) return m_messageBox(toQt(text), buttons);
+    return showMessageBox(&m_window, toQt(text), buttons);
+}
+
+MsgBoxResult AppHost::showMessageBox(QWidget* parent, const QString& text, MsgBoxButtons buttons) {
+    QMessageBox box(parent);
+    box.setWindowTitle(QStringLiteral("Wurlo"));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setText(text);
+    if (buttons == MsgBoxButtons::YesNo) {
+        QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes ? MsgBoxResult::Yes : MsgBoxResult::No;
+    }
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    return MsgBoxResult::OK;
+}
+
+void AppHost::SetBusyPointer(bool busy) {
+    if (busy == m_busy) return;
+    m_busy = busy;
+    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+}
+
+QUrl AppHost::urlFor(const std::string& pathOrUrl) {
+    const QString text = toQt(pathOrUrl);
+    static const QRegularExpression link(QStringLiteral("^(?:[A-Za-z][A-Za-z0-9+.-]+://|mailto:)"));
+    if (link.match(text).hasMatch()) return QUrl(text, QUrl::StrictMode);
+    return QUrl::fromLocalFile(text);
+}
+
+void AppHost::OpenWithShell(const std::string& pathOrUrl) {
+    const QUrl url = urlFor(pathOrUrl);
+    if (!url.isValid()) return;
+    if (m_shell) m_shell(url);
+    // A file type or link without a program is not reported.
+    else QDesktopServices::openUrl(url);
+}
+
+void AppHost::ShowInfoWindow() { m_window.showInfoWindow(); }
+void AppHost::CloseInfoWindow() { m_window.closeInfoWindow(); }
+
+std::chrono::system_clock::time_point AppHost::Now() {
+    return m_clock ? m_clock() : std::chrono::system_clock::now();
+}
+
+}  // namespace wurlo::app

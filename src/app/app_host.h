@@ -1,0 +1,65 @@
+#pragma once
+
+// What the core asks of the window, done with Qt: the event pump, message
+// boxes, the busy pointer, the shell, the info window and the clock. Message
+// boxes, the shell and the clock can be replaced, so that tests answer
+// questions, record what would have been opened and fix the time.
+
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "engine/form_host.h"
+
+class QWidget;
+
+namespace wurlo::app {
+
+class MainWindow;
+
+class AppHost : public FormHost {
+public:
+    using MessageBoxHandler = std::function<MsgBoxResult(const QString& text, MsgBoxButtons buttons)>;
+    using ShellHandler = std::function<void(const QUrl& url)>;
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+    explicit AppHost(MainWindow& window);
+
+    void DoEvents() override;
+    MsgBoxResult MsgBox(const std::string& text, MsgBoxButtons buttons) override;
+    void SetBusyPointer(bool busy) override;
+    void OpenWithShell(const std::string& pathOrUrl) override;
+    void ShowInfoWindow() override;
+    void CloseInfoWindow() override;
+    std::chrono::system_clock::time_point Now() override;
+
+    // Asks also after shutdown, when MsgBox no longer asks anything: a run
+    // cut short by the closing window gets no answers.
+    MsgBoxResult ask(const std::string& text, MsgBoxButtons buttons);
+
+    void setMessageBoxHandler(MessageBoxHandler handler) { m_messageBox = std::move(handler); }
+    void setShellHandler(ShellHandler handler) { m_shell = std::move(handler); }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    [[nodiscard]] bool isBusyPointerShown() const { return m_busy; }
+
+    // A link ("scheme://...", "mailto:...") as it is; anything else is a
+    // file path, so that no path can turn into a command or a link.
+    [[nodiscard]] static QUrl urlFor(const std::string& pathOrUrl);
+
+    // The message box: title "Wurlo", no icon, the buttons "Ja" and "Nein"
+    // or "OK". Escape answers "Nein".
+    static MsgBoxResult showMessageBox(QWidget* parent, const QString& text, MsgBoxButtons buttons);
+
+private:
+    MainWindow& m_window;
+    MessageBoxHandler m_messageBox;
+    ShellHandler m_shell;
+    Clock m_clock;
+    bool m_busy = false;
+};
+
+}  // namespace wurlo::app

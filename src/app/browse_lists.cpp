@@ -1,0 +1,141 @@
+#include "app/browse_lists.h"
+
+#include <QSignalBlocker>
+
+#include <vector>
+
+#include "app/pictures.h"
+#include "app/text_conv.h"
+#include "mainwindow/folder_listing.h"
+#include "mainwindow/platform_folders.h"
+
+namespace wurlo::app {
+
+namespace {
+
+constexpr int PathRole = Qt::UserRole;
+
+struct FolderStep {
+    std::string name;  // as shown
+    std::string path;  // full path of this folder
+};
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+// The folders from the root down to folder, each with its full path. A root
+// is "/" or a drive such as "C:\"; the separators of the text are kept.
+std::vector<FolderStep> folderChain(const std::string& folder) {
+    std::vector<FolderStep> chain;
+    size_t pos = 0;
+    std::string root;
+    if (folder.size() >= 2 && folder[1] == ':') {
+        root = folder.substr(0, 2);
+        pos = 2;
+        if (pos < folder.size() && isSeparator(folder[pos])) root += folder[pos++];
+        else root += '\\';
+    } else if (!folder.empty() && isSeparator(folder[0])) {
+        root = std::string(1, folder[0]);
+        pos = 1;
+    }
+    if (!root.empty()) chain.push_back({root, root});
+    std::string path = root;
+    const char separator = root.empty() ? '/' : (isSeparator(root.back()) ? root.back() : '/');
+    while (pos < folder.size()) {
+        size_t end = pos;
+        while (end < folder.size() && !isSeparator(folder[end])) ++end;
+        if (end > pos) {
+            const std::string name = folder.substr(pos, end - pos);
+            if (!path.empty() && !isSeparator(path.back())) path += separator;
+            path += name;
+            chain.push_back({name, path});
+        }
+        pos = end + 1;
+    }
+    return chain;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (isSeparator(folder.back())) return folder + name;
+    return folder + (folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos ? '\\' : '/') +
+           name;
+}
+
+QListWidgetItem* folderItem(const FolderStep& step, int depth, const QIcon& icon) {
+    auto* item = new QListWidgetItem(icon, QString(depth * 2, QLatin1Char(' ')) + toQt(step.name));
+    item->setData(PathRole, toQt(step.path));
+    return item;
+}
+
+}  // namespace
+
+DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
+    connect(this, &QComboBox::activated, this, [this](int index) { emit driveChosen(itemData(index).toString()); });
+}
+
+void DriveList::reload() {
+    const QSignalBlocker quiet(this);
+    clear();
+    for (const std::string& drive : listDrives()) addItem(toQt(drive), toQt(drive));
+    if (!m_drive.empty() && findData(toQt(m_drive)) < 0) addItem(toQt(m_drive), toQt(m_drive));
+    setCurrentIndex(findData(toQt(m_drive)));
+}
+
+void DriveList::showDrive(const std::string& drive) {
+    if (drive == m_drive && count() > 0) return;
+    m_drive = drive;
+    reload();
+}
+
+void DriveList::showPopup() {
+    reload();
+    QComboBox::showPopup();
+}
+
+FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
+    connect(this, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { emit folderChosen(item->data(PathRole).toString()); });
+}
+
+void FolderList::showFolder(const std::string& folder, bool reread) {
+    if (m_listed && folder == m_folder && !reread) return;
+    m_folder = folder;
+    m_listed = true;
+    const QSignalBlocker quiet(this);
+    clear();
+    const QIcon open = QIcon::fromTheme(QStringLiteral("folder-open"), folderIcon());
+    const QIcon closed = folderIcon();
+    const std::vector<FolderStep> chain = folderChain(folder);
+    int depth = 0;
+    for (const FolderStep& step : chain) addItem(folderItem(step, depth++, open));
+    QListWidgetItem* current = count() > 0 ? item(count() - 1) : nullptr;
+    const std::string base = chain.empty() ? folder : chain.back().path;
+    for (const std::string& name : listSubfolders(folder)) addItem(folderItem({name, joinPath(base, name)}, depth, closed));
+    if (current) {
+        setCurrentItem(current);
+        scrollToItem(current);
+    }
+}
+
+FileList::FileList(QWidget* parent) : QListWidget(parent) {
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { emit filePicked(item->text()); });
+}
+
+void FileList::showFolder(const std::string& folder, const std::string& pattern, bool reread) {
+    if (m_listed && folder == m_folder && pattern == m_pattern && !reread) return;
+    m_folder = folder;
+    m_pattern = pattern;
+    m_listed = true;
+    const QSignalBlocker quiet(this);
+    clear();
+    for (const std::string& name : listMatchingFiles(folder, pattern)) addItem(toQt(name));
+}
+
+void FileList::showPicked(const std::string& fileName) {
+    const QSignalBlocker quiet(this);
+    const auto found = findItems(toQt(fileName), Qt::MatchExactly);
+    if (found.isEmpty()) setCurrentRow(-1);
+    else if (currentItem() != found.front()) setCurrentItem(found.front());
+}
+
+}  // namespace wurlo::app

@@ -1,0 +1,75 @@
+#pragma once
+
+// The drive list, the folder list and the file list of the two panels. Each
+// shows one value of the record (a drive, a folder, a folder's model files)
+// and reports the user's choice by a signal; none of them changes the record
+// itself. What they list comes from the core's listing helpers.
+
+#include <QComboBox>
+#include <QListWidget>
+
+#include <string>
+
+namespace wurlo::app {
+
+// The drives ("/" and the mounted volumes) in a drop-down list; the list is
+// read anew each time it drops down, so a volume mounted meanwhile appears.
+class DriveList : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DriveList(QWidget* parent);
+
+    // Selects drive, adding it to the list when the system no longer offers it.
+    void showDrive(const std::string& drive);
+
+signals:
+    void driveChosen(const QString& drive);
+
+protected:
+    void showPopup() override;
+
+private:
+    void reload();
+    std::string m_drive;
+};
+
+// A folder, its parent folders above it and its sub-folders below it, each
+// indented by its depth. A double click (or Enter) on an entry chooses it.
+class FolderList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit FolderList(QWidget* parent);
+
+    // Lists folder; the listing is read again only when the folder changes
+    // or when `reread` asks for it.
+    void showFolder(const std::string& folder, bool reread = false);
+
+    [[nodiscard]] const std::string& folder() const { return m_folder; }
+
+signals:
+    void folderChosen(const QString& folder);
+
+private:
+    std::string m_folder;
+    bool m_listed = false;
+};
+
+// The files of a folder that match the record's pattern. A click picks one.
+class FileList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit FileList(QWidget* parent);
+
+    void showFolder(const std::string& folder, const std::string& pattern, bool reread = false);
+    void showPicked(const std::string& fileName);
+
+signals:
+    void filePicked(const QString& fileName);
+
+private:
+    std::string m_folder;
+    std::string m_pattern;
+    bool m_listed = false;
+};
+
+}  // namespace wurlo::app

@@ -1,0 +1,73 @@
+#include "app/controls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace wurlo::app {
+
+PictureButton::PictureButton(const QIcon& icon, const QString& caption, QWidget* parent) : QPushButton(parent) {
+    setIcon(icon);
+    setIconSize(QSize(16, 16));
+    setText(caption);
+}
+
+void PictureButton::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    // The bevel of an ordinary push button; picture and caption are placed
+    // here, because the style's own layout needs more room than the button has.
+    option.text.clear();
+    option.icon = QIcon();
+    p.drawControl(QStyle::CE_PushButtonBevel, option);
+
+    const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+    const QPixmap picture = icon().pixmap(iconSize(), devicePixelRatio(), mode);
+    const int lineHeight = text().isEmpty() ? 0 : fontMetrics().height();
+    const int shift = isDown() ? 1 : 0;
+    const int top = (height() - iconSize().height() - lineHeight) / 2 + shift;
+    p.drawPixmap((width() - iconSize().width()) / 2 + shift, top, picture);
+    if (lineHeight > 0) {
+        const QRect line(shift, top + iconSize().height(), width(), lineHeight);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(line, Qt::AlignHCenter | Qt::AlignTop, text());
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(3, 3, -3, -3);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+PictureBox::PictureBox(QWidget* parent) : QLabel(parent) {}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+}
+
+LinkLabel::LinkLabel(const QString& text, QWidget* parent) : PictureBox(parent) {
+    setText(text);
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+    QPalette blue = palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    setPalette(blue);
+    setCursor(Qt::PointingHandCursor);
+}
+
+LineControl::LineControl(QPoint from, QPoint to, QWidget* parent) : QWidget(parent) {
+    setGeometry(QRect(from, to).normalized());
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void LineControl::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::WindowText));
+}
+
+}  // namespace wurlo::app

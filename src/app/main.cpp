@@ -1,0 +1,34 @@
+#include <QApplication>
+
+#include <iostream>
+
+#include "app/main_window.h"
+#include "app/start_arguments.h"
+#include "app/settings/qt_settings_store.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("wurlo"));
+    QApplication::setApplicationVersion(QStringLiteral("2.11"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("wurlo"));
+
+    const wurlo::app::StartArguments start = wurlo::app::parseStartArguments(QApplication::arguments());
+    if (!start.error.empty()) {
+        std::cerr << "wurlo: " << start.error << "\n\n" << wurlo::app::startUsage();
+        return 2;
+    }
+    if (start.help) {
+        std::cout << wurlo::app::startUsage();
+        return 0;
+    }
+    if (start.version) {
+        std::cout << "wurlo 2.11\n";
+        return 0;
+    }
+
+    wurlo::QtSettingsStore store;
+    wurlo::app::MainWindow window(&store);
+    window.load(start.argumentText);
+    window.show();
+    return QApplication::exec();
+}

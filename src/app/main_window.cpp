@@ -1,0 +1,378 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+#include "app/browse_lists.h"
+#include "app/caption_fit.h"
+#include "app/controls.h"
+#include "app/info_window.h"
+#include "app/pictures.h"
+#include "app/text_conv.h"
+#include "app/twips.h"
+#include "mainwindow/settings_store.h"
+
+namespace wurlo::app {
+
+namespace {
+
+// The main window closed while a run was pumping events: thrown from the
+// pump, it unwinds the run back to the event handler that started it.
+struct ShutdownInProgress {};
+
+// While a run pumps, the screen is brought up to date at most this often,
+// so that a large list is not compared thousands of times a second.
+constexpr qint64 PumpShowIntervalMs = 10;
+
+constexpr int Enter = 13;
+
+void showText(QLabel* widget, const std::string& text) {
+    const QString shown = toQt(text);
+    if (widget->text() != shown) widget->setText(shown);
+}
+
+void showText(QLineEdit* widget, const std::string& text) {
+    const QString shown = toQt(text);
+    if (widget->text() == shown) return;
+    const QSignalBlocker quiet(widget);
+    widget->setText(shown);
+}
+
+void showList(QListWidget* widget, const ListBox& list, std::vector<std::string>& shown) {
+    const QSignalBlocker quiet(widget);
+    if (list.items != shown) {
+        const bool appended = list.items.size() > shown.size() &&
+                              std::equal(shown.begin(), shown.end(), list.items.begin());
+        if (!appended) {
+            widget->clear();
+            shown.clear();
+        }
+        for (size_t i = shown.size(); i < list.items.size(); ++i) {
+            widget->addItem(toQt(list.items[i]));
+            shown.push_back(list.items[i]);
+        }
+    }
+    const int row = list.ListIndex >= 0 && list.ListIndex < list.ListCount() ? static_cast<int>(list.ListIndex) : -1;
+    if (widget->currentRow() != row) {
+        widget->setCurrentRow(row);
+        if (row < 0) widget->clearSelection();
+    }
+    widget->setVisible(list.Visible);
+}
+
+void showFlags(QWidget* widget, const ControlFlags& flags) {
+    widget->setVisible(flags.Visible);
+    widget->setEnabled(flags.Enabled);
+}
+
+void showFrame(QWidget* widget, const Frame& frame) {
+    const int left = toPixels(frame.Left);
+    if (widget->x() != left) widget->move(left, widget->y());
+    widget->setVisible(frame.Visible);
+}
+
+}  // namespace
+
+template <typename Handler>
+void MainWindow::runHandler(Handler&& handler) {
+    if (m_unloaded) return;
+    copyGeometryIn();
+    try {
+        handler();
+    } catch (const ShutdownInProgress&) {
+        return;
+    } catch (const std::exception& e) {
+        reportUnexpected(e.what());
+    } catch (...) {
+        reportUnexpected("");
+    }
+    if (m_unloaded) return;
+    copyGeometryOut();
+    showState();
+}
+
+MainWindow::MainWindow(SettingsStore* store, QWidget* parent) : QWidget(parent), m_host(*this) {
+    m_form.host = &m_host;
+    m_form.store = store;
+
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("WURLO 2.11"));
+    setWindowIcon(appIcon());
+    // A font the size of the classic dialog font, so that every caption fits
+    // the control that the layout gives it.
+    setFont(layoutFont(font()));
+    // The design size; start-up gives the window its standard size, which
+    // shows only the upper part of the layout.
+    resize(toPixels(14580), toPixels(10515));
+
+    buildMainWindowUi(this, m_ui);
+    fitCaptions(this);
+    connectInputs();
+    m_appliedGeometry = m_form.Me;
+    showState();
+}
+
+MainWindow::~MainWindow() {
+    m_timer.stop();
+    delete m_info;
+}
+
+void MainWindow::load(const std::string& argumentText) {
+    runHandler([this, &argumentText] { m_form.Form_Load(argumentText); });
+}
+
+void MainWindow::showState() {
+    const Form1& f = m_form;
+    MainWindowUi& u = m_ui;
+
+    // Content fields, in the order of the record.
+    showText(u.lbl_File, f.lbl_File);
+    showList(u.List_param, f.List_param, m_shownParam);
+    showList(u.List_ergeb, f.List_ergeb, m_shownErgeb);
+    showList(u.List_ASM, f.List_ASM, m_shownAsm);
+    showText(u.P1, f.P1);
+    showText(u.txt_P1, f.txt_P1);
+    showText(u.lbll, f.lbll);
+    showText(u.lblr, f.lblr);
+    showText(u.Label1, f.Label1);
+    showText(u.Label2, f.Label2);
+    showText(u.lbl_status, f.lbl_status);
+    showText(u.lbl_cnt, f.lbl_cnt);
+    const int barWidth = std::clamp(toPixels(f.ProgressBar1), 0, toPixels(3600));
+    if (u.ProgressBar1->width() != barWidth) u.ProgressBar1->resize(barWidth, u.ProgressBar1->height());
+    showText(u.Pfad, f.Pfad);
+    showText(u.txt_Pfad, f.txt_Pfad);
+    showText(u.txt_file, f.txt_file);
+    showText(u.txt_feed, f.txt_feed);
+    showList(u.List1, f.List1, m_shownList1);
+    showText(u.lbl_Dir, f.lbl_Dir);
+    if (u.combo_zeit->currentText() != toQt(f.combo_zeit)) {
+        const QSignalBlocker quiet(u.combo_zeit);
+        u.combo_zeit->setEditText(toQt(f.combo_zeit));
+    }
+    showText(u.lbl_time, f.lbl_time);
+    showText(u.lbl_stop, f.lbl_stop);
+
+    // Browsing controls. A panel that opens reads its folders afresh, so that
+    // files made meanwhile are listed.
+    const bool frame3Opens = f.Frame3.Visible && !m_frame3Shown;
+    const bool frame5Opens = f.Frame5.Visible && !m_frame5Shown;
+    m_frame3Shown = f.Frame3.Visible;
+    m_frame5Shown = f.Frame5.Visible;
+    u.Drive1->showDrive(f.Drive1.Drive);
+    u.Dir1->showFolder(f.Dir1.Path, frame3Opens);
+    u.File1->showFolder(f.File1.Path, f.File1.Pattern, frame3Opens);
+    u.File1->showPicked(f.File1.FileName);
+    u.Drive2->showDrive(f.Drive2.Drive);
+    u.Dir2->showFolder(f.Dir2.Path, frame5Opens);
+
+    // Visibility and enabled flags.
+    showFlags(u.cmd_exec, f.cmd_exec);
+    showFrame(u.Frame3, f.Frame3);
+    showFrame(u.Frame4, f.Frame4);
+    showFrame(u.Frame5, f.Frame5);
+    showFrame(u.Frame2, f.Frame2);
+    showFlags(u.Image1, f.Image1);
+    showFlags(u.img_stop, f.img_stop);
+    showFlags(u.cmd_verzeichnis, f.cmd_verzeichnis);
+    if (f.Timer1.Enabled && f.Timer1.Interval > 0) {
+        if (!m_timer.isActive() || m_timer.interval() != f.Timer1.Interval) m_timer.start(f.Timer1.Interval);
+    } else {
+        m_timer.stop();
+    }
+
+    m_sinceShown.start();
+}
+
+void MainWindow::connectInputs() {
+    MainWindowUi& u = m_ui;
+    Form1& f = m_form;
+
+    // Text typed by the user.
+    connect(u.txt_Pfad, &QLineEdit::textEdited, this, [&f](const QString& text) { f.txt_Pfad = fromQt(text); });
+    connect(u.txt_file, &QLineEdit::textEdited, this, [&f](const QString& text) { f.txt_file = fromQt(text); });
+    connect(u.txt_feed, &QLineEdit::textEdited, this, [&f](const QString& text) { f.txt_feed = fromQt(text); });
+    connect(u.combo_zeit, &QComboBox::editTextChanged, this,
+            [&f](const QString& text) { f.combo_zeit = fromQt(text); });
+    connect(u.txt_file, &QLineEdit::returnPressed, this, [this] {
+        runHandler([this] {
+            int key = Enter;
+            m_form.txt_file_KeyPress(key);
+        });
+    });
+
+    // Selections. A click on an entry of the name list, and a selection
+    // moved by the keyboard, both count as a click; a mouse click that moves
+    // the selection reports itself only once.
+    connect(u.List_param, &QListWidget::currentRowChanged, this, [this](int row) {
+        m_form.List_param.ListIndex = row;
+        m_rowChangedByMouse = (QApplication::mouseButtons() & Qt::LeftButton) != 0;
+        if (row >= 0) runFormHandler(&Form1::List_param_Click);
+    });
+    connect(u.List_param, &QListWidget::itemClicked, this, [this](QListWidgetItem*) {
+        if (std::exchange(m_rowChangedByMouse, false)) return;
+        if (m_form.List_param.ListIndex >= 0) runFormHandler(&Form1::List_param_Click);
+    });
+    connect(u.List_ergeb, &QListWidget::currentRowChanged, this, [&f](int row) { f.List_ergeb.ListIndex = row; });
+    connect(u.List_ASM, &QListWidget::currentRowChanged, this, [&f](int row) { f.List_ASM.ListIndex = row; });
+    connect(u.List1, &QListWidget::currentRowChanged, this, [&f](int row) { f.List1.ListIndex = row; });
+
+    // The browsing lists.
+    connect(u.Drive1, &DriveList::driveChosen, this, [this](const QString& drive) {
+        m_form.Drive1.Drive = fromQt(drive);
+        runFormHandler(&Form1::Drive1_Change);
+    });
+    connect(u.Dir1, &FolderList::folderChosen, this, [this](const QString& folder) {
+        m_form.Dir1.Path = fromQt(folder);
+        runFormHandler(&Form1::Dir1_Change);
+    });
+    connect(u.File1, &FileList::filePicked, this, [this](const QString& name) {
+        m_form.File1.FileName = fromQt(name);
+        runFormHandler(&Form1::File1_Click);
+    });
+    connect(u.Drive2, &DriveList::driveChosen, this, [this](const QString& drive) {
+        m_form.Drive2.Drive = fromQt(drive);
+        runFormHandler(&Form1::Drive2_Change);
+    });
+    connect(u.Dir2, &FolderList::folderChosen, this, [this](const QString& folder) {
+        m_form.Dir2.Path = fromQt(folder);
+        runFormHandler(&Form1::Dir2_Change);
+    });
+
+    // Buttons and pictures.
+    const std::pair<QAbstractButton*, void (Form1::*)()> buttons[] = {
+        {u.cmd_file, &Form1::cmd_file_Click},
+        {u.cmd_close, &Form1::cmd_close_Click},
+        {u.cmd_info, &Form1::cmd_info_Click},
+        {u.cmd_opts, &Form1::cmd_opts_Click},
+        {u.cmd_exec, &Form1::cmd_exec_Click},
+        {u.cmd_verzeichnis, &Form1::cmd_verzeichnis_Click},
+        {u.cmd_add, &Form1::cmd_add_Click},
+        {u.cdm_rem, &Form1::cdm_rem_Click},
+        {u.cmd_clear, &Form1::cmd_clear_Click},
+        {u.cmd_Datei, &Form1::cmd_Datei_Click},
+        {u.cmd_exitdatei, &Form1::cmd_exitdatei_Click},
+    };
+    for (const auto& [button, handler] : buttons)
+        connect(button, &QAbstractButton::clicked, this, [this, handler = handler] { runFormHandler(handler); });
+    connect(u.cmd_exit, &QAbstractButton::clicked, this, [this] {
+        runFormHandler(&Form1::cmd_exit_Click);
+        close();
+    });
+    connect(u.img_stop, &PictureBox::clicked, this, [this] { runFormHandler(&Form1::img_stop_Click); });
+
+    connect(&m_timer, &QTimer::timeout, this, [this] { runFormHandler(&Form1::Timer1_Timer); });
+}
+
+void MainWindow::runFormHandler(void (Form1::*handler)()) {
+    runHandler([this, handler] { (m_form.*handler)(); });
+}
+
+void MainWindow::reportUnexpected(const char* what) {
+    m_host.SetBusyPointer(false);
+    if (m_unloaded) return;
+    QString text = QStringLiteral("Unerwarteter Fehler.");
+    if (what && *what) text += QStringLiteral("\n") + QString::fromUtf8(what);
+    m_host.MsgBox(fromQt(text), MsgBoxButtons::OK);
+}
+
+void MainWindow::pumpEvents() {
+    copyGeometryOut();
+    if (!m_sinceShown.isValid() || m_sinceShown.elapsed() >= PumpShowIntervalMs) showState();
+    QCoreApplication::processEvents();
+    // The window was closed by an event just handled; the run in progress
+    // ends here instead of going on without a window.
+    if (m_unloaded && !m_inUnload) throw ShutdownInProgress{};
+    copyGeometryIn();
+}
+
+QSize MainWindow::screenSize() const {
+    if (m_screenOverride.isValid()) return m_screenOverride;
+    const QScreen* s = screen();
+    return s ? s->geometry().size() : QSize(1024, 768);
+}
+
+void MainWindow::copyGeometryIn() {
+    WindowGeometry& me = m_form.Me;
+    const QRect frame = frameGeometry();
+    me.Left = toTwips(frame.x());
+    me.Top = toTwips(frame.y());
+    me.Width = toTwips(frame.width());
+    me.Height = toTwips(frame.height());
+    me.Minimized = isMinimized();
+    me.Maximized = isMaximized();
+    const QSize screenPixels = screenSize();
+    me.ScreenWidth = toTwips(screenPixels.width());
+    me.ScreenHeight = toTwips(screenPixels.height());
+    m_appliedGeometry = me;
+}
+
+void MainWindow::copyGeometryOut() {
+    const WindowGeometry& me = m_form.Me;
+    WindowGeometry& was = m_appliedGeometry;
+    if (me.Width != was.Width || me.Height != was.Height) {
+        // Me holds the outer size; Qt sizes the inside.
+        const QSize frameExtra = frameGeometry().size() - size();
+        resize(std::max(1, toPixels(me.Width) - frameExtra.width()), std::max(1, toPixels(me.Height) - frameExtra.height()));
+    }
+    // Only a position that a handler set is applied, so that a new window
+    // stays where the window system placed it.
+    if (me.Left != was.Left || me.Top != was.Top) move(toPixels(me.Left), toPixels(me.Top));
+    was = me;
+}
+
+void MainWindow::showInfoWindow() {
+    if (m_info) {
+        // Already open: shown again where it is, without placing it anew.
+        m_info->show();
+        m_info->raise();
+        m_info->activateWindow();
+        return;
+    }
+    m_info = new InfoWindow([this](const std::string& link) { m_host.OpenWithShell(link); });
+    m_info->setAttribute(Qt::WA_DeleteOnClose);
+    m_info->placeAndSlideIn(m_form.Me);
+}
+
+InfoWindow* MainWindow::infoWindow() const { return m_info; }
+
+void MainWindow::closeInfoWindow() {
+    if (m_info) m_info->close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!m_unloaded) {
+        copyGeometryIn();
+        m_inUnload = true;
+        m_unloaded = true;
+        try {
+            m_form.Form_Unload();
+        } catch (...) {
+            // Shutdown cannot be refused; the window closes whatever happened.
+        }
+        m_inUnload = false;
+        closeInfoWindow();
+        m_host.SetBusyPointer(false);
+        m_timer.stop();
+        if (m_form.store && !m_form.store->writeError().empty()) {
+            const std::string text =
+                "Die Einstellungen konnten nicht gespeichert werden.\n" + m_form.store->writeError();
+            m_form.store->clearWriteError();
+            m_host.ask(text, MsgBoxButtons::OK);
+        }
+    }
+    event->accept();
+}
+
+}  // namespace wurlo::app

@@ -1,0 +1,97 @@
+#pragma once
+
+// The main window: the widgets of the layout bound to one Form1 record.
+//
+// showState() copies every field into the widget of the same name and is
+// the only code that sets those widgets; connectInputs() holds every
+// connection that writes user input back into a field. Each event runs the
+// core's handler between a copy of the window's geometry into Form1::Me and
+// a copy back, and ends with showState(). Long operations of the core pump
+// events through the host, so the window repaints and the stop picture
+// answers while they run; the core refuses a run that would overlap another.
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSize>
+#include <QTimer>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "app/app_host.h"
+#include "app/main_window_ui.h"
+#include "engine/form1.h"
+
+namespace wurlo {
+class SettingsStore;
+}
+
+namespace wurlo::app {
+
+class InfoWindow;
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    // store may be null (nothing is kept between runs); it must outlive the window.
+    explicit MainWindow(SettingsStore* store, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    [[nodiscard]] Form1& form() { return m_form; }
+    [[nodiscard]] AppHost& host() { return m_host; }
+    [[nodiscard]] const MainWindowUi& ui() const { return m_ui; }
+
+    // Start-up with the program's argument text; with a model file in it the
+    // extraction and its report are done when this returns. Call it once,
+    // before the window is shown.
+    void load(const std::string& argumentText);
+
+    void showState();
+
+    // The core's event pump: the screen catches up and pending events run.
+    void pumpEvents();
+
+    void showInfoWindow();
+    void closeInfoWindow();
+    [[nodiscard]] InfoWindow* infoWindow() const;
+
+    // True once shutdown has run; nothing of the core runs after it.
+    [[nodiscard]] bool isUnloaded() const { return m_unloaded; }
+
+    // The screen size the window's rules work with, in logical pixels; empty
+    // (the default) means the size of the screen the window is on.
+    void setScreenSizeOverride(QSize pixels) { m_screenOverride = pixels; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void connectInputs();
+    template <typename Handler>
+    void runHandler(Handler&& handler);
+    void runFormHandler(void (Form1::*handler)());
+    void copyGeometryIn();
+    void copyGeometryOut();
+    [[nodiscard]] QSize screenSize() const;
+    void reportUnexpected(const char* what);
+
+    Form1 m_form;
+    AppHost m_host;
+    MainWindowUi m_ui;
+    QTimer m_timer;
+    QPointer<InfoWindow> m_info;
+    QSize m_screenOverride;
+    WindowGeometry m_appliedGeometry;  // Me as last read from or given to the window
+    QElapsedTimer m_sinceShown;
+    bool m_unloaded = false;
+    bool m_inUnload = false;
+    bool m_rowChangedByMouse = false;
+    bool m_frame3Shown = false;
+    bool m_frame5Shown = false;
+
+    // What the list widgets show, to update them only where the record changed.
+    std::vector<std::string> m_shownParam, m_shownErgeb, m_shownAsm, m_shownList1;
+};
+
+}  // namespace wurlo::app

@@ -1,0 +1,52 @@
+#include "app_test_support.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTest>
+
+namespace wurlo::test {
+
+TemporarySettings::TemporarySettings() {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+}
+
+QVariant TemporarySettings::value(const QString& key) const {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Wurlo"), QStringLiteral("Wurlo"));
+    return settings.value(QStringLiteral("Optionen/") + key);
+}
+
+void TemporarySettings::setValue(const QString& key, const QString& value) {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Wurlo"), QStringLiteral("Wurlo"));
+    settings.setValue(QStringLiteral("Optionen/") + key, value);
+}
+
+void TemporarySettings::clear() {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Wurlo"), QStringLiteral("Wurlo"));
+    settings.clear();
+}
+
+WindowUnderTest::WindowUnderTest(SettingsStore* store) : m_window(std::make_unique<app::MainWindow>(store)) {
+    m_window->host().setMessageBoxHandler([this](const QString& text, MsgBoxButtons buttons) {
+        questions << text;
+        if (buttons == MsgBoxButtons::OK) return MsgBoxResult::OK;
+        if (answers.empty()) {
+            QTest::qFail("an unexpected question was asked", __FILE__, __LINE__);
+            return MsgBoxResult::No;
+        }
+        const MsgBoxResult answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    });
+    m_window->host().setShellHandler([this](const QUrl& url) { opened.push_back(url); });
+}
+
+WindowUnderTest::~WindowUnderTest() = default;
+
+QString examplesDir() { return QStringLiteral(WURLO_EXAMPLES); }
+QString exampleFile(const char* name) { return QDir(examplesDir()).filePath(QString::fromLatin1(name)); }
+
+QString reportFileFor(const QString& folder, const QString& modelFileName) {
+    return QDir(folder).filePath(modelFileName.section(QLatin1Char('.'), 0, 0) + QStringLiteral("__Parameter.txt"));
+}
+
+}  // namespace wurlo::test

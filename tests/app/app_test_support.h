@@ -1,0 +1,69 @@
+#pragma once
+
+// Shared by the window tests: a settings store in a temporary folder, the
+// example model files, fake answers for message boxes and a recording shell.
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/settings/qt_settings_store.h"
+
+namespace wurlo::test {
+
+// Points the user's QSettings at a fresh temporary folder for the lifetime
+// of the object, so that no test reads or writes the developer's settings.
+class TemporarySettings {
+public:
+    TemporarySettings();
+    [[nodiscard]] QString folder() const { return m_dir.path(); }
+    // The value stored under the program's section, or nullopt-like empty
+    // QVariant when absent.
+    [[nodiscard]] QVariant value(const QString& key) const;
+    void setValue(const QString& key, const QString& value);
+    void clear();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A window on a store, with every question answered from a script and every
+// shell call recorded instead of opening anything.
+class WindowUnderTest {
+public:
+    explicit WindowUnderTest(SettingsStore* store);
+    ~WindowUnderTest();
+
+    app::MainWindow& window() { return *m_window; }
+    Form1& form() { return m_window->form(); }
+
+    // Answers for the next Yes/No questions, in order; a question beyond
+    // them fails the test and answers No.
+    std::vector<MsgBoxResult> answers;
+    // Every message box text asked, in order.
+    QStringList questions;
+    // Every URL handed to the shell.
+    std::vector<QUrl> opened;
+
+    template <typename W>
+    W* find(const char* name) {
+        return m_window->findChild<W*>(QString::fromLatin1(name));
+    }
+
+private:
+    std::unique_ptr<app::MainWindow> m_window;
+};
+
+[[nodiscard]] QString examplesDir();
+[[nodiscard]] QString exampleFile(const char* name);
+
+// The report file written for a model file into a folder.
+[[nodiscard]] QString reportFileFor(const QString& folder, const QString& modelFileName);
+
+}  // namespace wurlo::test

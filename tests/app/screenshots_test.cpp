@@ -1,0 +1,110 @@
+// Renders the windows to PNG files in the build folder, so that a person can
+// look at the layout: captions cut off, controls that overlap, pictures.
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/info_window.h"
+#include "app_test_support.h"
+
+using namespace wurlo;
+using namespace wurlo::test;
+
+class ScreenshotsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void standardSize();
+    void filePanelOpen();
+    void outputPanelOpen();
+    void afterAssemblyRun();
+    void infoWindow();
+
+private:
+    void save(QWidget& widget, const char* name);
+
+    std::unique_ptr<TemporarySettings> m_settings;
+    QTemporaryDir m_out;
+};
+
+void ScreenshotsTest::initTestCase() {
+    m_settings = std::make_unique<TemporarySettings>();
+    QVERIFY(QDir().mkpath(QStringLiteral(WURLO_SCREENSHOT_DIR)));
+}
+
+void ScreenshotsTest::init() {
+    m_settings->clear();
+    // A stored output folder keeps the output panel closed; the file panel
+    // lists the examples.
+    m_settings->setValue(QStringLiteral("txt_Pfad.Text"), m_out.path() + QLatin1Char('/'));
+    m_settings->setValue(QStringLiteral("Dir1.Path"), examplesDir());
+    m_settings->setValue(QStringLiteral("Dir2.Path"), m_out.path());
+    m_settings->setValue(QStringLiteral("lbl_cnt.Caption"), QStringLiteral("4"));
+    m_settings->setValue(QStringLiteral("0"), QStringLiteral("BENENNUNG"));
+    m_settings->setValue(QStringLiteral("1"), QStringLiteral("MATERIAL"));
+    m_settings->setValue(QStringLiteral("2"), QStringLiteral("GEWICHT"));
+    m_settings->setValue(QStringLiteral("3"), QStringLiteral("ZEICHNUNGSNR"));
+}
+
+void ScreenshotsTest::save(QWidget& widget, const char* name) {
+    const QString file = QDir(QStringLiteral(WURLO_SCREENSHOT_DIR)).filePath(QString::fromLatin1(name));
+    QVERIFY2(widget.grab().save(file), qPrintable(file));
+    qInfo("wrote %s", qPrintable(file));
+}
+
+void ScreenshotsTest::standardSize() {
+    QtSettingsStore store;
+    WindowUnderTest w(&store);
+    w.window().load("");
+    w.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+    save(w.window(), "main_standard.png");
+}
+
+void ScreenshotsTest::filePanelOpen() {
+    QtSettingsStore store;
+    WindowUnderTest w(&store);
+    w.window().load("");
+    w.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+    QTest::mouseClick(w.find<QPushButton>("cmd_file"), Qt::LeftButton);
+    save(w.window(), "main_file_panel.png");
+}
+
+void ScreenshotsTest::outputPanelOpen() {
+    QtSettingsStore store;
+    WindowUnderTest w(&store);
+    w.window().load("");
+    w.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+    QTest::mouseClick(w.find<QPushButton>("cmd_opts"), Qt::LeftButton);
+    save(w.window(), "main_output_panel.png");
+}
+
+void ScreenshotsTest::afterAssemblyRun() {
+    QtSettingsStore store;
+    WindowUnderTest w(&store);
+    w.window().load(exampleFile("getriebe.asm.3").toStdString());
+    w.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+    save(w.window(), "main_after_assembly_run.png");
+    // The whole layout, with the component list and the probe display below.
+    w.window().resize(972, 701);
+    save(w.window(), "main_after_assembly_run_whole.png");
+}
+
+void ScreenshotsTest::infoWindow() {
+    QtSettingsStore store;
+    WindowUnderTest w(&store);
+    w.window().load("");
+    w.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+    QTest::mouseClick(w.find<QPushButton>("cmd_info"), Qt::LeftButton);
+    QVERIFY(w.window().infoWindow());
+    save(*w.window().infoWindow(), "info_window.png");
+}
+
+QTEST_MAIN(ScreenshotsTest)
+#include "screenshots_test.moc"
