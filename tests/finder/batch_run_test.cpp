@@ -33,6 +33,9 @@ struct BatchFixture : ::testing::Test {
         form.Frame3.Visible = true;
         root = folderText(tmp.path());
         form.lbl_Dir = root;
+        // The reports of the processed files go beside the tree, never into
+        // the folder the tests run in.
+        form.txt_Pfad = folderText(reports.path());
     }
 
     [[nodiscard]] std::string at(const std::string& relative) const {
@@ -42,6 +45,7 @@ struct BatchFixture : ::testing::Test {
     }
 
     TempDir tmp;
+    TempDir reports;
     FakeFormHost host;
     Form1 form;
     std::string root;

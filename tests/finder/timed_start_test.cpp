@@ -36,6 +36,7 @@ struct TimedStart : ::testing::Test {
         makeTree(tmp.path(), {"a.prt.1"});
         form.host = &host;
         form.lbl_Dir = folderText(tmp.path());
+        form.txt_Pfad = folderText(reports.path());
     }
 
     // Ticks once at the given time; true when the tick ran a batch.
@@ -47,6 +48,7 @@ struct TimedStart : ::testing::Test {
     }
 
     TempDir tmp;
+    TempDir reports;
     FakeFormHost host;
     Form1 form;
 };
