@@ -84,8 +84,8 @@ ExitCode runBatch(const CliArgs& args) {
         case BatchOutcome::Processed:
             break;
     }
-    std::cerr << "wurlo-cli: " << batch.processed << (batch.processed == 1 ? " file" : " files") << " processed, "
-              << problems << (problems == 1 ? " problem" : " problems") << '\n';
+    std::cerr << "wurlo-cli: " << batch.processed << (batch.processed == 1 ? " file" : " files")
+              << " processed, " << problems << (problems == 1 ? " problem" : " problems") << '\n';
     return problems == 0 ? ExitCode::Ok : ExitCode::Failure;
 }
 

@@ -25,7 +25,9 @@ std::string fromFsName(const fs::path& name) {
     return std::string(text.begin(), text.end());
 }
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // The folder of one level as text: either separator becomes the platform's
 // own, and the text ends in one. An empty folder is thus the root.
@@ -41,7 +43,8 @@ std::string folderText(std::string folder) {
 // natural order. A folder that cannot be opened, or stops answering midway,
 // gives what was read so far: such folders are skipped, not reported.
 template <typename Keep>
-std::vector<std::string> listFolder(const fs::path& folder, const std::function<void()>& doEvents, Keep keep) {
+std::vector<std::string> listFolder(const fs::path& folder, const std::function<void()>& doEvents,
+                                    Keep keep) {
     std::vector<std::string> names;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
@@ -114,15 +117,25 @@ void cFindFile::searchLevel() {
     }
 }
 
-void cFindFile::sFileFlag(int32_t vData) { m_fileFlag = vData; }
+void cFindFile::sFileFlag(int32_t vData) {
+    m_fileFlag = vData;
+}
 
-int32_t cFindFile::sFileFlag() const { return m_fileFlag; }
+int32_t cFindFile::sFileFlag() const {
+    return m_fileFlag;
+}
 
-void cFindFile::sInclSubfolders(bool vData) { m_inclSubfolders = vData; }
+void cFindFile::sInclSubfolders(bool vData) {
+    m_inclSubfolders = vData;
+}
 
-bool cFindFile::sInclSubfolders() const { return m_inclSubfolders; }
+bool cFindFile::sInclSubfolders() const {
+    return m_inclSubfolders;
+}
 
-void cFindFile::sFileToFind(std::string vData) { m_fileToFind = std::move(vData); }
+void cFindFile::sFileToFind(std::string vData) {
+    m_fileToFind = std::move(vData);
+}
 
 std::string cFindFile::sFileToFind() const {
     try {
@@ -132,7 +145,9 @@ std::string cFindFile::sFileToFind() const {
     }
 }
 
-void cFindFile::sSearchpath(std::string vData) { m_searchpath = std::move(vData); }
+void cFindFile::sSearchpath(std::string vData) {
+    m_searchpath = std::move(vData);
+}
 
 std::string cFindFile::sSearchpath() const {
     try {

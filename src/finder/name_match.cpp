@@ -10,7 +10,9 @@ char foldCase(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Bytes taken by the character that starts at index i: a UTF-8 lead byte and
 // its continuation bytes, so that "?" stands for a whole character.

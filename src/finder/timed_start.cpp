@@ -1,9 +1,9 @@
 // The one-second tick: the clock, and the batch run at the chosen hour.
-#include "engine/form1.h"
-
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+
+#include "engine/form1.h"
 
 namespace wurlo {
 

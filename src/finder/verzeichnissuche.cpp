@@ -1,8 +1,7 @@
 // The directory batch run and the handlers that start, stop and feed it.
-#include "engine/form1.h"
-
 #include <cstdlib>
 
+#include "engine/form1.h"
 #include "finder/batch_run.h"
 #include "finder/cfindfile.h"
 
@@ -97,8 +96,9 @@ void Form1::Verzeichnissuche() {
 
 void Form1::cmd_verzeichnis_Click() {
     if (IsBusy()) return;
-    const MsgBoxResult answer = host->MsgBox(
-        "Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?", MsgBoxButtons::YesNo);
+    const MsgBoxResult answer =
+        host->MsgBox("Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?",
+                     MsgBoxButtons::YesNo);
     if (answer == MsgBoxResult::Yes) Verzeichnissuche();
 }
 

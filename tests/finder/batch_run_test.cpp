@@ -62,7 +62,7 @@ TEST_F(BatchRun, CollectsPartsThenAssembliesAndProcessesThemInThatOrder) {
         EXPECT_EQ(form.lbl_File, form.List1.items[static_cast<std::size_t>(index)]);
         processed.push_back(form.lbl_File);
     });
-    const std::vector<std::string> expected = {at("p2.prt.9"),    at("p2.prt.10"),        at("x.prt.1"),
+    const std::vector<std::string> expected = {at("p2.prt.9"),     at("p2.prt.10"),           at("x.prt.1"),
                                                at("sub/p3.prt.1"), at("sub/deeper/p4.PRT.2"), at("z.asm.1"),
                                                at("sub/a2.asm.1")};
     EXPECT_EQ(result.outcome, BatchOutcome::Processed);
@@ -168,7 +168,8 @@ TEST_F(BatchRun, StopMessageShowsOnEveryOddClickAcrossRuns) {
 TEST_F(BatchRun, NothingFoundSaysSoOnceAfterBothPasses) {
     makeTree(tmp.path(), {"readme.txt", "sub/drawing.drw.1"});
     form.List1.AddItem("from an earlier run");
-    const BatchResult result = runDirectoryBatch(form, [](int64_t) { ADD_FAILURE() << "nothing to process"; });
+    const BatchResult result =
+        runDirectoryBatch(form, [](int64_t) { ADD_FAILURE() << "nothing to process"; });
     EXPECT_EQ(result.outcome, BatchOutcome::NothingFound);
     EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{kNothing}));
     EXPECT_EQ(host.boxes[0].buttons, MsgBoxButtons::OK);

@@ -64,7 +64,8 @@ TEST(cFindFile, TrailingSeparatorIsOptionalAndEitherSeparatorWorks) {
     TempDir tmp;
     makeTree(tmp.path(), {"data/a.prt.1", "data/sub/b.prt.2"});
     const std::string data = folderText(tmp.path() / "data");
-    const std::vector<std::string> expected = {data + kSep + "a.prt.1", data + kSep + "sub" + kSep + "b.prt.2"};
+    const std::vector<std::string> expected = {data + kSep + "a.prt.1",
+                                               data + kSep + "sub" + kSep + "b.prt.2"};
 
     std::string backslashed = data;
     std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
@@ -175,14 +176,16 @@ TEST(cFindFile, DepthFirstPreOrderInNaturalNameOrder) {
     TempDir tmp;
     // "a" sorts before the start folder's own files, which still come first;
     // versions sort by number, not by characters.
-    makeTree(tmp.path(), {"a/m.prt.1", "x.prt.10", "x.prt.9", "X.prt.2", "b10/n.prt.1", "b9/o.prt.1", "b9/c/p.prt.1"});
+    makeTree(tmp.path(),
+             {"a/m.prt.1", "x.prt.10", "x.prt.9", "X.prt.2", "b10/n.prt.1", "b9/o.prt.1", "b9/c/p.prt.1"});
     const std::string root = folderText(tmp.path());
     const SearchRecord record = search(root, "*.prt.*");
     const std::string s = kSep;
     EXPECT_EQ(record.fullPaths,
               (std::vector<std::string>{root + s + "X.prt.2", root + s + "x.prt.9", root + s + "x.prt.10",
                                         root + s + "a" + s + "m.prt.1", root + s + "b9" + s + "o.prt.1",
-                                        root + s + "b9" + s + "c" + s + "p.prt.1", root + s + "b10" + s + "n.prt.1"}));
+                                        root + s + "b9" + s + "c" + s + "p.prt.1",
+                                        root + s + "b10" + s + "n.prt.1"}));
     EXPECT_EQ(record.searchpathAfter, root + s + "b10");
 }
 
@@ -253,7 +256,8 @@ TEST(cFindFile, AnyFailureBecomesError9999OfTheSearch) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         cFindFile finder;
-        if (row.throwInMatch) finder.MatchFound = [](std::string, std::string) { throw std::runtime_error("x"); };
+        if (row.throwInMatch)
+            finder.MatchFound = [](std::string, std::string) { throw std::runtime_error("x"); };
         if (row.throwInPump) finder.DoEvents = [] { throw 42; };
         if (row.throwInStop) finder.StopSearch = [](bool&) { throw std::bad_alloc(); };
         finder.sFileToFind("*.prt.*");

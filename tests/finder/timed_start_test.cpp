@@ -58,7 +58,8 @@ TEST_F(TimedStart, ClockIsTwoDigitTwentyFourHourTime) {
         int h, m, s;
         const char* text;
     };
-    const Row rows[] = {{9, 5, 0, "09:05:00"}, {0, 0, 7, "00:00:07"}, {23, 59, 59, "23:59:59"}, {13, 4, 30, "13:04:30"}};
+    const Row rows[] = {
+        {9, 5, 0, "09:05:00"}, {0, 0, 7, "00:00:07"}, {23, 59, 59, "23:59:59"}, {13, 4, 30, "13:04:30"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         EXPECT_FALSE(tickAt(row.h, row.m, row.s));
