@@ -1,6 +1,7 @@
 #include "typed/tagged_stream.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 #include "typed/real_code.h"
@@ -19,6 +20,19 @@ std::uint8_t at(std::string_view data, std::size_t pos) { return static_cast<std
 
 bool isTextKind(std::uint8_t kind) { return kind == 0x03 || kind == 0x0A; }
 bool isStructKind(std::uint8_t kind) { return kind == 0x00 || kind == 0x0B; }
+
+// E0, a kind below 20, a name of letters, digits, '_' and '()' and its NUL.
+bool looksLikeDeclaration(std::string_view d, std::size_t q, std::size_t end) {
+    if (q + 3 >= end || at(d, q) != 0xE0 || at(d, q + 1) > 0x1F) return false;
+    const unsigned char first = at(d, q + 2);
+    if (!std::isalpha(first) && first != '_') return false;
+    for (std::size_t i = q + 3; i < end && i < q + 3 + kMaxNameLength; ++i) {
+        const unsigned char c = at(d, i);
+        if (c == 0) return true;
+        if (!std::isalnum(c) && c != '_' && c != '(' && c != ')') return false;
+    }
+    return false;
+}
 
 struct ArrayFrame {
     int field = 0;
@@ -88,6 +102,7 @@ StreamResult TaggedStream::run(const std::function<bool(const StreamValue&)>& vi
     std::size_t pos = m_begin;
     int next = 0;
     int prev = 0;
+    bool prevHeldNothing = false;
     std::vector<int> successor(1, 0);
     std::vector<ArrayFrame> arrays;
 
@@ -120,6 +135,11 @@ StreamResult TaggedStream::run(const std::function<bool(const StreamValue&)>& vi
             }
             const std::size_t limit = std::min(end, p + kMaxRealSearch);
             for (std::size_t q = p + 1; q + 1 < limit + 1 && q < end; ++q) {
+                if (looksLikeDeclaration(d, q, end)) {
+                    v.real.reset();
+                    v.bytes = d.substr(p, q - p);
+                    return q - p;
+                }
                 std::size_t jump = q;
                 if (at(d, q) >= 0xF1 && at(d, q) <= 0xF3 && q + 1 < end) jump = q + 1;
                 if (at(d, jump) != 0xF7) continue;
@@ -217,7 +237,10 @@ StreamResult TaggedStream::run(const std::function<bool(const StreamValue&)>& vi
         if (f == 0 && prev > 0) f = successor[static_cast<std::size_t>(prev)];
         if (f == 0 && !arrays.empty()) f = arrays.back().field;
         if (f == 0) return damaged(pos, "value without a field");
-        if (prev > 0) successor[static_cast<std::size_t>(prev)] = f;
+        // An array head or a null element followed by an element of the same
+        // array says nothing about what follows the field inside an element;
+        // a field that follows its own open value (a tree) does.
+        if (prev > 0 && !(prev == f && prevHeldNothing)) successor[static_cast<std::size_t>(prev)] = f;
         prev = f;
         next = 0;
         StreamField& field = m_fields[static_cast<std::size_t>(f) - 1];
@@ -291,6 +314,7 @@ StreamResult TaggedStream::run(const std::function<bool(const StreamValue&)>& vi
             next = push->field;
         }
         v.length = used;
+        prevHeldNothing = v.kind == ValueKind::Null || v.kind == ValueKind::StructArray;
         pos += used;
         if (!visit(v)) return {StreamEnd::Stopped, pos, {}};
     }

@@ -1,0 +1,267 @@
+// The typed reader on the real model files (skipped when they are absent).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/real_data.h"
+#include "typed/typed_reader.h"
+
+namespace wurlo::typed {
+namespace {
+
+TypedModel readReal(const std::string& name) {
+    const auto path = test::realModelFile(name);
+    if (!path) {
+        ADD_FAILURE() << name << " is missing from the real data";
+        return {};
+    }
+    std::string error;
+    auto m = readTypedFile(*path, error);
+    if (!m) {
+        ADD_FAILURE() << name << ": " << error;
+        return {};
+    }
+    return *m;
+}
+
+const TypedParameter* find(const TypedModel& m, const std::string& name) {
+    for (const TypedParameter& p : m.parameters) {
+        if (p.name == name) return &p;
+    }
+    return nullptr;
+}
+
+// The string values read by eye from the files.
+TEST(RealFiles, StringValuesReadByEye) {
+    WURLO_REQUIRE_REALDATA();
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> rows = {
+        {"inlbs_part_solid.prt", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
+        {"inlbs_asm_design.asm", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
+        {"inlbs_part_sheetmetal.prt", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
+        {"mm_kg_sec_part.prt", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
+        {"mm_kg_sec_assy.asm", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
+        {"mm_kg_sec_sheet.prt", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
+        {"shaft.prt", {{"DESCRIPTION", "Standard Part"}, {"DATE", "13 May 99"}, {"MATL", "AL"}}},
+        {"jaw_sub.asm", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
+        {"invalid-const.asm", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
+        {"plate.prt", {{"DESCRIPTION", "Standard Part"}, {"DATE", "13 May 99"}, {"MATL", "STL"}}},
+        {"accessory.asm", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
+        // The first byte of these values is the escape in front of a byte
+        // that would read as a token; it is not part of the text.
+        {"GB_Yang.prt.1",
+         {{"CTYDH", "WWW.CAXIT.COM"}, {"CDWMC", "\xE7\xB2\xBE\xE8\xAF\x9A\xE7\xBD\x91"},
+          {"CCPMC", "\xE7\xB2\xBE\xE8\xAF\x9A\xE7\xBD\x91"}, {"CTYBZ", ""}, {"CTYFM", "A4"}}},
+        {"GB_Yang.asm.1",
+         {{"CDWMC", "\xE7\xB2\xBE\xE8\xAF\x9A\xE7\xBD\x91"}, {"CTYDH", "WWW.CAXIT.COM"},
+          {"CCPMC", "\xE7\xB2\xBE\xE8\xAF\x9A\xE7\xBD\x91\xE7\xBB\x84\xE4\xBB\xB6"}, {"CTYBZ", ""}, {"CTYFM", "A4"}}},
+        {"GB_Yang_sheetmetal.prt.1",
+         {{"CTYDH", "WWW.CAXIT.COM"}, {"CDWMC", "\xE7\xB2\xBE\xE8\xAF\x9A\xE7\xBD\x91"}, {"CTYBZ", ""}, {"CTYFM", "A4"}}},
+        {"bracket.prt", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
+        {"kvt_339m3.prt",
+         {{"DESCRIPTION", ""}, {"MODELED_BY", ""}, {"SUPPLIER", "KVT"}, {"ARTICLENO", "KVT 339M3"},
+          {"BOMINFO", "KVT 339M3"}, {"CREATOR", "CADENAS GmbH"}, {"NN", "TRISERT \xC2\xAE - for Thermosets"},
+          {"NT", "Threaded inserts, for thermosetting polymers with large head"}, {"NB", "KVT 339M3"},
+          {"NBSYN", "KVT $BZC."}}},
+        {"cube.prt", {{"DESCRIPTION", ""}, {"MODELED_BY", "CPL"}, {"CODE", ""}, {"ISSUE", "1.0"}}},
+        {"wheel.asm", {{"DESCRIPTION", ""}, {"MODELED_BY", "CPL"}, {"CODE", ""}, {"ISSUE", "1.1"}}},
+        {"mcm_51235k107.prt.1",
+         {{"DESCRIPTION", "Universal Thread Polybutylene & Brass Fitting, Adapter for 1/4\" Tube OD x 1/8\" M"},
+          {"MODELED_BY", ""}, {"PRICE", "$1.89"}}},
+        {"skf_61801.prt.1", {{"DESCRIPTION", "Open"}, {"MODELED_BY", ""}, {"PRICE", "$/ea"}, {"CAT_PART_NO", "Generic"}}},
+        {"key.prt.1", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
+        {"motor.asm.16", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
+        {"mfg.asm.1", {{"MODELED_BY", ""}}},
+        {"fridge.asm.4", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
+        {"door_r1.prt.1", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
+        {"asm0006truck.asm.3", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
+        {"bearing.prt.9", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
+        {"A.prt.1", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
+        {"brake.asm.4", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
+        {"shoes.prt.1", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
+        {"connecting_shaft.prt.5", {{"DESCRIPTION", ""}}},
+    };
+    for (const auto& [file, values] : rows) {
+        SCOPED_TRACE(file);
+        const TypedModel m = readReal(file);
+        EXPECT_TRUE(m.complete) << m.problem;
+        for (const auto& [name, value] : values) {
+            const TypedParameter* p = find(m, name);
+            ASSERT_NE(p, nullptr) << name;
+            EXPECT_EQ(p->type, ParamType::String) << name;
+            EXPECT_TRUE(p->decoded) << name;
+            EXPECT_EQ(p->text, value) << name;
+        }
+    }
+}
+
+TEST(RealFiles, TemplateParametersOfTheSameFamilyAgree) {
+    WURLO_REQUIRE_REALDATA();
+    // leaf.prt.1 is a first save whose records have no backup copy;
+    // mailbox.prt.6 and base_assembly.asm.1 come from the same template.
+    const std::map<std::string, std::string> expected = {
+        {"PART_TYPE", "Standard"}, {"TITLE", "Enter Title"}, {"DESCRIPTION", ""},  {"SOURCE_DOC", ""},
+        {"SOURCE_DOC_TYPE", "DOC"}, {"ESD_SENSITIVE", ""},   {"SHELF_LIFE_QTY", "0"}, {"SHELF_LIFE_UNIT", "dy"},
+        {"SERIAL_TRACKING", "No"}, {"CAGE_CODE", "34860"},
+    };
+    for (const char* file : {"leaf.prt.1", "mailbox.prt.6", "base_assembly.asm.1"}) {
+        SCOPED_TRACE(file);
+        const TypedModel m = readReal(file);
+        EXPECT_TRUE(m.complete) << m.problem;
+        for (const auto& [name, value] : expected) {
+            const TypedParameter* p = find(m, name);
+            ASSERT_NE(p, nullptr) << name;
+            EXPECT_EQ(p->text, value) << name;
+        }
+    }
+    EXPECT_EQ(readReal("leaf.prt.1").parameters.size(), 23u);
+    EXPECT_EQ(readReal("base_assembly.asm.1").parameters.size(), 24u);
+}
+
+TEST(RealFiles, PersonalNamesHaveTheirLength) {
+    WURLO_REQUIRE_REALDATA();
+    // The values are personal names; only their length is checked here.
+    for (const auto& [file, length] : {std::pair{"shaft.prt", 11}, std::pair{"plate.prt", 11}, std::pair{"connecting_shaft.prt.5", 6}}) {
+        SCOPED_TRACE(file);
+        const TypedParameter* p = find(readReal(file), "MODELED_BY");
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->text.size(), static_cast<std::size_t>(length));
+    }
+}
+
+TEST(RealFiles, NonStringTypes) {
+    WURLO_REQUIRE_REALDATA();
+    struct Row {
+        const char* file;
+        const char* name;
+        ParamType type;
+        const char* value;
+    } rows[] = {
+        {"GB_Yang.prt.1", "CDJZL", ParamType::Real, "0"},
+        {"GB_Yang.prt.1", "CTYZYS", ParamType::Integer, "1"},
+        {"GB_Yang.prt.1", "CTY", ParamType::YesNo, "YES"},
+        {"GB_Yang_sheetmetal.prt.1", "SMT_DFLT_BEND_ANGLE", ParamType::Real, "90"},
+        {"GB_Yang_sheetmetal.prt.1", "SMT_DFLT_MITER_CUT_OFFSET", ParamType::Real, "1.1"},
+        {"mcm_51235k107.prt.1", "HOSE_OD", ParamType::Real, "6.35"},
+        {"skf_61801.prt.1", "NB", ParamType::Integer, "12"},
+        {"skf_61801.prt.1", "BD", ParamType::Real, "0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.file) + " " + row.name);
+        const TypedParameter* p = find(readReal(row.file), row.name);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->type, row.type);
+        EXPECT_TRUE(p->decoded);
+        EXPECT_EQ(displayValue(*p), row.value);
+    }
+}
+
+TEST(RealFiles, FeatureAndInactiveRecordsAreNotTheModels) {
+    WURLO_REQUIRE_REALDATA();
+    // A hole feature of kvt_339m3.prt has DESCRIPTION "M3" and its own
+    // THREADS_PER_INCH; bracket.prt's holes bring CLASS, METRIC, ...
+    const TypedModel kvt = readReal("kvt_339m3.prt");
+    ASSERT_NE(find(kvt, "DESCRIPTION"), nullptr);
+    EXPECT_EQ(find(kvt, "DESCRIPTION")->text, "");
+    EXPECT_EQ(find(kvt, "THREADS_PER_INCH"), nullptr);
+    const TypedModel bracket = readReal("bracket.prt");
+    for (const char* name : {"CLASS", "METRIC", "FORM", "PLACEMENT", "DRILL_DIAMETER", "THREADS_PER_INCH"}) {
+        EXPECT_EQ(find(bracket, name), nullptr) << name;
+    }
+    EXPECT_EQ(bracket.parameters.size(), 2u);
+    // GB_Yang.prt.1 keeps about thirty inactive records (class -39), CGGBJ1 among them.
+    EXPECT_EQ(find(readReal("GB_Yang.prt.1"), "CGGBJ1"), nullptr);
+}
+
+TEST(RealFiles, MassEqualsVolumeTimesDensity) {
+    WURLO_REQUIRE_REALDATA();
+    int checked = 0;
+    for (const auto& path : test::realModelFiles()) {
+        std::string error;
+        const auto m = readTypedFile(path, error);
+        ASSERT_TRUE(m) << error;
+        std::map<std::string, double> mp;
+        for (const TypedParameter& p : m->massProperties) {
+            if (p.type == ParamType::Real && p.decoded) mp[p.name] = p.real;
+        }
+        if (!mp.count("PRO_MP_MASS") || !mp.count("PRO_MP_VOLUME") || !mp.count("PRO_MP_DENSITY")) continue;
+        if (mp["PRO_MP_VOLUME"] == 0.0) continue;
+        SCOPED_TRACE(path.string());
+        const double expected = mp["PRO_MP_VOLUME"] * mp["PRO_MP_DENSITY"];
+        EXPECT_NEAR(mp["PRO_MP_MASS"], expected, std::abs(expected) * 1e-9);
+        ++checked;
+    }
+    // bearing.prt.9, kvt_339m3.prt, skf_61801.prt.1 and asm0006truck.asm.3.
+    EXPECT_GE(checked, 4);
+}
+
+std::vector<std::string> names(const TypedModel& m) {
+    std::vector<std::string> out;
+    for (const Component& c : m.components) out.push_back(c.name + (c.kind == ComponentKind::Assembly ? "/asm" : ""));
+    return out;
+}
+
+TEST(RealFiles, ComponentsOfEveryRelease) {
+    WURLO_REQUIRE_REALDATA();
+    using V = std::vector<std::string>;
+    struct Row {
+        const char* file;
+        ComponentSource source;
+        V components;
+    } rows[] = {
+        {"jaw_sub.asm", ComponentSource::TextHeader, V{"JAW_SLIDE", "LEADSCREW", "HANDLE"}},
+        {"invalid-const.asm", ComponentSource::TextHeader, V{"BASE_PLATE", "HEAD_BLOCK", "JAW_FIXED", "ROD", "JAW_SUB/asm"}},
+        {"accessory.asm", ComponentSource::MemberList, V{"BODY", "SHAFT", "COVER", "ARM", "PLATE"}},
+        {"base_assembly.asm.1", ComponentSource::MemberList,
+         V{"XDUCER_MOLD_BASE_R0", "PRT0021", "PRT0022", "PRT0023", "PRT0024"}},
+        {"asm0006truck.asm.3", ComponentSource::ComponentFeatures,
+         V{"HANGER1", "ASM0006WHEEL/asm", "NUT", "ASM0006WHEEL2/asm", "NUT2", "BIGHEXBOLT"}},
+        {"fridge.asm.4", ComponentSource::ComponentFeatures,
+         V{"FRIDGE_BODY_R1", "DOOR_R1", "DOOR_INTERIOR", "DOOR_INTERIOR_RAIL", "HINGE_TOP"}},
+        {"mm_kg_sec_assy.asm", ComponentSource::None, V{}},
+        {"inlbs_asm_design.asm", ComponentSource::None, V{}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const TypedModel m = readReal(row.file);
+        EXPECT_EQ(names(m), row.components);
+        if (!row.components.empty()) {
+            EXPECT_EQ(m.componentSource, row.source);
+        }
+    }
+    // Parts list no components, even where their solid has a member list.
+    EXPECT_TRUE(readReal("shoes.prt.1").components.empty());
+}
+
+TEST(RealFiles, EveryCutOfATableEndsInAPrefix) {
+    WURLO_REQUIRE_REALDATA();
+    const auto path = test::realModelFile("kvt_339m3.prt");
+    ASSERT_TRUE(path);
+    std::ifstream in(*path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const TypedModel full = readTypedModel(bytes);
+    ASSERT_TRUE(full.complete);
+    // From the table's start to past its model set, every byte.
+    const std::size_t from = bytes.find("relsym_set_arr");
+    ASSERT_NE(from, std::string::npos);
+    for (std::size_t cut = from; cut < from + 1400; ++cut) {
+        const TypedModel m = readTypedModel(std::string_view(bytes).substr(0, cut));
+        ASSERT_LE(m.parameters.size(), full.parameters.size()) << cut;
+        for (std::size_t i = 0; i < m.parameters.size(); ++i) {
+            ASSERT_EQ(m.parameters[i].name, full.parameters[i].name) << cut;
+            ASSERT_EQ(displayValue(m.parameters[i]), displayValue(full.parameters[i])) << cut;
+        }
+        if (m.parameters.size() < full.parameters.size()) {
+            ASSERT_FALSE(m.complete) << cut;
+            ASSERT_FALSE(m.problem.empty()) << cut;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wurlo::typed

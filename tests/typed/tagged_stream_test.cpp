@@ -1,0 +1,185 @@
+#include "typed/tagged_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "stream_bytes.h"
+
+namespace wurlo::typed {
+namespace {
+
+using test::StreamBytes;
+
+// "name=value" for every value, in order; structures as "name{", nulls as
+// "name~", arrays as "name[n]".
+struct StreamRun {
+    std::vector<std::string> values;
+    StreamResult result;
+};
+
+StreamRun run(const std::string& bytes) {
+    StreamRun out;
+    TaggedStream s(bytes, 0, bytes.size());
+    out.result = s.run([&](const StreamValue& v) {
+        const std::string& name = s.field(v.field)->name;
+        switch (v.kind) {
+        case ValueKind::Open: out.values.push_back(name + "{"); break;
+        case ValueKind::Null: out.values.push_back(name + "~"); break;
+        case ValueKind::Integer: out.values.push_back(name + "=" + std::to_string(v.integer)); break;
+        case ValueKind::Real: out.values.push_back(name + "=" + (v.real ? std::to_string(*v.real) : "?")); break;
+        case ValueKind::Text: out.values.push_back(name + "='" + std::string(v.bytes) + "'"); break;
+        case ValueKind::Array:
+        case ValueKind::StructArray: out.values.push_back(name + "[" + std::to_string(v.integer) + "]"); break;
+        }
+        return true;
+    });
+    return out;
+}
+
+using Values = std::vector<std::string>;
+
+TEST(TaggedStream, PredictsTheFieldThatFollowedLastTime) {
+    StreamBytes b;
+    b.decl(0, "rec").bytes({0xE3}).decl(1, "a").bytes({5}).decl(1, "b").bytes({6}).bytes({0xF1});
+    b.jump(1).bytes({0xE3, 7, 8});  // a and b again, without jumps
+    const StreamRun r = run(b.str());
+    EXPECT_EQ(r.result.end, StreamEnd::Finished);
+    EXPECT_EQ(r.values, (Values{"rec{", "a=5", "b=6", "rec{", "a=7", "b=8"}));
+}
+
+TEST(TaggedStream, FieldJumpOverridesThePrediction) {
+    StreamBytes b;
+    b.decl(1, "a").bytes({1}).decl(1, "b").bytes({2}).decl(1, "c").bytes({3});
+    b.jump(1).bytes({4}).jump(3).bytes({5}).jump(1).bytes({6}).bytes({7});  // a is now followed by c
+    const StreamRun r = run(b.str());
+    EXPECT_EQ(r.values, (Values{"a=1", "b=2", "c=3", "a=4", "c=5", "a=6", "c=7"}));
+}
+
+TEST(TaggedStream, ClosesTakeNoValue) {
+    StreamBytes b;
+    b.decl(0, "s").bytes({0xE3}).decl(1, "x").bytes({1, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0x05}).jump(2).bytes({2});
+    const StreamRun r = run(b.str());
+    EXPECT_EQ(r.result.end, StreamEnd::Finished);
+    EXPECT_EQ(r.values, (Values{"s{", "x=1", "x=2"}));
+}
+
+TEST(TaggedStream, IntegerForms) {
+    struct Row {
+        const char* name;
+        std::vector<int> bytes;
+        std::int64_t value;
+    } rows[] = {
+        {"one byte", {0x7F}, 127},
+        {"two bytes", {0x88, 0x20}, 0x0820},
+        {"two bytes max", {0xBF, 0xFF}, 0x3FFF},
+        {"three bytes", {0xC1, 0x21, 0xB3}, 0x0121B3},
+        {"EA three more", {0xEA, 0x23, 0xB0, 0x69}, 0x23B069},
+        {"EB four more", {0xEB, 0x7E, 0x22, 0x77, 0xE0}, 0x7E2277E0},
+        {"minus one", {0xF6}, -1},
+        {"negated", {0xF5, 0x27}, -39},
+        {"negated long", {0xF5, 0xEB, 0x4E, 0xF4, 0x48, 0x00}, -0x4EF44800},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string s;
+        for (const int b : row.bytes) s += static_cast<char>(b);
+        std::int64_t v = 0;
+        EXPECT_EQ(readStreamInteger(s, 0, s.size(), v), s.size());
+        EXPECT_EQ(v, row.value);
+        for (std::size_t cut = 0; cut < s.size(); ++cut) {
+            EXPECT_EQ(readStreamInteger(s, 0, cut, v), 0u) << "cut at " << cut;
+        }
+    }
+    std::int64_t v = 0;
+    const std::string doubled = "\xF5\xF5\x01";
+    EXPECT_EQ(readStreamInteger(doubled, 0, doubled.size(), v), 0u);
+}
+
+TEST(TaggedStream, NullValuesForEveryKind) {
+    StreamBytes b;
+    b.decl(0, "s").bytes({0xE1}).decl(1, "i").bytes({0xE1}).decl(0x0A, "t").bytes({0xE1}).decl(2, "r").bytes({0xE1});
+    const StreamRun r = run(b.str());
+    EXPECT_EQ(r.values, (Values{"s~", "i~", "t~", "r~"}));
+}
+
+TEST(TaggedStream, ArraysWithRepeatsAndRememberedLength) {
+    StreamBytes b;
+    // 1, repeated once, 2, repeated three times by count: six elements.
+    b.decl(1, "arr").bytes({0xF8, 6, 1, 0xE4, 2, 0xE7, 3});
+    b.decl(1, "z").bytes({42});
+    // The same field again leaves out the count: six more elements.
+    b.jump(1).bytes({9, 0xE5, 8, 0xE6});
+    b.jump(2).bytes({43});
+    // A 4 x 3 matrix of reals: 1 0 0 0 three times.
+    b.decl(2, "m").bytes({0xF9, 4, 3, 0x0F, 0x18, 0xE5, 0x0F, 0x18, 0xE5, 0x0F, 0x18, 0xE5});
+    b.jump(2).bytes({44});
+    const StreamRun r = run(b.str());
+    EXPECT_EQ(r.result.end, StreamEnd::Finished) << r.result.problem;
+    EXPECT_EQ(r.values, (Values{"arr[6]", "z=42", "arr[6]", "z=43", "m[12]", "z=44"}));
+}
+
+TEST(TaggedStream, ArrayOfStructuresGivesItsElementsToTheField) {
+    StreamBytes b;
+    b.decl(0, "list").bytes({0xF8, 3, 0xF7, 1, 0xFB});
+    b.bytes({0xE3}).decl(1, "id").bytes({1}).bytes({0xF1});
+    b.bytes({0xE1});               // a null element: the list's field again
+    b.jump(1).bytes({0xE3, 3});    // the third element, its id predicted
+    const StreamRun r = run(b.str());
+    EXPECT_EQ(r.result.end, StreamEnd::Finished) << r.result.problem;
+    EXPECT_EQ(r.values, (Values{"list[3]", "list{", "id=1", "list~", "list{", "id=3"}));
+}
+
+TEST(TaggedStream, TextWithEscapeAndNegativeNumbers) {
+    StreamBytes b;
+    b.decl(0x0A, "t").bytes({0xE8, 0xE7, 0xB2, 0xBE, 0}).decl(1, "n").bytes({0xF5, 0x05}).decl(0x0A, "u").text("");
+    const StreamRun r = run(b.str());
+    EXPECT_EQ(r.values, (Values{"t='\xE7\xB2\xBE'", "n=-5", "u=''"}));
+}
+
+TEST(TaggedStream, RealOfUnknownLengthEndsAtTheNextJump) {
+    StreamBytes b;
+    b.decl(2, "r").bytes({0x01, 0x15, 0x27, 0xE0}).decl(1, "i").bytes({1}).jump(1).bytes({0x01, 0x15, 0x27, 0xE0});
+    b.jump(2).bytes({2});
+    std::vector<std::string> raws;
+    TaggedStream s(b.str(), 0, b.str().size());
+    const StreamResult res = s.run([&](const StreamValue& v) {
+        if (v.kind == ValueKind::Real) {
+            EXPECT_FALSE(v.real.has_value());
+            raws.emplace_back(v.bytes);
+        }
+        return true;
+    });
+    EXPECT_EQ(res.end, StreamEnd::Finished) << res.problem;
+    // Once before a declaration, once before a jump.
+    ASSERT_EQ(raws.size(), 2u);
+    EXPECT_EQ(raws[0], std::string("\x01\x15\x27\xE0"));
+    EXPECT_EQ(raws[1], std::string("\x01\x15\x27\xE0"));
+}
+
+TEST(TaggedStream, DamagedInputStopsWithAReason) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+    } rows[] = {
+        {"jump to an undeclared field", StreamBytes().decl(1, "a").bytes({1}).jump(9).bytes({1}).str()},
+        {"value before any field", std::string("\x05", 1)},
+        {"name without end", std::string("\xE0\x01" "abc", 5)},
+        {"kind out of range", std::string("\xE0\x40" "a\0\x01", 5)},
+        {"text without NUL", StreamBytes().decl(0x0A, "t").str() + "abc"},
+        {"huge array", StreamBytes().decl(1, "a").bytes({0xF8, 0xEB, 0x7F, 0xFF, 0xFF, 0xFF, 1, 0xE7, 0xEB, 0x7F, 0xFF, 0xFF, 0xF0}).str()},
+        {"repeat before any element", StreamBytes().decl(1, "a").bytes({0xF8, 2, 0xE4}).str()},
+        {"struct field with a number", StreamBytes().decl(0, "s").bytes({5}).str()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const StreamRun r = run(row.bytes);
+        EXPECT_EQ(r.result.end, StreamEnd::Damaged);
+        EXPECT_FALSE(r.result.problem.empty());
+        EXPECT_LE(r.result.position, row.bytes.size());
+    }
+}
+
+}  // namespace
+}  // namespace wurlo::typed

@@ -1,0 +1,129 @@
+#include "typed/typed_output.h"
+
+#include <gtest/gtest.h>
+
+namespace wurlo::typed {
+namespace {
+
+TypedParameter text(std::string name, std::string value) {
+    TypedParameter p;
+    p.name = std::move(name);
+    p.type = ParamType::String;
+    p.decoded = true;
+    p.text = std::move(value);
+    p.typeCode = 51;
+    return p;
+}
+
+TypedFileResult part(std::string file, std::vector<TypedParameter> params) {
+    TypedFileResult r;
+    r.file = std::move(file);
+    r.read = true;
+    r.model.modelType = "PART";
+    r.model.release = 1836;
+    r.model.tableFound = true;
+    r.model.complete = true;
+    r.model.parameters = std::move(params);
+    return r;
+}
+
+TypedParameter undecodedReal() {
+    TypedParameter p;
+    p.name = "ODD";
+    p.type = ParamType::Real;
+    p.raw = "01 15 27 E0";
+    p.typeCode = 50;
+    return p;
+}
+
+TEST(TypedOutput, NamedParametersTheModelLacksAreAbsentNotEmpty) {
+    const TypedFileResult r = part("a.prt.1", {text("DESCRIPTION", ""), text("MATL", "AL")});
+    const std::string t = typedText(r, {"matl", "NOPE", "DESCRIPTION"});
+    EXPECT_EQ(t, "a.prt.1\n  matl (string) = AL\n  NOPE  absent\n  DESCRIPTION (string) = \n");
+    const std::string j = typedJsonLine(r, {"NOPE", "DESCRIPTION"});
+    EXPECT_NE(j.find("{\"name\":\"NOPE\",\"absent\":true}"), std::string::npos) << j;
+    EXPECT_NE(j.find("{\"name\":\"DESCRIPTION\",\"type\":\"string\",\"value\":\"\"}"), std::string::npos) << j;
+}
+
+TEST(TypedOutput, UndecodedValuesCarryTheirRawBytes) {
+    TypedFileResult r = part("a.prt.1", {undecodedReal()});
+    r.model.complete = false;
+    r.model.problem = "table ends early";
+    const std::string j = typedJsonLine(r, {});
+    EXPECT_NE(j.find("{\"name\":\"ODD\",\"type\":\"real\",\"value\":null,\"raw\":\"01 15 27 E0\"}"), std::string::npos) << j;
+    EXPECT_NE(j.find("\"complete\":false,\"problem\":\"table ends early\""), std::string::npos) << j;
+    const std::string t = typedText(r, {});
+    EXPECT_NE(t.find("ODD (real) = not decodable, raw: 01 15 27 E0"), std::string::npos) << t;
+    EXPECT_NE(t.find("table incomplete: table ends early"), std::string::npos) << t;
+}
+
+TEST(TypedOutput, JsonTypesAndComponents) {
+    TypedFileResult r = part("b.asm", {});
+    r.model.modelType = "ASSEMBLY";
+    TypedParameter real;
+    real.name = "L";
+    real.type = ParamType::Real;
+    real.decoded = true;
+    real.real = 0.4;
+    TypedParameter yes = real;
+    yes.name = "OK";
+    yes.type = ParamType::YesNo;
+    yes.integer = 1;
+    r.model.parameters = {real, yes, text("Q", "say \"hi\"\n")};
+    r.model.components = {{"HANGER1", ComponentKind::Part}, {"WHEEL", ComponentKind::Assembly}};
+    const std::string j = typedJsonLine(r, {});
+    EXPECT_NE(j.find("{\"name\":\"L\",\"type\":\"real\",\"value\":0.4}"), std::string::npos) << j;
+    EXPECT_NE(j.find("{\"name\":\"OK\",\"type\":\"yes/no\",\"value\":true}"), std::string::npos) << j;
+    EXPECT_NE(j.find("\"value\":\"say \\\"hi\\\"\\n\""), std::string::npos) << j;
+    EXPECT_NE(j.find("\"components\":[{\"name\":\"HANGER1\",\"kind\":\"part\"},{\"name\":\"WHEEL\",\"kind\":\"assembly\"}]"),
+              std::string::npos)
+        << j;
+    EXPECT_EQ(j.back(), '\n');
+    EXPECT_EQ(j.find('\n'), j.size() - 1);
+}
+
+TEST(TypedOutput, JsonReplacesBytesThatAreNotUtf8) {
+    EXPECT_EQ(jsonQuote("a\xFF" "b"), "\"a\xEF\xBF\xBD" "b\"");
+    EXPECT_EQ(jsonQuote("\xE7\xB2\xBE"), "\"\xE7\xB2\xBE\"");
+    EXPECT_EQ(jsonQuote(std::string("\x01", 1)), "\"\\u0001\"");
+}
+
+TEST(TypedOutput, CsvUnionOfNamesQuotingBomAndLineEnds) {
+    TypedFileResult asmFile = part("dir/b,c.asm", {text("MATL", "x"), text("NOTE", "a \"b\"")});
+    asmFile.model.modelType = "ASSEMBLY";
+    asmFile.model.components = {{"A", ComponentKind::Part}, {"A", ComponentKind::Part}};
+    TypedFileResult unread;
+    unread.file = "gone.prt";
+    const std::string csv = typedCsv({part("a.prt", {text("DESCRIPTION", "line1\nline2"), text("MATL", "AL")}), asmFile, unread}, {});
+    EXPECT_EQ(csv,
+              "\xEF\xBB\xBF"
+              "Datei,DESCRIPTION,MATL,NOTE,Bauteile\r\n"
+              "a.prt,\"line1\nline2\",AL,,\r\n"
+              "\"dir/b,c.asm\",,x,\"a \"\"b\"\"\",2\r\n"
+              "gone.prt,,,,\r\n");
+    const std::string named = typedCsv({part("a.prt", {text("MATL", "AL")})}, {"NOPE", "MATL"});
+    EXPECT_EQ(named, "\xEF\xBB\xBF" "Datei,NOPE,MATL,Bauteile\r\na.prt,,AL,\r\n");
+}
+
+TEST(TypedOutput, SurveyCountsPerRelease) {
+    Survey s;
+    s.add(part("a.prt", {text("A", "1"), undecodedReal()}));
+    TypedFileResult asmFile = part("b.asm", {});
+    asmFile.model.modelType = "ASSEMBLY";
+    asmFile.model.components = {{"X", ComponentKind::Part}};
+    s.add(asmFile);
+    TypedFileResult unread;
+    s.add(unread);
+    const SurveyRow& row = s.rows().at(1836);
+    EXPECT_EQ(row.filesRead, 2);
+    EXPECT_EQ(row.parametersByType.at("string"), 1);
+    EXPECT_EQ(row.parametersByType.at("real"), 1);
+    EXPECT_EQ(row.undecoded, 1);
+    EXPECT_EQ(row.assemblies, 1);
+    EXPECT_EQ(row.assembliesWithComponents, 1);
+    EXPECT_EQ(s.rows().at(0).filesFailed, 1);
+    EXPECT_NE(s.text().find("total"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace wurlo::typed
