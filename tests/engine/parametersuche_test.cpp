@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -151,6 +153,18 @@ TEST_F(ParametersucheTest, MissingFileLeavesNoValues) {
     EXPECT_EQ(host.seen[0].lbl_status, "Bitte zuerst eine Datei wählen !!! ");
     EXPECT_EQ(form.Label1, "earlier");
     EXPECT_EQ(form.ProgressBar1, 0);
+}
+
+TEST_F(ParametersucheTest, UnreadableFileIsReportedAndLeavesNoValues) {
+    form.lbl_File = model("locked.asm.1", kAssembly);
+    std::filesystem::permissions(form.lbl_File, std::filesystem::perms::none);
+    if (std::ifstream(form.lbl_File).is_open()) GTEST_SKIP() << "this user may read any file";
+    form.List_param.items = {"NAME"};
+    form.Parametersuche();
+    EXPECT_TRUE(form.List_ergeb.items.empty());
+    ASSERT_FALSE(host.seen.empty());
+    EXPECT_EQ(host.seen[0].lbl_status, "Die Datei kann nicht gelesen werden: " + form.lbl_File);
+    EXPECT_EQ(form.lbl_status, "Die Datei kann nicht gelesen werden: " + form.lbl_File);
 }
 
 TEST_F(ParametersucheTest, HiddenFileIsSearched) {
