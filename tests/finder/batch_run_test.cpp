@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "engine/form1.h"
 #include "finder/cfindfile.h"
 #include "finder/fake_form_host.h"
+#include "finder/name_match.h"
 #include "finder/tree.h"
+#include "support/real_data.h"
 #include "support/temp_dir.h"
 
 namespace wurlo {
@@ -234,6 +237,37 @@ TEST_F(BatchRun, EveryFileLeavesItsReportAndTheLastOneProcessedWins) {
     EXPECT_EQ(form.lbl_File, at("getriebe.asm.3"));
     EXPECT_EQ(form.List_ergeb.items, (std::vector<std::string>{"Stirnradgetriebe 2-stufig"}));
     EXPECT_FALSE(form.List_ASM.items.empty());
+}
+
+TEST_F(BatchRun, RealModelTreeIsCollectedInFullAndEveryFileReported) {
+    WURLO_REQUIRE_REALDATA();
+    form.lbl_Dir = folderText(*test::realDataDir());
+    std::vector<std::string> parts;
+    std::vector<std::string> assemblies;
+    for (const fs::path& file : test::realModelFiles()) {
+        const std::string name = folderText(file.filename());
+        if (wildcardMatch("*.prt.*", name))
+            parts.push_back(folderText(file));
+        else if (wildcardMatch("*.asm.*", name))
+            assemblies.push_back(folderText(file));
+    }
+    ASSERT_FALSE(parts.empty());
+    ASSERT_FALSE(assemblies.empty());
+
+    int64_t saved = 0;
+    const BatchResult result =
+        runDirectoryBatch(form, [&](int64_t) { saved += form.LastReportSaved() ? 1 : 0; });
+    ASSERT_EQ(result.outcome, BatchOutcome::Processed);
+    const auto split = form.List1.items.begin() + static_cast<std::ptrdiff_t>(parts.size());
+    std::vector<std::string> collectedParts(form.List1.items.begin(), split);
+    std::vector<std::string> collectedAssemblies(split, form.List1.items.end());
+    std::sort(collectedParts.begin(), collectedParts.end());
+    std::sort(collectedAssemblies.begin(), collectedAssemblies.end());
+    std::sort(parts.begin(), parts.end());
+    std::sort(assemblies.begin(), assemblies.end());
+    EXPECT_EQ(collectedParts, parts);
+    EXPECT_EQ(collectedAssemblies, assemblies);
+    EXPECT_EQ(saved, form.List1.ListCount());
 }
 
 using BatchButton = BatchFixture;
