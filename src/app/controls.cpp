@@ -5,6 +5,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <algorithm>
+
 namespace wurlo::app {
 
 PictureButton::PictureButton(const QIcon& icon, const QString& caption, QWidget* parent) : QPushButton(parent) {
@@ -61,7 +63,9 @@ LinkLabel::LinkLabel(const QString& text, QWidget* parent) : PictureBox(parent) 
 }
 
 LineControl::LineControl(QPoint from, QPoint to, QWidget* parent) : QWidget(parent) {
-    setGeometry(QRect(from, to).normalized());
+    // Both end points are part of the line, whichever way it was given.
+    setGeometry(QRect(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                      QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y()))));
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

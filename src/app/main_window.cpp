@@ -323,13 +323,30 @@ void MainWindow::copyGeometryOut() {
     WindowGeometry& was = m_appliedGeometry;
     if (me.Width != was.Width || me.Height != was.Height) {
         // Me holds the outer size; Qt sizes the inside.
-        const QSize frameExtra = frameGeometry().size() - size();
-        resize(std::max(1, toPixels(me.Width) - frameExtra.width()), std::max(1, toPixels(me.Height) - frameExtra.height()));
+        m_frameExtra = frameGeometry().size() - size();
+        resize(std::max(1, toPixels(me.Width) - m_frameExtra.width()),
+               std::max(1, toPixels(me.Height) - m_frameExtra.height()));
     }
     // Only a position that a handler set is applied, so that a new window
     // stays where the window system placed it.
     if (me.Left != was.Left || me.Top != was.Top) move(toPixels(me.Left), toPixels(me.Top));
     was = me;
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The window system tells the size of the frame only once the window is
+    // shown; the outer size set before then is kept.
+    keepOuterSize();
+    QTimer::singleShot(0, this, &MainWindow::keepOuterSize);
+}
+
+void MainWindow::keepOuterSize() {
+    const QSize frameExtra = frameGeometry().size() - size();
+    if (frameExtra == m_frameExtra || isMaximized() || isMinimized() || isFullScreen()) return;
+    const QSize outer = size() + m_frameExtra;
+    m_frameExtra = frameExtra;
+    resize(outer - frameExtra);
 }
 
 void MainWindow::showInfoWindow() {

@@ -65,6 +65,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void connectInputs();
@@ -73,6 +74,7 @@ private:
     void runFormHandler(void (Form1::*handler)());
     void copyGeometryIn();
     void copyGeometryOut();
+    void keepOuterSize();
     [[nodiscard]] QSize screenSize() const;
     void reportUnexpected(const char* what);
 
@@ -84,6 +86,7 @@ private:
     QSize m_screenOverride;
     WindowGeometry m_appliedGeometry;  // Me as last read from or given to the window
     QElapsedTimer m_sinceShown;
+    QSize m_frameExtra;  // the frame's share of the outer size when the size was last set
     bool m_unloaded = false;
     bool m_inUnload = false;
     bool m_rowChangedByMouse = false;
