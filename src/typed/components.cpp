@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "typed/sections.h"
 #include "typed/tagged_stream.h"
 
 namespace wurlo::typed {
@@ -178,12 +179,25 @@ StreamComponents fromStream(std::string_view data, const Section& section, std::
     return out;
 }
 
-bool declares(std::string_view data, const Section& s, std::string_view field) {
-    std::string needle = "\xE0";
+// The sections that declare the field, in file order.
+std::vector<Section> sectionsDeclaring(std::string_view data, std::string_view field) {
+    // Searched without the declaration's leading E0 00, a frequent pair.
+    std::string needle(field);
     needle += '\0';
-    needle += field;
-    needle += '\0';
-    return data.substr(s.begin, s.end - s.begin).find(needle) != std::string_view::npos;
+    std::vector<Section> out;
+    std::size_t from = 2;
+    while (true) {
+        const std::size_t at = data.find(needle, from);
+        if (at == std::string_view::npos) break;
+        from = at + 1;
+        if (static_cast<unsigned char>(data[at - 2]) != 0xE0 || data[at - 1] != '\0') continue;
+        const auto section = sectionAround(data, at);
+        if (!section) continue;
+        out.push_back(*section);
+        if (section->end <= at) break;
+        from = section->end;
+    }
+    return out;
 }
 
 }  // namespace
@@ -237,7 +251,7 @@ std::vector<Component> readHeaderDependencies(std::string_view data) {
     return out;
 }
 
-void readComponents(std::string_view data, const std::vector<Section>& sections, TypedModel& model) {
+void readComponents(std::string_view data, TypedModel& model) {
     model.components.clear();
     model.componentSource = ComponentSource::None;
     model.componentsComplete = true;
@@ -254,8 +268,7 @@ void readComponents(std::string_view data, const std::vector<Section>& sections,
     for (const char* holder : {"model_ptr", "members"}) {
         const bool features = std::string_view(holder) == "model_ptr";
         bool any = false;
-        for (const Section& s : sections) {
-            if (!declares(data, s, holder)) continue;
+        for (const Section& s : sectionsDeclaring(data, holder)) {
             any = true;
             StreamComponents c = fromStream(data, s, holder, features ? "object_type" : "type");
             for (Component& comp : c.found) model.components.push_back(std::move(comp));

@@ -8,13 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "typed/sections.h"
 #include "typed/typed_model.h"
 
 namespace wurlo::typed {
 
 // Fills componentSource, componentsComplete and components of `model`.
-void readComponents(std::string_view data, const std::vector<Section>& sections, TypedModel& model);
+void readComponents(std::string_view data, TypedModel& model);
 
 // The dependency records of the text header alone (for tests and the
 // survey); empty when the header has none.

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "typed/sections.h"
 #include "typed/tagged_stream.h"
 
 namespace wurlo::typed {
@@ -112,14 +113,8 @@ TypedParameter toParameter(const Record& r) {
 
 }  // namespace
 
-void readParameterTable(std::string_view data, const std::vector<Section>& sections, TypedModel& model) {
-    const Section* large = nullptr;
-    for (const Section& s : sections) {
-        if (s.name == "LargeText") {
-            large = &s;
-            break;
-        }
-    }
+void readParameterTable(std::string_view data, TypedModel& model, const ReadOptions& options) {
+    const std::optional<Section> large = findSection(data, "LargeText");
     if (!large) {
         model.problem = "no parameter section";
         return;
@@ -131,8 +126,11 @@ void readParameterTable(std::string_view data, const std::vector<Section>& secti
     std::vector<Set> sets;
     std::int64_t setsExpected = -1;
     int modelSet = -1;   // index into sets
+    int massSet = -1;
     bool modelSetDone = false;
     bool inValue = false;  // between a record's value and its backup
+    std::vector<bool> seen;        // fields already given their part
+    std::vector<bool> holdsValue;  // value(s_val), value(d_val), ...
 
     auto currentSet = [&]() -> Set* { return sets.empty() ? nullptr : &sets.back(); };
     auto currentRecord = [&]() -> Record* {
@@ -161,16 +159,26 @@ void readParameterTable(std::string_view data, const std::vector<Section>& secti
         }
         if (f < roles.setArray) return false;  // back in the fields before the table: it has ended
 
-        // Give the fields their parts on first sight.
-        if (roles.setId == 0 && name == "id") roles.setId = f;
-        else if (roles.setType == 0 && roles.recordArray == 0 && name == "type" && f != roles.setId) roles.setType = f;
-        else if (roles.recordArray == 0 && (name == "symtbl" || name == "param_arr")) roles.recordArray = f;
-        else if (roles.recordArray && f > roles.recordArray) {
-            if (roles.name == 0 && (name == "name" || name == "sym")) roles.name = f;
-            else if (roles.symClass == 0 && name == "sym_class") roles.symClass = f;
-            else if (roles.value == 0 && name == "value") roles.value = f;
-            else if (roles.value && roles.valueType == 0 && name == "type" && f > roles.value) roles.valueType = f;
-            else if (roles.backup == 0 && (name == "bak_val" || name == "bak_value")) roles.backup = f;
+        // Give the fields their parts on first sight; each field's name is
+        // looked at once.
+        const auto index = static_cast<std::size_t>(f);
+        if (index >= seen.size()) {
+            seen.resize(index + 1, false);
+            holdsValue.resize(index + 1, false);
+        }
+        if (!seen[index]) {
+            seen[index] = true;
+            if (roles.setId == 0 && name == "id") roles.setId = f;
+            else if (roles.setType == 0 && roles.recordArray == 0 && name == "type" && f != roles.setId) roles.setType = f;
+            else if (roles.recordArray == 0 && (name == "symtbl" || name == "param_arr")) roles.recordArray = f;
+            else if (roles.recordArray && f > roles.recordArray) {
+                if (roles.name == 0 && (name == "name" || name == "sym")) roles.name = f;
+                else if (roles.symClass == 0 && name == "sym_class") roles.symClass = f;
+                else if (roles.value == 0 && name == "value") roles.value = f;
+                else if (roles.value && roles.valueType == 0 && name == "type" && f > roles.value) roles.valueType = f;
+                else if (roles.backup == 0 && (name == "bak_val" || name == "bak_value")) roles.backup = f;
+                else if (roles.value && f > roles.value && name.rfind("value(", 0) == 0) holdsValue[index] = true;
+            }
         }
 
         if (f == roles.setArray) {
@@ -189,6 +197,7 @@ void readParameterTable(std::string_view data, const std::vector<Section>& secti
         } else if (f == roles.setType && v.kind == ValueKind::Integer && set->records.empty()) {
             set->type = v.integer;
             if (modelSet < 0 && isModelSet(*set)) modelSet = static_cast<int>(sets.size()) - 1;
+            if (massSet < 0 && set->id == kMassPropertySetId) massSet = static_cast<int>(sets.size()) - 1;
         } else if (f == roles.recordArray) {
             if (v.kind == ValueKind::StructArray) {
                 set->expected = v.integer;
@@ -219,7 +228,7 @@ void readParameterTable(std::string_view data, const std::vector<Section>& secti
                 r->done = true;
             } else if (inValue && f == roles.valueType && !r->valueType && v.kind == ValueKind::Integer) {
                 r->valueType = v.integer;
-            } else if (inValue && !r->value && roles.value && f > roles.value && name.rfind("value(", 0) == 0) {
+            } else if (inValue && !r->value && holdsValue[index]) {
                 r->value = v;
                 r->done = true;
             }
@@ -228,6 +237,9 @@ void readParameterTable(std::string_view data, const std::vector<Section>& secti
         // Everything needed is read once the model's set and the mass
         // properties are through, or the last set is.
         if (static_cast<std::int64_t>(sets.size()) == setsExpected && sets.back().finished()) return false;
+        if (modelSetDone && (!options.massProperties ||
+                             (massSet >= 0 && sets[static_cast<std::size_t>(massSet)].finished())))
+            return false;
         return true;
     });
 

@@ -6,15 +6,13 @@
 // value(...)}, bak_val, ...}.
 
 #include <string_view>
-#include <vector>
 
-#include "typed/sections.h"
 #include "typed/typed_model.h"
 
 namespace wurlo::typed {
 
 // Fills tableFound, complete, problem, parameters and massProperties of
 // `model`; modelType must already be set (it picks the model's own set).
-void readParameterTable(std::string_view data, const std::vector<Section>& sections, TypedModel& model);
+void readParameterTable(std::string_view data, TypedModel& model, const ReadOptions& options = {});
 
 }  // namespace wurlo::typed

@@ -70,28 +70,50 @@ std::string storedTextToUtf8(std::string_view bytes) {
     return out;
 }
 
-std::vector<Section> findSections(std::string_view data) {
-    std::vector<Section> out;
-    std::size_t pos = 0;
-    while ((pos = data.find('#', pos)) != std::string_view::npos) {
-        std::size_t i = pos + 1;
-        while (i < data.size() && i - pos <= kMaxSectionName && isNameChar(data[i])) ++i;
-        const bool header = i > pos + 1 && i + 1 < data.size() && data[i] == '\n' &&
-                            static_cast<std::uint8_t>(data[i + 1]) == 0xE0 &&
-                            std::isalpha(static_cast<unsigned char>(data[pos + 1]));
-        if (!header) {
-            ++pos;
-            continue;
-        }
-        if (!out.empty()) {
-            std::size_t end = pos;
-            if (end >= out.back().begin + 2 && data.substr(end - 2, 2) == "#\n") end -= 2;
-            out.back().end = end;
-        }
-        out.push_back({std::string(data.substr(pos + 1, i - pos - 1)), i + 1, data.size()});
-        pos = i + 1;
+namespace {
+
+// The length of the header "#Name\n" that starts at `pos`, or 0.
+std::size_t headerAt(std::string_view data, std::size_t pos) {
+    if (pos >= data.size() || data[pos] != '#') return 0;
+    if (pos + 1 >= data.size() || !std::isalpha(static_cast<unsigned char>(data[pos + 1]))) return 0;
+    std::size_t i = pos + 1;
+    while (i < data.size() && i - pos <= kMaxSectionName && isNameChar(data[i])) ++i;
+    if (i + 1 < data.size() && data[i] == '\n' && static_cast<std::uint8_t>(data[i + 1]) == 0xE0) return i + 1 - pos;
+    return 0;
+}
+
+Section sectionFrom(std::string_view data, std::size_t headerPos, std::size_t headerLength) {
+    Section s{std::string(data.substr(headerPos + 1, headerLength - 2)), headerPos + headerLength, data.size()};
+    for (std::size_t p = s.begin; (p = data.find('#', p)) != std::string_view::npos; ++p) {
+        if (headerAt(data, p) == 0) continue;
+        std::size_t end = p;
+        if (end >= s.begin + 2 && data.substr(end - 2, 2) == "#\n") end -= 2;
+        s.end = end;
+        break;
     }
-    return out;
+    return s;
+}
+
+}  // namespace
+
+std::optional<Section> findSection(std::string_view data, std::string_view name) {
+    // The name is searched without its '#': the tables of contents pad
+    // their lines with '#', which would make every candidate start there.
+    std::string needle(name);
+    needle += "\n\xE0";
+    for (std::size_t p = data.find(needle, 1); p != std::string_view::npos; p = data.find(needle, p + 1)) {
+        if (data[p - 1] == '#' && headerAt(data, p - 1) == needle.size()) return sectionFrom(data, p - 1, needle.size());
+    }
+    return std::nullopt;
+}
+
+std::optional<Section> sectionAround(std::string_view data, std::size_t pos) {
+    if (pos >= data.size()) return std::nullopt;
+    for (std::size_t p = pos; (p = data.rfind('#', p)) != std::string_view::npos; --p) {
+        if (const std::size_t n = headerAt(data, p)) return sectionFrom(data, p, n);
+        if (p == 0) break;
+    }
+    return std::nullopt;
 }
 
 FirstLine readFirstLine(std::string_view data) {

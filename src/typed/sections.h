@@ -4,6 +4,7 @@
 // ...) and the facts of its first line.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +17,17 @@ struct Section {
     std::size_t end = 0;     // one past its last byte
 };
 
-// Every section header "#Name\n" followed by a field declaration, in file
-// order. A section ends where the next begins, without the "#\n" that some
-// releases put before the next header.
-[[nodiscard]] std::vector<Section> findSections(std::string_view data);
+// A section header is "#Name\n" followed by a field declaration. A section
+// ends where the next header begins, without the "#\n" that some releases
+// put in front of it. Both lookups search only as far as they must, so a
+// large file costs one fast substring search and the section itself.
+
+// The first section of this name, or nullopt.
+[[nodiscard]] std::optional<Section> findSection(std::string_view data, std::string_view name);
+
+// The section that holds byte `pos`, or nullopt when it lies before the
+// first section.
+[[nodiscard]] std::optional<Section> sectionAround(std::string_view data, std::size_t pos);
 
 struct FirstLine {
     std::string modelType;  // empty when the line is not "#UGC:2 TYPE RELEASE ..."

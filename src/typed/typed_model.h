@@ -31,6 +31,13 @@ struct TypedParameter {
 // values an empty string (see raw).
 [[nodiscard]] std::string displayValue(const TypedParameter& p);
 
+// What the reader reads beyond the model's own parameters and components.
+struct ReadOptions {
+    // Also read on to the mass property set (id -2); it costs reading the
+    // sets that lie between.
+    bool massProperties = false;
+};
+
 enum class ComponentKind { Part, Assembly, Unknown };
 
 // "part", "assembly", "unknown".
@@ -53,7 +60,7 @@ struct TypedModel {
     std::string problem;      // why the table is incomplete, in English
 
     std::vector<TypedParameter> parameters;      // active user parameters, in file order
-    std::vector<TypedParameter> massProperties;  // the mass property set, where present
+    std::vector<TypedParameter> massProperties;  // the mass property set, where present and asked for
 
     ComponentSource componentSource = ComponentSource::None;
     bool componentsComplete = true;

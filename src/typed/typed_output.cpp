@@ -155,7 +155,10 @@ std::string typedCsv(const std::vector<TypedFileResult>& results, const std::vec
     }
     std::string out = "\xEF\xBB\xBF";
     out += "Datei";
-    for (const std::string& c : columns) out += "," + csvField(c);
+    for (const std::string& c : columns) {
+        out += ',';
+        out += csvField(c);
+    }
     out += ",Bauteile\r\n";
     for (const TypedFileResult& r : results) {
         out += csvField(r.file);

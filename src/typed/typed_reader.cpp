@@ -10,18 +10,17 @@
 
 namespace wurlo::typed {
 
-TypedModel readTypedModel(std::string_view bytes) {
+TypedModel readTypedModel(std::string_view bytes, const ReadOptions& options) {
     TypedModel model;
     const FirstLine first = readFirstLine(bytes);
     model.modelType = first.modelType;
     model.release = first.release;
-    const std::vector<Section> sections = findSections(bytes);
-    readParameterTable(bytes, sections, model);
-    readComponents(bytes, sections, model);
+    readParameterTable(bytes, model, options);
+    readComponents(bytes, model);
     return model;
 }
 
-std::optional<TypedModel> readTypedFile(const std::filesystem::path& path, std::string& error) {
+std::optional<TypedModel> readTypedFile(const std::filesystem::path& path, std::string& error, const ReadOptions& options) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::error_code ec;
@@ -33,7 +32,7 @@ std::optional<TypedModel> readTypedFile(const std::filesystem::path& path, std::
         error = "read error";
         return std::nullopt;
     }
-    return readTypedModel(bytes);
+    return readTypedModel(bytes, options);
 }
 
 }  // namespace wurlo::typed

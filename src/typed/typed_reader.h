@@ -14,9 +14,10 @@
 
 namespace wurlo::typed {
 
-[[nodiscard]] TypedModel readTypedModel(std::string_view bytes);
+[[nodiscard]] TypedModel readTypedModel(std::string_view bytes, const ReadOptions& options = {});
 
 // nullopt when the file cannot be read; `error` then says why, in English.
-[[nodiscard]] std::optional<TypedModel> readTypedFile(const std::filesystem::path& path, std::string& error);
+[[nodiscard]] std::optional<TypedModel> readTypedFile(const std::filesystem::path& path, std::string& error,
+                                                     const ReadOptions& options = {});
 
 }  // namespace wurlo::typed

@@ -183,7 +183,7 @@ TEST(RealFiles, MassEqualsVolumeTimesDensity) {
     int checked = 0;
     for (const auto& path : test::realModelFiles()) {
         std::string error;
-        const auto m = readTypedFile(path, error);
+        const auto m = readTypedFile(path, error, ReadOptions{true});
         ASSERT_TRUE(m) << error;
         std::map<std::string, double> mp;
         for (const TypedParameter& p : m->massProperties) {
