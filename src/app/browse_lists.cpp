@@ -1,5 +1,6 @@
 #include "app/browse_lists.h"
 
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 #include <vector>
@@ -129,6 +130,14 @@ void FileList::showFolder(const std::string& folder, const std::string& pattern,
     const QSignalBlocker quiet(this);
     clear();
     for (const std::string& name : listMatchingFiles(folder, pattern)) addItem(toQt(name));
+}
+
+void FileList::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+        emit filePicked(currentItem()->text());
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 void FileList::showPicked(const std::string& fileName) {

@@ -66,6 +66,10 @@ public:
 signals:
     void filePicked(const QString& fileName);
 
+protected:
+    // Enter picks the selected file, as a click does.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     std::string m_folder;
     std::string m_pattern;

@@ -64,9 +64,11 @@ void showList(QListWidget* widget, const ListBox& list, std::vector<std::string>
         }
     }
     const int row = list.ListIndex >= 0 && list.ListIndex < list.ListCount() ? static_cast<int>(list.ListIndex) : -1;
-    if (widget->currentRow() != row) {
-        widget->setCurrentRow(row);
+    const auto selected = widget->selectedItems();
+    const int selectedRow = selected.isEmpty() ? -1 : widget->row(selected.front());
+    if (selectedRow != row) {
         if (row < 0) widget->clearSelection();
+        else widget->setCurrentRow(row);
     }
     widget->setVisible(list.Visible);
 }
@@ -118,6 +120,7 @@ MainWindow::MainWindow(SettingsStore* store, QWidget* parent) : QWidget(parent),
 
     buildMainWindowUi(this, m_ui);
     fitCaptions(this);
+    setTabOrder();
     connectInputs();
     m_appliedGeometry = m_form.Me;
     showState();
@@ -126,6 +129,21 @@ MainWindow::MainWindow(SettingsStore* store, QWidget* parent) : QWidget(parent),
 MainWindow::~MainWindow() {
     m_timer.stop();
     delete m_info;
+}
+
+void MainWindow::setTabOrder() {
+    const MainWindowUi& u = m_ui;
+    QWidget* const chain[] = {
+        u.txt_feed, u.cmd_add, u.List_param, u.List_ergeb, u.cmd_clear, u.cdm_rem,
+        u.cmd_file, u.cmd_info, u.cmd_opts, u.cmd_exec, u.cmd_exit,
+        u.Drive1, u.Dir1, u.File1, u.txt_file, u.cmd_verzeichnis, u.combo_zeit, u.cmd_close,
+        u.txt_Pfad, u.Drive2, u.Dir2, u.cmd_Datei, u.cmd_exitdatei,
+        u.List_ASM, u.List1,
+    };
+    for (size_t i = 1; i < std::size(chain); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    // The name box has the focus when the window opens.
+    u.txt_feed->setFocus();
 }
 
 void MainWindow::load(const std::string& argumentText) {
@@ -212,21 +230,23 @@ void MainWindow::connectInputs() {
         });
     });
 
-    // Selections. A click on an entry of the name list, and a selection
-    // moved by the keyboard, both count as a click; a mouse click that moves
-    // the selection reports itself only once.
-    connect(u.List_param, &QListWidget::currentRowChanged, this, [this](int row) {
-        m_form.List_param.ListIndex = row;
-        m_rowChangedByMouse = (QApplication::mouseButtons() & Qt::LeftButton) != 0;
-        if (row >= 0) runFormHandler(&Form1::List_param_Click);
-    });
-    connect(u.List_param, &QListWidget::itemClicked, this, [this](QListWidgetItem*) {
-        if (std::exchange(m_rowChangedByMouse, false)) return;
-        if (m_form.List_param.ListIndex >= 0) runFormHandler(&Form1::List_param_Click);
-    });
-    connect(u.List_ergeb, &QListWidget::currentRowChanged, this, [&f](int row) { f.List_ergeb.ListIndex = row; });
-    connect(u.List_ASM, &QListWidget::currentRowChanged, this, [&f](int row) { f.List_ASM.ListIndex = row; });
-    connect(u.List1, &QListWidget::currentRowChanged, this, [&f](int row) { f.List1.ListIndex = row; });
+    // Selections: a list's index is its selected entry, -1 when none is
+    // selected (a list that merely has the keyboard focus selects nothing).
+    // A click on an entry of the name list runs its click handler, and so
+    // does the keyboard moving the selection; a mouse press that moves the
+    // selection waits for the click.
+    const std::pair<QListWidget*, ListBox*> lists[] = {
+        {u.List_param, &f.List_param}, {u.List_ergeb, &f.List_ergeb}, {u.List_ASM, &f.List_ASM}, {u.List1, &f.List1}};
+    for (const auto& [widget, list] : lists) {
+        connect(widget, &QListWidget::itemSelectionChanged, this, [this, widget = widget, list = list] {
+            const auto selected = widget->selectedItems();
+            list->ListIndex = selected.isEmpty() ? -1 : widget->row(selected.front());
+            if (list == &m_form.List_param && !m_mouseDownInNames && list->ListIndex >= 0)
+                runFormHandler(&Form1::List_param_Click);
+        });
+    }
+    u.List_param->viewport()->installEventFilter(this);
+    connect(u.List_param, &QListWidget::itemClicked, this, [this] { runFormHandler(&Form1::List_param_Click); });
 
     // The browsing lists.
     connect(u.Drive1, &DriveList::driveChosen, this, [this](const QString& drive) {
@@ -283,7 +303,7 @@ void MainWindow::reportUnexpected(const char* what) {
     m_host.SetBusyPointer(false);
     if (m_unloaded) return;
     QString text = QStringLiteral("Unerwarteter Fehler.");
-    if (what && *what) text += QStringLiteral("\n") + QString::fromUtf8(what);
+    if (what && *what) text += QStringLiteral("\n") + toQt(what);
     m_host.MsgBox(fromQt(text), MsgBoxButtons::OK);
 }
 
@@ -331,6 +351,16 @@ void MainWindow::copyGeometryOut() {
     // stays where the window system placed it.
     if (me.Left != was.Left || me.Top != was.Top) move(toPixels(me.Left), toPixels(me.Top));
     was = me;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_ui.List_param->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            m_mouseDownInNames = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m_mouseDownInNames = false;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

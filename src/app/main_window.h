@@ -66,9 +66,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void connectInputs();
+    void setTabOrder();
     template <typename Handler>
     void runHandler(Handler&& handler);
     void runFormHandler(void (Form1::*handler)());
@@ -89,7 +91,7 @@ private:
     QSize m_frameExtra;  // the frame's share of the outer size when the size was last set
     bool m_unloaded = false;
     bool m_inUnload = false;
-    bool m_rowChangedByMouse = false;
+    bool m_mouseDownInNames = false;
     bool m_frame3Shown = false;
     bool m_frame5Shown = false;
 

@@ -24,7 +24,8 @@ StartArguments parseStartArguments(const QStringList& arguments) {
         }
         words.push_back(fromQt(argument));
     }
-    if (words.size() == 1 && words.front().front() != '"') words.front() = fromQt(QDir::current().absoluteFilePath(toQt(words.front())));
+    if (words.size() == 1 && !words.front().empty() && words.front().front() != '"')
+        words.front() = fromQt(QDir::current().absoluteFilePath(toQt(words.front())));
     result.argumentText = joinArguments(words);
     return result;
 }

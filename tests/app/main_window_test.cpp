@@ -332,6 +332,12 @@ void MainWindowTest::nameListButtons() {
     auto* names = m_w->find<QListWidget>("List_param");
     auto* entry = m_w->find<QLineEdit>("txt_feed");
     auto* add = m_w->find<QPushButton>("cmd_add");
+    // The keyboard focus alone selects nothing: no click, and "-" removes nothing.
+    names->setFocus();
+    QCOMPARE(m_w->form().List_param.ListIndex, -1);
+    QCOMPARE(m_w->form().lbl_cnt, std::string("1"));
+    QTest::mouseClick(m_w->find<QPushButton>("cdm_rem"), Qt::LeftButton);
+    QCOMPARE(names->count(), 1);
     typeInto(entry, QStringLiteral("benennung"));
     QCOMPARE(m_w->form().txt_feed, std::string("benennung"));
     QTest::mouseClick(add, Qt::LeftButton);
