@@ -1,4 +1,8 @@
+#include "engine/prepared_extraction.h"
+
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/extraction.h"
 #include "engine/form1.h"
@@ -49,7 +53,54 @@ private:
     std::size_t m_linesShown = 0;
 };
 
+// The fields every run resets before it reads the file.
+void beginRun(Form1& form) {
+    form.List_ASM.Clear();
+    form.cmd_exec.Visible = false;
+    form.ProgressBar1 = 0;
+    form.lngAsmPrev = 0;
+    form.lngAsmPos = 1;
+    form.lbl_status = std::string(kStatusPleaseWait);
+    form.lbl_cnt = std::to_string(form.List_param.ListCount());
+    form.List_ergeb.Clear();
+}
+
+ExtractionInput extractionInput(const std::string& path, std::vector<std::string> names, const ModelFile& file) {
+    const std::string ext = Form1::GetExt(path);
+    ExtractionInput input;
+    input.bytes = file.bytes;
+    input.state = file.state;
+    input.names = std::move(names);
+    input.isAssembly = ext == ".asm" || ext == ".ASM";
+    input.path = path;
+    return input;
+}
+
+// The end of every run: the result as the run built it, then the report.
+void finishRun(Form1& form, FieldWriter& writer, ExtractionResult&& result) {
+    writer.finish(std::move(result));
+    form.Dateiausgeben();
+}
+
 }  // namespace
+
+PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names) {
+    PreparedExtraction prepared;
+    prepared.path = std::move(path);
+    prepared.names = std::move(names);
+    // The bytes live only as long as the extraction needs them.
+    const ModelFile file = readModelFile(prepared.path);
+    prepared.result = extractParameters(extractionInput(prepared.path, prepared.names, file));
+    return prepared;
+}
+
+void applyPreparedExtraction(Form1& form, PreparedExtraction&& prepared) {
+    if (form.IsExtractionRunning()) return;
+    ExtractionGuard guard(form);
+    beginRun(form);
+    FieldWriter writer(form);
+    finishRun(form, writer, std::move(prepared.result));
+}
 
 void Form1::Parametersuche() {
     // A start that arrives through the event pump while a run is in
@@ -57,34 +108,17 @@ void Form1::Parametersuche() {
     if (IsExtractionRunning()) return;
     ExtractionGuard guard(*this);
 
-    List_ASM.Clear();
-    cmd_exec.Visible = false;
-    ProgressBar1 = 0;
-    lngAsmPrev = 0;
-    lngAsmPos = 1;
-    lbl_status = std::string(kStatusPleaseWait);
-    lbl_cnt = std::to_string(List_param.ListCount());
-    List_ergeb.Clear();
+    beginRun(*this);
     const std::string path = lbl_File;
-
     const ModelFile file = readModelFile(path);
-    const std::string ext = GetExt(path);
-
-    ExtractionInput input;
-    input.bytes = file.bytes;
-    input.state = file.state;
-    input.names = List_param.items;
-    input.isAssembly = ext == ".asm" || ext == ".ASM";
-    input.path = path;
+    const ExtractionInput input = extractionInput(path, List_param.items, file);
 
     FieldWriter writer(*this);
     ExtractionResult result = extractParameters(input, [&](ExtractionStep, const ExtractionResult& soFar) {
         writer.show(soFar);
         DoEvents();
     });
-    writer.finish(std::move(result));
-
-    Dateiausgeben();
+    finishRun(*this, writer, std::move(result));
 }
 
 }  // namespace wurlo

@@ -3,7 +3,7 @@
 // The directory batch run as a function of the record, so that the window
 // (through Form1::Verzeichnissuche) and the command-line tool run exactly the
 // same collection and processing: every "*.prt.*" below form.lbl_Dir, then
-// every "*.asm.*", into List1, and then Parametersuche for each in turn.
+// every "*.asm.*", into List1, and then the extraction of each in turn.
 
 #include <cstdint>
 #include <functional>
@@ -31,9 +31,22 @@ struct BatchResult {
 // every batch run calls it again, so a finder made elsewhere is wired too.
 void attachFinder(Form1& form);
 
+struct BatchOptions {
+    // Worker threads that extract the collected files; 0 = the number of
+    // cores, 1 = everything on the calling thread. The results are the same.
+    int jobs = 0;
+    // Of the files of one model and type in one folder only the highest
+    // version (finder/latest_versions.h); List1 keeps only those.
+    bool latestVersionsOnly = false;
+    // When set, runs after each file is processed (report written), with the
+    // index of that file in List1.
+    std::function<void(int64_t index)> afterEachFile;
+};
+
 // One whole batch run over the folder in form.lbl_Dir, without a question.
-// afterEachFile, when set, runs after each file's Parametersuche with the
-// index of that file in List1.
+BatchResult runDirectoryBatch(Form1& form, const BatchOptions& options);
+
+// The same with the default options and afterEachFile.
 BatchResult runDirectoryBatch(Form1& form, const std::function<void(int64_t index)>& afterEachFile = {});
 
 }  // namespace wurlo

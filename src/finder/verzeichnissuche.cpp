@@ -2,8 +2,10 @@
 #include <cstdlib>
 
 #include "engine/form1.h"
+#include "finder/batch_pipeline.h"
 #include "finder/batch_run.h"
 #include "finder/cfindfile.h"
+#include "finder/latest_versions.h"
 
 namespace wurlo {
 
@@ -31,7 +33,7 @@ void attachFinder(Form1& form) {
     form.nSearch->DoEvents = [f] { f->DoEvents(); };
 }
 
-BatchResult runDirectoryBatch(Form1& form, const std::function<void(int64_t)>& afterEachFile) {
+BatchResult runDirectoryBatch(Form1& form, const BatchOptions& options) {
     BatchResult result;
     // A run that arrives through the event pump of another one would clear
     // its List1 and take over the finder that is still walking.
@@ -70,19 +72,18 @@ BatchResult runDirectoryBatch(Form1& form, const std::function<void(int64_t)>& a
         return result;
     }
 
-    // Every collected file is processed; the count is taken once, and the
-    // bound is checked again in case a handler shortened the list meanwhile.
-    const int64_t count = form.List1.ListCount();
-    for (int64_t i = 0; i < count && i < form.List1.ListCount(); ++i) {
-        form.lbl_File = form.List1.items[static_cast<std::size_t>(i)];
-        form.List_ASM.Clear();
-        form.cmd_exec.Visible = false;
-        form.Parametersuche();
-        ++result.processed;
-        if (afterEachFile) afterEachFile(i);
-    }
+    if (options.latestVersionsOnly) form.List1.items = latestVersionsOnly(form.List1.items);
+
+    // Every collected file is processed, in the order of List1.
+    result.processed = processCollectedFiles(form, options.jobs, options.afterEachFile);
     result.outcome = BatchOutcome::Processed;
     return result;
+}
+
+BatchResult runDirectoryBatch(Form1& form, const std::function<void(int64_t)>& afterEachFile) {
+    BatchOptions options;
+    options.afterEachFile = afterEachFile;
+    return runDirectoryBatch(form, options);
 }
 
 void Form1::Verzeichnissuche() {

@@ -1,0 +1,37 @@
+#pragma once
+
+// Parametersuche in two halves, so that a batch run can do the expensive
+// half on worker threads and the other on the thread that owns the record:
+//   - prepareExtraction reads the model file, decides from its name whether
+//     it is an assembly and extracts everything; it touches no Form1 and no
+//     shared state, so any thread may run it;
+//   - applyPreparedExtraction is the rest of Parametersuche on the record:
+//     the fields a run resets at its start, the fields the result sets, and
+//     the report. Form1::Parametersuche runs the same two steps on the
+//     calling thread, so a prepared run leaves exactly what it would.
+
+#include <string>
+#include <vector>
+
+#include "engine/extraction.h"
+
+namespace wurlo {
+
+class Form1;
+
+// What a prepared run was computed from, with its result. The record must
+// still hold the same path in lbl_File and the same names in List_param when
+// the result is applied, or it no longer describes the run the record asks for.
+struct PreparedExtraction {
+    std::string path;                // lbl_File of the run
+    std::vector<std::string> names;  // List_param of the run
+    ExtractionResult result;
+};
+
+[[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names);
+
+// Applies the result and writes the report, as Parametersuche ends. Refused,
+// like Parametersuche, while another extraction is running on the record.
+void applyPreparedExtraction(Form1& form, PreparedExtraction&& prepared);
+
+}  // namespace wurlo
