@@ -99,6 +99,7 @@ private slots:
     void stopPictureCutsTheSearchShort();
     void clockTickAtTheChosenHourStartsTheBatch();
     void exitButtonAndCloseSaveTheStoreOnce();
+    void closingDuringABatchEndsItAndSavesOnce();
     void messageBoxHasGermanButtonsAndNoIcon();
     void busyPointerIsTheHourglass();
 
@@ -498,6 +499,42 @@ void MainWindowTest::exitButtonAndCloseSaveTheStoreOnce() {
         w.window().close();  // a second close saves nothing more
         QCOMPARE(store.writes["lbl_cnt.Caption"], 1);
     }
+}
+
+void MainWindowTest::closingDuringABatchEndsItAndSavesOnce() {
+    const QString tree = folder(QStringLiteral("tree"));
+    for (const char* name : {"deckel.prt.6", "ritzel_z17.prt.2", "zahnrad_z51.prt.2"}) QVERIFY(copyExample(name, tree));
+    const QString out = folder(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    CountingStore store;
+    store.WriteSetting(kSettingsApp, kSettingsSection, "Dir1.Path", tree.toStdString());
+    store.WriteSetting(kSettingsApp, kSettingsSection, "txt_Pfad.Text", (out + QLatin1Char('/')).toStdString());
+    store.writes.clear();
+    WindowUnderTest w(&store);
+    w.window().load("");
+    w.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+
+    // The user closes the window while the search is still collecting.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (w.form().List1.ListCount() == 0) return;
+        closer.stop();
+        w.window().close();
+    });
+    closer.start(0);
+    QTest::mouseClick(w.find<QPushButton>("cmd_file"), Qt::LeftButton);
+    w.answers = {MsgBoxResult::Yes};
+    QTest::mouseClick(w.find<QPushButton>("cmd_verzeichnis"), Qt::LeftButton);
+
+    QVERIFY(!w.window().isVisible());
+    QVERIFY(w.window().isUnloaded());
+    QCOMPARE(store.writes["lbl_cnt.Caption"], 1);
+    // The run ended with the window: no file was processed, nothing more asked.
+    QVERIFY(QDir(out).entryList(QDir::Files).isEmpty());
+    QCOMPARE(w.questions.size(), 1);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!w.form().IsBusy());
 }
 
 void MainWindowTest::messageBoxHasGermanButtonsAndNoIcon() {
