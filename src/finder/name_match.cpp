@@ -59,6 +59,12 @@ int naturalCompare(std::string_view a, std::string_view b) {
 }  // namespace
 
 bool wildcardMatch(std::string_view pattern, std::string_view name) {
+    // As in the directory listings of the system the program came from, a
+    // final ".*" also matches a name that ends where the dot would be:
+    // "*.prt.*" takes bracket.prt, a model file saved without its version.
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+        wildcardMatch(pattern.substr(0, pattern.size() - 2), name))
+        return true;
     constexpr std::size_t none = std::string_view::npos;
     std::size_t p = 0;
     std::size_t n = 0;

@@ -10,7 +10,8 @@ namespace wurlo {
 
 // True when name matches pattern: "*" stands for any run of characters
 // (also none), "?" for exactly one, and every other character for itself,
-// letters without regard to case.
+// letters without regard to case. A final ".*" also matches nothing at all,
+// so "*.prt.*" takes a.prt as well as a.prt.3.
 [[nodiscard]] bool wildcardMatch(std::string_view pattern, std::string_view name);
 
 // Natural name order: runs of digits compare by their value, everything else

@@ -187,7 +187,7 @@ void MainWindowTest::startupWithAModelFileRunsBeforeTheWindowShows() {
 void MainWindowTest::fileListShowsModelFilesOnlyWhateverTheirCase() {
     const QString cad = folder(QStringLiteral("cad"));
     QVERIFY(QDir().mkpath(cad));
-    for (const char* name : {"welle.prt.3", "welle.prt.4", "HAUS.ASM.1", "notes.txt", "welle.prt"}) {
+    for (const char* name : {"welle.prt.3", "welle.prt.4", "HAUS.ASM.1", "notes.txt", "welle.prt", "plan.drw.1"}) {
         QFile file(QDir(cad).filePath(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
@@ -195,7 +195,8 @@ void MainWindowTest::fileListShowsModelFilesOnlyWhateverTheirCase() {
     start();
     QTest::mouseClick(m_w->find<QPushButton>("cmd_file"), Qt::LeftButton);
     QCOMPARE(itemsOf(m_w->find<QListWidget>("File1")),
-             (QStringList{QStringLiteral("HAUS.ASM.1"), QStringLiteral("welle.prt.3"), QStringLiteral("welle.prt.4")}));
+             (QStringList{QStringLiteral("HAUS.ASM.1"), QStringLiteral("welle.prt"), QStringLiteral("welle.prt.3"),
+                          QStringLiteral("welle.prt.4")}));
 }
 
 void MainWindowTest::pickingAFileRunsTheExtraction() {

@@ -19,7 +19,10 @@ TEST(WildcardMatch, StarIsAnyRunAndCaseDoesNotCount) {
         {"*.PRT.*", "a.prt.12", true},
         {"*.prt.*", "a.b.prt.3", true},
         {"*.prt.*", ".prt.", true},
-        {"*.prt.*", "a.prt", false},
+        {"*.prt.*", "a.prt", true},  // a model file without its version
+        {"*.prt.*", "a.prt.", true},
+        {"*.prt.*", "a.prtx", false},
+        {"*.*", "README", true},
         {"*.prt.*", "a.asm.1", false},
         {"*.prt.*", "a.prtx.1", false},
         {"*.asm.*", "ASSY.ASM.7", true},

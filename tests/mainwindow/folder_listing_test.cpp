@@ -24,7 +24,7 @@ TEST(FolderListing, FileListShowsModelFilesOnlyInNaturalOrder) {
     std::filesystem::create_directory(dir.path() / "folder.prt.1");  // a folder is no file
 
     EXPECT_EQ(listMatchingFiles(dir.file(""), "*.prt.*;*.asm.*"),
-              (Names{"haus.asm.1", "HAUS.ASM.2", "welle.prt.4", "welle.prt.9", "welle.prt.10"}));
+              (Names{"haus.asm.1", "HAUS.ASM.2", "welle.prt", "welle.prt.4", "welle.prt.9", "welle.prt.10"}));
     EXPECT_EQ(listMatchingFiles(dir.file(""), "*.txt"), (Names{"notes.txt"}));
     EXPECT_TRUE(listMatchingFiles(dir.file(""), "").empty());
 }
