@@ -1,5 +1,6 @@
 #include "engine/model_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -13,7 +14,7 @@ std::filesystem::path toFsPath(const std::string& path) {
 #endif
 }
 
-ModelFile readModelFile(const std::string& path) {
+ModelFile readModelFile(const std::string& path, const std::function<void()>& pump) {
     ModelFile file;
     if (path.empty()) return file;
     std::filesystem::path fsPath;
@@ -46,8 +47,14 @@ ModelFile readModelFile(const std::string& path) {
     std::string bytes;
     if (!ec && announced > 0) {
         bytes.resize(static_cast<std::size_t>(announced));
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        std::size_t done = 0;
+        while (done < bytes.size() && in) {
+            const std::size_t piece = std::min(kModelReadPiece, bytes.size() - done);
+            in.read(bytes.data() + done, static_cast<std::streamsize>(piece));
+            done += static_cast<std::size_t>(in.gcount());
+            if (pump && done < bytes.size()) pump();
+        }
+        bytes.resize(done);
     }
     if (!in.bad() && !in.eof()) {
         char chunk[65536];

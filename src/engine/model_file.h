@@ -4,6 +4,7 @@
 // it could not be read.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace wurlo {
@@ -24,7 +25,10 @@ struct ModelFile {
 // file-system path.
 [[nodiscard]] std::filesystem::path toFsPath(const std::string& path);
 
-// Reads the whole file in one go. A hidden file is read like any other.
-[[nodiscard]] ModelFile readModelFile(const std::string& path);
+// Reads the whole file. A hidden file is read like any other. A large file
+// is read in pieces of kModelReadPiece bytes with `pump` called after each,
+// so a window stays responsive while hundreds of MiB come off the disk.
+inline constexpr std::size_t kModelReadPiece = std::size_t{8} << 20;
+[[nodiscard]] ModelFile readModelFile(const std::string& path, const std::function<void()>& pump = {});
 
 }  // namespace wurlo

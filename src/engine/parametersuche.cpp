@@ -110,7 +110,7 @@ void Form1::Parametersuche() {
 
     beginRun(*this);
     const std::string path = lbl_File;
-    const ModelFile file = readModelFile(path);
+    const ModelFile file = readModelFile(path, [this] { DoEvents(); });
     const ExtractionInput input = extractionInput(path, List_param.items, file);
 
     FieldWriter writer(*this);

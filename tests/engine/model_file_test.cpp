@@ -42,5 +42,19 @@ TEST(ReadModelFile, AFileWithoutReadPermissionIsUnreadable) {
     EXPECT_TRUE(locked.bytes.empty());
 }
 
+// A window must stay responsive while a large model file comes off the disk.
+TEST(ReadModelFile, LargeFileIsReadWholeWithThePumpBetweenPieces) {
+    test::TempDir dir;
+    std::string bytes(2 * kModelReadPiece + 12345, 'x');
+    for (std::size_t i = 0; i < bytes.size(); i += 4093) bytes[i] = static_cast<char>(i % 251);
+    test::writeBytes(dir.path() / "big.prt.1", bytes);
+
+    int pumps = 0;
+    const ModelFile file = readModelFile(dir.file("big.prt.1"), [&] { ++pumps; });
+    EXPECT_EQ(file.state, ModelFileState::Read);
+    EXPECT_TRUE(file.bytes == bytes);
+    EXPECT_EQ(pumps, 2);
+}
+
 }  // namespace
 }  // namespace wurlo
