@@ -2,10 +2,14 @@
 // and without its question, printing each file's result as it is processed.
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "cli/cli_host.h"
+#include "cli/csv_summary.h"
 #include "cli/file_output.h"
 #include "cli/modes.h"
+#include "cli/progress_line.h"
+#include "cli/terminal.h"
 #include "engine/form1.h"
 #include "finder/batch_run.h"
 #include "report/native_path.h"
@@ -28,14 +32,6 @@ public:
 }  // namespace
 
 ExitCode runBatch(const CliArgs& args) {
-    if (args.csvFile) {
-        std::cerr << "wurlo-cli: --csv is not available yet\n";
-        return ExitCode::Failure;
-    }
-    if (args.latest) {
-        std::cerr << "wurlo-cli: --latest is not available yet\n";
-        return ExitCode::Failure;
-    }
     const std::string& dir = *args.batchDir;
     // An empty folder would make the run walk the whole root folder.
     if (dir.empty()) {
@@ -56,21 +52,44 @@ ExitCode runBatch(const CliArgs& args) {
     for (const std::string& name : parameterNames(args)) form.List_param.AddItem(name);
     form.txt_Pfad = args.outputDir;
 
-    int64_t problems = 0;
-    const BatchResult batch = runDirectoryBatch(form, [&](int64_t index) {
-        const FileResult result = collectResult(form);
-        if (args.json) {
-            std::cout << jsonLine(result);
-        } else {
-            if (index > 0) std::cout << '\n';
-            std::cout << textOutput(result);
+    // With the table on stdout, stdout carries the table alone; the per-file
+    // output is left out and problems still go to stderr.
+    std::optional<CsvSummary> table;
+    if (args.csvFile) {
+        table.emplace(*args.csvFile, form.List_param.items);
+        if (!table->begin()) {
+            std::cerr << "wurlo-cli: " << table->error() << '\n';
+            return ExitCode::Failure;
         }
-        std::cout.flush();
+    }
+    const bool perFileOutput = !(table && table->toStdout());
+    ProgressLine progress(stderrIsTerminal(), std::cerr);
+
+    int64_t problems = 0;
+    BatchOptions options;
+    options.jobs = args.jobs;
+    options.latestVersionsOnly = args.latest;
+    options.afterEachFile = [&](int64_t index) {
+        const FileResult result = collectResult(form);
+        if (table) table->add(form, result.read);
+        if (perFileOutput || !succeeded(result)) progress.clear();
+        if (perFileOutput) {
+            if (args.json) {
+                std::cout << jsonLine(result);
+            } else {
+                if (index > 0) std::cout << '\n';
+                std::cout << textOutput(result);
+            }
+            std::cout.flush();
+        }
         if (!succeeded(result)) {
             std::cerr << problemLines(result);
             ++problems;
         }
-    });
+        progress.update(index + 1, form.List1.ListCount());
+    };
+    const BatchResult batch = runDirectoryBatch(form, options);
+    progress.clear();
 
     switch (batch.outcome) {
         case BatchOutcome::NothingFound:
@@ -83,6 +102,10 @@ ExitCode runBatch(const CliArgs& args) {
             return ExitCode::Failure;  // a fresh record is never busy
         case BatchOutcome::Processed:
             break;
+    }
+    if (table && !table->finish()) {
+        std::cerr << "wurlo-cli: " << table->error() << '\n';
+        ++problems;
     }
     std::cerr << "wurlo-cli: " << batch.processed << (batch.processed == 1 ? " file" : " files")
               << " processed, " << problems << (problems == 1 ? " problem" : " problems") << '\n';

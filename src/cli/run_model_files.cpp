@@ -1,6 +1,8 @@
 #include <iostream>
+#include <optional>
 
 #include "cli/cli_host.h"
+#include "cli/csv_summary.h"
 #include "cli/file_output.h"
 #include "cli/modes.h"
 #include "engine/form1.h"
@@ -8,10 +10,17 @@
 namespace wurlo::cli {
 
 ExitCode runModelFiles(const CliArgs& args) {
+    // With the table on stdout, stdout carries the table alone (problems
+    // still go to stderr).
+    std::optional<CsvSummary> table;
     if (args.csvFile) {
-        std::cerr << "wurlo-cli: --csv is not available yet\n";
-        return ExitCode::Failure;
+        table.emplace(*args.csvFile, parameterNames(args));
+        if (!table->begin()) {
+            std::cerr << "wurlo-cli: " << table->error() << '\n';
+            return ExitCode::Failure;
+        }
     }
+    const bool perFileOutput = !(table && table->toStdout());
     CliHost host;
     // One record for all files, as the window keeps one for all its runs.
     Form1 form;
@@ -20,18 +29,25 @@ ExitCode runModelFiles(const CliArgs& args) {
     bool first = true;
     for (const std::string& file : args.modelFiles) {
         const FileResult result = runModelFile(form, file, args);
-        if (args.json) {
-            std::cout << jsonLine(result);
-        } else {
-            if (!first) std::cout << '\n';
-            std::cout << textOutput(result);
+        if (table) table->add(form, result.read);
+        if (perFileOutput) {
+            if (args.json) {
+                std::cout << jsonLine(result);
+            } else {
+                if (!first) std::cout << '\n';
+                std::cout << textOutput(result);
+            }
+            std::cout.flush();
         }
-        std::cout.flush();
         first = false;
         if (!succeeded(result)) {
             std::cerr << problemLines(result);
             code = ExitCode::Failure;
         }
+    }
+    if (table && !table->finish()) {
+        std::cerr << "wurlo-cli: " << table->error() << '\n';
+        code = ExitCode::Failure;
     }
     return code;
 }

@@ -134,14 +134,12 @@ class Refusals(BatchCase):
         self.assertEqual(err.decode(), f"wurlo-cli: no model files found below {self.tree}\n")
         self.assertEqual(list(self.out.iterdir()), [])
 
-    def test_folder_problems_and_options_not_available_yet(self):
+    def test_folder_problems(self):
         self.make_tree({"deckel.prt.6": "deckel.prt.6"})
         rows = [
             (["--batch", self.tmp / "gone"], 1, f"wurlo-cli: no such folder: {self.tmp / 'gone'}\n"),
             (["--batch", self.tree / "deckel.prt.6"], 1, f"wurlo-cli: no such folder: {self.tree / 'deckel.prt.6'}\n"),
             (["--batch", ""], 2, "wurlo-cli: --batch needs a folder\n"),
-            (["--batch", self.tree, "--latest"], 1, "wurlo-cli: --latest is not available yet\n"),
-            (["--batch", self.tree, "--csv", "-"], 1, "wurlo-cli: --csv is not available yet\n"),
         ]
         for args, expected_code, expected_err in rows:
             with self.subTest(args=[str(a) for a in args]):

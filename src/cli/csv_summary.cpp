@@ -1,0 +1,110 @@
+#include "cli/csv_summary.h"
+
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <system_error>
+
+#include "engine/extraction.h"
+#include "engine/form1.h"
+#include "report/csv_table.h"
+#include "report/native_path.h"
+
+namespace wurlo::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string temporaryBeside(const std::string& target) {
+    std::random_device device;
+    return target + ".tmp" + std::to_string(device() % 1000000007U);
+}
+
+}  // namespace
+
+std::string summaryHeader(const std::vector<std::string>& names) {
+    std::vector<std::string> fields{"Datei"};
+    fields.insert(fields.end(), names.begin(), names.end());
+    fields.emplace_back("Bauteile");
+    return csvRow(fields);
+}
+
+std::string summaryRow(const Form1& form, const std::vector<std::string>& names, bool read) {
+    std::vector<std::string> fields{form.lbl_File};
+    const auto& values = form.List_ergeb.items;
+    for (std::size_t i = 0; i < names.size(); ++i) fields.push_back(i < values.size() ? values[i] : std::string());
+    const auto& lines = form.List_ASM.items;
+    const bool assembly = !lines.empty() && lines.front() == kAssemblyHeader;
+    fields.push_back(read && assembly ? std::to_string(lines.size() - 1) : std::string());
+    return csvRow(fields);
+}
+
+CsvSummary::CsvSummary(std::string target, std::vector<std::string> names)
+    : m_target(std::move(target)), m_names(std::move(names)) {}
+
+CsvSummary::~CsvSummary() {
+    if (m_temporary.empty() || m_finished) return;
+    m_file.close();
+    std::error_code ec;
+    fs::remove(nativePath(m_temporary), ec);
+}
+
+bool CsvSummary::begin() {
+    const std::string head = std::string(kUtf8ByteOrderMark) + summaryHeader(m_names);
+    if (toStdout()) {
+        std::cout << head;
+        return true;
+    }
+    std::error_code ec;
+    if (fs::is_directory(nativePath(m_target), ec)) {
+        m_error = "cannot write \"" + m_target + "\": is a folder";
+        return false;
+    }
+    m_temporary = temporaryBeside(m_target);
+    m_file.open(nativePath(m_temporary), std::ios::binary | std::ios::trunc);
+    if (!m_file.is_open()) {
+        m_error = "cannot write \"" + m_target + "\": cannot create a file in its folder";
+        m_temporary.clear();
+        return false;
+    }
+    m_file << head;
+    return true;
+}
+
+void CsvSummary::add(const Form1& form, bool read) {
+    const std::string row = summaryRow(form, m_names, read);
+    if (toStdout()) {
+        std::cout << row;
+    } else if (m_file.is_open()) {
+        m_file << row;
+    }
+}
+
+bool CsvSummary::finish() {
+    if (toStdout()) {
+        std::cout.flush();
+        if (!std::cout) m_error = "cannot write the table to stdout";
+        return static_cast<bool>(std::cout);
+    }
+    if (!m_file.is_open()) return false;
+    m_file.flush();
+    const bool written = static_cast<bool>(m_file);
+    m_file.close();
+    std::error_code ec;
+    if (!written || !m_file) {
+        m_error = "cannot write \"" + m_target + "\": write failed";
+        fs::remove(nativePath(m_temporary), ec);
+        return false;
+    }
+    fs::rename(nativePath(m_temporary), nativePath(m_target), ec);
+    if (ec) {
+        m_error = "cannot write \"" + m_target + "\": " + ec.message();
+        std::error_code ignored;
+        fs::remove(nativePath(m_temporary), ignored);
+        return false;
+    }
+    m_finished = true;
+    return true;
+}
+
+}  // namespace wurlo::cli

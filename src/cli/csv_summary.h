@@ -1,0 +1,55 @@
+#pragma once
+
+// The summary table of a run (--csv FILE): a header row "Datei", the
+// parameter names in list order and "Bauteile", then one row per processed
+// model file in processing order: its path, its values, and for an assembly
+// the number of component lines its report lists (empty for part files and
+// for files that could not be read). The rows are written as the files are
+// processed, so the table costs no memory however many files there are.
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace wurlo {
+class Form1;
+}
+
+namespace wurlo::cli {
+
+// The header row, with its line end.
+[[nodiscard]] std::string summaryHeader(const std::vector<std::string>& names);
+
+// The row of the file a run has just processed, from the record; `read` says
+// whether the model file could be read.
+[[nodiscard]] std::string summaryRow(const Form1& form, const std::vector<std::string>& names, bool read);
+
+// The table on its way to its target. "-" writes to stdout. Any other
+// target is written beside it under a temporary name and put in its place
+// by finish(), so a run that fails or is cut short keeps an older table.
+class CsvSummary {
+public:
+    CsvSummary(std::string target, std::vector<std::string> names);
+    ~CsvSummary();
+    CsvSummary(const CsvSummary&) = delete;
+    CsvSummary& operator=(const CsvSummary&) = delete;
+
+    // Opens the target and writes the byte-order mark and the header.
+    [[nodiscard]] bool begin();
+    void add(const Form1& form, bool read);
+    [[nodiscard]] bool finish();
+
+    // Why begin or finish failed, in English, naming the target.
+    [[nodiscard]] const std::string& error() const { return m_error; }
+    [[nodiscard]] bool toStdout() const { return m_target == "-"; }
+
+private:
+    std::string m_target;
+    std::vector<std::string> m_names;
+    std::string m_temporary;
+    std::ofstream m_file;
+    std::string m_error;
+    bool m_finished = false;
+};
+
+}  // namespace wurlo::cli
