@@ -26,9 +26,9 @@ BENENNUNG = "BENENNUNG" + " " * 10 + "  :  "
 
 def load_example_tables():
     """The parameter tables the example files were made from."""
-    spec = importlib.util.spec_from_file_location("make_examples", REPO / "scripts" / "make-examples.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module_source = importlib.util.spec_from_file_location("make_examples", REPO / "scripts" / "make-examples.py")
+    module = importlib.util.module_from_spec(module_source)
+    module_source.loader.exec_module(module)
     return module
 
 
