@@ -21,6 +21,7 @@ namespace wurlo {
 
 class cFindFile;
 class SettingsStore;
+struct ReportWrite;
 
 // A list box: ordered entries and the selected index (-1 = none).
 struct ListBox {
@@ -149,6 +150,10 @@ public:
     [[nodiscard]] static int64_t SearchFileForText(const std::string& sFile, const std::string& sText,
                                                    int64_t lngStart);
     void Dateiausgeben();
+    // The end of Dateiausgeben for a report already written (by a batch
+    // worker, through writeReport in report/report_write.h): Pfad, the
+    // status line and the open button as the write left them.
+    void Dateiausgeben(const ReportWrite& written);
     [[nodiscard]] static std::string GetExt(const std::string& path);
     [[nodiscard]] static std::string Zerlege(const std::string& path);
     void Verzeichnissuche();

@@ -1,5 +1,6 @@
 #include "engine/prepared_extraction.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,9 +78,14 @@ ExtractionInput extractionInput(const std::string& path, std::vector<std::string
 }
 
 // The end of every run: the result as the run built it, then the report.
-void finishRun(Form1& form, FieldWriter& writer, ExtractionResult&& result) {
+void finishRun(Form1& form, FieldWriter& writer, ExtractionResult&& result,
+               const std::optional<ReportWrite>& written = std::nullopt) {
     writer.finish(std::move(result));
-    form.Dateiausgeben();
+    if (written) {
+        form.Dateiausgeben(*written);
+    } else {
+        form.Dateiausgeben();
+    }
 }
 
 }  // namespace
@@ -99,7 +105,7 @@ void applyPreparedExtraction(Form1& form, PreparedExtraction&& prepared) {
     ExtractionGuard guard(form);
     beginRun(form);
     FieldWriter writer(form);
-    finishRun(form, writer, std::move(prepared.result));
+    finishRun(form, writer, std::move(prepared.result), prepared.report);
 }
 
 void Form1::Parametersuche() {

@@ -10,10 +10,12 @@
 //     the report. Form1::Parametersuche runs the same two steps on the
 //     calling thread, so a prepared run leaves exactly what it would.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/extraction.h"
+#include "report/report_write.h"
 
 namespace wurlo {
 
@@ -26,11 +28,15 @@ struct PreparedExtraction {
     std::string path;                // lbl_File of the run
     std::vector<std::string> names;  // List_param of the run
     ExtractionResult result;
+    // The report, when it was already written from this result into the
+    // output folder the record still names; else applying writes it.
+    std::optional<ReportWrite> report;
 };
 
 [[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names);
 
-// Applies the result and writes the report, as Parametersuche ends. Refused,
+// Applies the result and writes the report (or shows the one written
+// ahead), as Parametersuche ends. Refused,
 // like Parametersuche, while another extraction is running on the record.
 void applyPreparedExtraction(Form1& form, PreparedExtraction&& prepared);
 

@@ -7,11 +7,16 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/form1.h"
 #include "engine/prepared_extraction.h"
+#include "report/report_path.h"
+#include "report/report_text.h"
+#include "report/report_write.h"
+#include "report/short_date.h"
 
 namespace wurlo {
 namespace {
@@ -27,11 +32,29 @@ constexpr auto kPumpInterval = std::chrono::milliseconds(25);
 // that was not taken.
 class ExtractionPool {
 public:
-    ExtractionPool(std::vector<std::string> paths, std::vector<std::string> names, int workers)
+    ExtractionPool(std::vector<std::string> paths, std::vector<std::string> names, std::string folderText,
+                   std::string date, int workers)
         : m_paths(std::move(paths)),
           m_names(std::move(names)),
+          m_folderText(std::move(folderText)),
           m_window(static_cast<std::size_t>(workers) * kFilesAheadPerWorker),
-          m_slots(m_window) {
+          m_slots(m_window),
+          m_date(std::move(date)),
+          m_previousWriter(m_paths.size(), kNone),
+          m_written(m_paths.size(), 0) {
+        // Reports of one name must be written in list order, so that the
+        // last file of the list wins. Case is ignored, as some file systems
+        // ignore it, so there one report may have two spellings.
+        std::unordered_map<std::string, std::size_t> lastWriter;
+        for (std::size_t i = 0; i < m_paths.size(); ++i) {
+            std::string key = reportPath(m_folderText, Form1::Zerlege(m_paths[i]));
+            for (char& c : key) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+            auto [it, inserted] = lastWriter.try_emplace(std::move(key), i);
+            if (!inserted) {
+                m_previousWriter[i] = it->second;
+                it->second = i;
+            }
+        }
         m_threads.reserve(static_cast<std::size_t>(workers));
         for (int w = 0; w < workers; ++w) m_threads.emplace_back([this] { work(); });
     }
@@ -42,11 +65,21 @@ public:
             m_cancelled = true;
         }
         m_workerWake.notify_all();
+        m_reportWritten.notify_all();
         for (std::thread& t : m_threads) t.join();
     }
 
     ExtractionPool(const ExtractionPool&) = delete;
     ExtractionPool& operator=(const ExtractionPool&) = delete;
+
+    // The date the reports written from now on carry.
+    void setDate(std::string date) {
+        std::lock_guard lock(m_mutex);
+        m_date = std::move(date);
+    }
+
+    // The folder text the reports are written into.
+    [[nodiscard]] const std::string& folderText() const { return m_folderText; }
 
     // The result for file `index`, which must be the next one not yet taken;
     // nullopt when its extraction failed. `whileWaiting` runs, without the
@@ -89,6 +122,7 @@ private:
             std::optional<PreparedExtraction> result;
             try {
                 result = prepareExtraction(m_paths[index], m_names);
+                writeReportInTurn(index, *result);
             } catch (...) {
                 // Left to the calling thread, which runs the file again and
                 // meets the failure where the one-thread loop would.
@@ -96,22 +130,51 @@ private:
             }
             {
                 std::lock_guard lock(m_mutex);
+                m_written[index] = 1;
                 Slot& slot = m_slots[index % m_window];
                 slot.result = std::move(result);
                 slot.ready = true;
             }
             m_resultReady.notify_one();
+            m_reportWritten.notify_all();
         }
     }
 
+    // Writes the report once every earlier file with the same report has
+    // written its own; nothing when the pool is being shut down.
+    void writeReportInTurn(std::size_t index, PreparedExtraction& prepared) {
+        std::string date;
+        {
+            std::unique_lock lock(m_mutex);
+            const std::size_t previous = m_previousWriter[index];
+            m_reportWritten.wait(lock, [&] { return m_cancelled || previous == kNone || m_written[previous]; });
+            if (m_cancelled) return;
+            date = m_date;
+        }
+        ReportContents contents;
+        contents.modelFile = prepared.path;
+        contents.names = &prepared.names;
+        contents.values = &prepared.result.List_ergeb;
+        contents.components = &prepared.result.List_ASM;
+        contents.date = std::move(date);
+        prepared.report = writeReport(m_folderText, contents);
+    }
+
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
     const std::vector<std::string> m_paths;
     const std::vector<std::string> m_names;
+    const std::string m_folderText;
     const std::size_t m_window;
 
     std::mutex m_mutex;
     std::condition_variable m_workerWake;
     std::condition_variable m_resultReady;
+    std::condition_variable m_reportWritten;
     std::vector<Slot> m_slots;
+    std::string m_date;
+    std::vector<std::size_t> m_previousWriter;  // the last earlier file with the same report, or kNone
+    std::vector<char> m_written;                // the file's report is written (or will never be)
     std::size_t m_next = 0;   // next file to claim
     std::size_t m_taken = 0;  // files taken by the calling thread
     bool m_cancelled = false;
@@ -124,9 +187,10 @@ void beginFile(Form1& form, int64_t index) {
     form.cmd_exec.Visible = false;
 }
 
-int64_t processSequentially(Form1& form, int64_t count, const std::function<void(int64_t)>& afterEachFile) {
+int64_t processSequentially(Form1& form, int64_t from, int64_t count,
+                            const std::function<void(int64_t)>& afterEachFile) {
     int64_t processed = 0;
-    for (int64_t i = 0; i < count && i < form.List1.ListCount(); ++i) {
+    for (int64_t i = from; i < count && i < form.List1.ListCount(); ++i) {
         beginFile(form, i);
         form.Parametersuche();
         ++processed;
@@ -149,29 +213,33 @@ int resolveJobs(int jobs) {
 int64_t processCollectedFiles(Form1& form, int jobs, const std::function<void(int64_t)>& afterEachFile) {
     const int64_t count = form.List1.ListCount();
     const int workers = static_cast<int>(std::min<int64_t>(resolveJobs(jobs), count));
-    if (workers <= 1) return processSequentially(form, count, afterEachFile);
+    if (workers <= 1) return processSequentially(form, 0, count, afterEachFile);
 
-    const std::vector<std::string> names = form.List_param.items;
-    ExtractionPool pool(form.List1.items, names, workers);
+    std::optional<ExtractionPool> pool;
+    pool.emplace(form.List1.items, form.List_param.items, form.txt_Pfad, shortDate(form.host->Now()), workers);
 
     int64_t processed = 0;
     Clock::time_point lastPump = Clock::now();
     for (int64_t i = 0; i < count && i < form.List1.ListCount(); ++i) {
         beginFile(form, i);
-        std::optional<PreparedExtraction> prepared = pool.take(static_cast<std::size_t>(i), [&] {
+        pool->setDate(shortDate(form.host->Now()));
+        std::optional<PreparedExtraction> prepared = pool->take(static_cast<std::size_t>(i), [&] {
             form.lbl_status = progressText(i, count);
             form.DoEvents();
             lastPump = Clock::now();
         });
-        // A handler that ran during the pump may have changed the entry or
-        // the names; the result then answers a question nobody asks any more.
-        const bool stillValid =
-            prepared && prepared->path == form.lbl_File && prepared->names == form.List_param.items;
-        if (stillValid) {
-            applyPreparedExtraction(form, std::move(*prepared));
-        } else {
-            form.Parametersuche();
+        // A handler that ran during the pump may have changed the entry, the
+        // names or the output folder; the result then answers a question
+        // nobody asks any more. The rest of the list then runs on this
+        // thread, once the workers have stopped, so that every report of a
+        // shared name is written again in list order.
+        const bool stillValid = prepared && prepared->report && prepared->path == form.lbl_File &&
+                                prepared->names == form.List_param.items && pool->folderText() == form.txt_Pfad;
+        if (!stillValid) {
+            pool.reset();
+            return processed + processSequentially(form, i, count, afterEachFile);
         }
+        applyPreparedExtraction(form, std::move(*prepared));
         ++processed;
         if (afterEachFile) afterEachFile(i);
         if (Clock::now() - lastPump >= kPumpInterval) {

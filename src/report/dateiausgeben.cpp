@@ -6,6 +6,7 @@
 #include "report/replace_file.h"
 #include "report/report_path.h"
 #include "report/report_text.h"
+#include "report/report_write.h"
 #include "report/short_date.h"
 #include "report/write_failure.h"
 
@@ -28,25 +29,34 @@ constexpr const char* kRunning = "please wait...";
 
 }  // namespace
 
-void Form1::Dateiausgeben() {
-    Pfad = reportPath(txt_Pfad, Zerlege(lbl_File));
+ReportWrite writeReport(const std::string& folderText, const ReportContents& contents) {
+    ReportWrite written;
+    written.path = reportPath(folderText, Form1::Zerlege(contents.modelFile));
+    written.error = replaceFileContents(nativePath(written.path), toReportEncoding(reportText(contents)));
+    if (!written.error) written.modelUnreadable = existsButUnreadable(contents.modelFile);
+    return written;
+}
 
+void Form1::Dateiausgeben() {
     ReportContents contents;
     contents.modelFile = lbl_File;
     contents.names = &List_param.items;
     contents.values = &List_ergeb.items;
     contents.components = &List_ASM.items;
     contents.date = shortDate(host->Now());
+    Dateiausgeben(writeReport(txt_Pfad, contents));
+}
 
-    const std::error_code error = replaceFileContents(nativePath(Pfad), toReportEncoding(reportText(contents)));
-    setLastReportWriteError(error);
-    m_lastReportSaved = !error;
-    if (error) {
-        lbl_status = reportNotSavedStatus(Pfad, error);
+void Form1::Dateiausgeben(const ReportWrite& written) {
+    Pfad = written.path;
+    setLastReportWriteError(written.error);
+    m_lastReportSaved = !written.error;
+    if (written.error) {
+        lbl_status = reportNotSavedStatus(Pfad, written.error);
         cmd_exec.Visible = false;
         return;
     }
-    if (!existsButUnreadable(lbl_File)) {
+    if (!written.modelUnreadable) {
         lbl_status = kSaved;
     } else if (lbl_status == kRunning) {
         lbl_status = "Die Datei kann nicht gelesen werden: " + lbl_File;
