@@ -196,6 +196,43 @@ TEST_F(ParallelBatchHandlers, AListShortenedDuringTheRunEndsItThere) {
     EXPECT_EQ(form.lbl_File, form.List1.items.back());
 }
 
+TEST_F(ParallelBatchHandlers, AnOutputFolderChangedBetweenFilesTakesTheRestOfTheReports) {
+    TempDir later;
+    BatchOptions options;
+    options.jobs = 4;
+    std::vector<std::string> reportPaths;
+    options.afterEachFile = [&](int64_t index) {
+        reportPaths.push_back(form.Pfad);
+        if (index == 9) form.txt_Pfad = folderText(later.path());
+    };
+    runDirectoryBatch(form, options);
+    ASSERT_EQ(reportPaths.size(), 40U);
+    for (std::size_t i = 10; i < reportPaths.size(); ++i) {
+        EXPECT_TRUE(reportPaths[i].starts_with(folderText(later.path()))) << reportPaths[i];
+        EXPECT_TRUE(fs::exists(reportPaths[i]));
+    }
+}
+
+// Many versions of one model in a row, and base names that differ only in
+// case: the last file in list order decides every report.
+TEST(ParallelBatchReports, TheLastFileOfEachReportNameWins) {
+    TempDir tree;
+    const std::vector<std::string> names = test::treeParameterNames();
+    uint32_t seed = 1;
+    for (const char* model : {"welle", "Welle", "deckel"})
+        for (int version = 1; version <= 12; ++version)
+            test::writeBytes(tree.path() / (std::string(model) + ".prt." + std::to_string(version)),
+                             test::generatedModelBytes(seed++, 3000 + version * 700, false, 0, names));
+    test::writeBytes(tree.path() / "welle.asm.2", test::generatedModelBytes(seed++, 9000, true, 40, names));
+    const RunOutcome sequential = runBatch(tree.path(), 1, names);
+    for (const int jobs : {2, 5, 16}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        const RunOutcome parallel = runBatch(tree.path(), jobs, names);
+        EXPECT_TRUE(parallel.perFile == sequential.perFile);
+        EXPECT_TRUE(parallel.reports == sequential.reports);
+    }
+}
+
 TEST_F(ParallelBatchHandlers, AnEntryReplacedDuringTheRunIsExtractedAsItNowReads) {
     const fs::path other = tree.path() / "anders.prt.1";
     test::writeBytes(other, test::generatedModelBytes(99, 6000, false, 0, names));
