@@ -13,9 +13,12 @@ namespace wurlo {
 namespace {
 
 // First occurrence of needle in haystack at or after `from`. Short needles go
-// through memchr on their first byte; longer ones skip ahead with a
-// Horspool table, which keeps runs of near-misses in binary data cheap.
-int64_t findFrom(std::string_view haystack, std::string_view needle, int64_t from) {
+// through memchr on their first byte; longer ones skip ahead with
+// Boyer-Moore. Horspool's table alone is quadratic on runs of one byte (long
+// blank or zero runs in a model file against a long typed name); the good
+// suffix rule keeps those linear.
+template <typename Searcher>
+int64_t findFrom(std::string_view haystack, std::string_view needle, int64_t from, const Searcher& longSearch) {
     const auto n = static_cast<int64_t>(haystack.size());
     const auto m = static_cast<int64_t>(needle.size());
     if (from < 0) from = 0;
@@ -24,9 +27,8 @@ int64_t findFrom(std::string_view haystack, std::string_view needle, int64_t fro
         const auto at = haystack.find(needle, static_cast<std::size_t>(from));
         return at == std::string_view::npos ? NextOccurrence::npos : static_cast<int64_t>(at);
     }
-    const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
     const auto begin = haystack.begin() + from;
-    const auto hit = std::search(begin, haystack.end(), searcher);
+    const auto hit = std::search(begin, haystack.end(), longSearch());
     return hit == haystack.end() ? NextOccurrence::npos : static_cast<int64_t>(hit - haystack.begin());
 }
 
@@ -61,7 +63,10 @@ NextOccurrence::NextOccurrence(std::string_view haystack, std::string_view needl
 int64_t NextOccurrence::from(int64_t from) {
     if (from < 0) from = 0;
     if (m_knownFrom >= 0 && from >= m_knownFrom && (m_knownAt == npos || from <= m_knownAt)) return m_knownAt;
-    const int64_t at = findFrom(m_haystack, m_needle, from);
+    const int64_t at = findFrom(m_haystack, m_needle, from, [this]() -> const auto& {
+        if (!m_searcher) m_searcher.emplace(m_needle.begin(), m_needle.end());
+        return *m_searcher;
+    });
     m_knownFrom = from;
     m_knownAt = at;
     return at;

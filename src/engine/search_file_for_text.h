@@ -20,6 +20,8 @@
 // copied and the search runs once over the bytes it has to look at.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +57,9 @@ private:
     // means nothing is known yet.
     int64_t m_knownFrom = -1;
     int64_t m_knownAt = npos;
+    // The skip tables for longer texts, built at the first search that needs
+    // them; building them costs up to the square of the text length.
+    std::optional<std::boyer_moore_searcher<std::string_view::const_iterator>> m_searcher;
 };
 
 // The search result by the position convention above, for `text` in `bytes`
