@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 
+#include "report/csv_table.h"
 #include "typed/sections.h"
 
 namespace wurlo::typed {
@@ -17,17 +18,6 @@ bool sameName(std::string_view a, std::string_view b) {
         if (x != y) return false;
     }
     return true;
-}
-
-std::string csvField(std::string_view s) {
-    if (s.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(s);
-    std::string out = "\"";
-    for (const char c : s) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
 }
 
 std::string valueText(const TypedParameter& p) {
@@ -153,7 +143,7 @@ std::string typedCsv(const std::vector<TypedFileResult>& results, const std::vec
             }
         }
     }
-    std::string out = "\xEF\xBB\xBF";
+    std::string out(kUtf8ByteOrderMark);
     out += "Datei";
     for (const std::string& c : columns) {
         out += ',';
