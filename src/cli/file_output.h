@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/cli_args.h"
+#include "report/json_string.h"
 
 namespace wurlo {
 class Form1;
@@ -59,9 +60,5 @@ FileResult runModelFile(Form1& form, const std::string& modelFile, const CliArgs
 // True when the file was read and its report written.
 [[nodiscard]] inline bool succeeded(const FileResult& result) { return result.read && result.saved; }
 
-// A JSON string literal with its quotes. Quotes, backslashes and control
-// characters are escaped; bytes that are not UTF-8 (a file name on Linux
-// may hold any bytes) become U+FFFD, so the output is always valid JSON.
-[[nodiscard]] std::string jsonString(std::string_view text);
 
 }  // namespace wurlo::cli

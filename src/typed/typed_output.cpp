@@ -4,6 +4,7 @@
 #include <set>
 
 #include "report/csv_table.h"
+#include "report/json_string.h"
 #include "typed/sections.h"
 
 namespace wurlo::typed {
@@ -27,36 +28,6 @@ std::string valueText(const TypedParameter& p) {
 }
 
 }  // namespace
-
-std::string jsonQuote(std::string_view text) {
-    // Valid UTF-8 passes; anything else is replaced byte by byte.
-    const bool valid = storedTextToUtf8(text) == text;
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (!valid && c >= 0x80) {
-            out += "\xEF\xBF\xBD";
-            continue;
-        }
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    out += '"';
-    return out;
-}
 
 std::vector<std::pair<std::string, const TypedParameter*>> selectParameters(const TypedModel& model,
                                                                             const std::vector<std::string>& names) {
@@ -99,27 +70,27 @@ std::string typedText(const TypedFileResult& r, const std::vector<std::string>& 
 }
 
 std::string typedJsonLine(const TypedFileResult& r, const std::vector<std::string>& names) {
-    std::string out = "{\"file\":" + jsonQuote(r.file);
-    if (!r.read) return out + ",\"error\":" + jsonQuote(r.readError) + "}\n";
+    std::string out = "{\"file\":" + jsonString(r.file);
+    if (!r.read) return out + ",\"error\":" + jsonString(r.readError) + "}\n";
     const TypedModel& m = r.model;
-    out += ",\"modelType\":" + jsonQuote(m.modelType) + ",\"release\":" + std::to_string(m.release);
+    out += ",\"modelType\":" + jsonString(m.modelType) + ",\"release\":" + std::to_string(m.release);
     out += std::string(",\"complete\":") + (m.complete ? "true" : "false");
-    if (!m.complete) out += ",\"problem\":" + jsonQuote(m.problem);
+    if (!m.complete) out += ",\"problem\":" + jsonString(m.problem);
     out += ",\"parameters\":[";
     bool first = true;
     for (const auto& [name, p] : selectParameters(m, names)) {
         if (!first) out += ',';
         first = false;
         if (!p) {
-            out += "{\"name\":" + jsonQuote(name) + ",\"absent\":true}";
+            out += "{\"name\":" + jsonString(name) + ",\"absent\":true}";
             continue;
         }
-        out += "{\"name\":" + jsonQuote(p->name) + ",\"type\":" + jsonQuote(paramTypeName(p->type)) + ",\"value\":";
+        out += "{\"name\":" + jsonString(p->name) + ",\"type\":" + jsonString(paramTypeName(p->type)) + ",\"value\":";
         if (!p->decoded || p->type == ParamType::NoValue) out += "null";
-        else if (p->type == ParamType::String) out += jsonQuote(p->text);
+        else if (p->type == ParamType::String) out += jsonString(p->text);
         else if (p->type == ParamType::YesNo) out += p->integer ? "true" : "false";
         else out += displayValue(*p);
-        if (!p->decoded) out += ",\"raw\":" + jsonQuote(p->raw);
+        if (!p->decoded) out += ",\"raw\":" + jsonString(p->raw);
         out += '}';
     }
     out += "],\"components\":[";
@@ -127,7 +98,7 @@ std::string typedJsonLine(const TypedFileResult& r, const std::vector<std::strin
     for (const Component& c : m.components) {
         if (!first) out += ',';
         first = false;
-        out += "{\"name\":" + jsonQuote(c.name) + ",\"kind\":" + jsonQuote(componentKindName(c.kind)) + "}";
+        out += "{\"name\":" + jsonString(c.name) + ",\"kind\":" + jsonString(componentKindName(c.kind)) + "}";
     }
     out += std::string("],\"componentsComplete\":") + (m.componentsComplete ? "true" : "false") + "}\n";
     return out;

@@ -38,9 +38,6 @@ struct TypedFileResult {
 // of first appearance. RFC 4180 quoting, CRLF, UTF-8 with byte order mark.
 [[nodiscard]] std::string typedCsv(const std::vector<TypedFileResult>& results, const std::vector<std::string>& names);
 
-// A JSON string literal; bytes that are not UTF-8 become U+FFFD.
-[[nodiscard]] std::string jsonQuote(std::string_view text);
-
 // Figures per release number over many files.
 struct SurveyRow {
     int filesRead = 0;

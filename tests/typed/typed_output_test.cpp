@@ -1,5 +1,7 @@
 #include "typed/typed_output.h"
 
+#include "report/json_string.h"
+
 #include <gtest/gtest.h>
 
 namespace wurlo::typed {
@@ -83,9 +85,9 @@ TEST(TypedOutput, JsonTypesAndComponents) {
 }
 
 TEST(TypedOutput, JsonReplacesBytesThatAreNotUtf8) {
-    EXPECT_EQ(jsonQuote("a\xFF" "b"), "\"a\xEF\xBF\xBD" "b\"");
-    EXPECT_EQ(jsonQuote("\xE7\xB2\xBE"), "\"\xE7\xB2\xBE\"");
-    EXPECT_EQ(jsonQuote(std::string("\x01", 1)), "\"\\u0001\"");
+    EXPECT_EQ(jsonString("a\xFF" "b"), "\"a\\ufffdb\"");
+    EXPECT_EQ(jsonString("\xE7\xB2\xBE"), "\"\xE7\xB2\xBE\"");
+    EXPECT_EQ(jsonString(std::string("\x01", 1)), "\"\\u0001\"");
 }
 
 TEST(TypedOutput, CsvUnionOfNamesQuotingBomAndLineEnds) {
