@@ -15,6 +15,9 @@
 #include "cli/file_output.h"
 #include "cli/modes.h"
 #include "engine/form1.h"
+#include "engine/model_file.h"
+#include "finder/cfindfile.h"
+#include "finder/find_model_files.h"
 #include "typed/typed_output.h"
 #include "typed/typed_reader.h"
 
@@ -24,75 +27,23 @@ namespace {
 namespace fs = std::filesystem;
 using typed::TypedFileResult;
 
-// "x.prt", "x.prt.12": the model kind, or 0 for other files. 1 part, 2 assembly.
-int modelKind(const std::string& name) {
-    for (const auto& [ext, kind] : {std::pair{".prt", 1}, std::pair{".asm", 2}}) {
-        const std::size_t at = name.rfind(ext);
-        if (at == std::string::npos || at == 0) continue;
-        const std::string rest = name.substr(at + 4);
-        if (rest.empty()) return kind;
-        if (rest.size() > 1 && rest[0] == '.' &&
-            std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return kind;
-    }
-    return 0;
-}
-
-// Natural order: runs of digits compare by their value.
-bool naturalLess(const std::string& a, const std::string& b) {
-    std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        const bool da = a[i] >= '0' && a[i] <= '9', db = b[j] >= '0' && b[j] <= '9';
-        if (da && db) {
-            std::size_t ie = i, je = j;
-            while (ie < a.size() && a[ie] >= '0' && a[ie] <= '9') ++ie;
-            while (je < b.size() && b[je] >= '0' && b[je] <= '9') ++je;
-            std::string na = a.substr(i, ie - i), nb = b.substr(j, je - j);
-            na.erase(0, std::min(na.find_first_not_of('0'), na.size()));
-            nb.erase(0, std::min(nb.find_first_not_of('0'), nb.size()));
-            if (na.size() != nb.size()) return na.size() < nb.size();
-            if (na != nb) return na < nb;
-            i = ie;
-            j = je;
-            continue;
-        }
-        const auto ca = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(a[i])));
-        const auto cb = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(b[j])));
-        if (ca != cb) return ca < cb;
-        ++i;
-        ++j;
-    }
-    return a.size() - i < b.size() - j;
-}
-
-// Every part below the folder, then every assembly, each in natural order of
-// the path. Folders that cannot be read are skipped with a line on stderr;
-// linked folders are not entered.
+// Every part below the folder, then every assembly, in the order of the
+// window's batch run.
 std::vector<std::string> collectModelFiles(const std::string& dir, bool& ok) {
-    std::vector<std::string> parts, assemblies;
     std::error_code ec;
     ok = true;
-    if (!fs::is_directory(dir, ec)) {
+    if (!fs::is_directory(toFsPath(dir), ec)) {
         std::cerr << "wurlo-cli: cannot read folder \"" << dir << "\": no such folder\n";
         ok = false;
         return {};
     }
-    fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        std::error_code fec;
-        if (!it->is_regular_file(fec)) continue;
-        const int kind = modelKind(it->path().filename().string());
-        if (kind == 1) parts.push_back(it->path().string());
-        else if (kind == 2) assemblies.push_back(it->path().string());
-    }
-    if (ec) {
-        std::cerr << "wurlo-cli: cannot read folder \"" << dir << "\": " << ec.message() << '\n';
+    try {
+        return findModelFiles(dir);
+    } catch (const cFindFileError&) {
+        std::cerr << "wurlo-cli: the search below \"" << dir << "\" failed\n";
         ok = false;
+        return {};
     }
-    std::sort(parts.begin(), parts.end(), naturalLess);
-    std::sort(assemblies.begin(), assemblies.end(), naturalLess);
-    parts.insert(parts.end(), assemblies.begin(), assemblies.end());
-    return parts;
 }
 
 TypedFileResult readOne(const std::string& file) {
