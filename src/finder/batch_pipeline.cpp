@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/form1.h"
+#include "engine/model_file.h"
 #include "engine/prepared_extraction.h"
 #include "report/report_path.h"
 #include "report/report_text.h"
@@ -33,11 +35,12 @@ constexpr auto kPumpInterval = std::chrono::milliseconds(25);
 class ExtractionPool {
 public:
     ExtractionPool(std::vector<std::string> paths, std::vector<std::string> names, std::string folderText,
-                   std::string date, int workers)
+                   std::string date, int workers, uint64_t bytesInFlightLimit)
         : m_paths(std::move(paths)),
           m_names(std::move(names)),
           m_folderText(std::move(folderText)),
           m_window(static_cast<std::size_t>(workers) * kFilesAheadPerWorker),
+          m_bytesInFlightLimit(bytesInFlightLimit),
           m_slots(m_window),
           m_date(std::move(date)),
           m_previousWriter(m_paths.size(), kNone),
@@ -66,6 +69,7 @@ public:
         }
         m_workerWake.notify_all();
         m_reportWritten.notify_all();
+        m_bytesFree.notify_all();
         for (std::thread& t : m_threads) t.join();
     }
 
@@ -121,7 +125,18 @@ private:
             }
             std::optional<PreparedExtraction> result;
             try {
-                result = prepareExtraction(m_paths[index], m_names);
+                // The bytes are held only while the file is extracted, and
+                // extracting waits for nothing else, so the budget is always
+                // given back and no worker waits for one that waits for it.
+                const uint64_t size = sizeOnDisk(m_paths[index]);
+                acquireBytes(size);
+                try {
+                    result = prepareExtraction(m_paths[index], m_names);
+                } catch (...) {
+                    releaseBytes(size);
+                    throw;
+                }
+                releaseBytes(size);
                 writeReportInTurn(index, *result);
             } catch (...) {
                 // Left to the calling thread, which runs the file again and
@@ -138,6 +153,28 @@ private:
             m_resultReady.notify_one();
             m_reportWritten.notify_all();
         }
+    }
+
+    static uint64_t sizeOnDisk(const std::string& path) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(toFsPath(path), ec);
+        return ec ? 0 : static_cast<uint64_t>(size);
+    }
+
+    void acquireBytes(uint64_t size) {
+        std::unique_lock lock(m_mutex);
+        m_bytesFree.wait(lock, [&] {
+            return m_cancelled || m_bytesInFlight == 0 || m_bytesInFlight + size <= m_bytesInFlightLimit;
+        });
+        m_bytesInFlight += size;
+    }
+
+    void releaseBytes(uint64_t size) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_bytesInFlight -= size;
+        }
+        m_bytesFree.notify_all();
     }
 
     // Writes the report once every earlier file with the same report has
@@ -166,11 +203,14 @@ private:
     const std::vector<std::string> m_names;
     const std::string m_folderText;
     const std::size_t m_window;
+    const uint64_t m_bytesInFlightLimit;
 
     std::mutex m_mutex;
     std::condition_variable m_workerWake;
     std::condition_variable m_resultReady;
     std::condition_variable m_reportWritten;
+    std::condition_variable m_bytesFree;
+    uint64_t m_bytesInFlight = 0;  // sizes of the files being read and extracted
     std::vector<Slot> m_slots;
     std::string m_date;
     std::vector<std::size_t> m_previousWriter;  // the last earlier file with the same report, or kNone
@@ -210,13 +250,15 @@ int resolveJobs(int jobs) {
     return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }
 
-int64_t processCollectedFiles(Form1& form, int jobs, const std::function<void(int64_t)>& afterEachFile) {
+int64_t processCollectedFiles(Form1& form, int jobs, const std::function<void(int64_t)>& afterEachFile,
+                              uint64_t bytesInFlightLimit) {
     const int64_t count = form.List1.ListCount();
     const int workers = static_cast<int>(std::min<int64_t>(resolveJobs(jobs), count));
     if (workers <= 1) return processSequentially(form, 0, count, afterEachFile);
 
     std::optional<ExtractionPool> pool;
-    pool.emplace(form.List1.items, form.List_param.items, form.txt_Pfad, shortDate(form.host->Now()), workers);
+    pool.emplace(form.List1.items, form.List_param.items, form.txt_Pfad, shortDate(form.host->Now()), workers,
+                 bytesInFlightLimit);
 
     int64_t processed = 0;
     Clock::time_point lastPump = Clock::now();

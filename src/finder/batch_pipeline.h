@@ -25,8 +25,16 @@ class Form1;
 
 // How far the workers may run ahead of the file being applied, in files per
 // worker. Only files being extracted hold their bytes; a finished result is
-// small, so memory stays near jobs × the largest file.
+// small, so memory stays near jobs × the largest file, and below
+// `bytesInFlightLimit` unless one file alone is larger: a worker waits before
+// it reads a file that would exceed the limit while others are being read.
 inline constexpr int kFilesAheadPerWorker = 2;
+
+// How many model file bytes the workers read and extract at once, unless a
+// single file is larger.
+inline constexpr uint64_t kDefaultBytesInFlightLimit = uint64_t{1} << 30;
+
+
 
 // Processes every entry of form.List1 in order: puts it into lbl_File, clears
 // List_ASM, hides cmd_exec, applies its extraction and its report, then calls
@@ -38,6 +46,7 @@ inline constexpr int kFilesAheadPerWorker = 2;
 // calling thread, which writes those reports again in list order (reports
 // written ahead under an old output folder or entry stay where they are).
 // Returns the number processed.
-int64_t processCollectedFiles(Form1& form, int jobs, const std::function<void(int64_t index)>& afterEachFile);
+int64_t processCollectedFiles(Form1& form, int jobs, const std::function<void(int64_t index)>& afterEachFile,
+                              uint64_t bytesInFlightLimit = kDefaultBytesInFlightLimit);
 
 }  // namespace wurlo

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "finder/batch_pipeline.h"
+
 namespace wurlo {
 
 class Form1;
@@ -41,6 +43,8 @@ struct BatchOptions {
     // When set, runs after each file is processed (report written), with the
     // index of that file in List1.
     std::function<void(int64_t index)> afterEachFile;
+    // The most model file bytes the workers read and extract at once.
+    uint64_t bytesInFlightLimit = kDefaultBytesInFlightLimit;
 };
 
 // One whole batch run over the folder in form.lbl_Dir, without a question.

@@ -65,7 +65,8 @@ struct RunOutcome {
     std::map<std::string, std::string> reports;
 };
 
-RunOutcome runBatch(const fs::path& tree, int jobs, const std::vector<std::string>& names) {
+RunOutcome runBatch(const fs::path& tree, int jobs, const std::vector<std::string>& names,
+                    uint64_t bytesInFlightLimit = kDefaultBytesInFlightLimit) {
     TempDir reports;
     FakeFormHost host;
     Form1 form;
@@ -77,6 +78,7 @@ RunOutcome runBatch(const fs::path& tree, int jobs, const std::vector<std::strin
     RunOutcome outcome;
     BatchOptions options;
     options.jobs = jobs;
+    options.bytesInFlightLimit = bytesInFlightLimit;
     // Each run has its own report folder; the name inside it must agree.
     const auto fields = [&] {
         FileFields f = fieldsOf(form);
@@ -135,6 +137,18 @@ TEST_F(ParallelBatch, GivesTheSequentialRunsFieldsAndReportsForAnyNumberOfJobs) 
         EXPECT_EQ(parallel.last, sequential.last);
         EXPECT_TRUE(parallel.reports == sequential.reports) << "the reports differ";
     }
+}
+
+// With a byte limit smaller than any file only one file is read at a time;
+// the workers must still finish every file and give the same results.
+TEST_F(ParallelBatch, AByteLimitBelowEveryFileSizeStillGivesTheSequentialResults) {
+    const RunOutcome sequential = runBatch(tree.path(), 1, names);
+    const RunOutcome limited = runBatch(tree.path(), 4, names, 1);
+    EXPECT_EQ(limited.result.processed, sequential.result.processed);
+    ASSERT_EQ(limited.perFile.size(), sequential.perFile.size());
+    for (std::size_t i = 0; i < limited.perFile.size(); ++i)
+        ASSERT_EQ(limited.perFile[i], sequential.perFile[i]) << "file " << i;
+    EXPECT_TRUE(limited.reports == sequential.reports) << "the reports differ";
 }
 
 TEST_F(ParallelBatch, EmptyAndOddNameListsGiveTheSameResults) {
