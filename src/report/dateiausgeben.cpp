@@ -1,7 +1,8 @@
 #include "engine/form1.h"
 
-#include <fstream>
+#include <string_view>
 
+#include "engine/extraction.h"
 #include "report/native_path.h"
 #include "report/replace_file.h"
 #include "report/report_path.h"
@@ -14,17 +15,12 @@ namespace wurlo {
 namespace {
 
 constexpr const char* kSaved = "Datei gespeichert";
-constexpr const char* kRunning = "please wait...";
 
-// A model file that is there but cannot be opened: the run has already put
-// that problem into the status line, and a report that says "- nicht belegt -"
-// everywhere must not hide it behind "Datei gespeichert".
-[[nodiscard]] bool existsButUnreadable(const std::string& modelFile) {
-    std::error_code ec;
-    const auto path = nativePath(modelFile);
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    return !in.is_open();
+// The run could not read its model file (missing, a folder, no permission)
+// and said so in the status line. The report is still written, with no
+// values, but "Datei gespeichert" must not cover up that nothing was read.
+[[nodiscard]] bool statusTellsOfAnUnreadModelFile(std::string_view status) {
+    return status == kStatusNoFile || status.starts_with(kStatusUnreadablePrefix);
 }
 
 }  // namespace
@@ -33,7 +29,6 @@ ReportWrite writeReport(const std::string& folderText, const ReportContents& con
     ReportWrite written;
     written.path = reportPath(folderText, Form1::Zerlege(contents.modelFile));
     written.error = replaceFileContents(nativePath(written.path), toReportEncoding(reportText(contents)));
-    if (!written.error) written.modelUnreadable = existsButUnreadable(contents.modelFile);
     return written;
 }
 
@@ -56,11 +51,7 @@ void Form1::Dateiausgeben(const ReportWrite& written) {
         cmd_exec.Visible = false;
         return;
     }
-    if (!written.modelUnreadable) {
-        lbl_status = kSaved;
-    } else if (lbl_status == kRunning) {
-        lbl_status = "Die Datei kann nicht gelesen werden: " + lbl_File;
-    }
+    if (!statusTellsOfAnUnreadModelFile(lbl_status)) lbl_status = kSaved;
     cmd_exec.Visible = true;
 }
 

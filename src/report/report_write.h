@@ -1,9 +1,8 @@
 #pragma once
 
 // Writing one report, apart from the record: the path from the output
-// folder text and the model file, the file replaced by rename, and whether
-// the model file exists but cannot be opened (the status line then says so
-// rather than "Datei gespeichert"). It touches no Form1, so a worker thread
+// folder text and the model file, and the file replaced by rename. It
+// touches no Form1, so a worker thread
 // may write the report of the file it has just extracted; Form1's
 // Dateiausgeben(const ReportWrite&) then shows the outcome.
 
@@ -15,9 +14,8 @@
 namespace wurlo {
 
 struct ReportWrite {
-    std::string path;           // the report's path, as Pfad shows it
-    std::error_code error;      // empty when the report was written
-    bool modelUnreadable = false;  // the model file is there but cannot be opened
+    std::string path;       // the report's path, as Pfad shows it
+    std::error_code error;  // empty when the report was written
 };
 
 // The report of the run described by `contents` (its modelFile is lbl_File)

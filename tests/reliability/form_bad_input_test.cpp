@@ -58,8 +58,10 @@ TEST_F(FormRun, ModelFilesThatCannotBeRead) {
         std::vector<std::string> values;
     };
     const std::vector<Row> rows = {
-        {"folder", dir.file("ordner.prt.1"), "Datei gespeichert", {}},
-        {"missing", dir.file("fehlt.prt.1"), "Datei gespeichert", {}},
+        // The report is written, but the status line keeps saying that
+        // there was no file to read.
+        {"folder", dir.file("ordner.prt.1"), "Bitte zuerst eine Datei wählen !!! ", {}},
+        {"missing", dir.file("fehlt.prt.1"), "Bitte zuerst eine Datei wählen !!! ", {}},
         {"empty file", dir.file("leer.prt.1"), "Datei gespeichert", {"- nicht belegt -"}},
     };
     for (const Row& row : rows) {
