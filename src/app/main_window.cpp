@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <iostream>
 
 #include "app/browse_lists.h"
 #include "app/caption_fit.h"
@@ -413,6 +414,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         m_host.SetBusyPointer(false);
         m_timer.stop();
         if (m_form.store && !m_form.store->writeError().empty()) {
+            // Also on stderr, for a start from a script or a file manager log.
+            std::cerr << "wurlo: the settings could not be saved: " << m_form.store->writeError() << '\n';
             const std::string text =
                 "Die Einstellungen konnten nicht gespeichert werden.\n" + m_form.store->writeError();
             m_form.store->clearWriteError();
