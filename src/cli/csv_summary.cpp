@@ -8,7 +8,7 @@
 #include "engine/extraction.h"
 #include "engine/form1.h"
 #include "report/csv_table.h"
-#include "report/native_path.h"
+#include "engine/model_file.h"
 
 namespace wurlo::cli {
 namespace {
@@ -46,7 +46,7 @@ CsvSummary::~CsvSummary() {
     if (m_temporary.empty() || m_finished) return;
     m_file.close();
     std::error_code ec;
-    fs::remove(nativePath(m_temporary), ec);
+    fs::remove(toFsPath(m_temporary), ec);
 }
 
 bool CsvSummary::begin() {
@@ -56,12 +56,12 @@ bool CsvSummary::begin() {
         return true;
     }
     std::error_code ec;
-    if (fs::is_directory(nativePath(m_target), ec)) {
+    if (fs::is_directory(toFsPath(m_target), ec)) {
         m_error = "cannot write \"" + m_target + "\": is a folder";
         return false;
     }
     m_temporary = temporaryBeside(m_target);
-    m_file.open(nativePath(m_temporary), std::ios::binary | std::ios::trunc);
+    m_file.open(toFsPath(m_temporary), std::ios::binary | std::ios::trunc);
     if (!m_file.is_open()) {
         m_error = "cannot write \"" + m_target + "\": cannot create a file in its folder";
         m_temporary.clear();
@@ -93,14 +93,14 @@ bool CsvSummary::finish() {
     std::error_code ec;
     if (!written || !m_file) {
         m_error = "cannot write \"" + m_target + "\": write failed";
-        fs::remove(nativePath(m_temporary), ec);
+        fs::remove(toFsPath(m_temporary), ec);
         return false;
     }
-    fs::rename(nativePath(m_temporary), nativePath(m_target), ec);
+    fs::rename(toFsPath(m_temporary), toFsPath(m_target), ec);
     if (ec) {
         m_error = "cannot write \"" + m_target + "\": " + ec.message();
         std::error_code ignored;
-        fs::remove(nativePath(m_temporary), ignored);
+        fs::remove(toFsPath(m_temporary), ignored);
         return false;
     }
     m_finished = true;

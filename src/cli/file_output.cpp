@@ -5,7 +5,7 @@
 
 #include "engine/extraction.h"
 #include "engine/form1.h"
-#include "report/native_path.h"
+#include "engine/model_file.h"
 #include "report/write_failure.h"
 
 namespace wurlo::cli {
@@ -20,7 +20,7 @@ std::vector<std::string> parameterNames(const CliArgs& args) {
 
 std::string readProblem(const std::string& modelFile) {
     namespace fs = std::filesystem;
-    const fs::path path = nativePath(modelFile);
+    const fs::path path = toFsPath(modelFile);
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (!fs::exists(status)) return "no such file";

@@ -12,7 +12,7 @@
 #include "cli/terminal.h"
 #include "engine/form1.h"
 #include "finder/batch_run.h"
-#include "report/native_path.h"
+#include "engine/model_file.h"
 
 namespace wurlo::cli {
 
@@ -39,7 +39,7 @@ ExitCode runBatch(const CliArgs& args) {
         return ExitCode::Usage;
     }
     std::error_code ec;
-    if (!std::filesystem::is_directory(nativePath(dir), ec)) {
+    if (!std::filesystem::is_directory(toFsPath(dir), ec)) {
         std::cerr << "wurlo-cli: no such folder: " << dir << '\n';
         return ExitCode::Failure;
     }

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/extraction.h"
-#include "report/native_path.h"
+#include "engine/model_file.h"
 #include "report/replace_file.h"
 #include "report/report_path.h"
 #include "report/report_text.h"
@@ -28,7 +28,7 @@ constexpr const char* kSaved = "Datei gespeichert";
 ReportWrite writeReport(const std::string& folderText, const ReportContents& contents) {
     ReportWrite written;
     written.path = reportPath(folderText, Form1::Zerlege(contents.modelFile));
-    written.error = replaceFileContents(nativePath(written.path), toReportEncoding(reportText(contents)));
+    written.error = replaceFileContents(toFsPath(written.path), toReportEncoding(reportText(contents)));
     return written;
 }
 
