@@ -7,19 +7,15 @@ Usage: cli_test.py WURLO_CLI [TEST_NAME...]   or   cli_test.py --list
 """
 
 import importlib.util
-import json
 import os
-import re
 import shutil
-import subprocess
 import sys
-import tempfile
-import unittest
 from pathlib import Path
 
-REPO = Path(__file__).resolve().parents[2]
-EXAMPLES = REPO / "examples"
-CLI = None  # set from the command line
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from cli_harness import EXAMPLES, REPO, CliTestCase, main
+
 HYPHENS = b"-" * 50
 BENENNUNG = "BENENNUNG" + " " * 10 + "  :  "
 
@@ -32,32 +28,7 @@ def load_example_tables():
     return module
 
 
-class CliCase(unittest.TestCase):
-    def setUp(self):
-        self.tmp = Path(tempfile.mkdtemp(prefix="wurlo-cli-test-"))
-        self.home = self.tmp / "home"
-        (self.home / ".config").mkdir(parents=True)
-        self.out = self.tmp / "out"
-        self.out.mkdir()
-
-    def tearDown(self):
-        for root, dirs, _ in os.walk(self.tmp):
-            for d in dirs:
-                os.chmod(os.path.join(root, d), 0o700)
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
-    def run_cli(self, *args, env=None, cwd=None):
-        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(self.home),
-                       "XDG_CONFIG_HOME": str(self.home / ".config"), "LC_ALL": "C"}
-        environment.update(env or {})
-        argv = [CLI] + [os.fsencode(a) if isinstance(a, (str, Path)) else a for a in args]
-        done = subprocess.run(argv, capture_output=True, env=environment, cwd=cwd or self.tmp, timeout=120)
-        return done.returncode, done.stdout, done.stderr
-
-    def json_lines(self, stdout):
-        # Strict UTF-8 and strict JSON: one object per line.
-        return [json.loads(line) for line in stdout.decode("utf-8").splitlines()]
-
+class CliCase(CliTestCase):
     def report(self, name):
         return (self.out / name).read_bytes()
 
@@ -216,18 +187,5 @@ class Problems(CliCase):
         self.assertEqual(result["parameters"][0]["value"], "Lagerdeckel")
 
 
-def test_names():
-    loader = unittest.TestLoader()
-    for case in (Usage, ExampleFiles, Problems):
-        for name in loader.getTestCaseNames(case):
-            yield f"{case.__name__}.{name}"
-
-
 if __name__ == "__main__":
-    if sys.argv[1:] == ["--list"]:
-        print("\n".join(test_names()))
-        sys.exit(0)
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    CLI = sys.argv[1]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    main([Usage, ExampleFiles, Problems])

@@ -12,12 +12,12 @@ import pty
 import shutil
 import subprocess
 import sys
-import tempfile
-import unittest
 from pathlib import Path
 
-EXAMPLES = Path(__file__).resolve().parents[2] / "examples"
-CLI = None  # set from the command line
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from cli_harness import EXAMPLES, CliTestCase, main
+
 BOM = b"\xef\xbb\xbf"
 
 TREE = {
@@ -33,30 +33,16 @@ ORDER = ["deckel.prt.6", "deckel.prt.12", "sub/ritzel_z17.prt.2", "sub/ritzel_z1
          "getriebe.asm.3"]
 
 
-class SummaryCase(unittest.TestCase):
+class SummaryCase(CliTestCase):
+    temp_prefix = "wurlo-summary-test-"
+
     def setUp(self):
-        self.tmp = Path(tempfile.mkdtemp(prefix="wurlo-summary-test-"))
-        self.home = self.tmp / "home"
-        (self.home / ".config").mkdir(parents=True)
-        self.out = self.tmp / "out"
-        self.out.mkdir()
+        super().setUp()
         self.tree = self.tmp / "tree"
         for relative, source in TREE.items():
             path = self.tree / relative
             path.parent.mkdir(parents=True, exist_ok=True)
             shutil.copyfile(EXAMPLES / source, path)
-
-    def tearDown(self):
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
-    def environment(self):
-        return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(self.home),
-                "XDG_CONFIG_HOME": str(self.home / ".config"), "LC_ALL": "C"}
-
-    def run_cli(self, *args):
-        done = subprocess.run([CLI] + [str(a) for a in args], capture_output=True, env=self.environment(),
-                              cwd=self.tmp, timeout=120)
-        return done.returncode, done.stdout, done.stderr
 
     def in_tree(self, relative):
         return str(self.tree / relative)
@@ -161,7 +147,7 @@ class Batch(SummaryCase):
 
         controller, terminal = pty.openpty()
         try:
-            done = subprocess.run([CLI, "--batch", str(self.tree), "-o", str(self.out)], stdout=subprocess.DEVNULL,
+            done = subprocess.run([self.cli, "--batch", str(self.tree), "-o", str(self.out)], stdout=subprocess.DEVNULL,
                                   stderr=terminal, env=self.environment(), cwd=self.tmp, timeout=120)
             os.close(terminal)
             terminal = None
@@ -187,19 +173,5 @@ class Batch(SummaryCase):
         self.assertIn("\r" + " " * len("6 of 6 files, "), text)
 
 
-def all_tests():
-    loader = unittest.TestLoader()
-    names = []
-    for case in (Summary, Batch):
-        names += [f"{case.__name__}.{name}" for name in loader.getTestCaseNames(case)]
-    return names
-
-
 if __name__ == "__main__":
-    if sys.argv[1:] == ["--list"]:
-        print("\n".join(all_tests()))
-        sys.exit(0)
-    CLI = os.path.abspath(sys.argv[1])
-    selected = sys.argv[2:] or all_tests()
-    suite = unittest.TestLoader().loadTestsFromNames(selected, sys.modules[__name__])
-    sys.exit(0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1)
+    main([Summary, Batch])

@@ -10,14 +10,12 @@ Usage: cli_batch_test.py WURLO_CLI [TEST_NAME...]   or   cli_batch_test.py --lis
 import json
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
-import unittest
 from pathlib import Path
 
-EXAMPLES = Path(__file__).resolve().parents[2] / "examples"
-CLI = None  # set from the command line
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from cli_harness import EXAMPLES, CliTestCase, main
 
 # The tree: relative path -> example file it is a copy of (None = a folder).
 # The start folder's own files come before those of its sub-folders, parts
@@ -36,18 +34,13 @@ ORDER = ["deckel.prt.6", "a_sub/ritzel_z17.prt.2", "a_sub/ritzel_z17.prt.10", "a
          "b_sub/.versteckt/passfeder_a8x7x40.prt.1", "getriebe.asm.3", "b_sub/getriebe.asm.4"]
 
 
-class BatchCase(unittest.TestCase):
+class BatchCase(CliTestCase):
+    temp_prefix = "wurlo-batch-test-"
+
     def setUp(self):
-        self.tmp = Path(tempfile.mkdtemp(prefix="wurlo-batch-test-"))
-        self.home = self.tmp / "home"
-        (self.home / ".config").mkdir(parents=True)
-        self.out = self.tmp / "out"
-        self.out.mkdir()
+        super().setUp()
         self.tree = self.tmp / "tree"
         self.tree.mkdir()
-
-    def tearDown(self):
-        shutil.rmtree(self.tmp, ignore_errors=True)
 
     def make_tree(self, entries):
         for relative, source in entries.items():
@@ -57,13 +50,6 @@ class BatchCase(unittest.TestCase):
             else:
                 path.parent.mkdir(parents=True, exist_ok=True)
                 shutil.copyfile(EXAMPLES / source, path)
-
-    def run_cli(self, *args):
-        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(self.home),
-                       "XDG_CONFIG_HOME": str(self.home / ".config"), "LC_ALL": "C"}
-        done = subprocess.run([CLI] + [str(a) for a in args], capture_output=True, env=environment, cwd=self.tmp,
-                              timeout=120)
-        return done.returncode, done.stdout, done.stderr
 
     def in_tree(self, relative):
         return str(self.tree / relative)
@@ -148,19 +134,5 @@ class Refusals(BatchCase):
         self.assertEqual(list(self.out.iterdir()), [])
 
 
-def all_tests():
-    loader = unittest.TestLoader()
-    names = []
-    for case in (Batch, Refusals):
-        names += [f"{case.__name__}.{name}" for name in loader.getTestCaseNames(case)]
-    return names
-
-
 if __name__ == "__main__":
-    if sys.argv[1:] == ["--list"]:
-        print("\n".join(all_tests()))
-        sys.exit(0)
-    CLI = os.path.abspath(sys.argv[1])
-    selected = sys.argv[2:] or all_tests()
-    suite = unittest.TestLoader().loadTestsFromNames(selected, sys.modules[__name__])
-    sys.exit(0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1)
+    main([Batch, Refusals])

@@ -11,18 +11,16 @@ without setpriv they are skipped with the reason.
 Usage: cli_reliability_test.py WURLO_CLI [TEST_NAME...]   or   --list
 """
 
-import json
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
-import unittest
 from pathlib import Path
 
-REPO = Path(__file__).resolve().parents[2]
-EXAMPLES = REPO / "examples"
-CLI = None  # set from the command line
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from cli_harness import CliTestCase, main
+
 NOBODY = 65534
 
 
@@ -42,41 +40,19 @@ def model_bytes(value=b"WELLE_40", newer=False):
     return (b"#UGC:2 PART 1200 0\n#BasicData\n" + b"." * 5000 + b"BENENNUNG\x00x" + value + marker + b"\x01" * 16 + b"\n")
 
 
-class ReliabilityCase(unittest.TestCase):
-    def setUp(self):
-        self.tmp = Path(tempfile.mkdtemp(prefix="wurlo-reliability-"))
-        self.tmp.chmod(0o755)
-        self.home = self.tmp / "home"
-        (self.home / ".config").mkdir(parents=True)
-        self.out = self.tmp / "out"
-        self.out.mkdir()
-
-    def tearDown(self):
-        for root, dirs, _ in os.walk(self.tmp):
-            for d in dirs:
-                try:
-                    os.chmod(os.path.join(root, d), 0o700)
-                except OSError:
-                    pass
-        shutil.rmtree(self.tmp, ignore_errors=True)
+class ReliabilityCase(CliTestCase):
+    temp_prefix = "wurlo-reliability-"
+    temp_mode = 0o755  # the cases run as nobody must reach into it
+    # A sanitizer build's settings reach the binary under test.
+    inherited_variables = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 
     def run_cli(self, *args, as_nobody=False, cwd=None, timeout=600):
-        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(self.home),
-                       "XDG_CONFIG_HOME": str(self.home / ".config"), "LC_ALL": "C"}
-        for sanitizer in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-            if sanitizer in os.environ:
-                environment[sanitizer] = os.environ[sanitizer]
         prefix = []
         if as_nobody:
             prefix = nobody_prefix()
             if prefix is None:
                 self.skipTest("running as root without setpriv: permissions cannot be tested")
-        argv = prefix + [CLI] + [os.fsencode(a) if isinstance(a, (str, Path)) else a for a in args]
-        done = subprocess.run(argv, capture_output=True, env=environment, cwd=cwd or self.tmp, timeout=timeout)
-        return done.returncode, done.stdout, done.stderr
-
-    def json_lines(self, stdout):
-        return [json.loads(line) for line in stdout.decode("utf-8").splitlines()]
+        return super().run_cli(*args, cwd=cwd, timeout=timeout, prefix=prefix)
 
     def make_shared(self, path):
         """Lets nobody into the folders of the test and write the output folder."""
@@ -297,17 +273,5 @@ class BatchTrees(ReliabilityCase):
         self.assertEqual(results[0]["parameters"][0]["value"], "WELLE_40")
 
 
-def all_tests():
-    loader = unittest.TestLoader()
-    return [f"{case.__name__}.{name}" for case in (BadModelFiles, OutputFolders, BatchTrees)
-            for name in loader.getTestCaseNames(case)]
-
-
 if __name__ == "__main__":
-    if sys.argv[1:] == ["--list"]:
-        print("\n".join(all_tests()))
-        sys.exit(0)
-    CLI = os.path.abspath(sys.argv[1])
-    selected = sys.argv[2:] or all_tests()
-    suite = unittest.TestLoader().loadTestsFromNames(selected, sys.modules[__name__])
-    sys.exit(0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1)
+    main([BadModelFiles, OutputFolders, BatchTrees])

@@ -1,0 +1,109 @@
+"""What the command-line test scripts share: a temporary folder per test with
+HOME and XDG_CONFIG_HOME inside it, wurlo-cli run as a process in a clean
+environment (LC_ALL=C) with stdout, stderr and the exit code kept apart, and
+the entry point that lists the test methods or runs the chosen ones.
+
+A script imports this module, derives its cases from CliTestCase and ends in
+`main([CaseA, CaseB, ...])`. It is called as
+
+    script.py WURLO_CLI [Class.method...]   to run the tests (all without names)
+    script.py --list                        to print one "Class.method" a line
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parents[2]
+EXAMPLES = REPO / "examples"
+
+
+def command_line_argument(argument):
+    """Paths and texts go to the binary as their file-system bytes, so names
+    that are not UTF-8 arrive unchanged; bytes go as they are."""
+    if isinstance(argument, bytes):
+        return argument
+    if isinstance(argument, (str, os.PathLike)):
+        return os.fsencode(argument)
+    return os.fsencode(str(argument))
+
+
+class CliTestCase(unittest.TestCase):
+    """One temporary folder per test: self.tmp, with self.home (holding an
+    empty .config) and an empty output folder self.out."""
+
+    cli = None  # the binary under test, set by main()
+    temp_prefix = "wurlo-cli-test-"
+    temp_mode = None  # permissions of self.tmp when mkdtemp's 0700 is too tight
+    # Variables handed on from the caller's environment when set there.
+    inherited_variables = ()
+
+    def setUp(self):
+        self.tmp = Path(tempfile.mkdtemp(prefix=self.temp_prefix))
+        if self.temp_mode is not None:
+            self.tmp.chmod(self.temp_mode)
+        self.home = self.tmp / "home"
+        (self.home / ".config").mkdir(parents=True)
+        self.out = self.tmp / "out"
+        self.out.mkdir()
+
+    def tearDown(self):
+        # Tests take permissions away from folders; without them back the
+        # folder could not be removed.
+        for root, dirs, _ in os.walk(self.tmp):
+            for d in dirs:
+                try:
+                    os.chmod(os.path.join(root, d), 0o700)
+                except OSError:
+                    pass
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def environment(self, extra=None):
+        """Only what the binary needs, so the caller's settings and locale
+        cannot change the results."""
+        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(self.home),
+                       "XDG_CONFIG_HOME": str(self.home / ".config"), "LC_ALL": "C"}
+        for name in self.inherited_variables:
+            if name in os.environ:
+                environment[name] = os.environ[name]
+        environment.update(extra or {})
+        return environment
+
+    def run_cli(self, *args, env=None, cwd=None, timeout=120, prefix=()):
+        """Runs the binary in self.tmp (or cwd) with `args`; `env` adds to or
+        overrides the environment, `prefix` comes before the binary (a
+        command that runs it as another user). Returns (code, stdout, stderr)."""
+        argv = list(prefix) + [self.cli] + [command_line_argument(a) for a in args]
+        done = subprocess.run(argv, capture_output=True, env=self.environment(env), cwd=cwd or self.tmp,
+                              timeout=timeout)
+        return done.returncode, done.stdout, done.stderr
+
+    def json_lines(self, stdout):
+        # Strict UTF-8 and strict JSON: one object per line.
+        return [json.loads(line) for line in stdout.decode("utf-8").splitlines()]
+
+
+def test_names(cases):
+    loader = unittest.TestLoader()
+    return [f"{case.__name__}.{name}" for case in cases for name in loader.getTestCaseNames(case)]
+
+
+def main(cases):
+    """Lists the test methods of `cases` or runs the chosen ones (all when
+    none are named) against the binary given first; exits 0 when they pass."""
+    module = sys.modules[cases[0].__module__]
+    arguments = sys.argv[1:]
+    if arguments == ["--list"]:
+        print("\n".join(test_names(cases)))
+        sys.exit(0)
+    if not arguments:
+        sys.exit(module.__doc__)
+    CliTestCase.cli = os.path.abspath(arguments[0])
+    selected = arguments[1:] or test_names(cases)
+    suite = unittest.TestLoader().loadTestsFromNames(selected, module)
+    sys.exit(0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1)
