@@ -9,9 +9,6 @@
 #include "report/write_failure.h"
 
 namespace wurlo::cli {
-namespace {
-
-}  // namespace
 
 std::vector<std::string> parameterNames(const CliArgs& args) {
     if (!args.namesGiven) return {"BENENNUNG"};
@@ -44,8 +41,13 @@ FileResult collectResult(const Form1& form) {
     FileResult r;
     r.file = form.lbl_File;
     r.report = form.Pfad;
-    r.readProblem = readProblem(form.lbl_File);
-    r.read = r.readProblem.empty();
+    // The run's own finding, not a second look at the file, which could
+    // disagree with what the run saw (a file that fails while being read).
+    r.read = form.lastModelFileState == ModelFileState::Read;
+    if (!r.read) {
+        r.readProblem = readProblem(form.lbl_File);
+        if (r.readProblem.empty()) r.readProblem = "read error";
+    }
     r.saved = form.LastReportSaved();
     if (!r.saved) r.writeError = lastReportWriteError();
     r.status = form.lbl_status;

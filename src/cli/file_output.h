@@ -24,7 +24,7 @@ namespace wurlo::cli {
 struct FileResult {
     std::string file;            // lbl_File, as given
     std::string report;          // Pfad
-    bool read = false;           // the model file is a regular file that could be opened
+    bool read = false;           // the run read the model file
     std::string readProblem;     // English reason when it could not be read
     bool saved = false;          // the report was written
     std::error_code writeError;  // why it was not

@@ -198,6 +198,7 @@ bool headerReleaseUsesNewerLayout(std::string_view bytes) {
 
 ExtractionResult extractParameters(const ExtractionInput& input, const ExtractionProgress& progress) {
     ExtractionResult result;
+    result.modelFileState = input.state;
     result.lbl_cnt = decimal(static_cast<int64_t>(input.names.size()));
     if (input.state == ModelFileState::Unreadable)
         result.lbl_status = std::string(kStatusUnreadablePrefix) + input.path;

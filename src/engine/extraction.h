@@ -73,6 +73,8 @@ struct ExtractionResult {
     // Working values of the run, for callers that want to show or check them.
     int64_t basePosition = 0;
     bool newerFormat = false;
+    // Whether the model file could be read, and if not why.
+    ModelFileState modelFileState = ModelFileState::Read;
 };
 
 enum class ExtractionStep {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/form_host.h"
+#include "engine/model_file.h"
 
 namespace wurlo {
 
@@ -136,6 +137,11 @@ public:
     int64_t lngAsmPos = 0;
     int64_t lngAsmPrev = 0;
     std::unique_ptr<cFindFile> nSearch;
+
+    // How the last extraction found its model file: read, missing, not a
+    // file, or unreadable. Set by every run; the command-line tool takes its
+    // exit status from it.
+    ModelFileState lastModelFileState = ModelFileState::Missing;
 
     // ---- what the window (or a test, or the command-line tool) provides --
     // Never null; the default host pumps nothing and answers every question

@@ -38,6 +38,7 @@ public:
     // handler did to them while events were let through.
     void finish(ExtractionResult&& r) {
         show(r);
+        m_form.lastModelFileState = r.modelFileState;
         m_form.List_ergeb.items = std::move(r.List_ergeb);
         m_form.List_ASM.items = std::move(r.List_ASM);
         m_form.List_ergeb.ListIndex = -1;

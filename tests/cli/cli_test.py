@@ -10,6 +10,7 @@ import importlib.util
 import os
 import shutil
 import sys
+import unittest
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -137,6 +138,16 @@ class Problems(CliCase):
         self.assertTrue(second["saved"])
         self.assertEqual(second["parameters"], [])
         self.assertTrue((self.out / "fehlt__Parameter.txt").is_file())
+
+    @unittest.skipUnless(os.path.exists("/proc/self/mem"), "needs a file that opens but cannot be read")
+    def test_file_that_opens_but_fails_to_read_exits_1(self):
+        # /proc/self/mem opens like a file, but reading it from the start fails.
+        code, out, err = self.run_cli("--json", "-o", self.out, "/proc/self/mem")
+        self.assertEqual(code, 1)
+        self.assertEqual(err.decode().splitlines(), ['wurlo-cli: cannot read "/proc/self/mem": read error'])
+        (result,) = self.json_lines(out)
+        self.assertEqual(result["parameters"], [])
+        self.assertTrue(result["status"].startswith("Die Datei kann nicht gelesen werden: "))
 
     def test_folder_given_as_model_file_is_not_read(self):
         code, _, err = self.run_cli("-o", self.out, self.tmp)
