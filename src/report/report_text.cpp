@@ -16,11 +16,22 @@ const std::string kHyphenLine(50, '-');
     return 1;
 }
 
+// The length in characters, as the fill rule counts them: one each, as in
+// the code page of the model files, however many bytes UTF-8 takes ("ÄB" is
+// two characters). Bytes that continue a UTF-8 sequence do not count.
+[[nodiscard]] std::size_t characterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
 }  // namespace
 
 std::string parameterLine(const std::string& name, const std::string& value) {
     std::string line = name;
-    if (name.size() > 2 && name.size() < 19) line.append(19 - name.size(), ' ');
+    const std::size_t length = characterCount(name);
+    if (length > 2 && length < 19) line.append(19 - length, ' ');
     line += "  :  ";
     line += value;
     return line;

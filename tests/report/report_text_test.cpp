@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -23,12 +24,18 @@ TEST(ParameterLine, FillBlanksPutTheColonInColumn22ForNamesOf3To19) {
         {std::string(18, 'N'), 1},
         {std::string(19, 'N'), 0},
         {std::string(25, 'N'), 0},
+        // Characters count, not the bytes UTF-8 needs for them.
+        {"ÄB", 0},
+        {"GRÖSSE", 13},
+        {"MAß", 16},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string line = parameterLine(row.name, "X");
         EXPECT_EQ(line, row.name + std::string(row.blanks, ' ') + "  :  X");
-        if (row.name.size() >= 3 && row.name.size() <= 19) {
+        const bool ascii = std::all_of(row.name.begin(), row.name.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii && row.name.size() >= 3 && row.name.size() <= 19) {
             EXPECT_EQ(line.find(':'), 21u);
         }
     }
