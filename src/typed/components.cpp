@@ -192,7 +192,15 @@ std::vector<Section> sectionsDeclaring(std::string_view data, std::string_view f
         from = at + 1;
         if (static_cast<unsigned char>(data[at - 2]) != 0xE0 || data[at - 1] != '\0') continue;
         const auto section = sectionAround(data, at);
-        if (!section) continue;
+        if (!section) {
+            // Nothing before the first section belongs to one: go on from
+            // there, instead of looking back to the file's start again for
+            // every later match.
+            const std::size_t next = nextSectionHeader(data, at);
+            if (next == std::string_view::npos) break;
+            from = next;
+            continue;
+        }
         out.push_back(*section);
         if (section->end <= at) break;
         from = section->end;

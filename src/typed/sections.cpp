@@ -68,6 +68,13 @@ std::optional<Section> sectionAround(std::string_view data, std::size_t pos) {
     return std::nullopt;
 }
 
+std::size_t nextSectionHeader(std::string_view data, std::size_t pos) {
+    for (std::size_t p = pos; (p = data.find('#', p)) != std::string_view::npos; ++p) {
+        if (headerAt(data, p) != 0) return p;
+    }
+    return std::string_view::npos;
+}
+
 FirstLine readFirstLine(std::string_view data) {
     FirstLine out;
     const std::string_view prefix = "#UGC:2 ";

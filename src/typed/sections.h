@@ -29,6 +29,10 @@ struct Section {
 // first section.
 [[nodiscard]] std::optional<Section> sectionAround(std::string_view data, std::size_t pos);
 
+// Where the first section header at or after `pos` begins (its '#'), or
+// std::string_view::npos when none follows.
+[[nodiscard]] std::size_t nextSectionHeader(std::string_view data, std::size_t pos);
+
 struct FirstLine {
     std::string modelType;  // empty when the line is not "#UGC:2 TYPE RELEASE ..."
     int release = 0;
