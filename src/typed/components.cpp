@@ -56,10 +56,17 @@ std::optional<std::string_view> nameAt(std::string_view data, std::size_t pos, s
 // how many were found.
 std::size_t scanRecords(std::string_view data, std::size_t from, std::size_t end, std::string_view lead,
                         bool anyIdInFront, std::size_t limit, std::vector<Component>& out) {
+    // The values in front can be long texts; compared whole at every byte
+    // they would make the scan quadratic. Their last bytes, directly before
+    // the holder, tell the records apart just as well.
+    constexpr std::size_t kMaxLead = 32;
+    if (lead.size() > kMaxLead) lead = lead.substr(lead.size() - kMaxLead);
+    end = std::min(end, data.size());
     std::size_t found = 0;
     for (std::size_t p = from; p + 3 < end && found < limit; ++p) {
         std::size_t q = p;
         if (!lead.empty()) {
+            if (lead.size() >= end - p) break;
             if (data.substr(p, lead.size()) != lead) continue;
             q += lead.size();
         }

@@ -57,5 +57,41 @@ TEST(Components, MatchesOutsideEverySectionAreSkippedInOnePass) {
     }
 }
 
+// A component feature behind a long text, then a byte the reader cannot
+// follow: the later records are found by the bytes in front of the holder,
+// which must not be compared whole at every byte of what follows.
+std::string damagedAfterLongText(std::size_t textLength, const std::string& rest) {
+    StreamBytes b;
+    b.decl(0, "Sld_Feat").bytes({0xE3}).decl(0x0A, "note").text(std::string(textLength, 'A')).decl(0x0A, "more").text("");
+    b.decl(0, "model_ptr").bytes({0xE3}).decl(1, "object_type").bytes({2}).decl(0x0A, "name").text("BOLT");
+    b.bytes({0xFF, 0xFF, 0xFF});
+    return assemblyStart() + "#FeatData\n" + b.str() + rest;
+}
+
+TEST(Components, RecordsAfterDamageAreFoundByTheLastBytesBeforeThem) {
+    // Half a megabyte of text, then megabytes that match it at every byte.
+    constexpr std::size_t kText = 500'000;
+    const std::string likeTheText(8 * kText, 'A');
+    // What every record starts with: the two texts' ends and the holder.
+    const std::string inFront = likeTheText + "\0\0"s;
+    struct Row {
+        const char* name;
+        std::string file;
+        std::vector<std::string> components;
+    } rows[] = {
+        {"a record after a long run like the text", damagedAfterLongText(kText, inFront + "\xE3\x02NUT\0"s), {"BOLT", "NUT"}},
+        {"the file ends in the bytes before a record", damagedAfterLongText(kText, inFront), {"BOLT"}},
+        {"the file ends inside them", damagedAfterLongText(kText, "AAAA"), {"BOLT"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TypedModel m = readTypedModel(row.file);
+        std::vector<std::string> names;
+        for (const Component& c : m.components) names.push_back(c.name);
+        EXPECT_EQ(names, row.components);
+        EXPECT_FALSE(m.componentsComplete);
+    }
+}
+
 }  // namespace
 }  // namespace wurlo::typed
