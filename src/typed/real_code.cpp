@@ -1,6 +1,7 @@
 #include "typed/real_code.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace wurlo::typed {
@@ -83,7 +84,11 @@ RealCode decodeReal(std::string_view data, std::size_t pos) {
     }
     if (code == 0xED) {
         if (left < 8) return out;
-        return {9, fromBits(assemble(0, 0, data, pos + 1, 8))};
+        // Eight free bytes can spell infinity or NaN, which no parameter
+        // holds: the length stands, the value is left undecoded.
+        const double value = fromBits(assemble(0, 0, data, pos + 1, 8));
+        if (!std::isfinite(value)) return {9, std::nullopt};
+        return {9, value};
     }
     return out;
 }

@@ -9,7 +9,7 @@
 //   23..54: the top byte and two or seven of the following bytes, in five
 //           forms per top byte (see real_code.cpp);
 //   55..DF: the top two bytes from the code, then the low six bytes;
-//   ED:     all eight bytes.
+//   ED:     all eight bytes (infinity and NaN are left undecoded).
 // Any other code has a length nobody has established; such a value is
 // reported with its raw bytes and never given a number.
 

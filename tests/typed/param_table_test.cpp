@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "stream_bytes.h"
+#include "typed/typed_output.h"
 #include "typed/typed_reader.h"
 
 namespace wurlo::typed {
@@ -26,7 +27,7 @@ void record(StreamBytes& b, std::string_view name, std::initializer_list<int> cl
 
 // A model's own set with every kind of record, and a feature's set with a
 // DESCRIPTION of its own.
-std::string fullTable() {
+std::string fullTable(std::initializer_list<int> lenValue = {0x2E, 0x49, 0x66}) {
     StreamBytes b;
     b.decl(0, "Sld_LargeText").bytes({0xE3}).decl(0, "relsymdata").bytes({0xE3});
     b.decl(0, "relsym_set_arr").bytes({0xF8, 2, 0xF7, kSetArr, 0xFB});
@@ -40,7 +41,7 @@ std::string fullTable() {
     record(b, "MODELED_BY", {0xF5, 0x27}, 0x33, {'o', 'l', 'd', 0});
     record(b, "MODELED_BY", {0x27}, 0x33, {'C', 'P', 'L', 0});
     // a real; its value field is declared where it is first used
-    b.bytes({0xE3}).text("LEN").bytes({0x27, 0x88, 0x20, 0xE3, 0x32}).decl(2, "value(d_val)").bytes({0x2E, 0x49, 0x66});
+    b.bytes({0xE3}).text("LEN").bytes({0x27, 0x88, 0x20, 0xE3, 0x32}).decl(2, "value(d_val)").bytes(lenValue);
     b.jump(kBak).bytes({0xE1}).jump(kAccess).bytes({0xF6});
     // a string after a number jumps to the string field
     record(b, "MAT", {0x27}, 0x33, {0xF7, kSval, 'S', 'T', 'L', 0});
@@ -119,6 +120,39 @@ TEST(ParameterTable, EveryCutEndsInAPrefixOfTheTable) {
         }
     }
     EXPECT_TRUE(readTypedModel(file).complete);
+}
+
+TEST(ParameterTable, NonFiniteRealsAreUndecodedWithTheirBytes) {
+    struct Row {
+        const char* name;
+        std::initializer_list<int> bytes;
+        const char* raw;
+    } rows[] = {
+        {"infinity", {0xED, 0x7F, 0xF0, 0, 0, 0, 0, 0, 0}, "ED 7F F0 00 00 00 00 00 00"},
+        {"minus infinity", {0xED, 0xFF, 0xF0, 0, 0, 0, 0, 0, 0}, "ED FF F0 00 00 00 00 00 00"},
+        {"NaN", {0xED, 0x7F, 0xF8, 0, 0, 0, 0, 0, 1}, "ED 7F F8 00 00 00 00 00 01"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TypedFileResult r;
+        r.file = "a.prt.1";
+        r.read = true;
+        r.model = readTypedModel(test::modelFile(fullTable(row.bytes)));
+        // The value's length is known, so the records after it still read.
+        EXPECT_TRUE(r.model.complete) << r.model.problem;
+        ASSERT_EQ(r.model.parameters.size(), kExpected.size());
+        const TypedParameter& len = r.model.parameters[2];
+        EXPECT_EQ(len.name, "LEN");
+        EXPECT_EQ(len.type, ParamType::Real);
+        EXPECT_FALSE(len.decoded);
+        EXPECT_EQ(len.raw, row.raw);
+        const std::string json = typedJsonLine(r, {"LEN"});
+        EXPECT_NE(json.find("{\"name\":\"LEN\",\"type\":\"real\",\"value\":null,\"raw\":\"" + std::string(row.raw) + "\"}"),
+                  std::string::npos)
+            << json;
+        EXPECT_EQ(json.find("inf"), std::string::npos) << json;
+        EXPECT_EQ(json.find("nan"), std::string::npos) << json;
+    }
 }
 
 TEST(ParameterTable, OldestFormHasNoClassAndCountsEveryNamedRecord) {

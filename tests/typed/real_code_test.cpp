@@ -83,6 +83,24 @@ TEST(DecodeReal, UnknownCodesAndCutValuesHaveNoLength) {
     }
 }
 
+TEST(DecodeReal, NonFiniteDoublesKeepTheirLengthButGetNoValue) {
+    struct Row {
+        const char* name;
+        std::vector<int> bytes;
+    } rows[] = {
+        {"infinity", {0xED, 0x7F, 0xF0, 0, 0, 0, 0, 0, 0}},
+        {"minus infinity", {0xED, 0xFF, 0xF0, 0, 0, 0, 0, 0, 0}},
+        {"NaN", {0xED, 0x7F, 0xF8, 0, 0, 0, 0, 0, 0}},
+        {"NaN, every bit set", {0xED, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const RealCode rc = decodeReal(bytesOf(row.bytes), 0);
+        EXPECT_EQ(rc.length, 9u);
+        EXPECT_FALSE(rc.value.has_value());
+    }
+}
+
 TEST(DecodeReal, OneByteConstantsOfUnknownValueAreNotGuessed) {
     const RealCode rc = decodeReal(bytesOf({0x07}), 0);
     EXPECT_EQ(rc.length, 1u);
