@@ -10,13 +10,18 @@
 namespace wurlo::typed {
 namespace {
 
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+std::string upperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = upperAscii(c);
+    return out;
+}
+
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
+        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
     }
     return true;
 }
@@ -107,10 +112,12 @@ std::string typedJsonLine(const TypedFileResult& r, const std::vector<std::strin
 std::string typedCsv(const std::vector<TypedFileResult>& results, const std::vector<std::string>& names) {
     std::vector<std::string> columns = names;
     if (columns.empty()) {
+        // Columns match names without regard to ASCII case, so "Material"
+        // and "MATERIAL" share one column, under the spelling seen first.
         std::set<std::string> seen;
         for (const TypedFileResult& r : results) {
             for (const TypedParameter& p : r.model.parameters) {
-                if (seen.insert(p.name).second) columns.push_back(p.name);
+                if (seen.insert(upperAscii(p.name)).second) columns.push_back(p.name);
             }
         }
     }

@@ -107,6 +107,21 @@ TEST(TypedOutput, CsvUnionOfNamesQuotingBomAndLineEnds) {
     EXPECT_EQ(named, "\xEF\xBB\xBF" "Datei,NOPE,MATL,Bauteile\r\na.prt,,AL,\r\n");
 }
 
+TEST(TypedOutput, NamesThatDifferInAsciiCaseShareOneColumnUnderTheFirstSpelling) {
+    // Values are looked up without regard to ASCII case, so a second column
+    // would repeat the first one's values; other letters keep their case.
+    const std::string csv = typedCsv({part("a.prt", {text("Material", "AL"), text("l\xC3\xA4nge", "1")}),
+                                      part("b.prt", {text("MATERIAL", "ST"), text("note", "x")}),
+                                      part("c.prt", {text("NOTE", "y"), text("L\xC3\x84NGE", "2")})},
+                                     {});
+    EXPECT_EQ(csv,
+              "\xEF\xBB\xBF"
+              "Datei,Material,l\xC3\xA4nge,note,L\xC3\x84NGE,Bauteile\r\n"
+              "a.prt,AL,1,,,\r\n"
+              "b.prt,ST,,x,,\r\n"
+              "c.prt,,,y,2,\r\n");
+}
+
 TEST(TypedOutput, SurveyCountsPerRelease) {
     Survey s;
     s.add(part("a.prt", {text("A", "1"), undecodedReal()}));
