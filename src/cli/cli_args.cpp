@@ -35,6 +35,7 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
     ParseResult result;
     CliArgs& a = result.args;
     bool optionsEnded = false;
+    bool outputDirGiven = false;  // -o, whose default cannot tell
     for (std::size_t i = 0; i < argv.size(); ++i) {
         const std::string& arg = argv[i];
         auto value = [&](const char* option) -> std::optional<std::string> {
@@ -57,6 +58,7 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
             auto v = value("-o");
             if (!v) return result;
             a.outputDir = *v;
+            outputDirGiven = true;
         } else if (arg == "--json") {
             a.json = true;
         } else if (arg == "--batch") {
@@ -99,10 +101,16 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
         result.error = "--survey needs --typed";
     } else if (a.surveyDir && (a.batchDir || !a.modelFiles.empty())) {
         result.error = "--survey takes no model files and no --batch";
+    } else if (a.surveyDir && (a.namesGiven || outputDirGiven || a.json || a.csvFile || a.noReport || a.latest)) {
+        // The survey prints its table and nothing else; an option it would
+        // ignore is a mistake worth hearing about.
+        result.error = "--survey takes no -p, -o, --json, --csv, --no-report or --latest";
     } else if (a.batchDir && !a.modelFiles.empty()) {
         result.error = "--batch takes no model files";
     } else if (!a.surveyDir && !a.batchDir && a.modelFiles.empty()) {
         result.error = "no model file given";
+    } else if (a.jobs != 0 && !a.batchDir) {
+        result.error = "--jobs needs --batch";
     } else if (a.latest && !a.batchDir) {
         result.error = "--latest needs --batch";
     } else if (a.noReport && !a.typed) {

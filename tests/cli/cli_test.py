@@ -51,6 +51,27 @@ class Usage(CliCase):
                 self.assertTrue(err.startswith(b"wurlo-cli: "), err)
                 self.assertIn(b"Usage:", err)
 
+    def test_options_the_mode_would_ignore_are_usage_errors(self):
+        survey_takes = b"wurlo-cli: --survey takes no -p, -o, --json, --csv, --no-report or --latest\n"
+        rows = [
+            (["--jobs", "2", "x.prt.1"], b"wurlo-cli: --jobs needs --batch\n"),
+            (["--typed", "--jobs", "2", "x.prt.1"], b"wurlo-cli: --jobs needs --batch\n"),
+            (["--typed", "--survey", ".", "-p", "BENENNUNG"], survey_takes),
+            (["--typed", "--survey", ".", "-p", ""], survey_takes),
+            (["--typed", "--survey", ".", "-o", "out"], survey_takes),
+            (["--typed", "--survey", ".", "--json"], survey_takes),
+            (["--typed", "--survey", ".", "--csv", "t.csv"], survey_takes),
+            (["--typed", "--survey", ".", "--no-report"], survey_takes),
+            (["--typed", "--survey", ".", "--latest"], survey_takes),
+        ]
+        for args, first_line in rows:
+            with self.subTest(args=args):
+                code, out, err = self.run_cli(*args)
+                self.assertEqual((code, out), (2, b""))
+                self.assertTrue(err.startswith(first_line), err)
+                self.assertIn(b"Usage:", err)
+        self.assertFalse((self.tmp / "t.csv").exists())
+
 
 class ExampleFiles(CliCase):
     def test_assembly_text_output_and_report(self):
