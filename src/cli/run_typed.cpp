@@ -18,6 +18,7 @@
 #include "engine/model_file.h"
 #include "finder/cfindfile.h"
 #include "finder/find_model_files.h"
+#include "finder/latest_versions.h"
 #include "typed/typed_output.h"
 #include "typed/typed_reader.h"
 
@@ -28,8 +29,8 @@ namespace fs = std::filesystem;
 using typed::TypedFileResult;
 
 // Every part below the folder, then every assembly, in the order of the
-// window's batch run.
-std::vector<std::string> collectModelFiles(const std::string& dir, bool& ok) {
+// window's batch run; with `latest` only the newest versions.
+std::vector<std::string> collectModelFiles(const std::string& dir, bool latest, bool& ok) {
     std::error_code ec;
     ok = true;
     if (!fs::is_directory(toFsPath(dir), ec)) {
@@ -38,7 +39,8 @@ std::vector<std::string> collectModelFiles(const std::string& dir, bool& ok) {
         return {};
     }
     try {
-        return findModelFiles(dir);
+        std::vector<std::string> files = findModelFiles(dir);
+        return latest ? latestVersionsOnly(files) : files;
     } catch (const cFindFileError&) {
         std::cerr << "wurlo-cli: the search below \"" << dir << "\" failed\n";
         ok = false;
@@ -66,7 +68,7 @@ TypedFileResult readOne(const std::string& file) {
 
 ExitCode runSurvey(const std::string& dir) {
     bool ok = true;
-    const std::vector<std::string> files = collectModelFiles(dir, ok);
+    const std::vector<std::string> files = collectModelFiles(dir, false, ok);
     typed::Survey survey;
     for (const std::string& f : files) survey.add(readOne(f));
     std::cout << survey.text();
@@ -109,7 +111,8 @@ ExitCode runTyped(const CliArgs& args) {
     if (args.surveyDir) return runSurvey(*args.surveyDir);
 
     bool ok = true;
-    const std::vector<std::string> files = args.batchDir ? collectModelFiles(*args.batchDir, ok) : args.modelFiles;
+    const std::vector<std::string> files =
+        args.batchDir ? collectModelFiles(*args.batchDir, args.latest, ok) : args.modelFiles;
     const std::vector<std::string> names = args.namesGiven ? args.names : std::vector<std::string>{};
     const bool csvToStdout = args.csvFile && *args.csvFile == "-";
 
