@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <system_error>
@@ -19,6 +18,7 @@
 #include "finder/cfindfile.h"
 #include "finder/find_model_files.h"
 #include "finder/latest_versions.h"
+#include "report/replace_file.h"
 #include "typed/typed_output.h"
 #include "typed/typed_reader.h"
 
@@ -52,12 +52,13 @@ TypedFileResult readOne(const std::string& file) {
     TypedFileResult r;
     r.file = file;
     std::error_code ec;
-    if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) {
+    const fs::path path = toFsPath(file);
+    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
         r.readError = "not a file";
         return r;
     }
     std::string error;
-    if (auto model = typed::readTypedFile(file, error)) {
+    if (auto model = typed::readTypedFile(path, error)) {
         r.read = true;
         r.model = std::move(*model);
     } else {
@@ -75,31 +76,18 @@ ExitCode runSurvey(const std::string& dir) {
     return ok ? ExitCode::Ok : ExitCode::Failure;
 }
 
+// Written beside the target under a name of its own and renamed, so that a
+// failed write keeps the previous table.
 bool writeCsv(const std::string& target, const std::string& table) {
     if (target == "-") {
         std::cout << table;
-        return true;
+        std::cout.flush();
+        if (std::cout) return true;
+        std::cerr << "wurlo-cli: cannot write the table to stdout\n";
+        return false;
     }
-    // Written beside the target and renamed, so that a failed write keeps
-    // the previous table.
-    const fs::path path(target);
-    fs::path temp = path;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << table;
-        if (!out.flush()) {
-            std::cerr << "wurlo-cli: cannot write \"" << target << "\"\n";
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
+    if (const std::error_code ec = replaceFileContents(toFsPath(target), table)) {
         std::cerr << "wurlo-cli: cannot write \"" << target << "\": " << ec.message() << '\n';
-        fs::remove(temp, ec);
         return false;
     }
     return true;

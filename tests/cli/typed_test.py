@@ -53,5 +53,28 @@ class FolderRun(TypedCase):
                           if f in ("deckel.prt.12", "sub/ritzel_z17.prt.10", "sub/deckel.prt.1", "getriebe.asm.3")])
 
 
+class Table(TypedCase):
+    def test_table_replaces_its_target_and_leaves_other_files_alone(self):
+        table = self.tmp / "out.csv"
+        mine = self.tmp / "out.csv.tmp"
+        mine.write_bytes(b"a file of the user's\n")
+        table.write_bytes(b"old table\n")
+        code, out, err = self.run_cli("--typed", "--no-report", "-p", "BENENNUNG", "--csv", table,
+                                      EXAMPLES / "deckel.prt.6")
+        self.assertEqual((code, err), (0, b""))
+        self.assertTrue(table.read_bytes().startswith(b"\xef\xbb\xbfDatei,BENENNUNG,Bauteile\r\n"))
+        self.assertEqual(mine.read_bytes(), b"a file of the user's\n")
+        self.assertEqual(sorted(p.name for p in self.tmp.iterdir()), ["home", "out", "out.csv", "out.csv.tmp"])
+
+    def test_table_that_cannot_be_written_is_a_failure(self):
+        for target in (self.tmp / "missing" / "t.csv", self.out):
+            with self.subTest(target=target):
+                code, out, err = self.run_cli("--typed", "--no-report", "--csv", target, EXAMPLES / "deckel.prt.6")
+                self.assertEqual(code, 1)
+                self.assertTrue(err.startswith(f'wurlo-cli: cannot write "{target}": '.encode()), err)
+        self.assertFalse((self.tmp / "missing").exists())
+        self.assertEqual(list(self.out.iterdir()), [])
+
+
 if __name__ == "__main__":
-    main([FolderRun])
+    main([FolderRun, Table])
