@@ -71,7 +71,14 @@ ExitCode runSurvey(const std::string& dir) {
     bool ok = true;
     const std::vector<std::string> files = collectModelFiles(dir, false, ok);
     typed::Survey survey;
-    for (const std::string& f : files) survey.add(readOne(f));
+    for (const std::string& f : files) {
+        const TypedFileResult r = readOne(f);
+        if (!r.read) {
+            std::cerr << "wurlo-cli: cannot read \"" << f << "\": " << r.readError << '\n';
+            ok = false;
+        }
+        survey.add(r);
+    }
     std::cout << survey.text();
     return ok ? ExitCode::Ok : ExitCode::Failure;
 }
@@ -101,6 +108,10 @@ ExitCode runTyped(const CliArgs& args) {
     bool ok = true;
     const std::vector<std::string> files =
         args.batchDir ? collectModelFiles(*args.batchDir, args.latest, ok) : args.modelFiles;
+    if (args.batchDir && ok && files.empty()) {
+        std::cerr << "wurlo-cli: no model files found below " << *args.batchDir << '\n';
+        return ExitCode::Failure;
+    }
     const std::vector<std::string> names = args.namesGiven ? args.names : std::vector<std::string>{};
     const bool csvToStdout = args.csvFile && *args.csvFile == "-";
 

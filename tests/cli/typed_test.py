@@ -52,6 +52,34 @@ class FolderRun(TypedCase):
                          [f for f in everything
                           if f in ("deckel.prt.12", "sub/ritzel_z17.prt.10", "sub/deckel.prt.1", "getriebe.asm.3")])
 
+    def test_folder_without_model_files_is_a_failure(self):
+        empty = self.tmp / "empty"
+        (empty / "sub").mkdir(parents=True)
+        (empty / "notes.txt").write_text("no model here")
+        for extra in ([], ["--json"], ["--csv", self.tmp / "t.csv"]):
+            with self.subTest(extra=extra):
+                code, out, err = self.run_cli("--typed", "--batch", empty, "-o", self.out, *extra)
+                self.assertEqual((code, out), (1, b""))
+                self.assertEqual(err, f"wurlo-cli: no model files found below {empty}\n".encode())
+        self.assertFalse((self.tmp / "t.csv").exists())
+        self.assertEqual(list(self.out.iterdir()), [])
+
+
+class Survey(TypedCase):
+    def test_exit_code_says_whether_every_file_was_read(self):
+        self.make_tree({"deckel.prt.6": "deckel.prt.6", "getriebe.asm.3": "getriebe.asm.3"})
+        code, out, err = self.run_cli("--typed", "--survey", self.tree)
+        self.assertEqual((code, err), (0, b""))
+        self.assertNotIn(b"could not be read", out)
+
+        # A folder named like a model file is collected but cannot be read.
+        (self.tree / "kaputt.prt.1").mkdir()
+        code, out, err = self.run_cli("--typed", "--survey", self.tree)
+        self.assertEqual(code, 1)
+        self.assertIn(b"(1 files could not be read)", out, "the table is still printed")
+        self.assertIn(b"total", out)
+        self.assertEqual(err, f'wurlo-cli: cannot read "{self.tree / "kaputt.prt.1"}": not a file\n'.encode())
+
 
 class Table(TypedCase):
     def test_table_replaces_its_target_and_leaves_other_files_alone(self):
@@ -77,4 +105,4 @@ class Table(TypedCase):
 
 
 if __name__ == "__main__":
-    main([FolderRun, Table])
+    main([FolderRun, Survey, Table])
