@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 
 #include "app/main_window.h"
 #include "app/text_conv.h"
@@ -54,18 +54,22 @@ void AppHost::SetBusyPointer(bool busy) {
     else QApplication::restoreOverrideCursor();
 }
 
-QUrl AppHost::urlFor(const std::string& pathOrUrl) {
-    const QString text = toQt(pathOrUrl);
-    static const QRegularExpression link(QStringLiteral("^(?:[A-Za-z][A-Za-z0-9+.-]+://|mailto:)"));
-    if (link.match(text).hasMatch()) return QUrl(text, QUrl::StrictMode);
-    return QUrl::fromLocalFile(text);
+QUrl AppHost::fileUrl(const std::string& file) {
+    return QUrl::fromLocalFile(QFileInfo(toQt(file)).absoluteFilePath());
 }
 
-void AppHost::OpenWithShell(const std::string& pathOrUrl) {
-    const QUrl url = urlFor(pathOrUrl);
+void AppHost::OpenWithShell(const std::string& file) {
+    const QUrl url = fileUrl(file);
+    if (m_shell) m_shell(url);
+    // A file type without a program is not reported.
+    else QDesktopServices::openUrl(url);
+}
+
+void AppHost::openLink(const std::string& link) {
+    const QUrl url(toQt(link), QUrl::StrictMode);
     if (!url.isValid()) return;
     if (m_shell) m_shell(url);
-    // A file type or link without a program is not reported.
+    // A link without a program is not reported.
     else QDesktopServices::openUrl(url);
 }
 

@@ -31,7 +31,7 @@ public:
     void DoEvents() override;
     MsgBoxResult MsgBox(const std::string& text, MsgBoxButtons buttons) override;
     void SetBusyPointer(bool busy) override;
-    void OpenWithShell(const std::string& pathOrUrl) override;
+    void OpenWithShell(const std::string& file) override;
     void ShowInfoWindow() override;
     void CloseInfoWindow() override;
     std::chrono::system_clock::time_point Now() override;
@@ -46,9 +46,12 @@ public:
 
     [[nodiscard]] bool isBusyPointerShown() const { return m_busy; }
 
-    // A link ("scheme://...", "mailto:...") as it is; anything else is a
-    // file path, so that no path can turn into a command or a link.
-    [[nodiscard]] static QUrl urlFor(const std::string& pathOrUrl);
+    // Hands a web or mail link of the info window to the desktop.
+    void openLink(const std::string& link);
+
+    // A file as an absolute file address, whatever its name looks like, so
+    // that a relative report path opens and no path can turn into a link.
+    [[nodiscard]] static QUrl fileUrl(const std::string& file);
 
     // The message box: title "Wurlo", no icon, the buttons "Ja" and "Nein"
     // or "OK". Escape answers "Nein".

@@ -388,7 +388,7 @@ void MainWindow::showInfoWindow() {
         m_info->activateWindow();
         return;
     }
-    m_info = new InfoWindow([this](const std::string& link) { m_host.OpenWithShell(link); });
+    m_info = new InfoWindow([this](const std::string& link) { m_host.openLink(link); });
     m_info->setAttribute(Qt::WA_DeleteOnClose);
     m_info->placeAndSlideIn(m_form.Me);
 }

@@ -28,8 +28,8 @@ public:
     // The application-wide mouse pointer: arrow with hourglass while busy.
     virtual void SetBusyPointer(bool /*busy*/) {}
 
-    // Hands a file or link to the program the desktop associates with it.
-    virtual void OpenWithShell(const std::string& /*pathOrUrl*/) {}
+    // Hands a file to the program the desktop associates with its type.
+    virtual void OpenWithShell(const std::string& /*file*/) {}
 
     // Shows the info window (modeless) and closes it at shutdown.
     virtual void ShowInfoWindow() {}

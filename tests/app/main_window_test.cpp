@@ -16,6 +16,7 @@
 
 #include <ctime>
 
+#include "app/app_host.h"
 #include "app/browse_lists.h"
 #include "app/controls.h"
 #include "app/info_window.h"
@@ -94,6 +95,7 @@ private slots:
     void folderAndDriveChangesReachTheFileList();
     void outputPanelButtonsAndWhatTheyStore();
     void reportButtonOpensTheReportOnlyWhileItExists();
+    void reportIsOpenedAsAnAbsoluteFileWhateverItsPath();
     void nameListButtons();
     void batchAskedFirstAndRunOnYesOnly();
     void stopPictureCutsTheSearchShort();
@@ -327,6 +329,18 @@ void MainWindowTest::reportButtonOpensTheReportOnlyWhileItExists() {
     QTest::mouseClick(open, Qt::LeftButton);
     QCOMPARE(m_w->opened.size(), size_t(1));
     QVERIFY(open->isVisible());
+}
+
+// An empty output folder gives a report path relative to the current folder,
+// and a folder may be named like a link; the report is still opened as the
+// file it is.
+void MainWindowTest::reportIsOpenedAsAnAbsoluteFileWhateverItsPath() {
+    const QUrl relative = app::AppHost::fileUrl("welle__Parameter.txt");
+    QVERIFY(relative.isLocalFile());
+    QCOMPARE(relative.toLocalFile(), QDir::current().absoluteFilePath(QStringLiteral("welle__Parameter.txt")));
+    const QUrl linkLike = app::AppHost::fileUrl("mailto:x/welle__Parameter.txt");
+    QVERIFY(linkLike.isLocalFile());
+    QVERIFY(linkLike.toLocalFile().endsWith(QStringLiteral("/mailto:x/welle__Parameter.txt")));
 }
 
 void MainWindowTest::nameListButtons() {
