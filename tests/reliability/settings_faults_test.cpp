@@ -44,6 +44,9 @@ void SettingsFaultsTest::garbageAndMissingSection_data() {
     QTest::addColumn<QString>("outputFolder");
     QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[\x01=\x02\n\x80\x81=\r\r\n[[[", 18)
                                     << QStringList{QStringLiteral("BENENNUNG")} << QString();
+    QTest::newRow("section header never closed")
+        << QByteArray("[Optionen\nlbl_cnt.Caption=1\n0=MATL\n[\n=\n") << QStringList{QStringLiteral("MATL")}
+        << QString();
     QTest::newRow("other section only") << QByteArray("[Andere]\nlbl_cnt.Caption=0\n0=X\n")
                                         << QStringList{QStringLiteral("BENENNUNG")} << QString();
     QTest::newRow("count not a number") << QByteArray("[Optionen]\nlbl_cnt.Caption=zwei\n0=MATL\n1=X\n")

@@ -67,10 +67,11 @@ void QtSettingsStore::WriteSetting(const std::string& app, const std::string& se
         settings->setValue(keyPath(section, key),
                            QByteArray(value.data(), static_cast<qsizetype>(value.size())));
     settings->sync();
-    if (settings->status() != QSettings::NoError) {
-        m_writeError =
-            "cannot write setting \"" + key + "\" to \"" + toUtf8(settings->fileName()) +
-            "\": " + (settings->status() == QSettings::AccessError ? "access denied" : "the file is damaged");
+    // A damaged file keeps reporting its format error after the sync has
+    // written it anew; only a refused write is a failed save.
+    if (settings->status() == QSettings::AccessError) {
+        m_writeError = "cannot write setting \"" + key + "\" to \"" + toUtf8(settings->fileName()) +
+                       "\": access denied";
     }
 }
 
