@@ -83,7 +83,9 @@ void DriveList::reload() {
 }
 
 void DriveList::showDrive(const std::string& drive) {
-    if (drive == m_drive && count() > 0) return;
+    // The list may show a drive the user picked and the record refused; the
+    // record's drive is what counts, so compare with what is shown.
+    if (drive == m_drive && count() > 0 && currentData().toString() == toQt(drive)) return;
     m_drive = drive;
     reload();
 }

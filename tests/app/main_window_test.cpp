@@ -96,6 +96,7 @@ private slots:
     void outputPanelButtonsAndWhatTheyStore();
     void reportButtonOpensTheReportOnlyWhileItExists();
     void reportIsOpenedAsAnAbsoluteFileWhateverItsPath();
+    void driveListShowsTheRecordsDriveAfterARefusedPick();
     void nameListButtons();
     void batchAskedFirstAndRunOnYesOnly();
     void stopPictureCutsTheSearchShort();
@@ -341,6 +342,17 @@ void MainWindowTest::reportIsOpenedAsAnAbsoluteFileWhateverItsPath() {
     const QUrl linkLike = app::AppHost::fileUrl("mailto:x/welle__Parameter.txt");
     QVERIFY(linkLike.isLocalFile());
     QVERIFY(linkLike.toLocalFile().endsWith(QStringLiteral("/mailto:x/welle__Parameter.txt")));
+}
+
+// The user picks a drive that cannot be read; the record keeps its drive,
+// and the list must show that one again, not the refused pick.
+void MainWindowTest::driveListShowsTheRecordsDriveAfterARefusedPick() {
+    app::DriveList drives(nullptr);
+    drives.showDrive("/");
+    drives.addItem(QStringLiteral("/nicht-bereit"), QStringLiteral("/nicht-bereit"));
+    drives.setCurrentIndex(drives.findData(QStringLiteral("/nicht-bereit")));
+    drives.showDrive("/");
+    QCOMPARE(drives.currentData().toString(), QStringLiteral("/"));
 }
 
 void MainWindowTest::nameListButtons() {
