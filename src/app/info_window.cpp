@@ -60,12 +60,12 @@ InfoWindow::InfoWindow(OpenLink openLink, QWidget* parent) : QWidget(parent, Qt:
     for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) label->lower();
 }
 
-void InfoWindow::placeAndSlideIn(const WindowGeometry& mainWindow) {
+void InfoWindow::placeAndSlideIn(const WindowGeometry& mainWindow, QPoint screenOrigin) {
     const InfoPlacement placement = placeInfoWindow(mainWindow, toTwips(frameGeometry().width()));
-    move(toPixels(placement.left), toPixels(placement.top));
-    const double leftReadBack = toTwips(frameGeometry().x());
+    move(QPoint(toPixels(placement.left), toPixels(placement.top)) + screenOrigin);
+    const double leftReadBack = toTwips(frameGeometry().x() - screenOrigin.x());
     const double left = leftAfterReadBack(placement, leftReadBack);
-    if (left != leftReadBack) move(toPixels(left), frameGeometry().y());
+    if (left != leftReadBack) move(toPixels(left) + screenOrigin.x(), frameGeometry().y());
 
     SlideIn slideIn(toTwips(width()));
     m_slideInWidths.clear();

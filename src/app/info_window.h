@@ -30,7 +30,9 @@ public:
     // Places the window beside the main window (or in the screen's corner on
     // a small screen) and lets it grow from no width to its full width.
     // Between the steps only this window repaints; nothing else runs.
-    void placeAndSlideIn(const WindowGeometry& mainWindow);
+    // mainWindow's position is relative to its screen, whose top left corner
+    // lies at screenOrigin on the desktop.
+    void placeAndSlideIn(const WindowGeometry& mainWindow, QPoint screenOrigin = {});
 
     // The widths read back during the last slide-in, in twips.
     [[nodiscard]] const std::vector<double>& slideInWidths() const { return m_slideInWidths; }

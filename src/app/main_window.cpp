@@ -324,9 +324,15 @@ QSize MainWindow::screenSize() const {
     return s ? s->geometry().size() : QSize(1024, 768);
 }
 
+QPoint MainWindow::screenOrigin() const {
+    if (m_screenOverride.isValid()) return {0, 0};
+    const QScreen* s = screen();
+    return s ? s->geometry().topLeft() : QPoint(0, 0);
+}
+
 void MainWindow::copyGeometryIn() {
     WindowGeometry& me = m_form.Me;
-    const QRect frame = frameGeometry();
+    const QRect frame = frameGeometry().translated(-screenOrigin());
     me.Left = toTwips(frame.x());
     me.Top = toTwips(frame.y());
     me.Width = toTwips(frame.width());
@@ -350,7 +356,8 @@ void MainWindow::copyGeometryOut() {
     }
     // Only a position that a handler set is applied, so that a new window
     // stays where the window system placed it.
-    if (me.Left != was.Left || me.Top != was.Top) move(toPixels(me.Left), toPixels(me.Top));
+    if (me.Left != was.Left || me.Top != was.Top)
+        move(QPoint(toPixels(me.Left), toPixels(me.Top)) + screenOrigin());
     was = me;
 }
 
@@ -390,7 +397,7 @@ void MainWindow::showInfoWindow() {
     }
     m_info = new InfoWindow([this](const std::string& link) { m_host.openLink(link); });
     m_info->setAttribute(Qt::WA_DeleteOnClose);
-    m_info->placeAndSlideIn(m_form.Me);
+    m_info->placeAndSlideIn(m_form.Me, screenOrigin());
 }
 
 InfoWindow* MainWindow::infoWindow() const { return m_info; }

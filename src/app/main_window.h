@@ -78,6 +78,10 @@ private:
     void copyGeometryOut();
     void keepOuterSize();
     [[nodiscard]] QSize screenSize() const;
+    // The top left corner of the window's screen on the desktop. The record
+    // keeps positions relative to it, so that its rules about the screen's
+    // edges hold on every screen of a desktop with several.
+    [[nodiscard]] QPoint screenOrigin() const;
     void reportUnexpected(const char* what);
 
     Form1 m_form;
