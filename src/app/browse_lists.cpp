@@ -7,6 +7,7 @@
 
 #include "app/pictures.h"
 #include "app/text_conv.h"
+#include "engine/path_text.h"
 #include "mainwindow/folder_listing.h"
 #include "mainwindow/platform_folders.h"
 
@@ -21,8 +22,6 @@ struct FolderStep {
     std::string path;  // full path of this folder
 };
 
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
-
 // The folders from the root down to folder, each with its full path. A root
 // is "/" or a drive such as "C:\"; the separators of the text are kept.
 std::vector<FolderStep> folderChain(const std::string& folder) {
@@ -32,21 +31,21 @@ std::vector<FolderStep> folderChain(const std::string& folder) {
     if (folder.size() >= 2 && folder[1] == ':') {
         root = folder.substr(0, 2);
         pos = 2;
-        if (pos < folder.size() && isSeparator(folder[pos])) root += folder[pos++];
+        if (pos < folder.size() && isFolderSeparator(folder[pos])) root += folder[pos++];
         else root += '\\';
-    } else if (!folder.empty() && isSeparator(folder[0])) {
+    } else if (!folder.empty() && isFolderSeparator(folder[0])) {
         root = std::string(1, folder[0]);
         pos = 1;
     }
     if (!root.empty()) chain.push_back({root, root});
     std::string path = root;
-    const char separator = root.empty() ? '/' : (isSeparator(root.back()) ? root.back() : '/');
+    const char separator = root.empty() ? '/' : (isFolderSeparator(root.back()) ? root.back() : '/');
     while (pos < folder.size()) {
         size_t end = pos;
-        while (end < folder.size() && !isSeparator(folder[end])) ++end;
+        while (end < folder.size() && !isFolderSeparator(folder[end])) ++end;
         if (end > pos) {
             const std::string name = folder.substr(pos, end - pos);
-            if (!path.empty() && !isSeparator(path.back())) path += separator;
+            if (!path.empty() && !isFolderSeparator(path.back())) path += separator;
             path += name;
             chain.push_back({name, path});
         }
@@ -57,7 +56,7 @@ std::vector<FolderStep> folderChain(const std::string& folder) {
 
 std::string joinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
-    if (isSeparator(folder.back())) return folder + name;
+    if (isFolderSeparator(folder.back())) return folder + name;
     return folder + (folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos ? '\\' : '/') +
            name;
 }

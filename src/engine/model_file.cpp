@@ -6,14 +6,6 @@
 
 namespace wurlo {
 
-std::filesystem::path toFsPath(const std::string& path) {
-#ifdef _WIN32
-    return std::filesystem::path(std::u8string(path.begin(), path.end()));
-#else
-    return std::filesystem::path(path);
-#endif
-}
-
 ModelFile readModelFile(const std::string& path, const std::function<void()>& pump) {
     ModelFile file;
     if (path.empty()) return file;

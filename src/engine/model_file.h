@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/path_text.h"
+
 namespace wurlo {
 
 enum class ModelFileState {
@@ -20,10 +22,6 @@ struct ModelFile {
     ModelFileState state = ModelFileState::Missing;
     std::string bytes;  // Windows-1252 bytes; empty unless state is Read
 };
-
-// The path as the record holds it (UTF-8; on Linux the native bytes) as a
-// file-system path.
-[[nodiscard]] std::filesystem::path toFsPath(const std::string& path);
 
 // Reads the whole file. A hidden file is read like any other. A large file
 // is read in pieces of kModelReadPiece bytes with `pump` called after each,

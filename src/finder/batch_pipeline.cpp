@@ -15,6 +15,7 @@
 #include "engine/form1.h"
 #include "engine/model_file.h"
 #include "engine/prepared_extraction.h"
+#include "finder/name_match.h"
 #include "report/report_path.h"
 #include "report/report_text.h"
 #include "report/report_write.h"
@@ -50,8 +51,7 @@ public:
         // ignore it, so there one report may have two spellings.
         std::unordered_map<std::string, std::size_t> lastWriter;
         for (std::size_t i = 0; i < m_paths.size(); ++i) {
-            std::string key = reportPath(m_folderText, Form1::Zerlege(m_paths[i]));
-            for (char& c : key) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+            std::string key = foldAsciiCase(reportPath(m_folderText, Form1::Zerlege(m_paths[i])));
             auto [it, inserted] = lastWriter.try_emplace(std::move(key), i);
             if (!inserted) {
                 m_previousWriter[i] = it->second;

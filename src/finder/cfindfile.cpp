@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/path_text.h"
 #include "finder/name_match.h"
 
 namespace fs = std::filesystem;
@@ -14,28 +15,14 @@ namespace wurlo {
 namespace {
 
 constexpr int32_t kErrorNumber = 9999;
-constexpr char kSeparator = static_cast<char>(fs::path::preferred_separator);
-
-fs::path toFsPath(const std::string& utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string fromFsName(const fs::path& name) {
-    const std::u8string text = name.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-bool isSeparator(char c) {
-    return c == '\\' || c == '/';
-}
 
 // The folder of one level as text: either separator becomes the platform's
 // own, and the text ends in one. An empty folder is thus the root.
 std::string folderText(std::string folder) {
     for (char& c : folder) {
-        if (isSeparator(c)) c = kSeparator;
+        if (isFolderSeparator(c)) c = kNativeSeparator;
     }
-    if (folder.empty() || folder.back() != kSeparator) folder.push_back(kSeparator);
+    if (folder.empty() || folder.back() != kNativeSeparator) folder.push_back(kNativeSeparator);
     return folder;
 }
 
@@ -51,7 +38,7 @@ std::vector<std::string> listFolder(const fs::path& folder, const std::function<
     const fs::directory_iterator end;
     while (!ec && it != end) {
         const fs::directory_entry& entry = *it;
-        std::string name = fromFsName(entry.path().filename());
+        std::string name = fromFsPath(entry.path().filename());
         if (name != "." && name != ".." && keep(entry, name)) names.push_back(std::move(name));
         it.increment(ec);
         if (doEvents) doEvents();

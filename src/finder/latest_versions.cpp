@@ -5,6 +5,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "finder/name_match.h"
+
 namespace wurlo {
 namespace {
 
@@ -15,8 +17,6 @@ bool isSeparator(char c) {
     return c == '/';
 #endif
 }
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -35,15 +35,14 @@ std::optional<Versioned> versionOf(const std::string& path) {
     if (digits == path.size() || digits < nameStart + 5 || path[digits - 1] != '.') return std::nullopt;
     // ".prt." or ".asm." just before the digits, with a model name before it.
     const std::size_t typeStart = digits - 5;
-    std::string type;
-    for (std::size_t i = typeStart; i < digits; ++i) type += lowerAscii(path[i]);
+    const std::string type = foldAsciiCase(std::string_view(path).substr(typeStart, digits - typeStart));
     if ((type != ".prt." && type != ".asm.") || typeStart == nameStart) return std::nullopt;
 
     Versioned v;
     v.model.assign(path, 0, nameStart);
     // A zero byte cannot occur in a path, so it keeps folder and name apart.
     v.model += '\0';
-    for (std::size_t i = nameStart; i < digits; ++i) v.model += lowerAscii(path[i]);
+    v.model += foldAsciiCase(std::string_view(path).substr(nameStart, digits - nameStart));
     std::string_view version(path);
     version = version.substr(digits);
     while (version.size() > 1 && version.front() == '0') version.remove_prefix(1);

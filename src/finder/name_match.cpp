@@ -93,6 +93,12 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
+std::string foldAsciiCase(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) c = foldCase(c);
+    return folded;
+}
+
 bool naturalLess(std::string_view a, std::string_view b) {
     const int order = naturalCompare(a, b);
     if (order != 0) return order < 0;

@@ -4,6 +4,7 @@
 // matches and the order in which a folder's entries are reported. Names are
 // UTF-8 (on Linux the native bytes); only ASCII letters fold their case.
 
+#include <string>
 #include <string_view>
 
 namespace wurlo {
@@ -13,6 +14,10 @@ namespace wurlo {
 // letters without regard to case. A final ".*" also matches nothing at all,
 // so "*.prt.*" takes a.prt as well as a.prt.3.
 [[nodiscard]] bool wildcardMatch(std::string_view pattern, std::string_view name);
+
+// The text with ASCII letters in lower case, for comparisons that ignore
+// case the way the listings do.
+[[nodiscard]] std::string foldAsciiCase(std::string_view text);
 
 // Natural name order: runs of digits compare by their value, everything else
 // without regard to case. Names that are equal that way (x.prt.01, x.PRT.1)

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/form1.h"
-#include "report/report_path.h"
+#include "engine/path_text.h"
 
 namespace wurlo {
 
@@ -17,7 +17,7 @@ constexpr int kEnter = 13;
 // "/") gets none added, so the path never holds it twice.
 std::string pathInFolder(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
-    if (folder.back() == '\\' || folder.back() == '/') return folder + name;
+    if (endsInFolderSeparator(folder)) return folder + name;
     return folder + kNativeSeparator + name;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/path_text.h"
 #include "finder/name_match.h"
 
 namespace fs = std::filesystem;
@@ -30,10 +31,9 @@ std::vector<std::string> listEntries(const std::string& folder, EntryKind kind,
                                      const std::vector<std::string>& patterns) {
     std::vector<std::string> names;
     std::error_code error;
-    fs::directory_iterator it(fs::path(std::u8string(folder.begin(), folder.end())), error);
+    fs::directory_iterator it(toFsPath(folder), error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        const std::u8string u8name = it->path().filename().u8string();
-        const std::string name(u8name.begin(), u8name.end());
+        const std::string name = fromFsPath(it->path().filename());
         if (name.empty() || name.front() == '.') continue;
         std::error_code kindError;
         const bool wanted =

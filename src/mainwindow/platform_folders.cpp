@@ -9,6 +9,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/path_text.h"
 #include "finder/name_match.h"
 
 namespace fs = std::filesystem;
@@ -16,15 +17,6 @@ namespace fs = std::filesystem;
 namespace wurlo {
 
 namespace {
-
-fs::path toPath(const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string fromPath(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 bool isDriveLetter(std::string_view drive) {
     return drive.size() == 2 && std::isalpha(static_cast<unsigned char>(drive[0])) && drive[1] == ':';
@@ -93,7 +85,7 @@ std::vector<std::string> listDrives() {
     for (char letter = 'a'; letter <= 'z'; ++letter) {
         std::error_code error;
         const std::string drive{letter, ':'};
-        if (fs::exists(toPath(drive + "\\"), error)) drives.push_back(drive);
+        if (fs::exists(toFsPath(drive + "\\"), error)) drives.push_back(drive);
     }
 #else
     std::ifstream mounts("/proc/self/mounts");
@@ -102,7 +94,7 @@ std::vector<std::string> listDrives() {
     for (const std::string& volume : volumesFromMountTable(table.str())) {
         std::error_code error;
         // Single files can be mounted too (containers do so); only folders are drives.
-        if (fs::is_directory(toPath(volume), error)) drives.push_back(volume);
+        if (fs::is_directory(toFsPath(volume), error)) drives.push_back(volume);
     }
     if (drives.empty()) drives.push_back("/");
     std::sort(drives.begin() + 1, drives.end(),
@@ -130,8 +122,8 @@ std::string driveFolder(const std::string& drive) {
 #ifdef _WIN32
     // A bare "c:" names the current folder of drive C.
     std::error_code error;
-    const fs::path folder = fs::absolute(toPath(drive), error);
-    if (!error) return fromPath(folder);
+    const fs::path folder = fs::absolute(toFsPath(drive), error);
+    if (!error) return fromFsPath(folder);
     return drive + "\\";
 #else
     const std::string current = startFolder();
@@ -143,7 +135,7 @@ std::string driveFolder(const std::string& drive) {
 std::string startFolder() {
     std::error_code error;
     const fs::path current = fs::current_path(error);
-    return error ? defaultFolder() : fromPath(current);
+    return error ? defaultFolder() : fromFsPath(current);
 }
 
 std::string defaultFolder() {

@@ -3,7 +3,7 @@
 
 #include "engine/form1.h"
 #include "mainwindow/settings_store.h"
-#include "report/report_path.h"
+#include "engine/path_text.h"
 
 namespace wurlo {
 
@@ -17,8 +17,7 @@ void Form1::Dir2_Change() {
 
 void Form1::cmd_Datei_Click() {
     // A root ("C:\", "/") already ends in its separator and gets none added.
-    const bool endsInSeparator = !Dir2.Path.empty() && (Dir2.Path.back() == '\\' || Dir2.Path.back() == '/');
-    txt_Pfad = endsInSeparator ? Dir2.Path : Dir2.Path + kNativeSeparator;
+    txt_Pfad = endsInFolderSeparator(Dir2.Path) ? Dir2.Path : Dir2.Path + kNativeSeparator;
     writeOption(store, "txt_Pfad.Text", txt_Pfad);
 }
 

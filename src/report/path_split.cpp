@@ -12,7 +12,7 @@ struct PathParts {
     bool stoppedAtSeparator = false;
 };
 
-[[nodiscard]] bool isSeparator(char c) { return c == '\\' || c == '/'; }
+[[nodiscard]] bool isFolderSeparator(char c) { return c == '\\' || c == '/'; }
 
 // One right-to-left scan shared by GetExt and Zerlege. Every dot cuts the
 // working text before it, so the dots of the file name are met from right to
@@ -32,7 +32,7 @@ struct PathParts {
         if (c == '.') {
             if (after >= 1) parts.extension = parts.work.substr(i - 1);
             parts.work.resize(i - 1);
-        } else if (isSeparator(c) && after >= 1) {
+        } else if (isFolderSeparator(c) && after >= 1) {
             parts.name = parts.work.substr(i);
             parts.work.resize(i);
             parts.stoppedAtSeparator = true;

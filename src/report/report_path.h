@@ -5,14 +5,9 @@
 
 #include <string>
 
-namespace wurlo {
+#include "engine/path_text.h"
 
-// The folder separator this system adds between folder and file name.
-#ifdef _WIN32
-inline constexpr char kNativeSeparator = '\\';
-#else
-inline constexpr char kNativeSeparator = '/';
-#endif
+namespace wurlo {
 
 inline constexpr const char* kReportSuffix = "__Parameter.txt";
 
