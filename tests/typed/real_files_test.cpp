@@ -36,6 +36,8 @@ const TypedParameter* find(const TypedModel& m, const std::string& name) {
     }
     return nullptr;
 }
+// A pointer into a temporary model would dangle as soon as the line ends.
+const TypedParameter* find(TypedModel&&, const std::string&) = delete;
 
 // The string values read by eye from the files.
 TEST(RealFiles, StringValuesReadByEye) {
@@ -128,7 +130,8 @@ TEST(RealFiles, PersonalNamesHaveTheirLength) {
     // The values are personal names; only their length is checked here.
     for (const auto& [file, length] : {std::pair{"shaft.prt", 11}, std::pair{"plate.prt", 11}, std::pair{"connecting_shaft.prt.5", 6}}) {
         SCOPED_TRACE(file);
-        const TypedParameter* p = find(readReal(file), "MODELED_BY");
+        const TypedModel m = readReal(file);
+        const TypedParameter* p = find(m, "MODELED_BY");
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->text.size(), static_cast<std::size_t>(length));
     }
@@ -153,7 +156,8 @@ TEST(RealFiles, NonStringTypes) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.file) + " " + row.name);
-        const TypedParameter* p = find(readReal(row.file), row.name);
+        const TypedModel m = readReal(row.file);
+        const TypedParameter* p = find(m, row.name);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->type, row.type);
         EXPECT_TRUE(p->decoded);
@@ -175,7 +179,8 @@ TEST(RealFiles, FeatureAndInactiveRecordsAreNotTheModels) {
     }
     EXPECT_EQ(bracket.parameters.size(), 2u);
     // GB_Yang.prt.1 keeps about thirty inactive records (class -39), CGGBJ1 among them.
-    EXPECT_EQ(find(readReal("GB_Yang.prt.1"), "CGGBJ1"), nullptr);
+    const TypedModel yang = readReal("GB_Yang.prt.1");
+    EXPECT_EQ(find(yang, "CGGBJ1"), nullptr);
 }
 
 TEST(RealFiles, MassEqualsVolumeTimesDensity) {
