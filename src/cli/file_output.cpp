@@ -62,12 +62,14 @@ FileResult collectResult(const Form1& form) {
 }
 
 std::string textOutput(const FileResult& r) {
-    std::string out = r.file + "\n";
-    out += "report: " + r.report + (r.saved ? "" : " (not written)") + "\n";
-    for (const auto& [name, value] : r.parameters) out += name + "  :  " + value + "\n";
+    // Appended piece by piece: an assembly may bring thousands of lines.
+    std::string out;
+    out.append(r.file).append("\n");
+    out.append("report: ").append(r.report).append(r.saved ? "" : " (not written)").append("\n");
+    for (const auto& [name, value] : r.parameters) out.append(name).append("  :  ").append(value).append("\n");
     if (!r.components.empty()) {
-        out += "components:\n";
-        for (const std::string& c : r.components) out += "  " + c + "\n";
+        out.append("components:\n");
+        for (const std::string& c : r.components) out.append("  ").append(c).append("\n");
     }
     return out;
 }

@@ -1,5 +1,6 @@
 // wurlo-cli --batch DIR: the window's directory batch run without the window
 // and without its question, printing each file's result as it is processed.
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -65,6 +66,19 @@ ExitCode runBatch(const CliArgs& args) {
     const bool perFileOutput = !(table && table->toStdout());
     ProgressLine progress(stderrIsTerminal(), std::cerr);
 
+    // A person at a terminal sees each file as it is done; a pipe or file
+    // gets the output in pieces at most a tenth of a second apart, as one
+    // write per file would cost the run more than the file's own result.
+    const bool flushEachFile = stdoutIsTerminal();
+    constexpr auto kFlushInterval = std::chrono::milliseconds(100);
+    auto lastFlush = std::chrono::steady_clock::now();
+    const auto flushOutput = [&](bool now) {
+        const auto time = std::chrono::steady_clock::now();
+        if (!now && !flushEachFile && time - lastFlush < kFlushInterval) return;
+        std::cout.flush();
+        lastFlush = time;
+    };
+
     int64_t problems = 0;
     BatchOptions options;
     options.jobs = args.jobs;
@@ -80,7 +94,9 @@ ExitCode runBatch(const CliArgs& args) {
                 if (index > 0) std::cout << '\n';
                 std::cout << textOutput(result);
             }
-            std::cout.flush();
+            // Before a problem line, so that both keep their order when they
+            // go to the same place.
+            flushOutput(!succeeded(result));
         }
         if (!succeeded(result)) {
             std::cerr << problemLines(result);
@@ -89,6 +105,7 @@ ExitCode runBatch(const CliArgs& args) {
         progress.update(index + 1, form.List1.ListCount());
     };
     const BatchResult batch = runDirectoryBatch(form, options);
+    flushOutput(true);
     progress.clear();
 
     switch (batch.outcome) {

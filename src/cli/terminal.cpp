@@ -17,4 +17,12 @@ bool stderrIsTerminal() {
 #endif
 }
 
+bool stdoutIsTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stdout)) != 0;
+#else
+    return isatty(STDOUT_FILENO) != 0;
+#endif
+}
+
 }  // namespace wurlo::cli

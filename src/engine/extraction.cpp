@@ -71,6 +71,19 @@ void extractValues(const ExtractionInput& input, ExtractionResult& result, const
     }
     NextOccurrence endMarker(bytes, result.newerFormat ? kNewerEndMarker : kOlderEndMarker);
 
+    // The ends of the last cleaned value, as the file's bytes; converted
+    // only when someone looks (the progress hook, the final result), since
+    // a batch worker sees only the last name's.
+    std::string edgeLeft;
+    std::string edgeRight;
+    bool edgesPending = false;
+    const auto publishEdges = [&] {
+        if (!edgesPending) return;
+        result.lbll = cp1252ToUtf8(edgeLeft);
+        result.lblr = cp1252ToUtf8(edgeRight);
+        edgesPending = false;
+    };
+
     const auto count = static_cast<int64_t>(input.names.size());
     for (int64_t i = 0; i < count; ++i) {
         const std::string& name = input.names[static_cast<std::size_t>(i)];
@@ -100,19 +113,20 @@ void extractValues(const ExtractionInput& input, ExtractionResult& result, const
             if (!c) break;
             if (acceptedInValue(*c)) built += static_cast<char>(*c);
         }
-        std::string lbll;
-        std::string lblr;
-        std::string value = cp1252ToUtf8(cleanValue(std::move(built), &lbll, &lblr));
+        std::string value = cp1252ToUtf8(cleanValue(std::move(built), &edgeLeft, &edgeRight));
+        edgesPending = true;
 
-        result.lbll = cp1252ToUtf8(lbll);
-        result.lblr = cp1252ToUtf8(lblr);
         result.txt_P1 = value;
         result.List_ergeb.push_back(std::move(value));
         result.ProgressBar1 = kFullBar / static_cast<double>(count) * static_cast<double>(i + 1);
         result.Label1 = decimal(found);
         result.Label2 = decimal(end);
-        if (progress) progress(ExtractionStep::Name, result);
+        if (progress) {
+            publishEdges();
+            progress(ExtractionStep::Name, result);
+        }
     }
+    publishEdges();
 }
 
 // The component scan of an assembly. A file that could not be read is
@@ -166,8 +180,11 @@ std::string cleanValue(std::string built, std::string* lbll, std::string* lblr) 
         const std::size_t probe = std::min(k, built.size());
         const std::string_view head(built.data(), probe);
         const std::string_view tail(built.data() + built.size() - probe, probe);
-        if (lbll) *lbll = head;
-        if (lblr) *lblr = tail;
+        // Only the last pass's ends are shown.
+        if (k == static_cast<std::size_t>(kTrimPasses)) {
+            if (lbll) *lbll = head;
+            if (lblr) *lblr = tail;
+        }
         if (head == tail && built.size() > 2 * k + 1) built.erase(built.size() - (k + 1));
     }
     if (built == "3" || built.empty()) return std::string(kValueNotSet);

@@ -19,6 +19,25 @@ public:
     explicit FieldWriter(Form1& form) : m_form(form) {}
 
     void show(const ExtractionResult& r) {
+        showScalars(r);
+        appendNew(m_form.List_ergeb, r.List_ergeb, m_valuesShown);
+        appendNew(m_form.List_ASM, r.List_ASM, m_linesShown);
+    }
+
+    // The final state: the lists exactly as the run built them, whatever a
+    // handler did to them while events were let through. They are moved,
+    // not copied: an assembly's list may hold thousands of lines.
+    void finish(ExtractionResult&& r) {
+        showScalars(r);
+        m_form.lastModelFileState = r.modelFileState;
+        m_form.List_ergeb.items = std::move(r.List_ergeb);
+        m_form.List_ASM.items = std::move(r.List_ASM);
+        m_form.List_ergeb.ListIndex = -1;
+        m_form.List_ASM.ListIndex = -1;
+    }
+
+private:
+    void showScalars(const ExtractionResult& r) {
         if (r.P1) m_form.P1 = *r.P1;
         if (r.txt_P1) m_form.txt_P1 = *r.txt_P1;
         if (r.lbll) m_form.lbll = *r.lbll;
@@ -30,22 +49,8 @@ public:
         m_form.lbl_cnt = r.lbl_cnt;
         m_form.lngAsmPos = r.lngAsmPos;
         m_form.lngAsmPrev = r.lngAsmPrev;
-        appendNew(m_form.List_ergeb, r.List_ergeb, m_valuesShown);
-        appendNew(m_form.List_ASM, r.List_ASM, m_linesShown);
     }
 
-    // The final state: the lists exactly as the run built them, whatever a
-    // handler did to them while events were let through.
-    void finish(ExtractionResult&& r) {
-        show(r);
-        m_form.lastModelFileState = r.modelFileState;
-        m_form.List_ergeb.items = std::move(r.List_ergeb);
-        m_form.List_ASM.items = std::move(r.List_ASM);
-        m_form.List_ergeb.ListIndex = -1;
-        m_form.List_ASM.ListIndex = -1;
-    }
-
-private:
     static void appendNew(ListBox& box, const std::vector<std::string>& items, std::size_t& shown) {
         for (; shown < items.size(); ++shown) box.AddItem(items[shown]);
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <system_error>
+#include <vector>
 
 #include "engine/cp1252.h"
 #include "engine/form1.h"
@@ -28,8 +29,28 @@ int64_t findFrom(std::string_view haystack, std::string_view needle, int64_t fro
         return at == std::string_view::npos ? NextOccurrence::npos : static_cast<int64_t>(at);
     }
     const auto begin = haystack.begin() + from;
-    const auto hit = std::search(begin, haystack.end(), longSearch());
+    const auto hit = std::search(begin, haystack.end(), longSearch().searcher);
     return hit == haystack.end() ? NextOccurrence::npos : static_cast<int64_t>(hit - haystack.begin());
+}
+
+// The tables of this text from the calling thread's cache of the texts it
+// searched for last, built when the text is not among them. Entries are
+// shared, so one that leaves the cache lives on while a search holds it.
+std::shared_ptr<const TextSearcher> cachedSearcher(std::string_view text) {
+    constexpr std::size_t kCachedTexts = 32;
+    thread_local std::vector<std::shared_ptr<const TextSearcher>> cache;
+    thread_local std::size_t nextVictim = 0;
+    for (const auto& entry : cache) {
+        if (entry->text == text) return entry;
+    }
+    auto made = std::make_shared<const TextSearcher>(text);
+    if (cache.size() < kCachedTexts) {
+        cache.push_back(made);
+    } else {
+        cache[nextVictim] = made;
+        nextVictim = (nextVictim + 1) % kCachedTexts;
+    }
+    return made;
 }
 
 // Texts longer than a block: the carried tail is then the whole window while
@@ -57,14 +78,16 @@ int64_t searchLongText(NextOccurrence& next, int64_t offset) {
 
 }  // namespace
 
+TextSearcher::TextSearcher(std::string_view t) : text(t), searcher(text.begin(), text.end()) {}
+
 NextOccurrence::NextOccurrence(std::string_view haystack, std::string_view needle)
     : m_haystack(haystack), m_needle(needle) {}
 
 int64_t NextOccurrence::from(int64_t from) {
     if (from < 0) from = 0;
     if (m_knownFrom >= 0 && from >= m_knownFrom && (m_knownAt == npos || from <= m_knownAt)) return m_knownAt;
-    const int64_t at = findFrom(m_haystack, m_needle, from, [this]() -> const auto& {
-        if (!m_searcher) m_searcher.emplace(m_needle.begin(), m_needle.end());
+    const int64_t at = findFrom(m_haystack, m_needle, from, [this]() -> const TextSearcher& {
+        if (!m_searcher) m_searcher = cachedSearcher(m_needle);
         return *m_searcher;
     });
     m_knownFrom = from;

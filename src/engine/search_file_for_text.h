@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,16 @@ inline constexpr int64_t kSearchBlockSize = 4096;
 // and once the text is known to be absent after a position it is absent after
 // every later one. This keeps scans that ask again and again from a moving
 // position linear in the size of the buffer.
+// The skip tables of one text, over a copy of the text that it owns.
+struct TextSearcher {
+    explicit TextSearcher(std::string_view text);
+    TextSearcher(const TextSearcher&) = delete;
+    TextSearcher& operator=(const TextSearcher&) = delete;
+
+    const std::string text;
+    const std::boyer_moore_searcher<std::string::const_iterator> searcher;
+};
+
 class NextOccurrence {
 public:
     static constexpr int64_t npos = -1;
@@ -57,9 +68,11 @@ private:
     // means nothing is known yet.
     int64_t m_knownFrom = -1;
     int64_t m_knownAt = npos;
-    // The skip tables for longer texts, built at the first search that needs
-    // them; building them costs up to the square of the text length.
-    std::optional<std::boyer_moore_searcher<std::string_view::const_iterator>> m_searcher;
+    // The skip tables for longer texts, taken at the first search that needs
+    // them from the thread's cache of recently used texts: a batch searches
+    // every file for the same names, and building the tables costs more
+    // than searching a small file.
+    std::shared_ptr<const TextSearcher> m_searcher;
 };
 
 // The search result by the position convention above, for `text` in `bytes`

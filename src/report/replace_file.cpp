@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <fstream>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -37,28 +37,45 @@ namespace {
     return temporary;
 }
 
+// Opens a file for writing that must not exist yet ("x": exclusive
+// creation); nullptr with errno set when it exists or cannot be created.
+[[nodiscard]] std::FILE* createNewFile(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"wbx");
+#else
+    return std::fopen(path.c_str(), "wbx");
+#endif
+}
+
 }  // namespace
 
 std::error_code replaceFileContents(const std::filesystem::path& target, std::string_view bytes) {
     std::error_code ec;
     if (std::filesystem::is_directory(target, ec)) return std::make_error_code(std::errc::is_a_directory);
 
+    // The temporary file is created only if its name is free, so a file of
+    // that name (another writer's, or one left by a crash) is never
+    // truncated; a taken name moves on to the next.
     std::filesystem::path temporary;
-    for (int attempt = 0;; ++attempt) {
+    std::FILE* out = nullptr;
+    for (int attempt = 0; !out; ++attempt) {
         temporary = temporaryName(target, attempt);
-        if (!std::filesystem::exists(temporary, ec) || attempt >= 100) break;
+        errno = 0;
+        out = createNewFile(temporary);
+        if (!out && (errno != EEXIST || attempt >= 100)) return lastError(std::errc::io_error);
     }
-
+    // Unbuffered: the report goes to the file in one write.
+    std::setvbuf(out, nullptr, _IONBF, 0);
     errno = 0;
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) return lastError(std::errc::io_error);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    const bool written = static_cast<bool>(out);
+    bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    std::error_code writeError = written ? std::error_code{} : lastError(std::errc::io_error);
     errno = 0;
-    out.close();
-    if (!written || !out) {
-        const std::error_code writeError = lastError(std::errc::io_error);
+    // A network share may report a failed write only when the file is closed.
+    if (std::fclose(out) != 0 && written) {
+        written = false;
+        writeError = lastError(std::errc::io_error);
+    }
+    if (!written) {
         std::filesystem::remove(temporary, ec);
         return writeError;
     }

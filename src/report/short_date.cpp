@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <iomanip>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -42,6 +43,18 @@ std::string shortDate(std::chrono::system_clock::time_point when, const std::loc
     return text.str();
 }
 
-std::string shortDate(std::chrono::system_clock::time_point when) { return shortDate(when, userLocale()); }
+std::string shortDate(std::chrono::system_clock::time_point when) {
+    // A batch asks for the date once or twice per file, thousands of times
+    // within the same second; formatting it costs more than the rest of
+    // taking a file's result. The cache holds the last second asked for.
+    thread_local std::optional<std::time_t> cachedSecond;
+    thread_local std::string cachedText;
+    const std::time_t second = std::chrono::system_clock::to_time_t(when);
+    if (cachedSecond != second) {
+        cachedText = shortDate(when, userLocale());
+        cachedSecond = second;
+    }
+    return cachedText;
+}
 
 }  // namespace wurlo
