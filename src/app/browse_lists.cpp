@@ -15,6 +15,7 @@ namespace wurlo::app {
 
 namespace {
 
+// An entry's name or path, as the bytes the core gave (a QByteArray).
 constexpr int PathRole = Qt::UserRole;
 
 struct FolderStep {
@@ -62,29 +63,30 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 }
 
 QListWidgetItem* folderItem(const FolderStep& step, int depth, const QIcon& icon) {
-    auto* item = new QListWidgetItem(icon, QString(depth * 2, QLatin1Char(' ')) + toQt(step.name));
-    item->setData(PathRole, toQt(step.path));
+    auto* item = new QListWidgetItem(icon, QString(depth * 2, QLatin1Char(' ')) + toQtDisplay(step.name));
+    item->setData(PathRole, toBytes(step.path));
     return item;
 }
 
 }  // namespace
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
-    connect(this, &QComboBox::activated, this, [this](int index) { emit driveChosen(itemData(index).toString()); });
+    connect(this, &QComboBox::activated, this,
+            [this](int index) { emit driveChosen(fromBytes(itemData(index).toByteArray())); });
 }
 
 void DriveList::reload() {
     const QSignalBlocker quiet(this);
     clear();
-    for (const std::string& drive : listDrives()) addItem(toQt(drive), toQt(drive));
-    if (!m_drive.empty() && findData(toQt(m_drive)) < 0) addItem(toQt(m_drive), toQt(m_drive));
-    setCurrentIndex(findData(toQt(m_drive)));
+    for (const std::string& drive : listDrives()) addItem(toQtDisplay(drive), toBytes(drive));
+    if (!m_drive.empty() && findData(toBytes(m_drive)) < 0) addItem(toQtDisplay(m_drive), toBytes(m_drive));
+    setCurrentIndex(findData(toBytes(m_drive)));
 }
 
 void DriveList::showDrive(const std::string& drive) {
     // The list may show a drive the user picked and the record refused; the
     // record's drive is what counts, so compare with what is shown.
-    if (drive == m_drive && count() > 0 && currentData().toString() == toQt(drive)) return;
+    if (drive == m_drive && count() > 0 && currentData().toByteArray() == toBytes(drive)) return;
     m_drive = drive;
     reload();
 }
@@ -95,8 +97,9 @@ void DriveList::showPopup() {
 }
 
 FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
-    connect(this, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { emit folderChosen(item->data(PathRole).toString()); });
+    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        emit folderChosen(fromBytes(item->data(PathRole).toByteArray()));
+    });
 }
 
 void FolderList::showFolder(const std::string& folder, bool reread) {
@@ -120,7 +123,11 @@ void FolderList::showFolder(const std::string& folder, bool reread) {
 }
 
 FileList::FileList(QWidget* parent) : QListWidget(parent) {
-    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { emit filePicked(item->text()); });
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { pick(item); });
+}
+
+void FileList::pick(const QListWidgetItem* item) {
+    emit filePicked(fromBytes(item->data(PathRole).toByteArray()));
 }
 
 void FileList::showFolder(const std::string& folder, const std::string& pattern, bool reread) {
@@ -130,12 +137,16 @@ void FileList::showFolder(const std::string& folder, const std::string& pattern,
     m_listed = true;
     const QSignalBlocker quiet(this);
     clear();
-    for (const std::string& name : listMatchingFiles(folder, pattern)) addItem(toQt(name));
+    for (const std::string& name : listMatchingFiles(folder, pattern)) {
+        auto* item = new QListWidgetItem(toQtDisplay(name));
+        item->setData(PathRole, toBytes(name));
+        addItem(item);
+    }
 }
 
 void FileList::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
-        emit filePicked(currentItem()->text());
+        pick(currentItem());
         return;
     }
     QListWidget::keyPressEvent(event);
@@ -143,9 +154,13 @@ void FileList::keyPressEvent(QKeyEvent* event) {
 
 void FileList::showPicked(const std::string& fileName) {
     const QSignalBlocker quiet(this);
-    const auto found = findItems(toQt(fileName), Qt::MatchExactly);
-    if (found.isEmpty()) setCurrentRow(-1);
-    else if (currentItem() != found.front()) setCurrentItem(found.front());
+    // By the bytes: two names can read alike ("\xE4" and "\xC3\xA4" both as "ä").
+    const QByteArray wanted = toBytes(fileName);
+    QListWidgetItem* found = nullptr;
+    for (int row = 0; row < count() && !found; ++row)
+        if (item(row)->data(PathRole).toByteArray() == wanted) found = item(row);
+    if (!found) setCurrentRow(-1);
+    else if (currentItem() != found) setCurrentItem(found);
 }
 
 }  // namespace wurlo::app

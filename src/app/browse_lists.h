@@ -4,6 +4,11 @@
 // shows one value of the record (a drive, a folder, a folder's model files)
 // and reports the user's choice by a signal; none of them changes the record
 // itself. What they list comes from the core's listing helpers.
+//
+// Each entry keeps the bytes of its name or path as the core gave them, and
+// a choice hands the record exactly those bytes: on Linux a name need not be
+// UTF-8, and the readable text an entry shows (toQtDisplay) does not lead
+// back to it.
 
 #include <QComboBox>
 #include <QListWidget>
@@ -23,7 +28,7 @@ public:
     void showDrive(const std::string& drive);
 
 signals:
-    void driveChosen(const QString& drive);
+    void driveChosen(const std::string& drive);
 
 protected:
     void showPopup() override;
@@ -47,7 +52,7 @@ public:
     [[nodiscard]] const std::string& folder() const { return m_folder; }
 
 signals:
-    void folderChosen(const QString& folder);
+    void folderChosen(const std::string& folder);
 
 private:
     std::string m_folder;
@@ -64,13 +69,14 @@ public:
     void showPicked(const std::string& fileName);
 
 signals:
-    void filePicked(const QString& fileName);
+    void filePicked(const std::string& fileName);
 
 protected:
     // Enter picks the selected file, as a click does.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void pick(const QListWidgetItem* item);
     std::string m_folder;
     std::string m_pattern;
     bool m_listed = false;

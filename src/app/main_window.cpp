@@ -38,13 +38,16 @@ constexpr qint64 PumpShowIntervalMs = 10;
 
 constexpr int Enter = 13;
 
+// Labels, text boxes and lists show paths among other texts; a name that is
+// not UTF-8 is shown readably. Nothing shown here goes back to the record
+// except what the user types.
 void showText(QLabel* widget, const std::string& text) {
-    const QString shown = toQt(text);
+    const QString shown = toQtDisplay(text);
     if (widget->text() != shown) widget->setText(shown);
 }
 
 void showText(QLineEdit* widget, const std::string& text) {
-    const QString shown = toQt(text);
+    const QString shown = toQtDisplay(text);
     if (widget->text() == shown) return;
     const QSignalBlocker quiet(widget);
     widget->setText(shown);
@@ -60,7 +63,7 @@ void showList(QListWidget* widget, const ListBox& list, std::vector<std::string>
             shown.clear();
         }
         for (size_t i = shown.size(); i < list.items.size(); ++i) {
-            widget->addItem(toQt(list.items[i]));
+            widget->addItem(toQtDisplay(list.items[i]));
             shown.push_back(list.items[i]);
         }
     }
@@ -249,25 +252,25 @@ void MainWindow::connectInputs() {
     u.List_param->viewport()->installEventFilter(this);
     connect(u.List_param, &QListWidget::itemClicked, this, [this] { runFormHandler(&Form1::List_param_Click); });
 
-    // The browsing lists.
-    connect(u.Drive1, &DriveList::driveChosen, this, [this](const QString& drive) {
-        m_form.Drive1.Drive = fromQt(drive);
+    // The browsing lists hand over the bytes of the chosen entry.
+    connect(u.Drive1, &DriveList::driveChosen, this, [this](const std::string& drive) {
+        m_form.Drive1.Drive = drive;
         runFormHandler(&Form1::Drive1_Change);
     });
-    connect(u.Dir1, &FolderList::folderChosen, this, [this](const QString& folder) {
-        m_form.Dir1.Path = fromQt(folder);
+    connect(u.Dir1, &FolderList::folderChosen, this, [this](const std::string& folder) {
+        m_form.Dir1.Path = folder;
         runFormHandler(&Form1::Dir1_Change);
     });
-    connect(u.File1, &FileList::filePicked, this, [this](const QString& name) {
-        m_form.File1.FileName = fromQt(name);
+    connect(u.File1, &FileList::filePicked, this, [this](const std::string& name) {
+        m_form.File1.FileName = name;
         runFormHandler(&Form1::File1_Click);
     });
-    connect(u.Drive2, &DriveList::driveChosen, this, [this](const QString& drive) {
-        m_form.Drive2.Drive = fromQt(drive);
+    connect(u.Drive2, &DriveList::driveChosen, this, [this](const std::string& drive) {
+        m_form.Drive2.Drive = drive;
         runFormHandler(&Form1::Drive2_Change);
     });
-    connect(u.Dir2, &FolderList::folderChosen, this, [this](const QString& folder) {
-        m_form.Dir2.Path = fromQt(folder);
+    connect(u.Dir2, &FolderList::folderChosen, this, [this](const std::string& folder) {
+        m_form.Dir2.Path = folder;
         runFormHandler(&Form1::Dir2_Change);
     });
 

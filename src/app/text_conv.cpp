@@ -1,13 +1,54 @@
 #include "app/text_conv.h"
 
-#include <QByteArray>
+#include <string_view>
+
+#include "engine/cp1252.h"
 
 namespace wurlo::app {
+
+namespace {
+
+// The length of the UTF-8 sequence that lead begins; 0 when lead begins none.
+std::size_t sequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 0;
+}
+
+}  // namespace
 
 QString toQt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::string fromQt(const QString& text) {
     const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QString toQtDisplay(const std::string& text) {
+    if (isValidUtf8(text)) return toQt(text);
+    // Sequence by sequence, so that a path whose upper folders are UTF-8 and
+    // whose last name is Windows-1252 reads right in both parts.
+    const std::string_view bytes(text);
+    std::string shown;
+    shown.reserve(text.size() + text.size() / 2);
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = sequenceLength(static_cast<unsigned char>(bytes[i]));
+        if (length > 0 && i + length <= bytes.size() && isValidUtf8(bytes.substr(i, length))) {
+            shown += bytes.substr(i, length);
+            i += length;
+        } else {
+            shown += cp1252ToUtf8(bytes.substr(i, 1));
+            ++i;
+        }
+    }
+    return toQt(shown);
+}
+
+QByteArray toBytes(const std::string& text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::string fromBytes(const QByteArray& bytes) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 

@@ -45,7 +45,7 @@ void clickItem(QListWidget* list, const QString& text) {
 // A folder list entry is chosen as the user does it: selected, then Enter.
 void chooseFolder(app::FolderList* list, const QString& folder) {
     for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->data(Qt::UserRole).toString() == folder) {
+        if (list->item(i)->data(Qt::UserRole).toByteArray() == folder.toUtf8()) {
             list->setCurrentRow(i);
             QTest::keyClick(list, Qt::Key_Return);
             return;
@@ -271,7 +271,7 @@ void MainWindowTest::folderAndDriveChangesReachTheFileList() {
 
     // The root drive moves the folder list to a folder on it.
     auto* drives = m_w->find<app::DriveList>("Drive1");
-    const int root = drives->findData(QStringLiteral("/"));
+    const int root = drives->findData(QByteArray("/"));
     QVERIFY(root >= 0);
     drives->setCurrentIndex(root);
     emit drives->activated(root);
@@ -349,8 +349,8 @@ void MainWindowTest::reportIsOpenedAsAnAbsoluteFileWhateverItsPath() {
 void MainWindowTest::driveListShowsTheRecordsDriveAfterARefusedPick() {
     app::DriveList drives(nullptr);
     drives.showDrive("/");
-    drives.addItem(QStringLiteral("/nicht-bereit"), QStringLiteral("/nicht-bereit"));
-    drives.setCurrentIndex(drives.findData(QStringLiteral("/nicht-bereit")));
+    drives.addItem(QStringLiteral("/nicht-bereit"), QByteArray("/nicht-bereit"));
+    drives.setCurrentIndex(drives.findData(QByteArray("/nicht-bereit")));
     drives.showDrive("/");
     QCOMPARE(drives.currentData().toString(), QStringLiteral("/"));
 }

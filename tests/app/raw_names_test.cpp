@@ -1,0 +1,181 @@
+// File and folder names that are not UTF-8, as model files copied from old
+// Windows shares have them (Windows-1252 bytes), driven through the window:
+// the lists show them readably and hand the record the exact bytes, so the
+// folder is entered, the file is read and the report gets the right name.
+#include <QByteArray>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "app/browse_lists.h"
+#include "app/text_conv.h"
+#include "app_test_support.h"
+#include "engine/path_text.h"
+
+using namespace wurlo;
+using namespace wurlo::test;
+
+namespace {
+
+// "Prüfstand" and "Gehäuse.prt.1" in Windows-1252; the second name also
+// exists in UTF-8, which reads the same, with other contents.
+const std::string kFolder = "Pr\xFC" "fstand";
+const std::string kModel = "Geh\xE4" "use.prt.1";
+const std::string kModelUtf8 = "Geh\xC3\xA4" "use.prt.1";
+const std::string kReport = "Geh\xE4" "use__Parameter.txt";
+
+QListWidgetItem* entryWithBytes(QListWidget* list, const std::string& bytes) {
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(Qt::UserRole).toByteArray() == app::toBytes(bytes)) return list->item(i);
+    return nullptr;
+}
+
+bool copyTo(const char* example, const std::string& target) {
+    std::error_code error;
+    std::filesystem::copy_file(toFsPath(app::fromQt(exampleFile(example))), toFsPath(target), error);
+    return !error;
+}
+
+}  // namespace
+
+class RawNamesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void windows1252NamesReachTheRecordAsTheyAre();
+    void shownText_data();
+    void shownText();
+
+private:
+    std::unique_ptr<TemporarySettings> m_settings;
+    std::unique_ptr<QtSettingsStore> m_store;
+    std::unique_ptr<WindowUnderTest> m_w;
+    std::unique_ptr<QTemporaryDir> m_files;
+};
+
+void RawNamesTest::initTestCase() { m_settings = std::make_unique<TemporarySettings>(); }
+
+void RawNamesTest::init() {
+    m_settings->clear();
+    m_files = std::make_unique<QTemporaryDir>();
+    m_store = std::make_unique<QtSettingsStore>();
+    m_w = std::make_unique<WindowUnderTest>(m_store.get());
+}
+
+void RawNamesTest::cleanup() {
+    m_w.reset();
+    m_files.reset();
+}
+
+void RawNamesTest::windows1252NamesReachTheRecordAsTheyAre() {
+#ifdef _WIN32
+    QSKIP("file names are UTF-16 on Windows; every name is valid text there");
+#endif
+    const std::string base = app::fromQt(m_files->path());
+    const std::string folder = base + "/" + kFolder;
+    std::error_code error;
+    std::filesystem::create_directory(toFsPath(folder), error);
+    if (error || !std::filesystem::is_directory(toFsPath(folder)))
+        QSKIP("the file system refuses names that are not UTF-8");
+    QVERIFY(copyTo("ritzel_z17.prt.2", folder + "/" + kModel));
+    QVERIFY(copyTo("deckel.prt.6", folder + "/" + kModelUtf8));
+
+    m_settings->setValue(QStringLiteral("Dir1.Path"), m_files->path());
+    m_settings->setValue(QStringLiteral("Dir2.Path"), m_files->path());
+    m_settings->setValue(QStringLiteral("txt_Pfad.Text"), m_files->path() + QLatin1Char('/'));
+    m_w->window().load("");
+    m_w->window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_w->window()));
+    Form1& f = m_w->form();
+    const QString shownFolder = QDir(m_files->path()).filePath(QStringLiteral("Prüfstand"));
+
+    // The output folder: chosen in its list, it is the output folder at once.
+    QTest::mouseClick(m_w->find<QPushButton>("cmd_opts"), Qt::LeftButton);
+    auto* outputFolders = m_w->find<app::FolderList>("Dir2");
+    QListWidgetItem* outputEntry = entryWithBytes(outputFolders, folder);
+    QVERIFY(outputEntry);
+    QCOMPARE(outputEntry->text().trimmed(), QStringLiteral("Prüfstand"));
+    outputFolders->setCurrentItem(outputEntry);
+    QTest::keyClick(outputFolders, Qt::Key_Return);
+    QCOMPARE(app::toBytes(f.Dir2.Path), app::toBytes(folder));
+    QCOMPARE(app::toBytes(f.txt_Pfad), app::toBytes(folder));
+    QCOMPARE(m_w->find<QLineEdit>("txt_Pfad")->text(), shownFolder);
+    QTest::mouseClick(m_w->find<QPushButton>("cmd_exitdatei"), Qt::LeftButton);
+    QCOMPARE(app::toBytes(f.txt_Pfad), app::toBytes(folder));  // the shown text did not replace it
+
+    // The file panel: the folder is entered and lists both names readably.
+    QTest::mouseClick(m_w->find<QPushButton>("cmd_file"), Qt::LeftButton);
+    auto* folders = m_w->find<app::FolderList>("Dir1");
+    QListWidgetItem* folderEntry = entryWithBytes(folders, folder);
+    QVERIFY(folderEntry);
+    QCOMPARE(folderEntry->text().trimmed(), QStringLiteral("Prüfstand"));
+    folders->setCurrentItem(folderEntry);
+    QTest::keyClick(folders, Qt::Key_Return);
+    QCOMPARE(app::toBytes(f.Dir1.Path), app::toBytes(folder));
+    QCOMPARE(m_w->find<QLabel>("lbl_Dir")->text(), shownFolder);
+    auto* files = m_w->find<QListWidget>("File1");
+    QCOMPARE(files->count(), 2);
+    for (int i = 0; i < files->count(); ++i)
+        QCOMPARE(files->item(i)->text(), QStringLiteral("Gehäuse.prt.1"));
+
+    // A click on the Windows-1252 one reads that file, not its UTF-8 twin,
+    // and writes the report under the Windows-1252 name.
+    QListWidgetItem* fileEntry = entryWithBytes(files, kModel);
+    QVERIFY(fileEntry);
+    files->scrollToItem(fileEntry);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(fileEntry).center());
+    QCOMPARE(app::toBytes(f.lbl_File), app::toBytes(folder + "/" + kModel));
+    QCOMPARE(app::toBytes(f.txt_file), app::toBytes(kModel));
+    QCOMPARE(m_w->find<QListWidget>("List_ergeb")->count(), 1);
+    QCOMPARE(m_w->find<QListWidget>("List_ergeb")->item(0)->text(), QStringLiteral("Ritzel z17 m2.5"));
+    QCOMPARE(m_w->find<QLabel>("lbl_status")->text(), QStringLiteral("Datei gespeichert"));
+    QCOMPARE(app::toBytes(f.Pfad), app::toBytes(folder + "/" + kReport));
+    QVERIFY(std::filesystem::is_regular_file(toFsPath(folder + "/" + kReport)));
+    QCOMPARE(m_w->find<QLabel>("lbl_File")->text(), shownFolder + QStringLiteral("/Gehäuse.prt.1"));
+    QCOMPARE(m_w->find<QLineEdit>("txt_file")->text(), QStringLiteral("Gehäuse.prt.1"));
+    QCOMPARE(m_w->find<QLabel>("Pfad")->text(), shownFolder + QStringLiteral("/Gehäuse__Parameter.txt"));
+    // The list marks the picked file by its bytes, not by the text it shows.
+    QCOMPARE(files->currentItem(), fileEntry);
+
+    // Enter in the untouched name box sets the same file again: the box's
+    // shown text never went back to the record.
+    QTest::mouseClick(m_w->find<QPushButton>("cmd_file"), Qt::LeftButton);
+    QTest::keyClick(m_w->find<QLineEdit>("txt_file"), Qt::Key_Return);
+    QCOMPARE(app::toBytes(f.lbl_File), app::toBytes(folder + "/" + kModel));
+}
+
+// What a name looks like in the window: UTF-8 where the bytes are UTF-8,
+// Windows-1252 for every byte that is not part of a UTF-8 sequence.
+void RawNamesTest::shownText_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("UTF-8 as it is") << QByteArray("Geh\xC3\xA4use.prt.1") << QStringLiteral("Gehäuse.prt.1");
+    QTest::newRow("Windows-1252 name") << QByteArray("Geh\xE4use.prt.1") << QStringLiteral("Gehäuse.prt.1");
+    QTest::newRow("UTF-8 folders above a Windows-1252 one")
+        << QByteArray("/home/j\xC3\xB6rg/Pr\xFC" "fstand") << QStringLiteral("/home/jörg/Prüfstand");
+    QTest::newRow("Windows-1252 beyond Latin-1") << QByteArray("\x80 \x96 Ma\xDF") << QStringLiteral("€ – Maß");
+    QTest::newRow("UTF-8 lead byte cut off at the end") << QByteArray("Ma\xC3") << QStringLiteral("MaÃ");
+    QTest::newRow("overlong form is no UTF-8") << QByteArray("\xC0\xAF") << QStringLiteral("À¯");
+}
+
+void RawNamesTest::shownText() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QCOMPARE(app::toQtDisplay(app::fromBytes(bytes)), shown);
+}
+
+QTEST_MAIN(RawNamesTest)
+#include "raw_names_test.moc"
