@@ -1,13 +1,20 @@
 #include "app/app_host.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
+#ifdef _WIN32
+#include <QFileInfo>
+#else
+#include <filesystem>
+#endif
+
 #include "app/main_window.h"
 #include "app/text_conv.h"
+#include "engine/path_text.h"
 
 namespace wurlo::app {
 
@@ -23,8 +30,9 @@ MsgBoxResult AppHost::MsgBox(const std::string& text, MsgBoxButtons buttons) {
 }
 
 MsgBoxResult AppHost::ask(const std::string& text, MsgBoxButtons buttons) {
-    if (m_messageBox) return m_messageBox(toQt(text), buttons);
-    return showMessageBox(&m_window, toQt(text), buttons);
+    // A message may name a file whose name is not UTF-8.
+    if (m_messageBox) return m_messageBox(toQtDisplay(text), buttons);
+    return showMessageBox(&m_window, toQtDisplay(text), buttons);
 }
 
 MsgBoxResult AppHost::showMessageBox(QWidget* parent, const QString& text, MsgBoxButtons buttons) {
@@ -55,7 +63,17 @@ void AppHost::SetBusyPointer(bool busy) {
 }
 
 QUrl AppHost::fileUrl(const std::string& file) {
+#ifdef _WIN32
     return QUrl::fromLocalFile(QFileInfo(toQt(file)).absoluteFilePath());
+#else
+    // Built from the bytes: a file name is any bytes here, and one that is
+    // not UTF-8 would not survive QString (QUrl::fromLocalFile). Every byte
+    // but "/" and the unreserved characters is percent-encoded, so "#", "?"
+    // or "%" stay part of the name, and the desktop, which is handed the
+    // encoded address, decodes the file's own bytes from it.
+    const std::string path = fromFsPath(toFsPath(absolutePath(file)).lexically_normal());
+    return QUrl::fromEncoded("file://" + toBytes(path).toPercentEncoding("/"), QUrl::StrictMode);
+#endif
 }
 
 void AppHost::OpenWithShell(const std::string& file) {

@@ -51,6 +51,7 @@ public:
 
     // A file as an absolute file address, whatever its name looks like, so
     // that a relative report path opens and no path can turn into a link.
+    // The address keeps every byte of the name, also one that is not UTF-8.
     [[nodiscard]] static QUrl fileUrl(const std::string& file);
 
     // The message box: title "Wurlo", no icon, the buttons "Ja" and "Nein"

@@ -12,7 +12,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral("2.11"));
     QGuiApplication::setDesktopFileName(QStringLiteral("wurlo"));
 
-    const wurlo::app::StartArguments start = wurlo::app::parseStartArguments(QApplication::arguments());
+    // argc and argv no longer hold the options Qt took for itself.
+    const wurlo::app::StartArguments start =
+        wurlo::app::parseStartArguments(wurlo::app::startArgumentBytes(argc, argv));
     if (!start.error.empty()) {
         std::cerr << "wurlo: " << start.error << "\n\n" << wurlo::app::startUsage();
         return 2;

@@ -1,31 +1,43 @@
 #include "app/start_arguments.h"
 
-#include <QDir>
-
-#include <vector>
+#ifdef _WIN32
+#include <QCoreApplication>
+#endif
 
 #include "app/text_conv.h"
 #include "mainwindow/command_line.h"
 
 namespace wurlo::app {
 
-StartArguments parseStartArguments(const QStringList& arguments) {
+std::vector<std::string> startArgumentBytes(int argc, const char* const* argv) {
+    std::vector<std::string> arguments;
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    for (const QString& argument : QCoreApplication::arguments()) arguments.push_back(fromQt(argument));
+#else
+    for (int i = 0; i < argc && argv[i]; ++i) arguments.emplace_back(argv[i]);
+#endif
+    return arguments;
+}
+
+StartArguments parseStartArguments(const std::vector<std::string>& arguments) {
     StartArguments result;
     std::vector<std::string> words;
     bool optionsEnded = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-            if (argument == QLatin1String("--")) optionsEnded = true;
-            else if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) result.help = true;
-            else if (argument == QLatin1String("--version")) result.version = true;
-            else result.error = "unknown option \"" + fromQt(argument) + "\"";
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
+            if (argument == "--") optionsEnded = true;
+            else if (argument == "-h" || argument == "--help") result.help = true;
+            else if (argument == "--version") result.version = true;
+            else result.error = "unknown option \"" + argument + "\"";
             continue;
         }
-        words.push_back(fromQt(argument));
+        words.push_back(argument);
     }
     if (words.size() == 1 && !words.front().empty() && words.front().front() != '"')
-        words.front() = fromQt(QDir::current().absoluteFilePath(toQt(words.front())));
+        words.front() = absolutePath(words.front());
     result.argumentText = joinArguments(words);
     return result;
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <string>
+#include <vector>
 
 namespace wurlo::app {
 
@@ -15,10 +16,17 @@ struct StartArguments {
     std::string error;         // an English message for a wrong command line
 };
 
-// arguments are QCoreApplication::arguments(), the program's name first and
-// Qt's own options already taken out. A single path is made absolute, so
-// that the window and the report show where the file really is.
-[[nodiscard]] StartArguments parseStartArguments(const QStringList& arguments);
+// The program's arguments as the record's text, the program's name first
+// and Qt's own options already taken out (argc and argv after the
+// application object has read them). On Linux these are argv's bytes: a
+// file manager hands over a model file's name as it is on disk, and a
+// Windows-1252 name would not survive a trip through QString. On Windows
+// argv is in the ANSI code page, so the arguments come from Qt there.
+[[nodiscard]] std::vector<std::string> startArgumentBytes(int argc, const char* const* argv);
+
+// arguments as startArgumentBytes gives them. A single path is made
+// absolute, so that the window and the report show where the file really is.
+[[nodiscard]] StartArguments parseStartArguments(const std::vector<std::string>& arguments);
 
 [[nodiscard]] const char* startUsage();
 

@@ -1,8 +1,15 @@
 #include "app/text_conv.h"
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
+
+#ifdef _WIN32
+#include <QDir>
+#endif
 
 #include "engine/cp1252.h"
+#include "engine/path_text.h"
 
 namespace wurlo::app {
 
@@ -50,6 +57,22 @@ QByteArray toBytes(const std::string& text) { return QByteArray(text.data(), sta
 
 std::string fromBytes(const QByteArray& bytes) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::string absolutePath(const std::string& path) {
+#ifdef _WIN32
+    return fromQt(QDir::current().absoluteFilePath(toQt(path)));
+#else
+    if (!path.empty() && path.front() == '/') return path;
+    std::error_code error;
+    // Qt would hand the current folder over as text, which loses a name
+    // that is not UTF-8; the standard library gives its bytes.
+    std::string folder = fromFsPath(std::filesystem::current_path(error));
+    if (error || folder.empty()) return path;
+    if (path.empty()) return folder;
+    if (folder.back() != '/') folder += '/';
+    return folder + path;
+#endif
 }
 
 }  // namespace wurlo::app

@@ -26,4 +26,10 @@ namespace wurlo::app {
 [[nodiscard]] QByteArray toBytes(const std::string& text);
 [[nodiscard]] std::string fromBytes(const QByteArray& bytes);
 
+// A path of the record made absolute against the current folder. On Linux
+// this is done on the bytes, so a name that is not UTF-8 (in the path or in
+// the current folder) stays as it is; the path is not tidied up. On Windows
+// every name is valid text and Qt's own rule applies.
+[[nodiscard]] std::string absolutePath(const std::string& path);
+
 }  // namespace wurlo::app
