@@ -9,29 +9,10 @@
 #include "engine/cp1252.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
+#include "engine/text_searcher.h"
 
 namespace wurlo {
 namespace {
-
-// First occurrence of needle in haystack at or after `from`. Short needles go
-// through memchr on their first byte; longer ones skip ahead with
-// Boyer-Moore. Horspool's table alone is quadratic on runs of one byte (long
-// blank or zero runs in a model file against a long typed name); the good
-// suffix rule keeps those linear.
-template <typename Searcher>
-int64_t findFrom(std::string_view haystack, std::string_view needle, int64_t from, const Searcher& longSearch) {
-    const auto n = static_cast<int64_t>(haystack.size());
-    const auto m = static_cast<int64_t>(needle.size());
-    if (from < 0) from = 0;
-    if (m == 0 || from > n - m) return NextOccurrence::npos;
-    if (m < 4) {
-        const auto at = haystack.find(needle, static_cast<std::size_t>(from));
-        return at == std::string_view::npos ? NextOccurrence::npos : static_cast<int64_t>(at);
-    }
-    const auto begin = haystack.begin() + from;
-    const auto hit = std::search(begin, haystack.end(), longSearch().searcher);
-    return hit == haystack.end() ? NextOccurrence::npos : static_cast<int64_t>(hit - haystack.begin());
-}
 
 // The tables of this text from the calling thread's cache of the texts it
 // searched for last, built when the text is not among them. Entries are
@@ -41,7 +22,7 @@ std::shared_ptr<const TextSearcher> cachedSearcher(std::string_view text) {
     thread_local std::vector<std::shared_ptr<const TextSearcher>> cache;
     thread_local std::size_t nextVictim = 0;
     for (const auto& entry : cache) {
-        if (entry->text == text) return entry;
+        if (entry->text() == text) return entry;
     }
     auto made = std::make_shared<const TextSearcher>(text);
     if (cache.size() < kCachedTexts) {
@@ -78,18 +59,22 @@ int64_t searchLongText(NextOccurrence& next, int64_t offset) {
 
 }  // namespace
 
-TextSearcher::TextSearcher(std::string_view t) : text(t), searcher(text.begin(), text.end()) {}
-
 NextOccurrence::NextOccurrence(std::string_view haystack, std::string_view needle)
     : m_haystack(haystack), m_needle(needle) {}
 
 int64_t NextOccurrence::from(int64_t from) {
     if (from < 0) from = 0;
     if (m_knownFrom >= 0 && from >= m_knownFrom && (m_knownAt == npos || from <= m_knownAt)) return m_knownAt;
-    const int64_t at = findFrom(m_haystack, m_needle, from, [this]() -> const TextSearcher& {
+    int64_t at = npos;
+    if (m_needle.empty()) {
+        at = npos;
+    } else if (m_needle.size() < TextSearcher::kShortestTabled) {
+        const auto found = m_haystack.find(m_needle, static_cast<std::size_t>(from));
+        at = found == std::string_view::npos ? npos : static_cast<int64_t>(found);
+    } else {
         if (!m_searcher) m_searcher = cachedSearcher(m_needle);
-        return *m_searcher;
-    });
+        at = m_searcher->find(m_haystack, from);
+    }
     m_knownFrom = from;
     m_knownAt = at;
     return at;

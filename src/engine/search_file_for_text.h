@@ -37,15 +37,7 @@ inline constexpr int64_t kSearchBlockSize = 4096;
 // and once the text is known to be absent after a position it is absent after
 // every later one. This keeps scans that ask again and again from a moving
 // position linear in the size of the buffer.
-// The skip tables of one text, over a copy of the text that it owns.
-struct TextSearcher {
-    explicit TextSearcher(std::string_view text);
-    TextSearcher(const TextSearcher&) = delete;
-    TextSearcher& operator=(const TextSearcher&) = delete;
-
-    const std::string text;
-    const std::boyer_moore_searcher<std::string::const_iterator> searcher;
-};
+class TextSearcher;
 
 class NextOccurrence {
 public:

@@ -1,0 +1,83 @@
+// The searcher's answer against the standard library's find, on buffers made
+// to trouble its skip table: few distinct bytes, so texts and buffers repeat
+// themselves, and bytes whose pairs share a table bucket.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/text_searcher.h"
+
+namespace wurlo {
+namespace {
+
+std::string randomBytes(std::mt19937& rng, std::size_t length, std::string_view alphabet) {
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::string out(length, '\0');
+    for (char& c : out) c = alphabet[pick(rng)];
+    return out;
+}
+
+int64_t expected(std::string_view haystack, std::string_view text, int64_t from) {
+    const auto at = haystack.find(text, static_cast<std::size_t>(from));
+    return at == std::string_view::npos ? -1 : static_cast<int64_t>(at);
+}
+
+TEST(TextSearcher, FindsWhatFindFindsForEveryLengthAndAlphabet) {
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
+    struct Alphabet {
+        const char* what;
+        std::string bytes;
+    };
+    // 0x00 0x10 and 0x01 0x00 fall into one bucket of the pair table, as do
+    // many other pairs of these four bytes.
+    const std::vector<Alphabet> alphabets = {
+        {"two letters", "ab"},
+        {"colliding pairs", std::string("\x00\x01\x10\x11", 4)},
+        {"blank runs", "  x"},
+        {"every byte", everyByte},
+    };
+    const std::size_t lengths[] = {1, 3, 4, 5, 7, 16, 41, 100, 255, 256, 257, 300, 1000};
+    std::mt19937 rng(20261222);
+    for (const Alphabet& alphabet : alphabets) {
+        for (const std::size_t length : lengths) {
+            for (int round = 0; round < 40; ++round) {
+                const std::string haystack = randomBytes(rng, 200 + rng() % 6000, alphabet.bytes);
+                // Half the texts are cut from the buffer, so that they occur.
+                std::string text;
+                if (round % 2 == 0 && haystack.size() >= length) {
+                    text = haystack.substr(rng() % (haystack.size() - length + 1), length);
+                } else {
+                    text = randomBytes(rng, length, alphabet.bytes);
+                }
+                const TextSearcher searcher(text);
+                for (const int64_t from :
+                     {int64_t{-3}, int64_t{0}, static_cast<int64_t>(rng() % haystack.size()),
+                      static_cast<int64_t>(haystack.size()) - static_cast<int64_t>(length),
+                      static_cast<int64_t>(haystack.size())}) {
+                    ASSERT_EQ(searcher.find(haystack, from), expected(haystack, text, std::max<int64_t>(from, 0)))
+                        << alphabet.what << ", text length " << length << ", buffer length " << haystack.size()
+                        << ", from " << from;
+                }
+            }
+        }
+    }
+}
+
+TEST(TextSearcher, EdgesOfTheBuffer) {
+    const TextSearcher searcher("BENENNUNG");
+    EXPECT_EQ(searcher.find("BENENNUNG", 0), 0);
+    EXPECT_EQ(searcher.find("xBENENNUNG", 0), 1);
+    EXPECT_EQ(searcher.find("xBENENNUNG", 2), -1);
+    EXPECT_EQ(searcher.find("BENENNUN", 0), -1);
+    EXPECT_EQ(searcher.find("", 0), -1);
+    EXPECT_EQ(searcher.find("BENENNUNGBENENNUNG", 1), 9);
+    EXPECT_EQ(TextSearcher("").find("abc", 0), -1);
+}
+
+}  // namespace
+}  // namespace wurlo
