@@ -131,6 +131,8 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
     bool inValue = false;  // between a record's value and its backup
     std::vector<bool> seen;        // fields already given their part
     std::vector<bool> holdsValue;  // value(s_val), value(d_val), ...
+    enum : unsigned char { kUnlooked, kOther, kNamesTable };
+    std::vector<unsigned char> namesTable;  // by field: is it the table's array?
 
     auto currentSet = [&]() -> Set* { return sets.empty() ? nullptr : &sets.back(); };
     auto currentRecord = [&]() -> Record* {
@@ -150,7 +152,13 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
         const int f = v.field;
 
         if (roles.setArray == 0) {
-            if ((name == "relsym_set_arr" || name == "relpar_sets") && v.kind == ValueKind::StructArray) {
+            // Everything in front of the table is skipped; its fields' names
+            // are looked at once each, not at every value.
+            const auto at = static_cast<std::size_t>(f);
+            if (at >= namesTable.size()) namesTable.resize(at + 1, kUnlooked);
+            if (namesTable[at] == kUnlooked)
+                namesTable[at] = name == "relsym_set_arr" || name == "relpar_sets" ? kNamesTable : kOther;
+            if (namesTable[at] == kNamesTable && v.kind == ValueKind::StructArray) {
                 roles.setArray = f;
                 setsExpected = v.integer;
                 model.tableFound = true;
