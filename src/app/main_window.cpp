@@ -306,9 +306,10 @@ void MainWindow::runFormHandler(void (Form1::*handler)()) {
 void MainWindow::reportUnexpected(const char* what) {
     m_host.SetBusyPointer(false);
     if (m_unloaded) return;
-    QString text = QStringLiteral("Unerwarteter Fehler.");
-    if (what && *what) text += QStringLiteral("\n") + toQt(what);
-    m_host.MsgBox(fromQt(text), MsgBoxButtons::OK);
+    // Kept as the record's text: a file name in it stays as its bytes.
+    std::string text = "Unerwarteter Fehler.";
+    if (what && *what) text += std::string("\n") + what;
+    m_host.MsgBox(text, MsgBoxButtons::OK);
 }
 
 void MainWindow::pumpEvents() {
