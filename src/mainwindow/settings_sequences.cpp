@@ -77,6 +77,9 @@ void Form1::SaveSettings() {
     // Keys at and above the count keep their old names; they are never read.
     for (int64_t i = 0; i < List_param.ListCount(); ++i)
         writeOption(store, std::to_string(i), List_param.items[static_cast<std::size_t>(i)]);
+    // One rewrite of the file for the whole save; a failure is in the
+    // store's writeError() when this returns, for the front end to report.
+    flushOptions(store);
 }
 
 }  // namespace wurlo

@@ -5,6 +5,13 @@
 // program keeps all of its keys under application "Wurlo", section
 // "Optionen". The window uses a QSettings-backed store, tests and the
 // command-line tool the in-memory one.
+//
+// A store may hold writes back and put them into its file together: a
+// caller that writes a group of keys (the shutdown save, the output folder
+// panel) calls flush() once after the last of them, so that a file-backed
+// store rewrites its file once per group instead of once per key. Reads
+// always see the store's own writes, flushed or not, and a write that is
+// never flushed still reaches the file when the store is destroyed.
 
 #include <string>
 
@@ -25,9 +32,15 @@ public:
 
     // Creates the key or replaces its value. A write that cannot reach the
     // store (an unwritable settings folder) never throws: it is remembered
-    // in writeError() and the program goes on.
+    // in writeError(), at the latest when the next flush() returns, and the
+    // program goes on.
     virtual void WriteSetting(const std::string& app, const std::string& section, const std::string& key,
                               const std::string& value) = 0;
+
+    // Puts every write held back so far into the store's file. A store that
+    // writes through at once (the in-memory one) has nothing to do. Writes
+    // that fail stay held and are tried again by the next flush.
+    virtual void flush() {}
 
     // Empty while every write so far has reached the store; otherwise an
     // English sentence saying which write failed and why, kept until
@@ -46,6 +59,11 @@ public:
 
 inline void writeOption(SettingsStore* store, const std::string& key, const std::string& value) {
     if (store) store->WriteSetting(kSettingsApp, kSettingsSection, key, value);
+}
+
+// Ends a group of writeOption calls; see SettingsStore::flush.
+inline void flushOptions(SettingsStore* store) {
+    if (store) store->flush();
 }
 
 }  // namespace wurlo

@@ -19,6 +19,7 @@ void Form1::cmd_Datei_Click() {
     // A root ("C:\", "/") already ends in its separator and gets none added.
     txt_Pfad = endsInFolderSeparator(Dir2.Path) ? Dir2.Path : Dir2.Path + kNativeSeparator;
     writeOption(store, "txt_Pfad.Text", txt_Pfad);
+    flushOptions(store);
 }
 
 void Form1::cmd_exitdatei_Click() {
@@ -26,6 +27,7 @@ void Form1::cmd_exitdatei_Click() {
     // is not copied into it.
     writeOption(store, "txt_Pfad.Text", txt_Pfad);
     writeOption(store, "Dir2.Path", Dir2.Path);
+    flushOptions(store);
     Frame5.Visible = false;
 }
 

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/form1.h"
 #include "mainwindow/memory_settings_store.h"
 #include "support/temp_dir.h"
 
@@ -136,8 +138,10 @@ TYPED_TEST(SettingsStoreContract, BytesThatAreNotUtf8ComeBackUnchanged) {
 }
 
 TYPED_TEST(SettingsStoreContract, FailedWriteIsReportedNotThrown) {
+    // Reported by the flush that ends the group of writes at the latest.
     this->kind.breakStore();
     EXPECT_NO_THROW(this->store->WriteSetting("Wurlo", "Optionen", "Dir1.Path", "/x"));
+    EXPECT_NO_THROW(this->store->flush());
     EXPECT_NE(this->store->writeError(), "");
     EXPECT_NO_THROW((void)this->read(*this->store, "Dir1.Path"));
     this->store->clearWriteError();
@@ -150,6 +154,7 @@ TEST(QtSettingsStore, KeepsItsKeysInTheUsersConfigFolder) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QtStoreKind::toQString(config.file("")));
     QtSettingsStore store;
     store.WriteSetting("Wurlo", "Optionen", "Dir2.Path", "/out");
+    store.flush();
     const std::filesystem::path file = config.path() / "Wurlo" / "Wurlo.ini";
     EXPECT_EQ(QtSettingsStore::fileName("Wurlo"), file.string());
     const std::string text = test::readBytes(file);
@@ -169,6 +174,155 @@ TEST(QtSettingsStore, HandEditedFileWithListsOrGarbageStillReads) {
     EXPECT_EQ(store.ReadSetting("Wurlo", "Optionen", "lbl_cnt.Caption", ""), "abc");
     EXPECT_NO_THROW((void)store.ReadSetting("Wurlo", "Optionen", "1", "x"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString());
+}
+
+// The store's file in a temporary configuration folder, and an independent
+// look at what the file itself holds: a QSettings on a copy, so that nothing
+// this process still holds in memory for the original can answer.
+class QtStoreFile : public ::testing::Test {
+protected:
+    QtStoreFile() {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QtStoreKind::toQString(config.file("")));
+    }
+    ~QtStoreFile() override { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString()); }
+
+    [[nodiscard]] std::filesystem::path iniFile() const { return config.path() / "Wurlo" / "Wurlo.ini"; }
+    [[nodiscard]] std::unique_ptr<QSettings> fileCopy() {
+        const std::filesystem::path copy = config.path() / ("copy" + std::to_string(++copies) + ".ini");
+        std::filesystem::copy_file(iniFile(), copy);
+        return std::make_unique<QSettings>(QtStoreKind::toQString(copy.string()), QSettings::IniFormat);
+    }
+    [[nodiscard]] static std::string value(QSettings& file, const std::string& key) {
+        return file.value(QtStoreKind::toQString("Optionen/" + key), "<absent>").toString().toStdString();
+    }
+
+    TempDir config;
+    int copies = 0;
+};
+
+// Passes everything on to a QtSettingsStore and checks, before each write,
+// whether the INI file is still as it was when the save began.
+class WatchedStore : public SettingsStore {
+public:
+    explicit WatchedStore(std::filesystem::path file) : m_file(std::move(file)), m_before(state()) {}
+
+    [[nodiscard]] std::string ReadSetting(const std::string& app, const std::string& section,
+                                          const std::string& key,
+                                          const std::string& defaultValue) const override {
+        return inner.ReadSetting(app, section, key, defaultValue);
+    }
+    void WriteSetting(const std::string& app, const std::string& section, const std::string& key,
+                      const std::string& value) override {
+        if (state() != m_before) ++rewritesDuringWrites;
+        inner.WriteSetting(app, section, key, value);
+    }
+    void flush() override {
+        ++flushes;
+        inner.flush();
+    }
+    [[nodiscard]] std::string writeError() const override { return inner.writeError(); }
+    void clearWriteError() override { inner.clearWriteError(); }
+
+    QtSettingsStore inner;
+    int rewritesDuringWrites = 0;
+    int flushes = 0;
+
+private:
+    [[nodiscard]] std::string state() const {
+        return std::filesystem::exists(m_file) ? "file:" + test::readBytes(m_file) : "absent";
+    }
+    std::filesystem::path m_file;
+    std::string m_before;
+};
+
+TEST_F(QtStoreFile, ShutdownSaveOfALongNameListRewritesTheFileOnceAndCompletely) {
+    // An earlier, longer list is in the file: the save goes over it.
+    {
+        QtSettingsStore earlier;
+        for (int i = 0; i < 2500; ++i) earlier.WriteSetting("Wurlo", "Optionen", std::to_string(i), "ALT");
+    }
+    std::vector<std::string> names;
+    for (int i = 0; i < 2000; ++i)
+        names.push_back(i % 3 == 0   ? "MASS_" + std::to_string(i)
+                        : i % 3 == 1 ? "Länge, " + std::to_string(i)
+                                     : "");
+
+    {
+        WatchedStore store(iniFile());
+        Form1 form;
+        form.store = &store;
+        form.txt_Pfad = "/out/";
+        form.List_param.items = names;
+        form.Form_Unload();
+        EXPECT_EQ(store.writeError(), "");
+        EXPECT_EQ(store.flushes, 1);
+        EXPECT_EQ(store.rewritesDuringWrites, 0) << "the file was rewritten before the save was complete";
+        // The store's own reads see the save before and after it is flushed.
+        EXPECT_EQ(store.ReadSetting("Wurlo", "Optionen", "1999", ""), names[1999]);
+    }
+
+    const auto file = fileCopy();
+    EXPECT_EQ(file->status(), QSettings::NoError);
+    EXPECT_EQ(value(*file, "lbl_cnt.Caption"), "2000");
+    EXPECT_EQ(value(*file, "txt_Pfad.Text"), "/out/");
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (value(*file, std::to_string(i)) != names[i] && ++wrong <= 5) ADD_FAILURE() << "name " << i;
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(value(*file, "2000"), "ALT");  // never read: beyond the count
+
+    // The next run restores the same list from the file.
+    QtSettingsStore next;
+    Form1 again;
+    again.store = &next;
+    again.Form_Load("");
+    EXPECT_EQ(again.List_param.items, names);
+}
+
+TEST_F(QtStoreFile, WritesNeverFlushedReachTheFileWhenTheStoreGoes) {
+    {
+        QtSettingsStore store;
+        store.WriteSetting("Wurlo", "Optionen", "Dir2.Path", "/ungespeichert");
+    }
+    const auto file = fileCopy();
+    EXPECT_EQ(value(*file, "Dir2.Path"), "/ungespeichert");
+}
+
+TEST_F(QtStoreFile, RefusedFlushIsReportedAndTheWritesAreKeptForTheNextOne) {
+    // A file where the settings folder should be: no one can create it.
+    const std::filesystem::path blocker = config.path() / "Wurlo";
+    test::writeBytes(blocker, "not a folder");
+    QtSettingsStore store;
+    store.WriteSetting("Wurlo", "Optionen", "Drive1.Drive", "/");
+    store.WriteSetting("Wurlo", "Optionen", "Dir1.Path", "/a");
+    store.WriteSetting("Wurlo", "Optionen", "0", "MASSE");
+    EXPECT_NO_THROW(store.flush());
+    EXPECT_EQ(store.writeError(), "cannot write setting \"Drive1.Drive\" (and 2 others) to \"" +
+                                      iniFile().string() + "\": access denied");
+    EXPECT_EQ(store.ReadSetting("Wurlo", "Optionen", "Dir1.Path", ""), "/a");
+
+    // Once the folder can be made, the next flush writes what was refused,
+    // and says so: the earlier refusal does not stick to it.
+    store.clearWriteError();
+    std::filesystem::remove(blocker);
+    store.WriteSetting("Wurlo", "Optionen", "Dir2.Path", "/b");
+    store.flush();
+    EXPECT_EQ(store.writeError(), "");
+    const auto file = fileCopy();
+    EXPECT_EQ(value(*file, "Drive1.Drive"), "/");
+    EXPECT_EQ(value(*file, "Dir1.Path"), "/a");
+    EXPECT_EQ(value(*file, "0"), "MASSE");
+    EXPECT_EQ(value(*file, "Dir2.Path"), "/b");
+
+    // A refusal after a good save is reported too.
+    std::filesystem::remove_all(blocker);
+    test::writeBytes(blocker, "not a folder");
+    store.WriteSetting("Wurlo", "Optionen", "Dir2.Path", "/c");
+    store.flush();
+    EXPECT_EQ(store.writeError(),
+              "cannot write setting \"Dir2.Path\" to \"" + iniFile().string() + "\": access denied");
+    std::filesystem::remove(blocker);
 }
 #endif
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <memory>
+#include <iostream>
 
 namespace wurlo {
 
@@ -38,14 +38,33 @@ QString keyPath(const std::string& section, const std::string& key) {
 
 }  // namespace
 
+QtSettingsStore::QtSettingsStore() = default;
+
+QtSettingsStore::~QtSettingsStore() {
+    bool unasked = false;
+    for (const auto& entry : m_files)
+        unasked = unasked || (entry.second.unsaved > 0 && !entry.second.flushAsked);
+    // Held writes are tried once more either way; only a failure of writes
+    // that no flush was asked for is news, the others were in writeError().
+    m_writeError.clear();
+    flush();
+    if (unasked && !m_writeError.empty())
+        std::cerr << "wurlo: the settings could not be saved: " << m_writeError << '\n';
+}
+
+QtSettingsStore::OpenFile& QtSettingsStore::open(const std::string& app) const {
+    OpenFile& entry = m_files[app];
+    if (!entry.settings) entry.settings = openStore(app);
+    return entry;
+}
+
 std::string QtSettingsStore::fileName(const std::string& app) {
     return toUtf8(openStore(app)->fileName());
 }
 
 std::string QtSettingsStore::ReadSetting(const std::string& app, const std::string& section,
                                          const std::string& key, const std::string& defaultValue) const {
-    const auto settings = openStore(app);
-    const QVariant value = settings->value(keyPath(section, key));
+    const QVariant value = open(app).settings->value(keyPath(section, key));
     if (!value.isValid()) return defaultValue;
     // Raw bytes stand for themselves. An INI file edited by hand may hold a
     // value with unquoted commas, which reads as a list; it is given back as
@@ -60,18 +79,41 @@ std::string QtSettingsStore::ReadSetting(const std::string& app, const std::stri
 
 void QtSettingsStore::WriteSetting(const std::string& app, const std::string& section, const std::string& key,
                                    const std::string& value) {
-    const auto settings = openStore(app);
+    OpenFile& entry = open(app);
     if (isValidUtf8(value))
-        settings->setValue(keyPath(section, key), fromUtf8(value));
+        entry.settings->setValue(keyPath(section, key), fromUtf8(value));
     else
-        settings->setValue(keyPath(section, key),
-                           QByteArray(value.data(), static_cast<qsizetype>(value.size())));
-    settings->sync();
-    // A damaged file keeps reporting its format error after the sync has
-    // written it anew; only a refused write is a failed save.
-    if (settings->status() == QSettings::AccessError) {
-        m_writeError = "cannot write setting \"" + key + "\" to \"" + toUtf8(settings->fileName()) +
-                       "\": access denied";
+        entry.settings->setValue(keyPath(section, key),
+                                 QByteArray(value.data(), static_cast<qsizetype>(value.size())));
+    if (entry.unsaved++ == 0) entry.firstUnsavedKey = key;
+    entry.flushAsked = false;
+}
+
+void QtSettingsStore::flush() {
+    for (auto& [app, entry] : m_files) {
+        if (entry.unsaved == 0) continue;
+        // A QSettings keeps its first error for good, so after a refused
+        // write or a damaged file its status says nothing about this sync.
+        // A second QSettings on the same file shares the held writes but not
+        // the old error; opening it is already an attempt to write them.
+        if (entry.settings->status() != QSettings::NoError) {
+            auto fresh = openStore(app);
+            if (fresh->fileName() == entry.settings->fileName()) entry.settings = std::move(fresh);
+        }
+        entry.settings->sync();
+        entry.flushAsked = true;
+        // A damaged file keeps reporting its format error after the sync has
+        // written it anew; only a refused write is a failed save. The writes
+        // that were refused stay held for the next flush.
+        if (entry.settings->status() == QSettings::AccessError) {
+            const std::string others =
+                entry.unsaved > 1 ? " (and " + std::to_string(entry.unsaved - 1) + " others)" : "";
+            m_writeError = "cannot write setting \"" + entry.firstUnsavedKey + "\"" + others + " to \"" +
+                           toUtf8(entry.settings->fileName()) + "\": access denied";
+        } else {
+            entry.unsaved = 0;
+            entry.firstUnsavedKey.clear();
+        }
     }
 }
 
