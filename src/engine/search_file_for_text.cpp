@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <system_error>
 #include <vector>
 
@@ -65,16 +64,8 @@ NextOccurrence::NextOccurrence(std::string_view haystack, std::string_view needl
 int64_t NextOccurrence::from(int64_t from) {
     if (from < 0) from = 0;
     if (m_knownFrom >= 0 && from >= m_knownFrom && (m_knownAt == npos || from <= m_knownAt)) return m_knownAt;
-    int64_t at = npos;
-    if (m_needle.empty()) {
-        at = npos;
-    } else if (m_needle.size() < TextSearcher::kShortestTabled) {
-        const auto found = m_haystack.find(m_needle, static_cast<std::size_t>(from));
-        at = found == std::string_view::npos ? npos : static_cast<int64_t>(found);
-    } else {
-        if (!m_searcher) m_searcher = cachedSearcher(m_needle);
-        at = m_searcher->find(m_haystack, from);
-    }
+    if (!m_searcher) m_searcher = cachedSearcher(m_needle);
+    const int64_t at = m_searcher->find(m_haystack, from);
     m_knownFrom = from;
     m_knownAt = at;
     return at;

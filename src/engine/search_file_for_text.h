@@ -20,9 +20,7 @@
 // copied and the search runs once over the bytes it has to look at.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,10 +58,9 @@ private:
     // means nothing is known yet.
     int64_t m_knownFrom = -1;
     int64_t m_knownAt = npos;
-    // The skip tables for longer texts, taken at the first search that needs
-    // them from the thread's cache of recently used texts: a batch searches
-    // every file for the same names, and building the tables costs more
-    // than searching a small file.
+    // The searcher of the text, taken at the first search from the thread's
+    // cache of recently used texts: a batch searches every file for the same
+    // names, and building the tables costs more than searching a small file.
     std::shared_ptr<const TextSearcher> m_searcher;
 };
 
