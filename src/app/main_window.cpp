@@ -252,27 +252,19 @@ void MainWindow::connectInputs() {
     u.List_param->viewport()->installEventFilter(this);
     connect(u.List_param, &QListWidget::itemClicked, this, [this] { runFormHandler(&Form1::List_param_Click); });
 
-    // The browsing lists hand over the bytes of the chosen entry.
-    connect(u.Drive1, &DriveList::driveChosen, this, [this](const std::string& drive) {
-        m_form.Drive1.Drive = drive;
-        runFormHandler(&Form1::Drive1_Change);
-    });
-    connect(u.Dir1, &FolderList::folderChosen, this, [this](const std::string& folder) {
-        m_form.Dir1.Path = folder;
-        runFormHandler(&Form1::Dir1_Change);
-    });
-    connect(u.File1, &FileList::filePicked, this, [this](const std::string& name) {
-        m_form.File1.FileName = name;
-        runFormHandler(&Form1::File1_Click);
-    });
-    connect(u.Drive2, &DriveList::driveChosen, this, [this](const std::string& drive) {
-        m_form.Drive2.Drive = drive;
-        runFormHandler(&Form1::Drive2_Change);
-    });
-    connect(u.Dir2, &FolderList::folderChosen, this, [this](const std::string& folder) {
-        m_form.Dir2.Path = folder;
-        runFormHandler(&Form1::Dir2_Change);
-    });
+    // The browsing lists hand over the bytes of the chosen entry; the record
+    // takes them, then the list's handler runs.
+    const auto bindChoice = [this](auto* list, auto signal, std::string* field, void (Form1::*handler)()) {
+        connect(list, signal, this, [this, field, handler](const std::string& chosen) {
+            *field = chosen;
+            runFormHandler(handler);
+        });
+    };
+    bindChoice(u.Drive1, &DriveList::driveChosen, &m_form.Drive1.Drive, &Form1::Drive1_Change);
+    bindChoice(u.Dir1, &FolderList::folderChosen, &m_form.Dir1.Path, &Form1::Dir1_Change);
+    bindChoice(u.File1, &FileList::filePicked, &m_form.File1.FileName, &Form1::File1_Click);
+    bindChoice(u.Drive2, &DriveList::driveChosen, &m_form.Drive2.Drive, &Form1::Drive2_Change);
+    bindChoice(u.Dir2, &FolderList::folderChosen, &m_form.Dir2.Path, &Form1::Dir2_Change);
 
     // Buttons and pictures.
     const std::pair<QAbstractButton*, void (Form1::*)()> buttons[] = {
