@@ -76,7 +76,8 @@ int64_t readAll(const std::vector<std::string>& paths, int jobs) {
     std::vector<std::thread> threads;
     for (int t = 0; t < jobs; ++t) {
         threads.emplace_back([&] {
-            for (std::size_t i; (i = next++) < paths.size();) bytes += static_cast<int64_t>(readModelFile(paths[i]).bytes.size());
+            for (std::size_t i; (i = next++) < paths.size();)
+                bytes += static_cast<int64_t>(readModelFile(paths[i]).bytes.size());
         });
     }
     for (std::thread& t : threads) t.join();
@@ -121,7 +122,9 @@ std::string fixed(double value, int digits = 2) {
     return buf;
 }
 
-std::string mib(double bytes) { return fixed(bytes / (1024.0 * 1024.0), 1) + " MiB"; }
+std::string mib(double bytes) {
+    return fixed(bytes / (1024.0 * 1024.0), 1) + " MiB";
+}
 
 std::string size(int64_t bytes) {
     return bytes >= (1 << 20) ? std::to_string(bytes >> 20) + " MiB" : std::to_string(bytes >> 10) + " KiB";
@@ -142,13 +145,20 @@ Options parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i], value = argv[i + 1];
-        if (key == "--files") o.files = std::stoi(value);
-        else if (key == "--jobs") o.jobs = std::stoi(value);
-        else if (key == "--repeat") o.repeat = std::stoi(value);
-        else if (key == "--seed") o.seed = static_cast<uint32_t>(std::stoul(value));
-        else if (key == "--dir") o.dir = value;
-        else if (key == "--reports") o.reports = value;
-        else if (key == "--memory-child") o.memoryChild = value;
+        if (key == "--files")
+            o.files = std::stoi(value);
+        else if (key == "--jobs")
+            o.jobs = std::stoi(value);
+        else if (key == "--repeat")
+            o.repeat = std::stoi(value);
+        else if (key == "--seed")
+            o.seed = static_cast<uint32_t>(std::stoul(value));
+        else if (key == "--dir")
+            o.dir = value;
+        else if (key == "--reports")
+            o.reports = value;
+        else if (key == "--memory-child")
+            o.memoryChild = value;
     }
     o.jobs = resolveJobs(o.jobs);
     return o;
@@ -161,7 +171,8 @@ int main(int argc, char** argv) {
     if (!o.memoryChild.empty()) return memoryChild(o);
 
     const bool ownDir = o.dir.empty();
-    if (ownDir) o.dir = (fs::temp_directory_path() / ("wurlo-batch-bench-" + std::to_string(o.seed))).string();
+    if (ownDir)
+        o.dir = (fs::temp_directory_path() / ("wurlo-batch-bench-" + std::to_string(o.seed))).string();
     const fs::path root(o.dir);
     if (o.reports.empty()) o.reports = (root / "reports").string();
     const fs::path reports(o.reports);
@@ -176,7 +187,8 @@ int main(int argc, char** argv) {
     settings.largeFiles = std::max(1, o.files / 2000);
     const test::GeneratedTree tree = test::generateTree(root / "tree", settings);
     std::printf("reports: %s\n", reports.string().c_str());
-    std::printf("tree: %zu files, %s, largest %s, in %s\n", tree.files.size(), mib(static_cast<double>(tree.totalBytes)).c_str(),
+    std::printf("tree: %zu files, %s, largest %s, in %s\n", tree.files.size(),
+                mib(static_cast<double>(tree.totalBytes)).c_str(),
                 mib(static_cast<double>(tree.largestFile)).c_str(), root.string().c_str());
 
     // Collects List1 and warms the page cache.
@@ -198,22 +210,25 @@ int main(int argc, char** argv) {
     std::vector<Line> lines;
     const double speedup = one / all;
     lines.push_back({"all cores (" + std::to_string(o.jobs) + " jobs) vs one core",
-                     fixed(one, 3) + " s / " + fixed(all, 3) + " s = " + fixed(count / all, 0) + " files/s", speedup,
-                     ">= " + fixed(0.7 * o.jobs, 1) + " (0.7 x jobs)"});
+                     fixed(one, 3) + " s / " + fixed(all, 3) + " s = " + fixed(count / all, 0) + " files/s",
+                     speedup, ">= " + fixed(0.7 * o.jobs, 1) + " (0.7 x jobs)"});
     lines.push_back({"all cores vs reading every file once (" + std::to_string(o.jobs) + " threads)",
                      fixed(all, 3) + " s / " + fixed(read, 3) + " s", all / read, "<= 1.50"});
     lines.push_back({"extraction alone, no reports: all cores vs one core",
-                     fixed(extractOne, 3) + " s / " + fixed(extractAllCores, 3) + " s", extractOne / extractAllCores,
-                     ">= " + fixed(0.7 * o.jobs, 1) + " (0.7 x jobs)"});
+                     fixed(extractOne, 3) + " s / " + fixed(extractAllCores, 3) + " s",
+                     extractOne / extractAllCores, ">= " + fixed(0.7 * o.jobs, 1) + " (0.7 x jobs)"});
     lines.push_back({"extraction alone, no reports: all cores vs reading every file once",
-                     fixed(extractAllCores, 3) + " s / " + fixed(read, 3) + " s", extractAllCores / read, "<= 1.50"});
-    lines.push_back({"whole run (search included) vs processing alone", fixed(whole, 3) + " s / " + fixed(all, 3) + " s",
-                     whole / all, "(information)"});
+                     fixed(extractAllCores, 3) + " s / " + fixed(read, 3) + " s", extractAllCores / read,
+                     "<= 1.50"});
+    lines.push_back({"whole run (search included) vs processing alone",
+                     fixed(whole, 3) + " s / " + fixed(all, 3) + " s", whole / all, "(information)"});
 
     // Cost per byte of one file, small to large: the file is read and
     // extracted as a worker does it.
     const auto fileCost = [&](int64_t size, bool assembly, int records) {
-        const fs::path file = root / "single" / ("probe_" + std::to_string(size) + "_" + std::to_string(records) + (assembly ? ".asm.1" : ".prt.1"));
+        const fs::path file = root / "single" /
+                              ("probe_" + std::to_string(size) + "_" + std::to_string(records) +
+                               (assembly ? ".asm.1" : ".prt.1"));
         const std::string bytes = test::generatedModelBytes(7, size, assembly, records, names);
         std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return perCall([&] { (void)prepareExtraction(file.string(), names); });
@@ -223,9 +238,10 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < std::size(sizes); ++i) {
         const double cost = fileCost(sizes[i], false, 0) / static_cast<double>(sizes[i]);
         if (i > 0)
-            lines.push_back({"cost per byte, " + size(sizes[i]) + " vs " + size(sizes[i - 1]) + " file",
-                             fixed(cost * 1e9 * 1024, 1) + " vs " + fixed(previous * 1e9 * 1024, 1) + " ns/KiB", cost / previous,
-                             "<= 1.25 (linear)"});
+            lines.push_back(
+                {"cost per byte, " + size(sizes[i]) + " vs " + size(sizes[i - 1]) + " file",
+                 fixed(cost * 1e9 * 1024, 1) + " vs " + fixed(previous * 1e9 * 1024, 1) + " ns/KiB",
+                 cost / previous, "<= 1.25 (linear)"});
         previous = cost;
     }
     // Cost per record of an assembly extracted in memory: 4 KiB of filler
@@ -245,23 +261,28 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < std::size(recordCounts); ++i) {
         const double perRecord = assemblyCost(recordCounts[i]);
         if (i > 0)
-            lines.push_back({"cost per record, " + std::to_string(recordCounts[i]) + " vs " + std::to_string(recordCounts[i - 1]) + " records",
-                             fixed(perRecord * 1e9, 0) + " vs " + fixed(previousPerRecord * 1e9, 0) + " ns/record",
-                             perRecord / previousPerRecord, "<= 1.25 (linear)"});
+            lines.push_back(
+                {"cost per record, " + std::to_string(recordCounts[i]) + " vs " +
+                     std::to_string(recordCounts[i - 1]) + " records",
+                 fixed(perRecord * 1e9, 0) + " vs " + fixed(previousPerRecord * 1e9, 0) + " ns/record",
+                 perRecord / previousPerRecord, "<= 1.25 (linear)"});
         previousPerRecord = perRecord;
     }
 
     // The peak in a process of its own, so that nothing this one allocated
     // before hides in or adds to it.
     const fs::path memoryFile = root / "memory.txt";
-    const std::string command = "\"" + fs::absolute(argv[0]).string() + "\" --dir \"" + root.string() + "\" --jobs " +
-                                std::to_string(o.jobs) + " --reports \"" + reports.string() + "\" --memory-child \"" + memoryFile.string() + "\"";
+    const std::string command = "\"" + fs::absolute(argv[0]).string() + "\" --dir \"" + root.string() +
+                                "\" --jobs " + std::to_string(o.jobs) + " --reports \"" + reports.string() +
+                                "\" --memory-child \"" + memoryFile.string() + "\"";
     if (std::system(command.c_str()) == 0) {
         int64_t peak = 0;
         std::ifstream(memoryFile) >> peak;
-        const double bound = static_cast<double>(o.jobs) * static_cast<double>(tree.largestFile) + 8.0 * 1024 * 1024;
+        const double bound =
+            static_cast<double>(o.jobs) * static_cast<double>(tree.largestFile) + 8.0 * 1024 * 1024;
         lines.push_back({"peak memory of the batch vs jobs x largest file + 8 MiB",
-                         mib(static_cast<double>(peak)) + " / " + mib(bound), static_cast<double>(peak) / bound, "<= 1.00"});
+                         mib(static_cast<double>(peak)) + " / " + mib(bound),
+                         static_cast<double>(peak) / bound, "<= 1.00"});
     }
 
     std::size_t width = 0, measuredWidth = 0;
@@ -269,11 +290,12 @@ int main(int argc, char** argv) {
         width = std::max(width, l.what.size());
         measuredWidth = std::max(measuredWidth, l.measured.size());
     }
-    std::printf("\n%-*s  %-*s  %7s  %s\n", static_cast<int>(width), "ratio", static_cast<int>(measuredWidth), "measured",
-                "value", "target");
+    std::printf("\n%-*s  %-*s  %7s  %s\n", static_cast<int>(width), "ratio", static_cast<int>(measuredWidth),
+                "measured", "value", "target");
     for (const Line& l : lines)
-        std::printf("%-*s  %-*s  %7s  %s\n", static_cast<int>(width), l.what.c_str(), static_cast<int>(measuredWidth),
-                    l.measured.c_str(), fixed(l.ratio).c_str(), l.target.c_str());
+        std::printf("%-*s  %-*s  %7s  %s\n", static_cast<int>(width), l.what.c_str(),
+                    static_cast<int>(measuredWidth), l.measured.c_str(), fixed(l.ratio).c_str(),
+                    l.target.c_str());
 
     if (ownDir) fs::remove_all(root);
     return 0;

@@ -30,8 +30,9 @@ namespace fs = std::filesystem;
 class BenchFiles {
 public:
     BenchFiles() {
-        m_dir = fs::temp_directory_path() /
-                ("wurlo-bench-" + std::to_string(fs::file_time_type::clock::now().time_since_epoch().count()));
+        m_dir =
+            fs::temp_directory_path() /
+            ("wurlo-bench-" + std::to_string(fs::file_time_type::clock::now().time_since_epoch().count()));
         fs::create_directories(m_dir);
     }
     ~BenchFiles() {
@@ -87,7 +88,8 @@ const std::string& largePart() {
         for (const auto& name : parameterNames()) {
             const std::string value = "VALUE OF " + name;
             bytes += name;
-            bytes += std::string("\x00\x27\x88\x00\xE3\x33", 6) + value + std::string("\x00\xF7\x14\xE3\x33", 5) + value +
+            bytes += std::string("\x00\x27\x88\x00\xE3\x33", 6) + value +
+                     std::string("\x00\xF7\x14\xE3\x33", 5) + value +
                      std::string("\x00\xF7\x15\xF6\xF6\x00\xE1\xE1\xE1\xE3", 10);
             appendFiller(bytes, 1500, state);
         }
@@ -116,7 +118,8 @@ const std::string& assemblyWith(int records) {
     return path;
 }
 
-wurlo::ExtractionResult engineRun(const std::string& path, const std::vector<std::string>& names, bool isAssembly) {
+wurlo::ExtractionResult engineRun(const std::string& path, const std::vector<std::string>& names,
+                                  bool isAssembly) {
     const wurlo::ModelFile file = wurlo::readModelFile(path);
     wurlo::ExtractionInput input;
     input.bytes = file.bytes;

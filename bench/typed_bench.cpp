@@ -37,7 +37,8 @@ Sample sampleOf(std::string name, std::string bytes) {
 
 // A part with a table of 40 string parameters in front of 16 MiB of filler.
 Sample generated() {
-    std::string t = "#UGC:2 PART 1836 1160 800 1 1 15 3400 2015480 000002cc \\\n#-END_OF_UGC_HEADER\n#LargeText\n";
+    std::string t =
+        "#UGC:2 PART 1836 1160 800 1 1 15 3400 2015480 000002cc \\\n#-END_OF_UGC_HEADER\n#LargeText\n";
     auto decl = [&](int kind, const std::string& n) {
         t += '\xE0';
         t += static_cast<char>(kind);
@@ -70,11 +71,15 @@ Sample generated() {
         t += '\x33';
         if (i == 0) decl(0x0A, "value(s_val)");
         t += value + '\0';
-        if (i == 0) decl(0, "bak_val");
-        else t += "\xF7\x0C";
+        if (i == 0)
+            decl(0, "bak_val");
+        else
+            t += "\xF7\x0C";
         t += '\xE1';
-        if (i == 0) decl(1, "access_fn_idx");
-        else t += "\xF7\x0D";
+        if (i == 0)
+            decl(1, "access_fn_idx");
+        else
+            t += "\xF7\x0D";
         t += '\xF6';
         if (i == 0) t += "\xF1\xF7\x05";
     }
@@ -97,11 +102,13 @@ std::vector<Sample>& samples() {
         const char* env = std::getenv("WURLO_REALDATA");
         const fs::path dir = env ? fs::path(env) : fs::path(WURLO_REALDATA_DEFAULT);
         std::error_code ec;
-        for (const char* file : {"kvt_339m3.prt", "mailbox.prt.6", "skf_61801.prt.1", "asm0006truck.asm.3", "motor.asm.16"}) {
+        for (const char* file :
+             {"kvt_339m3.prt", "mailbox.prt.6", "skf_61801.prt.1", "asm0006truck.asm.3", "motor.asm.16"}) {
             for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
                 if (it->path().filename() != file) continue;
                 std::ifstream in(it->path(), std::ios::binary);
-                out.push_back(sampleOf(file, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())));
+                out.push_back(sampleOf(file, std::string((std::istreambuf_iterator<char>(in)),
+                                                         std::istreambuf_iterator<char>())));
                 break;
             }
         }

@@ -30,7 +30,8 @@ void expectEqual(const char* field, const T& engine, const T& reference) {
     if constexpr (std::is_same_v<T, std::string>) {
         wurlo::fuzz::mismatch(field, "engine \"" + engine + "\", reference \"" + reference + "\"");
     } else if constexpr (std::is_arithmetic_v<T>) {
-        wurlo::fuzz::mismatch(field, "engine " + std::to_string(engine) + ", reference " + std::to_string(reference));
+        wurlo::fuzz::mismatch(
+            field, "engine " + std::to_string(engine) + ", reference " + std::to_string(reference));
     } else {
         std::string detail = "engine " + std::to_string(engine.size()) + " entries:";
         for (const auto& e : engine) detail += " [" + e + "]";

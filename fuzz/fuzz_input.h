@@ -16,8 +16,7 @@ namespace wurlo::fuzz {
 
 class ByteReader {
 public:
-    ByteReader(const uint8_t* data, std::size_t size)
-        : m_bytes(reinterpret_cast<const char*>(data), size) {}
+    ByteReader(const uint8_t* data, std::size_t size) : m_bytes(reinterpret_cast<const char*>(data), size) {}
 
     // Missing bytes read as 0, so that every input, however short, is valid.
     [[nodiscard]] uint8_t u8() {

@@ -22,7 +22,9 @@ struct Scanned {
     std::string base;
 };
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // The scan as written down for the helpers: drop a drive prefix, then walk
 // from the last character leftwards; a dot with characters after it gives
@@ -63,8 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string ext = Form1::GetExt(path);
     const std::string base = Form1::Zerlege(path);
     const Scanned expected = literalScan(path);
-    if (ext != expected.extension) fuzz::mismatch("GetExt", "got [" + ext + "], expected [" + expected.extension + "]");
-    if (base != expected.base) fuzz::mismatch("Zerlege", "got [" + base + "], expected [" + expected.base + "]");
+    if (ext != expected.extension)
+        fuzz::mismatch("GetExt", "got [" + ext + "], expected [" + expected.extension + "]");
+    if (base != expected.base)
+        fuzz::mismatch("Zerlege", "got [" + base + "], expected [" + expected.base + "]");
     if (!ext.empty() && (ext.front() != '.' || ext.size() < 2 || ext.find('.', 1) != std::string::npos))
         fuzz::mismatch("GetExt", "not one dot and a name: [" + ext + "]");
     if (base.find('.') != std::string::npos) fuzz::mismatch("Zerlege", "a dot survived: [" + base + "]");
@@ -78,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!between.empty() && between != std::string(1, separator))
         fuzz::mismatch("reportPath", "joined by [" + between + "]");
     if (folder.empty() && !between.empty()) fuzz::mismatch("reportPath", "separator after an empty folder");
-    if (folder.size() > 3 && between.empty()) fuzz::mismatch("reportPath", "no separator after [" + folder + "]");
+    if (folder.size() > 3 && between.empty())
+        fuzz::mismatch("reportPath", "no separator after [" + folder + "]");
     return 0;
 }

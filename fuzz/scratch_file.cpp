@@ -1,10 +1,10 @@
 #include "scratch_file.h"
 
 #include <cstdlib>
-#include <system_error>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <system_error>
 
 namespace wurlo::fuzz {
 namespace {

@@ -26,9 +26,11 @@
 
 namespace {
 
-std::string describe(std::string_view text, int64_t start, std::size_t size, int64_t engine, int64_t reference) {
-    return "text length " + std::to_string(text.size()) + ", start " + std::to_string(start) + ", file size " +
-           std::to_string(size) + ": engine " + std::to_string(engine) + ", reference " + std::to_string(reference);
+std::string describe(std::string_view text, int64_t start, std::size_t size, int64_t engine,
+                     int64_t reference) {
+    return "text length " + std::to_string(text.size()) + ", start " + std::to_string(start) +
+           ", file size " + std::to_string(size) + ": engine " + std::to_string(engine) + ", reference " +
+           std::to_string(reference);
 }
 
 }  // namespace
@@ -51,12 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string& path = fuzz::writeScratchFile(bytes);
     const int64_t engine = searchBytes(bytes, text, start);
     const int64_t reference = reference::blockSearchFile(path, text, start);
-    if (engine != reference) fuzz::mismatch("searchBytes", describe(text, start, bytes.size(), engine, reference));
+    if (engine != reference)
+        fuzz::mismatch("searchBytes", describe(text, start, bytes.size(), engine, reference));
 
     NextOccurrence next(bytes, text);
     int64_t from = start;
     int64_t last = searchBytes(next, from);
-    if (last != reference) fuzz::mismatch("searchBytes (reused)", describe(text, from, bytes.size(), last, reference));
+    if (last != reference)
+        fuzz::mismatch("searchBytes (reused)", describe(text, from, bytes.size(), last, reference));
     for (const int64_t step : steps) {
         from = last + step;
         last = searchBytes(next, from);

@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     second.store = &saved;
     second.Form_Load("");
     if (second.List_param.items != first.List_param.items)
-        fuzz::mismatch("List_param after saving", listText(first.List_param) + " became " + listText(second.List_param));
+        fuzz::mismatch("List_param after saving",
+                       listText(first.List_param) + " became " + listText(second.List_param));
     if (second.txt_Pfad != first.txt_Pfad)
         fuzz::mismatch("txt_Pfad after saving", "[" + first.txt_Pfad + "] became [" + second.txt_Pfad + "]");
     if (second.Dir1.Path != first.Dir1.Path || second.Dir2.Path != first.Dir2.Path)

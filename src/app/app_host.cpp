@@ -20,7 +20,9 @@ namespace wurlo::app {
 
 AppHost::AppHost(MainWindow& window) : m_window(window) {}
 
-void AppHost::DoEvents() { m_window.pumpEvents(); }
+void AppHost::DoEvents() {
+    m_window.pumpEvents();
+}
 
 MsgBoxResult AppHost::MsgBox(const std::string& text, MsgBoxButtons buttons) {
     if (m_window.isUnloaded()) return buttons == MsgBoxButtons::YesNo ? MsgBoxResult::No : MsgBoxResult::OK;
@@ -58,8 +60,10 @@ MsgBoxResult AppHost::showMessageBox(QWidget* parent, const QString& text, MsgBo
 void AppHost::SetBusyPointer(bool busy) {
     if (busy == m_busy) return;
     m_busy = busy;
-    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else QApplication::restoreOverrideCursor();
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 QUrl AppHost::fileUrl(const std::string& file) {
@@ -80,7 +84,8 @@ void AppHost::OpenWithShell(const std::string& file) {
     const QUrl url = fileUrl(file);
     if (m_shell) m_shell(url);
     // A file type without a program is not reported.
-    else QDesktopServices::openUrl(url);
+    else
+        QDesktopServices::openUrl(url);
 }
 
 void AppHost::openLink(const std::string& link) {
@@ -88,11 +93,16 @@ void AppHost::openLink(const std::string& link) {
     if (!url.isValid()) return;
     if (m_shell) m_shell(url);
     // A link without a program is not reported.
-    else QDesktopServices::openUrl(url);
+    else
+        QDesktopServices::openUrl(url);
 }
 
-void AppHost::ShowInfoWindow() { m_window.showInfoWindow(); }
-void AppHost::CloseInfoWindow() { m_window.closeInfoWindow(); }
+void AppHost::ShowInfoWindow() {
+    m_window.showInfoWindow();
+}
+void AppHost::CloseInfoWindow() {
+    m_window.closeInfoWindow();
+}
 
 std::chrono::system_clock::time_point AppHost::Now() {
     return m_clock ? m_clock() : std::chrono::system_clock::now();

@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QSignalBlocker>
-
 #include <vector>
 
 #include "app/pictures.h"
@@ -32,8 +31,10 @@ std::vector<FolderStep> folderChain(const std::string& folder) {
     if (folder.size() >= 2 && folder[1] == ':') {
         root = folder.substr(0, 2);
         pos = 2;
-        if (pos < folder.size() && isFolderSeparator(folder[pos])) root += folder[pos++];
-        else root += '\\';
+        if (pos < folder.size() && isFolderSeparator(folder[pos]))
+            root += folder[pos++];
+        else
+            root += '\\';
     } else if (!folder.empty() && isFolderSeparator(folder[0])) {
         root = std::string(1, folder[0]);
         pos = 1;
@@ -58,7 +59,8 @@ std::vector<FolderStep> folderChain(const std::string& folder) {
 std::string joinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     if (isFolderSeparator(folder.back())) return folder + name;
-    return folder + (folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos ? '\\' : '/') +
+    return folder +
+           (folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos ? '\\' : '/') +
            name;
 }
 
@@ -115,7 +117,8 @@ void FolderList::showFolder(const std::string& folder, bool reread) {
     for (const FolderStep& step : chain) addItem(folderItem(step, depth++, open));
     QListWidgetItem* current = count() > 0 ? item(count() - 1) : nullptr;
     const std::string base = chain.empty() ? folder : chain.back().path;
-    for (const std::string& name : listSubfolders(folder)) addItem(folderItem({name, joinPath(base, name)}, depth, closed));
+    for (const std::string& name : listSubfolders(folder))
+        addItem(folderItem({name, joinPath(base, name)}, depth, closed));
     if (current) {
         setCurrentItem(current);
         scrollToItem(current);
@@ -159,8 +162,10 @@ void FileList::showPicked(const std::string& fileName) {
     QListWidgetItem* found = nullptr;
     for (int row = 0; row < count() && !found; ++row)
         if (item(row)->data(PathRole).toByteArray() == wanted) found = item(row);
-    if (!found) setCurrentRow(-1);
-    else if (currentItem() != found) setCurrentItem(found);
+    if (!found)
+        setCurrentRow(-1);
+    else if (currentItem() != found)
+        setCurrentItem(found);
 }
 
 }  // namespace wurlo::app

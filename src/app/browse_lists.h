@@ -12,7 +12,6 @@
 
 #include <QComboBox>
 #include <QListWidget>
-
 #include <string>
 
 namespace wurlo::app {

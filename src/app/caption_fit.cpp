@@ -9,7 +9,6 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTextDocument>
-
 #include <algorithm>
 
 #include "app/controls.h"
@@ -24,7 +23,8 @@ constexpr int SmallestPixelSize = 7;
 int widestLine(const QFont& font, const QString& text) {
     const QFontMetrics metrics(font);
     int widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
     return widest;
 }
 
@@ -42,7 +42,8 @@ void shrinkUntilFits(QWidget* widget, const QString& text, int available) {
 
 // The room the style leaves for a caption inside a control of this kind.
 int captionRoom(QWidget* widget) {
-    if (auto* label = qobject_cast<QLabel*>(widget)) return label->contentsRect().width() - 2 * label->margin();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->contentsRect().width() - 2 * label->margin();
     if (qobject_cast<PictureButton*>(widget)) return widget->width() - 2;
     if (qobject_cast<QAbstractButton*>(widget)) return widget->width() - 6;
     if (qobject_cast<QGroupBox*>(widget)) return widget->width() - 16;
@@ -52,7 +53,10 @@ int captionRoom(QWidget* widget) {
         option.editable = combo->isEditable();
         option.rect = combo->rect();
         // The edit field, less the text box's own inner margins.
-        return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() - 6;
+        return combo->style()
+                   ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+                   .width() -
+               6;
     }
     return 0;
 }
@@ -74,7 +78,8 @@ QFont layoutFont(QFont base) {
 }
 
 void fitCaptions(QWidget* root) {
-    for (QWidget* widget : root->findChildren<QWidget*>()) shrinkUntilFits(widget, captionOf(widget), captionRoom(widget));
+    for (QWidget* widget : root->findChildren<QWidget*>())
+        shrinkUntilFits(widget, captionOf(widget), captionRoom(widget));
 }
 
 void fitLines(QPlainTextEdit* text) {

@@ -4,12 +4,12 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-
 #include <algorithm>
 
 namespace wurlo::app {
 
-PictureButton::PictureButton(const QIcon& icon, const QString& caption, QWidget* parent) : QPushButton(parent) {
+PictureButton::PictureButton(const QIcon& icon, const QString& caption, QWidget* parent)
+    : QPushButton(parent) {
     setIcon(icon);
     setIconSize(QSize(16, 16));
     setText(caption);

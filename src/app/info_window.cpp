@@ -28,7 +28,8 @@ W* place(W* widget, const char* name, int left, int top, int width, int height) 
 
 }  // namespace
 
-InfoWindow::InfoWindow(OpenLink openLink, QWidget* parent) : QWidget(parent, Qt::Window), m_openLink(std::move(openLink)) {
+InfoWindow::InfoWindow(OpenLink openLink, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_openLink(std::move(openLink)) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Info"));
     setWindowIcon(appIcon());

@@ -5,7 +5,6 @@
 // shown modeless; it reads the main window's geometry once, when it opens.
 
 #include <QWidget>
-
 #include <functional>
 #include <string>
 

@@ -1,10 +1,9 @@
 #include <QApplication>
-
 #include <iostream>
 
 #include "app/main_window.h"
-#include "app/start_arguments.h"
 #include "app/settings/qt_settings_store.h"
+#include "app/start_arguments.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
-
 #include <algorithm>
 #include <iostream>
 
@@ -56,8 +55,8 @@ void showText(QLineEdit* widget, const std::string& text) {
 void showList(QListWidget* widget, const ListBox& list, std::vector<std::string>& shown) {
     const QSignalBlocker quiet(widget);
     if (list.items != shown) {
-        const bool appended = list.items.size() > shown.size() &&
-                              std::equal(shown.begin(), shown.end(), list.items.begin());
+        const bool appended =
+            list.items.size() > shown.size() && std::equal(shown.begin(), shown.end(), list.items.begin());
         if (!appended) {
             widget->clear();
             shown.clear();
@@ -67,12 +66,15 @@ void showList(QListWidget* widget, const ListBox& list, std::vector<std::string>
             shown.push_back(list.items[i]);
         }
     }
-    const int row = list.ListIndex >= 0 && list.ListIndex < list.ListCount() ? static_cast<int>(list.ListIndex) : -1;
+    const int row =
+        list.ListIndex >= 0 && list.ListIndex < list.ListCount() ? static_cast<int>(list.ListIndex) : -1;
     const auto selected = widget->selectedItems();
     const int selectedRow = selected.isEmpty() ? -1 : widget->row(selected.front());
     if (selectedRow != row) {
-        if (row < 0) widget->clearSelection();
-        else widget->setCurrentRow(row);
+        if (row < 0)
+            widget->clearSelection();
+        else
+            widget->setCurrentRow(row);
     }
     widget->setVisible(list.Visible);
 }
@@ -138,14 +140,12 @@ MainWindow::~MainWindow() {
 void MainWindow::setTabOrder() {
     const MainWindowUi& u = m_ui;
     QWidget* const chain[] = {
-        u.txt_feed, u.cmd_add, u.List_param, u.List_ergeb, u.cmd_clear, u.cdm_rem,
-        u.cmd_file, u.cmd_info, u.cmd_opts, u.cmd_exec, u.cmd_exit,
-        u.Drive1, u.Dir1, u.File1, u.txt_file, u.cmd_verzeichnis, u.combo_zeit, u.cmd_close,
-        u.txt_Pfad, u.Drive2, u.Dir2, u.cmd_Datei, u.cmd_exitdatei,
-        u.List_ASM, u.List1,
+        u.txt_feed,  u.cmd_add,         u.List_param, u.List_ergeb, u.cmd_clear, u.cdm_rem, u.cmd_file,
+        u.cmd_info,  u.cmd_opts,        u.cmd_exec,   u.cmd_exit,   u.Drive1,    u.Dir1,    u.File1,
+        u.txt_file,  u.cmd_verzeichnis, u.combo_zeit, u.cmd_close,  u.txt_Pfad,  u.Drive2,  u.Dir2,
+        u.cmd_Datei, u.cmd_exitdatei,   u.List_ASM,   u.List1,
     };
-    for (size_t i = 1; i < std::size(chain); ++i)
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    for (size_t i = 1; i < std::size(chain); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
     // The name box has the focus when the window opens.
     u.txt_feed->setFocus();
 }
@@ -222,9 +222,12 @@ void MainWindow::connectInputs() {
     Form1& f = m_form;
 
     // Text typed by the user.
-    connect(u.txt_Pfad, &QLineEdit::textEdited, this, [&f](const QString& text) { f.txt_Pfad = fromQt(text); });
-    connect(u.txt_file, &QLineEdit::textEdited, this, [&f](const QString& text) { f.txt_file = fromQt(text); });
-    connect(u.txt_feed, &QLineEdit::textEdited, this, [&f](const QString& text) { f.txt_feed = fromQt(text); });
+    connect(u.txt_Pfad, &QLineEdit::textEdited, this,
+            [&f](const QString& text) { f.txt_Pfad = fromQt(text); });
+    connect(u.txt_file, &QLineEdit::textEdited, this,
+            [&f](const QString& text) { f.txt_file = fromQt(text); });
+    connect(u.txt_feed, &QLineEdit::textEdited, this,
+            [&f](const QString& text) { f.txt_feed = fromQt(text); });
     connect(u.combo_zeit, &QComboBox::editTextChanged, this,
             [&f](const QString& text) { f.combo_zeit = fromQt(text); });
     connect(u.txt_file, &QLineEdit::returnPressed, this, [this] {
@@ -239,8 +242,10 @@ void MainWindow::connectInputs() {
     // A click on an entry of the name list runs its click handler, and so
     // does the keyboard moving the selection; a mouse press that moves the
     // selection waits for the click.
-    const std::pair<QListWidget*, ListBox*> lists[] = {
-        {u.List_param, &f.List_param}, {u.List_ergeb, &f.List_ergeb}, {u.List_ASM, &f.List_ASM}, {u.List1, &f.List1}};
+    const std::pair<QListWidget*, ListBox*> lists[] = {{u.List_param, &f.List_param},
+                                                       {u.List_ergeb, &f.List_ergeb},
+                                                       {u.List_ASM, &f.List_ASM},
+                                                       {u.List1, &f.List1}};
     for (const auto& [widget, list] : lists) {
         connect(widget, &QListWidget::itemSelectionChanged, this, [this, widget = widget, list = list] {
             const auto selected = widget->selectedItems();
@@ -250,7 +255,8 @@ void MainWindow::connectInputs() {
         });
     }
     u.List_param->viewport()->installEventFilter(this);
-    connect(u.List_param, &QListWidget::itemClicked, this, [this] { runFormHandler(&Form1::List_param_Click); });
+    connect(u.List_param, &QListWidget::itemClicked, this,
+            [this] { runFormHandler(&Form1::List_param_Click); });
 
     // The browsing lists hand over the bytes of the chosen entry; the record
     // takes them, then the list's handler runs.
@@ -281,7 +287,8 @@ void MainWindow::connectInputs() {
         {u.cmd_exitdatei, &Form1::cmd_exitdatei_Click},
     };
     for (const auto& [button, handler] : buttons)
-        connect(button, &QAbstractButton::clicked, this, [this, handler = handler] { runFormHandler(handler); });
+        connect(button, &QAbstractButton::clicked, this,
+                [this, handler = handler] { runFormHandler(handler); });
     connect(u.cmd_exit, &QAbstractButton::clicked, this, [this] {
         runFormHandler(&Form1::cmd_exit_Click);
         close();
@@ -396,7 +403,9 @@ void MainWindow::showInfoWindow() {
     m_info->placeAndSlideIn(m_form.Me, screenOrigin());
 }
 
-InfoWindow* MainWindow::infoWindow() const { return m_info; }
+InfoWindow* MainWindow::infoWindow() const {
+    return m_info;
+}
 
 void MainWindow::closeInfoWindow() {
     if (m_info) m_info->close();

@@ -15,7 +15,6 @@
 #include <QSize>
 #include <QTimer>
 #include <QWidget>
-
 #include <string>
 #include <vector>
 

@@ -9,7 +9,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-
 #include <initializer_list>
 
 #include "app/browse_lists.h"
@@ -30,11 +29,18 @@ struct Look {
     QColor background;  // invalid: the palette's (only drawn when not transparent)
 };
 
-Look greyText() { return {true, false, QColor(128, 128, 128), QColor()}; }
-Look opaque(const QColor& background = QColor()) { return {false, false, QColor(), background}; }
-Look bordered() { return {true, true, QColor(), QColor()}; }
-Look opaqueBordered(const QColor& background = QColor()) { return {false, true, QColor(), background}; }
-
+Look greyText() {
+    return {true, false, QColor(128, 128, 128), QColor()};
+}
+Look opaque(const QColor& background = QColor()) {
+    return {false, false, QColor(), background};
+}
+Look bordered() {
+    return {true, true, QColor(), QColor()};
+}
+Look opaqueBordered(const QColor& background = QColor()) {
+    return {false, true, QColor(), background};
+}
 
 template <typename W>
 W* place(W* widget, const char* name, QRect twips) {
@@ -43,7 +49,9 @@ W* place(W* widget, const char* name, QRect twips) {
     return widget;
 }
 
-QRect tw(int left, int top, int width, int height) { return {left, top, width, height}; }
+QRect tw(int left, int top, int width, int height) {
+    return {left, top, width, height};
+}
 
 void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
     QPalette palette = widget->palette();
@@ -51,7 +59,8 @@ void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
     widget->setPalette(palette);
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, QRect twips, const Look& look = Look()) {
+QLabel* label(QWidget* parent, const char* name, const QString& text, QRect twips,
+              const Look& look = Look()) {
     auto* widget = place(new QLabel(text, parent), name, twips);
     widget->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (look.bordered) {
@@ -138,8 +147,8 @@ void buildFilePanel(MainWindowUi& ui) {
     ui.Dir1 = place(new FolderList(f), "Dir1", tw(120, 600, 2055, 2790));
     ui.File1 = place(new FileList(f), "File1", tw(2160, 600, 3615, 2820));
     ui.Label7 = label(f, "Label7", QStringLiteral("Timer: Start Uhrzeit"), tw(3960, 3480, 1455, 255));
-    ui.lbl_stop = label(f, "lbl_stop", QStringLiteral("0"), tw(5520, 3480, 195, 255),
-                        opaque(QColor(255, 0, 0)));
+    ui.lbl_stop =
+        label(f, "lbl_stop", QStringLiteral("0"), tw(5520, 3480, 195, 255), opaque(QColor(255, 0, 0)));
     ui.lbl_stop->hide();
     ui.cmd_verzeichnis = button(f, "cmd_verzeichnis", QStringLiteral("das gesamte Verzeichnis durchsuchen"),
                                 tw(120, 3540, 3135, 315));
@@ -174,8 +183,8 @@ void buildParameterFrame(MainWindowUi& ui) {
     ui.txt_feed = textBox(f, "txt_feed", QString(), tw(120, 4560, 3255, 285));
     ui.cmd_add = button(f, "cmd_add", QStringLiteral("+"), tw(3480, 4560, 375, 255));
     ui.cmd_clear = button(f, "cmd_clear", QStringLiteral("Liste löschen"), tw(120, 4920, 1215, 255));
-    ui.lbl_cnt = label(f, "lbl_cnt", QString(), tw(3120, 4920, 255, 255),
-                       opaqueBordered(QColor(255, 192, 192)));
+    ui.lbl_cnt =
+        label(f, "lbl_cnt", QString(), tw(3120, 4920, 255, 255), opaqueBordered(QColor(255, 192, 192)));
     ui.lbl_cnt->hide();
     ui.cdm_rem = button(f, "cdm_rem", QStringLiteral("-"), tw(3480, 4920, 375, 255));
     ui.lbl_time = label(f, "lbl_time", QStringLiteral("Uhrzeit"), tw(6360, 5040, 1095, 255), bordered());
@@ -185,7 +194,8 @@ void buildParameterFrame(MainWindowUi& ui) {
 void buildProbeDisplay(MainWindowUi& ui) {
     QWidget* f = ui.Frame1;
     const QColor menu = QApplication::palette("QMenu").color(QPalette::Window);
-    for (auto [slot, name, text, top] : {std::tuple{&ui.P1, "P1", "P1", 240}, std::tuple{&ui.txt_P1, "txt_P1", "txt_P1", 600}}) {
+    for (auto [slot, name, text, top] :
+         {std::tuple{&ui.P1, "P1", "P1", 240}, std::tuple{&ui.txt_P1, "txt_P1", "txt_P1", 600}}) {
         *slot = textBox(f, name, QString::fromLatin1(text), tw(120, top, 3855, 285));
         (*slot)->setEnabled(false);
         QPalette palette = (*slot)->palette();
@@ -235,14 +245,14 @@ void buildMainWindowUi(QWidget* w, MainWindowUi& ui) {
     ui.Frame3->hide();
     ui.Pfad = label(w, "Pfad", QString(), tw(120, 5880, 7575, 255), greyText());
     ui.Frame6 = frame(w, "Frame6", QString(), tw(3960, 6000, 3615, 375));
-    ui.lbl_status = label(w, "lbl_status", QStringLiteral("STATUS"), tw(120, 6120, 3735, 255),
-                          opaqueBordered());
+    ui.lbl_status =
+        label(w, "lbl_status", QStringLiteral("STATUS"), tw(120, 6120, 3735, 255), opaqueBordered());
     ui.List_ASM = listBox(w, "List_ASM", tw(120, 6600, 7455, 1620));
     ui.List1 = listBox(w, "List1", tw(7800, 6600, 6615, 1620));
     ui.Frame1 = frame(w, "Frame1", QStringLiteral("Info"), tw(120, 8400, 7455, 1695));
 
-    ui.ProgressBar1 = label(ui.Frame6, "ProgressBar1", QString(), tw(0, 120, 3600, 135),
-                            opaque(QColor(0, 0, 192)));
+    ui.ProgressBar1 =
+        label(ui.Frame6, "ProgressBar1", QString(), tw(0, 120, 3600, 135), opaque(QColor(0, 0, 192)));
 
     buildToolStrip(ui);
     buildFilePanel(ui);

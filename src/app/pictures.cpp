@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
-
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -69,7 +68,8 @@ void paintFolder(QPainter& p) {
     front.setColorAt(0, QColor(0xff, 0xe0, 0x70));
     front.setColorAt(1, QColor(0xf2, 0xbd, 0x30));
     p.setBrush(front);
-    p.drawPolygon(QPolygonF({QPointF(1.5, 13.5), QPointF(3.0, 7.0), QPointF(15.5, 7.0), QPointF(14.5, 13.5)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(1.5, 13.5), QPointF(3.0, 7.0), QPointF(15.5, 7.0), QPointF(14.5, 13.5)}));
 }
 
 void paintDisk(QPainter& p) {
@@ -135,7 +135,8 @@ void paintExit(QPainter& p) {
     p.setBrush(QColor(0x2a, 0x20, 0x18));
     p.drawRect(QRectF(7.5, 1.5, 7.0, 13.0));
     p.setBrush(QColor(0xc0, 0x84, 0x48));
-    p.drawPolygon(QPolygonF({QPointF(14.5, 1.5), QPointF(11.5, 3.0), QPointF(11.5, 16.0), QPointF(14.5, 14.5)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(14.5, 1.5), QPointF(11.5, 3.0), QPointF(11.5, 16.0), QPointF(14.5, 14.5)}));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xff, 0xe0, 0x60));
     p.drawEllipse(QPointF(12.4, 9.0), 0.6, 0.6);
@@ -157,7 +158,8 @@ void paintAppIcon(QPainter& p) {
     // The report sheet.
     p.setPen(outline(QColor(0x1a, 0x2a, 0x40), 1.2));
     p.setBrush(Qt::white);
-    p.drawPolygon(QPolygonF({QPointF(20, 7), QPointF(35, 7), QPointF(41, 13), QPointF(41, 37), QPointF(20, 37)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(20, 7), QPointF(35, 7), QPointF(41, 13), QPointF(41, 37), QPointF(20, 37)}));
     p.setPen(outline(QColor(0x3d, 0x64, 0x96), 2.0));
     for (const qreal y : {16.0, 21.0, 26.0, 31.0}) p.drawLine(QPointF(24, y), QPointF(37, y));
     // The model part: a block seen from above, front and side.
@@ -178,10 +180,18 @@ void paintAppIcon(QPainter& p) {
 
 }  // namespace
 
-QIcon folderIcon() { return themeOr("folder", paintFolder); }
-QIcon diskIcon() { return themeOr("media-floppy", paintDisk); }
-QIcon reportIcon() { return iconFrom(paintReport); }
-QIcon exitIcon() { return iconFrom(paintExit); }
+QIcon folderIcon() {
+    return themeOr("folder", paintFolder);
+}
+QIcon diskIcon() {
+    return themeOr("media-floppy", paintDisk);
+}
+QIcon reportIcon() {
+    return iconFrom(paintReport);
+}
+QIcon exitIcon() {
+    return iconFrom(paintExit);
+}
 
 QIcon appIcon() {
     QIcon icon;
@@ -281,7 +291,8 @@ QPixmap infoPicture(QSize size) {
         p.drawEllipse(QRectF(16, 30, 8, 30));
         // The sheet with name = value lines.
         p.setBrush(Qt::white);
-        p.drawPolygon(QPolygonF({QPointF(62, 10), QPointF(84, 10), QPointF(92, 18), QPointF(92, 68), QPointF(62, 68)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(62, 10), QPointF(84, 10), QPointF(92, 18), QPointF(92, 68), QPointF(62, 68)}));
         p.drawPolyline(QPolygonF({QPointF(84, 10), QPointF(84, 18), QPointF(92, 18)}));
         for (int row = 0; row < 6; ++row) {
             const qreal y = 24 + row * 7;

@@ -20,8 +20,8 @@ namespace wurlo::app {
 [[nodiscard]] QIcon appIcon();
 
 // Pictures of a given size in logical pixels.
-[[nodiscard]] QPixmap stopSignPicture(QSize size);   // red octagonal STOP sign
-[[nodiscard]] QPixmap bannerPicture(QSize size);     // grey banner, "Parameter" embossed, reading upwards
-[[nodiscard]] QPixmap infoPicture(QSize size);       // a model part handing its values to a sheet
+[[nodiscard]] QPixmap stopSignPicture(QSize size);  // red octagonal STOP sign
+[[nodiscard]] QPixmap bannerPicture(QSize size);    // grey banner, "Parameter" embossed, reading upwards
+[[nodiscard]] QPixmap infoPicture(QSize size);      // a model part handing its values to a sheet
 
 }  // namespace wurlo::app

@@ -28,10 +28,14 @@ StartArguments parseStartArguments(const std::vector<std::string>& arguments) {
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
-            if (argument == "--") optionsEnded = true;
-            else if (argument == "-h" || argument == "--help") result.help = true;
-            else if (argument == "--version") result.version = true;
-            else result.error = "unknown option \"" + argument + "\"";
+            if (argument == "--")
+                optionsEnded = true;
+            else if (argument == "-h" || argument == "--help")
+                result.help = true;
+            else if (argument == "--version")
+                result.version = true;
+            else
+                result.error = "unknown option \"" + argument + "\"";
             continue;
         }
         words.push_back(argument);

@@ -3,7 +3,6 @@
 // The window program's command line: wurlo [MODELFILE].
 
 #include <QStringList>
-
 #include <string>
 #include <vector>
 

@@ -26,7 +26,9 @@ std::size_t sequenceLength(unsigned char lead) {
 
 }  // namespace
 
-QString toQt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString toQt(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 std::string fromQt(const QString& text) {
     const QByteArray bytes = text.toUtf8();
@@ -53,7 +55,9 @@ QString toQtDisplay(const std::string& text) {
     return toQt(shown);
 }
 
-QByteArray toBytes(const std::string& text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
+QByteArray toBytes(const std::string& text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 std::string fromBytes(const QByteArray& bytes) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));

@@ -8,7 +8,8 @@ std::string usageText() {
     return "Usage:\n"
            "  wurlo-cli [-p NAME]... [-o DIR] [--json] [--csv FILE] MODELFILE...\n"
            "  wurlo-cli --batch DIR [-p NAME]... [-o DIR] [--json] [--csv FILE] [--jobs N] [--latest]\n"
-           "  wurlo-cli --typed [-p NAME]... [--no-report] [--json] [--csv FILE] (MODELFILE... | --batch DIR)\n"
+           "  wurlo-cli --typed [-p NAME]... [--no-report] [--json] [--csv FILE] (MODELFILE... | --batch "
+           "DIR)\n"
            "  wurlo-cli --typed --survey DIR\n"
            "\n"
            "Reads parameter values out of part and assembly model files (*.prt.N, *.asm.N)\n"
@@ -101,7 +102,8 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
         result.error = "--survey needs --typed";
     } else if (a.surveyDir && (a.batchDir || !a.modelFiles.empty())) {
         result.error = "--survey takes no model files and no --batch";
-    } else if (a.surveyDir && (a.namesGiven || outputDirGiven || a.json || a.csvFile || a.noReport || a.latest)) {
+    } else if (a.surveyDir &&
+               (a.namesGiven || outputDirGiven || a.json || a.csvFile || a.noReport || a.latest)) {
         // The survey prints its table and nothing else; an option it would
         // ignore is a mistake worth hearing about.
         result.error = "--survey takes no -p, -o, --json, --csv, --no-report or --latest";

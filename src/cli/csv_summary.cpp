@@ -7,8 +7,8 @@
 
 #include "engine/extraction.h"
 #include "engine/form1.h"
-#include "report/csv_table.h"
 #include "engine/model_file.h"
+#include "report/csv_table.h"
 
 namespace wurlo::cli {
 namespace {
@@ -32,7 +32,8 @@ std::string summaryHeader(const std::vector<std::string>& names) {
 std::string summaryRow(const Form1& form, const std::vector<std::string>& names, bool read) {
     std::vector<std::string> fields{form.lbl_File};
     const auto& values = form.List_ergeb.items;
-    for (std::size_t i = 0; i < names.size(); ++i) fields.push_back(i < values.size() ? values[i] : std::string());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        fields.push_back(i < values.size() ? values[i] : std::string());
     const auto& lines = form.List_ASM.items;
     const bool assembly = !lines.empty() && lines.front() == kAssemblyHeader;
     fields.push_back(read && assembly ? std::to_string(lines.size() - 1) : std::string());

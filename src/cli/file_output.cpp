@@ -66,7 +66,8 @@ std::string textOutput(const FileResult& r) {
     std::string out;
     out.append(r.file).append("\n");
     out.append("report: ").append(r.report).append(r.saved ? "" : " (not written)").append("\n");
-    for (const auto& [name, value] : r.parameters) out.append(name).append("  :  ").append(value).append("\n");
+    for (const auto& [name, value] : r.parameters)
+        out.append(name).append("  :  ").append(value).append("\n");
     if (!r.components.empty()) {
         out.append("components:\n");
         for (const std::string& c : r.components) out.append("  ").append(c).append("\n");
@@ -83,8 +84,8 @@ std::string jsonLine(const FileResult& r) {
     out += ",\"parameters\":[";
     for (std::size_t i = 0; i < r.parameters.size(); ++i) {
         if (i) out += ',';
-        out += "{\"name\":" + jsonString(r.parameters[i].first) + ",\"value\":" + jsonString(r.parameters[i].second) +
-               "}";
+        out += "{\"name\":" + jsonString(r.parameters[i].first) +
+               ",\"value\":" + jsonString(r.parameters[i].second) + "}";
     }
     out += "],\"components\":[";
     for (std::size_t i = 0; i < r.components.size(); ++i) {
@@ -99,9 +100,9 @@ std::string problemLines(const FileResult& r) {
     std::string out;
     if (!r.read) out += "wurlo-cli: cannot read \"" + r.file + "\": " + r.readProblem + "\n";
     if (!r.saved)
-        out += "wurlo-cli: cannot write report \"" + r.report + "\": " + englishWriteReason(r.writeError) + "\n";
+        out +=
+            "wurlo-cli: cannot write report \"" + r.report + "\": " + englishWriteReason(r.writeError) + "\n";
     return out;
 }
-
 
 }  // namespace wurlo::cli

@@ -22,15 +22,15 @@ namespace wurlo::cli {
 
 // What one run left in the record, copied out for printing.
 struct FileResult {
-    std::string file;            // lbl_File, as given
-    std::string report;          // Pfad
-    bool read = false;           // the run read the model file
-    std::string readProblem;     // English reason when it could not be read
-    bool saved = false;          // the report was written
-    std::error_code writeError;  // why it was not
-    std::string status;          // lbl_status after the run
+    std::string file;                                             // lbl_File, as given
+    std::string report;                                           // Pfad
+    bool read = false;                                            // the run read the model file
+    std::string readProblem;                                      // English reason when it could not be read
+    bool saved = false;                                           // the report was written
+    std::error_code writeError;                                   // why it was not
+    std::string status;                                           // lbl_status after the run
     std::vector<std::pair<std::string, std::string>> parameters;  // one per List_ergeb entry
-    std::vector<std::string> components;  // List_ASM without its header line
+    std::vector<std::string> components;                          // List_ASM without its header line
 };
 
 // The parameter names of the run: the -p names in order, or "BENENNUNG".
@@ -58,7 +58,8 @@ FileResult runModelFile(Form1& form, const std::string& modelFile, const CliArgs
 [[nodiscard]] std::string problemLines(const FileResult& result);
 
 // True when the file was read and its report written.
-[[nodiscard]] inline bool succeeded(const FileResult& result) { return result.read && result.saved; }
-
+[[nodiscard]] inline bool succeeded(const FileResult& result) {
+    return result.read && result.saved;
+}
 
 }  // namespace wurlo::cli

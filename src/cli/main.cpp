@@ -18,8 +18,11 @@ int main(int argc, char** argv) {
         return static_cast<int>(ExitCode::Ok);
     }
     ExitCode code = ExitCode::Ok;
-    if (parsed.args.typed) code = runTyped(parsed.args);
-    else if (parsed.args.batchDir) code = runBatch(parsed.args);
-    else code = runModelFiles(parsed.args);
+    if (parsed.args.typed)
+        code = runTyped(parsed.args);
+    else if (parsed.args.batchDir)
+        code = runBatch(parsed.args);
+    else
+        code = runModelFiles(parsed.args);
     return static_cast<int>(code);
 }

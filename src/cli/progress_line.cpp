@@ -10,7 +10,9 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
 ProgressLine::ProgressLine(bool enabled, std::ostream& out) : m_enabled(enabled), m_out(out) {}
 
-ProgressLine::~ProgressLine() { clear(); }
+ProgressLine::~ProgressLine() {
+    clear();
+}
 
 void ProgressLine::update(int64_t done, int64_t total) {
     if (!m_enabled) return;
@@ -19,8 +21,8 @@ void ProgressLine::update(int64_t done, int64_t total) {
     m_lastDraw = now;
     const double seconds = std::chrono::duration<double>(now - m_start).count();
     const auto rate = static_cast<int64_t>(seconds > 0 ? static_cast<double>(done) / seconds : 0.0);
-    std::string text = std::to_string(done) + " of " + std::to_string(total) + " files, " + std::to_string(rate) +
-                       " files/s";
+    std::string text = std::to_string(done) + " of " + std::to_string(total) + " files, " +
+                       std::to_string(rate) + " files/s";
     // Blanks over what a longer earlier line left.
     if (text.size() < m_shown) text.append(m_shown - text.size(), ' ');
     m_out << '\r' << text << std::flush;

@@ -12,8 +12,8 @@
 #include "cli/progress_line.h"
 #include "cli/terminal.h"
 #include "engine/form1.h"
-#include "finder/batch_run.h"
 #include "engine/model_file.h"
+#include "finder/batch_run.h"
 
 namespace wurlo::cli {
 

@@ -32,7 +32,12 @@ bool isAsciiAlnum(unsigned char c) {
 // up among them, is dropped.
 bool acceptedInValue(unsigned char c) {
     switch (c) {
-        case '_': case '.': case '-': case ')': case '(': case ' ':
+        case '_':
+        case '.':
+        case '-':
+        case ')':
+        case '(':
+        case ' ':
             return true;
         default:
             return isAsciiAlnum(c);
@@ -42,14 +47,23 @@ bool acceptedInValue(unsigned char c) {
 // Characters a component name keeps (Windows-1252 umlauts included).
 bool acceptedInComponent(unsigned char c) {
     switch (c) {
-        case 0xFC: case 0xF6: case 0xE4: case 0xDC: case 0xD6: case 0xC4: case '_': case '-':
+        case 0xFC:
+        case 0xF6:
+        case 0xE4:
+        case 0xDC:
+        case 0xD6:
+        case 0xC4:
+        case '_':
+        case '-':
             return true;
         default:
             return isAsciiAlnum(c);
     }
 }
 
-bool endsComponent(unsigned char c) { return c == ' ' || c == '\r' || c == '\n'; }
+bool endsComponent(unsigned char c) {
+    return c == ' ' || c == '\r' || c == '\n';
+}
 
 // The byte at a 1-based position, or nothing past either end.
 std::optional<unsigned char> byteAt(std::string_view bytes, int64_t position) {
@@ -57,10 +71,13 @@ std::optional<unsigned char> byteAt(std::string_view bytes, int64_t position) {
     return static_cast<unsigned char>(bytes[static_cast<std::size_t>(position - 1)]);
 }
 
-std::string decimal(int64_t value) { return std::to_string(value); }
+std::string decimal(int64_t value) {
+    return std::to_string(value);
+}
 
 // The parameter loop; leaves the loop at the first empty name.
-void extractValues(const ExtractionInput& input, ExtractionResult& result, const ExtractionProgress& progress) {
+void extractValues(const ExtractionInput& input, ExtractionResult& result,
+                   const ExtractionProgress& progress) {
     const std::string_view bytes = input.state == ModelFileState::Read ? input.bytes : std::string_view{};
     const bool readable = input.state == ModelFileState::Read;
 
@@ -131,7 +148,8 @@ void extractValues(const ExtractionInput& input, ExtractionResult& result, const
 
 // The component scan of an assembly. A file that could not be read is
 // scanned as empty text.
-void listComponents(const ExtractionInput& input, ExtractionResult& result, const ExtractionProgress& progress) {
+void listComponents(const ExtractionInput& input, ExtractionResult& result,
+                    const ExtractionProgress& progress) {
     const std::string_view text = input.state == ModelFileState::Read ? input.bytes : std::string_view{};
     result.List_ASM.emplace_back(kAssemblyHeader);
 
@@ -160,7 +178,8 @@ void listComponents(const ExtractionInput& input, ExtractionResult& result, cons
             if (acceptedInComponent(*c)) name += static_cast<char>(*c);
         }
         result.txt_P1 = cp1252ToUtf8(name);
-        if (name.compare(0, kExcludedPrefix.size(), kExcludedPrefix) != 0) result.List_ASM.push_back(*result.txt_P1);
+        if (name.compare(0, kExcludedPrefix.size(), kExcludedPrefix) != 0)
+            result.List_ASM.push_back(*result.txt_P1);
         if (progress) progress(ExtractionStep::AssemblyPass, result);
 
         if (prev > pos) break;

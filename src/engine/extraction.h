@@ -96,7 +96,8 @@ using ExtractionProgress = std::function<void(ExtractionStep, const ExtractionRe
 // is longer than 2k + 1, its last k + 1 characters go); "3" and empty become
 // "- nicht belegt -". `lbll` and `lblr` receive the probe texts of the last
 // pass when given.
-[[nodiscard]] std::string cleanValue(std::string built, std::string* lbll = nullptr, std::string* lblr = nullptr);
+[[nodiscard]] std::string cleanValue(std::string built, std::string* lbll = nullptr,
+                                     std::string* lblr = nullptr);
 
 // True when the bytes begin with a first line "#UGC:2 <type> <release> ..."
 // whose release number is 1368 or more: such files use the newer layout

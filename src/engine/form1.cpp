@@ -11,8 +11,10 @@ void ListBox::RemoveItem(int64_t index) {
     items.erase(items.begin() + index);
     // Removing the selected entry leaves nothing selected; the selection of
     // an entry behind the removed one moves up with it.
-    if (index == ListIndex) ListIndex = -1;
-    else if (index < ListIndex) --ListIndex;
+    if (index == ListIndex)
+        ListIndex = -1;
+    else if (index < ListIndex)
+        --ListIndex;
 }
 
 MsgBoxResult FormHost::MsgBox(const std::string& /*text*/, MsgBoxButtons buttons) {

@@ -32,7 +32,10 @@ struct ListBox {
 
     [[nodiscard]] int64_t ListCount() const { return static_cast<int64_t>(items.size()); }
     void AddItem(std::string text) { items.push_back(std::move(text)); }
-    void Clear() { items.clear(); ListIndex = -1; }
+    void Clear() {
+        items.clear();
+        ListIndex = -1;
+    }
     void RemoveItem(int64_t index);
 };
 
@@ -76,7 +79,7 @@ struct WindowGeometry {
     int Height = 6885;
     bool Minimized = false;
     bool Maximized = false;
-    int ScreenWidth = 15360;   // width of the screen the window is on
+    int ScreenWidth = 15360;  // width of the screen the window is on
     int ScreenHeight = 11520;
 };
 

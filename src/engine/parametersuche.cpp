@@ -1,5 +1,3 @@
-#include "engine/prepared_extraction.h"
-
 #include <optional>
 #include <string>
 #include <utility>
@@ -8,6 +6,7 @@
 #include "engine/extraction.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
+#include "engine/prepared_extraction.h"
 
 namespace wurlo {
 namespace {
@@ -72,7 +71,8 @@ void beginRun(Form1& form) {
     form.List_ergeb.Clear();
 }
 
-ExtractionInput extractionInput(const std::string& path, std::vector<std::string> names, const ModelFile& file) {
+ExtractionInput extractionInput(const std::string& path, std::vector<std::string> names,
+                                const ModelFile& file) {
     const std::string ext = Form1::GetExt(path);
     ExtractionInput input;
     input.bytes = file.bytes;

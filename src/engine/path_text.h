@@ -17,7 +17,9 @@ inline constexpr char kNativeSeparator = '\\';
 inline constexpr char kNativeSeparator = '/';
 #endif
 
-[[nodiscard]] constexpr bool isFolderSeparator(char c) { return c == '\\' || c == '/'; }
+[[nodiscard]] constexpr bool isFolderSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 [[nodiscard]] constexpr bool endsInFolderSeparator(std::string_view text) {
     return !text.empty() && isFolderSeparator(text.back());

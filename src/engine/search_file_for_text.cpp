@@ -136,8 +136,12 @@ bool DirExists(const std::string& Path) {
     }
 }
 
-bool Form1::DirExists(const std::string& Path) { return wurlo::DirExists(Path); }
-bool Form1::FileExists(const std::string& sFile) { return wurlo::FileExists(sFile); }
+bool Form1::DirExists(const std::string& Path) {
+    return wurlo::DirExists(Path);
+}
+bool Form1::FileExists(const std::string& sFile) {
+    return wurlo::FileExists(sFile);
+}
 int64_t Form1::SearchFileForText(const std::string& sFile, const std::string& sText, int64_t lngStart) {
     return wurlo::SearchFileForText(sFile, sText, lngStart);
 }

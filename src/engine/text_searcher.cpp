@@ -19,7 +19,8 @@ TextSearcher::TextSearcher(std::string_view text) : m_text(text) {
     m_shift.fill(static_cast<uint8_t>(last));
     // Later pairs overwrite earlier ones in a bucket, so each bucket keeps
     // the smallest shift of the pairs that share it, never one too large.
-    for (std::size_t end = 1; end < last; ++end) m_shift[pairBucket(t[end - 1], t[end])] = static_cast<uint8_t>(last - end);
+    for (std::size_t end = 1; end < last; ++end)
+        m_shift[pairBucket(t[end - 1], t[end])] = static_cast<uint8_t>(last - end);
     // The bucket of the text's own last pair marks a window worth comparing;
     // after a mismatch there it moves on by that bucket's shift.
     const std::size_t lastPair = pairBucket(t[last - 1], t[last]);
@@ -60,7 +61,8 @@ int64_t TextSearcher::findByPairs(std::string_view haystack, int64_t from) const
             shift = m_shift[pairBucket(h[end - 1], h[end])];
         }
         if (shift == 0) {
-            if (std::memcmp(h + end - (m - 1), m_text.data(), static_cast<std::size_t>(m)) == 0) return end - (m - 1);
+            if (std::memcmp(h + end - (m - 1), m_text.data(), static_cast<std::size_t>(m)) == 0)
+                return end - (m - 1);
             shift = m_shiftAfterMismatch;
         }
         end += shift;

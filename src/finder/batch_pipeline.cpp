@@ -184,7 +184,8 @@ private:
         {
             std::unique_lock lock(m_mutex);
             const std::size_t previous = m_previousWriter[index];
-            m_reportWritten.wait(lock, [&] { return m_cancelled || previous == kNone || m_written[previous]; });
+            m_reportWritten.wait(lock,
+                                 [&] { return m_cancelled || previous == kNone || m_written[previous]; });
             if (m_cancelled) return;
             date = m_date;
         }
@@ -215,8 +216,8 @@ private:
     std::string m_date;
     std::vector<std::size_t> m_previousWriter;  // the last earlier file with the same report, or kNone
     std::vector<char> m_written;                // the file's report is written (or will never be)
-    std::size_t m_next = 0;   // next file to claim
-    std::size_t m_taken = 0;  // files taken by the calling thread
+    std::size_t m_next = 0;                     // next file to claim
+    std::size_t m_taken = 0;                    // files taken by the calling thread
     bool m_cancelled = false;
     std::vector<std::thread> m_threads;
 };
@@ -276,7 +277,8 @@ int64_t processCollectedFiles(Form1& form, int jobs, const std::function<void(in
         // thread, once the workers have stopped, so that every report of a
         // shared name is written again in list order.
         const bool stillValid = prepared && prepared->report && prepared->path == form.lbl_File &&
-                                prepared->names == form.List_param.items && pool->folderText() == form.txt_Pfad;
+                                prepared->names == form.List_param.items &&
+                                pool->folderText() == form.txt_Pfad;
         if (!stillValid) {
             pool.reset();
             return processed + processSequentially(form, i, count, afterEachFile);

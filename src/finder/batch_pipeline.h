@@ -34,8 +34,6 @@ inline constexpr int kFilesAheadPerWorker = 2;
 // single file is larger.
 inline constexpr uint64_t kDefaultBytesInFlightLimit = uint64_t{1} << 30;
 
-
-
 // Processes every entry of form.List1 in order: puts it into lbl_File, clears
 // List_ASM, hides cmd_exec, applies its extraction and its report, then calls
 // afterEachFile with its index. With one job this is the plain loop over

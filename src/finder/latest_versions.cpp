@@ -18,10 +18,12 @@ bool isSeparator(char c) {
 #endif
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 struct Versioned {
-    std::string model;     // folder, then the case-folded name and type
+    std::string model;         // folder, then the case-folded name and type
     std::string_view version;  // the digits, leading zeros removed
 };
 

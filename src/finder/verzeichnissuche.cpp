@@ -75,7 +75,8 @@ BatchResult runDirectoryBatch(Form1& form, const BatchOptions& options) {
     if (options.latestVersionsOnly) form.List1.items = latestVersionsOnly(form.List1.items);
 
     // Every collected file is processed, in the order of List1.
-    result.processed = processCollectedFiles(form, options.jobs, options.afterEachFile, options.bytesInFlightLimit);
+    result.processed =
+        processCollectedFiles(form, options.jobs, options.afterEachFile, options.bytesInFlightLimit);
     result.outcome = BatchOutcome::Processed;
     return result;
 }

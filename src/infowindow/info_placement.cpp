@@ -14,8 +14,7 @@ InfoPlacement placeInfoWindow(const WindowGeometry& main, double infoWidth) {
 
     placement.top = main.Top;
     // Compared in single precision, as the sizes come from the window system.
-    const float rightEdgeOfInfo =
-        static_cast<float>(static_cast<double>(main.Width) + main.Left + infoWidth);
+    const float rightEdgeOfInfo = static_cast<float>(static_cast<double>(main.Width) + main.Left + infoWidth);
     if (rightEdgeOfInfo > static_cast<float>(main.ScreenWidth)) {
         placement.side = InfoSide::LeftOfMain;
         placement.left = main.Left - infoWidth;

@@ -1,8 +1,7 @@
-#include "engine/form1.h"
-
 #include <string_view>
 
 #include "engine/extraction.h"
+#include "engine/form1.h"
 #include "engine/model_file.h"
 #include "report/replace_file.h"
 #include "report/report_path.h"

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "engine/form1.h"
-#include "mainwindow/settings_store.h"
 #include "engine/path_text.h"
+#include "mainwindow/settings_store.h"
 
 namespace wurlo {
 

@@ -1,6 +1,6 @@
-#include "engine/form1.h"
-
 #include <string_view>
+
+#include "engine/form1.h"
 
 namespace wurlo {
 namespace {
@@ -12,7 +12,9 @@ struct PathParts {
     bool stoppedAtSeparator = false;
 };
 
-[[nodiscard]] bool isFolderSeparator(char c) { return c == '\\' || c == '/'; }
+[[nodiscard]] bool isFolderSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // One right-to-left scan shared by GetExt and Zerlege. Every dot cuts the
 // working text before it, so the dots of the file name are met from right to
@@ -44,7 +46,9 @@ struct PathParts {
 
 }  // namespace
 
-std::string Form1::GetExt(const std::string& path) { return scan(path).extension; }
+std::string Form1::GetExt(const std::string& path) {
+    return scan(path).extension;
+}
 
 std::string Form1::Zerlege(const std::string& path) {
     PathParts parts = scan(path);

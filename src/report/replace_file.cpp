@@ -22,8 +22,7 @@ namespace {
     static const unsigned long long processTag = [] {
         std::random_device device;
         return (static_cast<unsigned long long>(device()) << 32) ^ device() ^
-               static_cast<unsigned long long>(
-                   std::chrono::steady_clock::now().time_since_epoch().count());
+               static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     }();
     static std::atomic<unsigned> counter{0};
     // Built as a path, not through string(), so that a name the ANSI code

@@ -3,17 +3,23 @@
 namespace wurlo {
 namespace {
 
-[[nodiscard]] bool isFolderSeparator(char c) { return c == '\\' || c == '/'; }
+[[nodiscard]] bool isFolderSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // "C:", "C:\", "C:/", "\" and "/": texts after which a file name may follow
 // directly. Longer texts and short folder names such as "out" or "/ab" are
 // not roots.
 [[nodiscard]] bool isBareDriveOrRoot(const std::string& t) {
     switch (t.size()) {
-        case 1: return isFolderSeparator(t[0]);
-        case 2: return t[1] == ':';
-        case 3: return t[1] == ':' && isFolderSeparator(t[2]);
-        default: return false;
+        case 1:
+            return isFolderSeparator(t[0]);
+        case 2:
+            return t[1] == ':';
+        case 3:
+            return t[1] == ':' && isFolderSeparator(t[2]);
+        default:
+            return false;
     }
 }
 

@@ -21,8 +21,8 @@ inline constexpr const char* kReportFooter = "WURLO 2.11";
 
 struct ReportContents {
     std::string modelFile;
-    const std::vector<std::string>* names = nullptr;   // List_param
-    const std::vector<std::string>* values = nullptr;  // List_ergeb: one line each
+    const std::vector<std::string>* names = nullptr;       // List_param
+    const std::vector<std::string>* values = nullptr;      // List_ergeb: one line each
     const std::vector<std::string>* components = nullptr;  // List_ASM
     std::string date;
 };

@@ -34,7 +34,11 @@ std::string reportNotSavedStatus(const std::string& path, const std::error_code&
     return "Datei nicht gespeichert (" + germanWriteReason(error) + "): " + path;
 }
 
-std::error_code lastReportWriteError() { return t_lastError; }
-void setLastReportWriteError(const std::error_code& error) { t_lastError = error; }
+std::error_code lastReportWriteError() {
+    return t_lastError;
+}
+void setLastReportWriteError(const std::error_code& error) {
+    t_lastError = error;
+}
 
 }  // namespace wurlo

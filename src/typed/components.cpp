@@ -97,8 +97,8 @@ StreamComponents fromStream(std::string_view data, const Section& section, std::
 // Where the reader lost the stream before the first record, it starts again
 // a few declarations in front of the holder's declaration: the first record
 // declares its fields as it goes, so it reads without what came before.
-std::optional<StreamComponents> restartBefore(std::string_view data, const Section& section, std::string_view holder,
-                                              std::string_view kindField) {
+std::optional<StreamComponents> restartBefore(std::string_view data, const Section& section,
+                                              std::string_view holder, std::string_view kindField) {
     constexpr int kMaxTries = 8;
     std::string needle = "\xE0";
     needle += '\0';
@@ -110,7 +110,8 @@ std::optional<StreamComponents> restartBefore(std::string_view data, const Secti
     for (int i = 0; i < kMaxTries && start > section.begin; ++i) {
         start = data.substr(0, start).rfind('\xE0');
         if (start == std::string_view::npos || start < section.begin) break;
-        StreamComponents c = fromStream(data, Section{section.name, start, section.end}, holder, kindField, true);
+        StreamComponents c =
+            fromStream(data, Section{section.name, start, section.end}, holder, kindField, true);
         if (!c.found.empty()) return c;
     }
     return std::nullopt;
@@ -139,8 +140,10 @@ StreamComponents fromStream(std::string_view data, const Section& section, std::
                 }
             }
         } else if (holderField && v.field > holderField) {
-            if (kindF == 0 && name == kindField) kindF = v.field;
-            else if (nameF == 0 && name == "name") nameF = v.field;
+            if (kindF == 0 && name == kindField)
+                kindF = v.field;
+            else if (nameF == 0 && name == "name")
+                nameF = v.field;
         }
         if (holderField && v.field == holderField && v.kind != ValueKind::StructArray) {
             open = v.kind == ValueKind::Open;
@@ -156,7 +159,8 @@ StreamComponents fromStream(std::string_view data, const Section& section, std::
         (void)mine;
         before[0] = before[1];
         before[1] = v;
-        return !(members && announced >= 0 && static_cast<std::int64_t>(out.found.size()) >= announced && named);
+        return !(members && announced >= 0 && static_cast<std::int64_t>(out.found.size()) >= announced &&
+                 named);
     });
     // A component whose name never came was cut off.
     if (!out.found.empty() && out.found.back().name.empty()) out.found.pop_back();
@@ -164,17 +168,21 @@ StreamComponents fromStream(std::string_view data, const Section& section, std::
         if (auto again = restartBefore(data, section, holder, kindField)) {
             again->complete = false;
             if (again->problem.empty())
-                again->problem = "section " + section.name + " damaged at byte " + std::to_string(r.position) + ": " + r.problem;
+                again->problem = "section " + section.name + " damaged at byte " +
+                                 std::to_string(r.position) + ": " + r.problem;
             return *again;
         }
     }
     if (r.end == StreamEnd::Damaged) {
         out.complete = false;
-        out.problem = "section " + section.name + " damaged at byte " + std::to_string(r.position) + ": " + r.problem;
+        out.problem =
+            "section " + section.name + " damaged at byte " + std::to_string(r.position) + ": " + r.problem;
         if (holderField != 0) {
             const std::size_t limit =
-                members && announced >= 0 ? static_cast<std::size_t>(announced) - std::min(out.found.size(), static_cast<std::size_t>(announced))
-                                          : SIZE_MAX;
+                members && announced >= 0
+                    ? static_cast<std::size_t>(announced) -
+                          std::min(out.found.size(), static_cast<std::size_t>(announced))
+                    : SIZE_MAX;
             scanRecords(data, r.position, section.end, lead, members, limit, out.found);
             if (members && static_cast<std::int64_t>(out.found.size()) == announced) {
                 // The list says how long it is, and every member was found.
@@ -240,11 +248,15 @@ std::vector<Component> readHeaderDependencies(std::string_view data) {
             if (sp == std::string_view::npos) continue;
             const std::string_view name = line.substr(1, sp - 1);
             const std::size_t sp2 = line.find(' ', sp + 1);
-            const auto n = number(line.substr(sp + 1, sp2 == std::string_view::npos ? std::string_view::npos : sp2 - sp - 1));
+            const auto n = number(
+                line.substr(sp + 1, sp2 == std::string_view::npos ? std::string_view::npos : sp2 - sp - 1));
             if (!n) continue;
-            if (name == "depend" && dependField == 0) dependField = *n;
-            else if (dependField && nameField == 0 && name == "model_name") nameField = *n;
-            else if (dependField && typeField == 0 && name == "model_type") typeField = *n;
+            if (name == "depend" && dependField == 0)
+                dependField = *n;
+            else if (dependField && nameField == 0 && name == "model_name")
+                nameField = *n;
+            else if (dependField && typeField == 0 && name == "model_type")
+                typeField = *n;
             continue;
         }
         if (nameField == 0) continue;
@@ -252,7 +264,8 @@ std::vector<Component> readHeaderDependencies(std::string_view data) {
         const std::size_t a = line.find(' ');
         if (a == std::string_view::npos) continue;
         const std::size_t b = line.find(' ', a + 1);
-        const auto f = number(line.substr(a + 1, b == std::string_view::npos ? std::string_view::npos : b - a - 1));
+        const auto f =
+            number(line.substr(a + 1, b == std::string_view::npos ? std::string_view::npos : b - a - 1));
         if (!f) continue;
         const std::string_view value = b == std::string_view::npos ? std::string_view{} : line.substr(b + 1);
         if (*f == nameField && !value.empty()) {
@@ -293,7 +306,8 @@ void readComponents(std::string_view data, TypedModel& model) {
             }
         }
         if (any) {
-            model.componentSource = features ? ComponentSource::ComponentFeatures : ComponentSource::MemberList;
+            model.componentSource =
+                features ? ComponentSource::ComponentFeatures : ComponentSource::MemberList;
             return;
         }
     }

@@ -69,43 +69,43 @@ TypedParameter toParameter(const Record& r) {
     const StreamValue* v = r.value ? &*r.value : nullptr;
     const bool null = v == nullptr || v->kind == ValueKind::Null;
     switch (p.typeCode) {
-    case kString:
-        p.type = ParamType::String;
-        if (null) {
+        case kString:
+            p.type = ParamType::String;
+            if (null) {
+                p.decoded = true;
+            } else if (v->kind == ValueKind::Text) {
+                p.decoded = true;
+                p.text = storedTextToUtf8(v->bytes);
+            }
+            break;
+        case kReal:
+            p.type = ParamType::Real;
+            if (v && v->kind == ValueKind::Real && v->real) {
+                p.decoded = true;
+                p.real = *v->real;
+            }
+            break;
+        case kInteger:
+            p.type = ParamType::Integer;
+            if (v && v->kind == ValueKind::Integer) {
+                p.decoded = true;
+                p.integer = v->integer;
+            }
+            break;
+        case kYesNo:
+            p.type = ParamType::YesNo;
+            if (v && v->kind == ValueKind::Integer && (v->integer == 0 || v->integer == 1)) {
+                p.decoded = true;
+                p.integer = v->integer;
+            }
+            break;
+        case kNoValue:
+            p.type = ParamType::NoValue;
             p.decoded = true;
-        } else if (v->kind == ValueKind::Text) {
-            p.decoded = true;
-            p.text = storedTextToUtf8(v->bytes);
-        }
-        break;
-    case kReal:
-        p.type = ParamType::Real;
-        if (v && v->kind == ValueKind::Real && v->real) {
-            p.decoded = true;
-            p.real = *v->real;
-        }
-        break;
-    case kInteger:
-        p.type = ParamType::Integer;
-        if (v && v->kind == ValueKind::Integer) {
-            p.decoded = true;
-            p.integer = v->integer;
-        }
-        break;
-    case kYesNo:
-        p.type = ParamType::YesNo;
-        if (v && v->kind == ValueKind::Integer && (v->integer == 0 || v->integer == 1)) {
-            p.decoded = true;
-            p.integer = v->integer;
-        }
-        break;
-    case kNoValue:
-        p.type = ParamType::NoValue;
-        p.decoded = true;
-        break;
-    default:
-        p.type = ParamType::Unknown;
-        break;
+            break;
+        default:
+            p.type = ParamType::Unknown;
+            break;
     }
     if (!p.decoded && v) p.raw = hexBytes(v->bytes);
     return p;
@@ -120,15 +120,16 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
         return;
     }
 
-    const int wantedType = model.isAssembly() ? kAssemblySet : (model.modelType.rfind("PART", 0) == 0 ? kPartSet : 0);
+    const int wantedType =
+        model.isAssembly() ? kAssemblySet : (model.modelType.rfind("PART", 0) == 0 ? kPartSet : 0);
     TaggedStream stream(data, large->begin, large->end);
     Roles roles;
     std::vector<Set> sets;
     std::int64_t setsExpected = -1;
-    int modelSet = -1;   // index into sets
+    int modelSet = -1;  // index into sets
     int massSet = -1;
     bool modelSetDone = false;
-    bool inValue = false;  // between a record's value and its backup
+    bool inValue = false;          // between a record's value and its backup
     std::vector<bool> seen;        // fields already given their part
     std::vector<bool> holdsValue;  // value(s_val), value(d_val), ...
     enum : unsigned char { kUnlooked, kOther, kNamesTable };
@@ -140,10 +141,12 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
         return s && !s->records.empty() ? &s->records.back() : nullptr;
     };
     auto isModelSet = [&](const Set& s) {
-        return s.id == kModelSetId && (wantedType ? s.type == wantedType : (s.type == kPartSet || s.type == kAssemblySet));
+        return s.id == kModelSetId &&
+               (wantedType ? s.type == wantedType : (s.type == kPartSet || s.type == kAssemblySet));
     };
     auto checkModelSet = [&]() {
-        if (modelSet >= 0 && !modelSetDone && sets[static_cast<std::size_t>(modelSet)].finished()) modelSetDone = true;
+        if (modelSet >= 0 && !modelSetDone && sets[static_cast<std::size_t>(modelSet)].finished())
+            modelSetDone = true;
     };
 
     const StreamResult result = stream.run([&](const StreamValue& v) {
@@ -176,16 +179,25 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
         }
         if (!seen[index]) {
             seen[index] = true;
-            if (roles.setId == 0 && name == "id") roles.setId = f;
-            else if (roles.setType == 0 && roles.recordArray == 0 && name == "type" && f != roles.setId) roles.setType = f;
-            else if (roles.recordArray == 0 && (name == "symtbl" || name == "param_arr")) roles.recordArray = f;
+            if (roles.setId == 0 && name == "id")
+                roles.setId = f;
+            else if (roles.setType == 0 && roles.recordArray == 0 && name == "type" && f != roles.setId)
+                roles.setType = f;
+            else if (roles.recordArray == 0 && (name == "symtbl" || name == "param_arr"))
+                roles.recordArray = f;
             else if (roles.recordArray && f > roles.recordArray) {
-                if (roles.name == 0 && (name == "name" || name == "sym")) roles.name = f;
-                else if (roles.symClass == 0 && name == "sym_class") roles.symClass = f;
-                else if (roles.value == 0 && name == "value") roles.value = f;
-                else if (roles.value && roles.valueType == 0 && name == "type" && f > roles.value) roles.valueType = f;
-                else if (roles.backup == 0 && (name == "bak_val" || name == "bak_value")) roles.backup = f;
-                else if (roles.value && f > roles.value && name.rfind("value(", 0) == 0) holdsValue[index] = true;
+                if (roles.name == 0 && (name == "name" || name == "sym"))
+                    roles.name = f;
+                else if (roles.symClass == 0 && name == "sym_class")
+                    roles.symClass = f;
+                else if (roles.value == 0 && name == "value")
+                    roles.value = f;
+                else if (roles.value && roles.valueType == 0 && name == "type" && f > roles.value)
+                    roles.valueType = f;
+                else if (roles.backup == 0 && (name == "bak_val" || name == "bak_value"))
+                    roles.backup = f;
+                else if (roles.value && f > roles.value && name.rfind("value(", 0) == 0)
+                    holdsValue[index] = true;
             }
         }
 
@@ -211,8 +223,10 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
                 set->expected = v.integer;
                 if (v.integer == 0) checkModelSet();
             } else if (v.kind == ValueKind::Null) {
-                if (set->expected < 0) set->expected = 0;
-                else ++set->started;
+                if (set->expected < 0)
+                    set->expected = 0;
+                else
+                    ++set->started;
                 checkModelSet();
             } else if (v.kind == ValueKind::Open) {
                 checkModelSet();
@@ -245,22 +259,24 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
         // Everything needed is read once the model's set and the mass
         // properties are through, or the last set is.
         if (static_cast<std::int64_t>(sets.size()) == setsExpected && sets.back().finished()) return false;
-        if (modelSetDone && (!options.massProperties ||
-                             (massSet >= 0 && sets[static_cast<std::size_t>(massSet)].finished())))
+        if (modelSetDone &&
+            (!options.massProperties || (massSet >= 0 && sets[static_cast<std::size_t>(massSet)].finished())))
             return false;
         return true;
     });
 
     if (!model.tableFound) {
-        model.problem = result.end == StreamEnd::Damaged ? "parameter section damaged before the table: " + result.problem
-                                                         : "no parameter table";
+        model.problem = result.end == StreamEnd::Damaged
+                            ? "parameter section damaged before the table: " + result.problem
+                            : "no parameter table";
         return;
     }
     checkModelSet();
     if (modelSet < 0) {
         model.complete = false;
-        model.problem = result.end == StreamEnd::Damaged ? "table damaged before the model's own set: " + result.problem
-                                                         : "no parameter set of the model itself";
+        model.problem = result.end == StreamEnd::Damaged
+                            ? "table damaged before the model's own set: " + result.problem
+                            : "no parameter set of the model itself";
         if (result.end != StreamEnd::Damaged && static_cast<std::int64_t>(sets.size()) == setsExpected) {
             // Every set was read and none is the model's: nothing is missing.
             model.complete = true;
@@ -271,14 +287,16 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
         const bool oldForm = roles.symClass == 0;
         for (const Record& r : own.records) {
             if (r.name.empty() || !r.done) continue;  // unused slot, or cut short
-            if (!oldForm && r.symClass != kUserParameter) continue;  // -39 leftovers, system and dimension parameters
+            if (!oldForm && r.symClass != kUserParameter)
+                continue;  // -39 leftovers, system and dimension parameters
             model.parameters.push_back(toParameter(r));
         }
         model.complete = modelSetDone;
         if (!modelSetDone) {
-            model.problem = result.end == StreamEnd::Damaged
-                                ? "table damaged at byte " + std::to_string(result.position) + ": " + result.problem
-                                : "table ends early";
+            model.problem =
+                result.end == StreamEnd::Damaged
+                    ? "table damaged at byte " + std::to_string(result.position) + ": " + result.problem
+                    : "table ends early";
         }
     }
     for (const Set& s : sets) {

@@ -7,7 +7,9 @@
 namespace wurlo::typed {
 namespace {
 
-double fromBits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
+double fromBits(std::uint64_t bits) {
+    return std::bit_cast<double>(bits);
+}
 
 std::uint8_t byteAt(std::string_view data, std::size_t pos) {
     return static_cast<std::uint8_t>(data[pos]);
@@ -33,12 +35,18 @@ RealCode decodeReal(std::string_view data, std::size_t pos) {
     const std::size_t left = data.size() - pos - 1;
 
     switch (code) {
-    case 0x18: return {1, 0.0};
-    case 0x0F: return {1, 1.0};
-    case 0x10: return {1, -1.0};
-    case 0x0E: return {1, 0.5};
-    case 0x0D: return {1, 0.25};
-    default: break;
+        case 0x18:
+            return {1, 0.0};
+        case 0x0F:
+            return {1, 1.0};
+        case 0x10:
+            return {1, -1.0};
+        case 0x0E:
+            return {1, 0.5};
+        case 0x0D:
+            return {1, 0.25};
+        default:
+            break;
     }
     if (code >= 0x02 && code <= 0x1F) {
         // One-byte constants whose value is not known yet.
@@ -53,24 +61,24 @@ RealCode decodeReal(std::string_view data, std::size_t pos) {
         std::uint64_t top = 0x3E + static_cast<std::uint64_t>(k / 5);
         if (negative) top |= 0x80;
         switch (k % 5) {
-        case 0:  // seven bytes follow: the whole double
-            if (left < 7) return out;
-            return {8, fromBits(assemble(top, 1, data, pos + 1, 7))};
-        case 1: {
-            // Two bytes follow; the second repeats to the end, rounded the
-            // way the endless repetition rounds (3.2 ends in ...999A).
-            if (left < 2) return out;
-            std::uint64_t bits = assemble(top, 1, data, pos + 1, 2);
-            const std::uint64_t rep = byteAt(data, pos + 2);
-            for (int i = 0; i < 5; ++i) bits |= rep << (8 * i);
-            if (rep & 0x80) bits += 1;
-            return {3, fromBits(bits)};
-        }
-        case 2:  // two bytes follow; the rest is zero
-            if (left < 2) return out;
-            return {3, fromBits(assemble(top, 1, data, pos + 1, 2))};
-        default:
-            return out;  // forms not seen in any file
+            case 0:  // seven bytes follow: the whole double
+                if (left < 7) return out;
+                return {8, fromBits(assemble(top, 1, data, pos + 1, 7))};
+            case 1: {
+                // Two bytes follow; the second repeats to the end, rounded the
+                // way the endless repetition rounds (3.2 ends in ...999A).
+                if (left < 2) return out;
+                std::uint64_t bits = assemble(top, 1, data, pos + 1, 2);
+                const std::uint64_t rep = byteAt(data, pos + 2);
+                for (int i = 0; i < 5; ++i) bits |= rep << (8 * i);
+                if (rep & 0x80) bits += 1;
+                return {3, fromBits(bits)};
+            }
+            case 2:  // two bytes follow; the rest is zero
+                if (left < 2) return out;
+                return {3, fromBits(assemble(top, 1, data, pos + 1, 2))};
+            default:
+                return out;  // forms not seen in any file
         }
     }
     if (code >= 0x55 && code <= 0xDF) {

@@ -30,12 +30,14 @@ std::size_t headerAt(std::string_view data, std::size_t pos) {
     if (pos + 1 >= data.size() || !std::isalpha(static_cast<unsigned char>(data[pos + 1]))) return 0;
     std::size_t i = pos + 1;
     while (i < data.size() && i - pos <= kMaxSectionName && isNameChar(data[i])) ++i;
-    if (i + 1 < data.size() && data[i] == '\n' && static_cast<std::uint8_t>(data[i + 1]) == 0xE0) return i + 1 - pos;
+    if (i + 1 < data.size() && data[i] == '\n' && static_cast<std::uint8_t>(data[i + 1]) == 0xE0)
+        return i + 1 - pos;
     return 0;
 }
 
 Section sectionFrom(std::string_view data, std::size_t headerPos, std::size_t headerLength) {
-    Section s{std::string(data.substr(headerPos + 1, headerLength - 2)), headerPos + headerLength, data.size()};
+    Section s{std::string(data.substr(headerPos + 1, headerLength - 2)), headerPos + headerLength,
+              data.size()};
     for (std::size_t p = s.begin; (p = data.find('#', p)) != std::string_view::npos; ++p) {
         if (headerAt(data, p) == 0) continue;
         std::size_t end = p;
@@ -54,7 +56,8 @@ std::optional<Section> findSection(std::string_view data, std::string_view name)
     std::string needle(name);
     needle += "\n\xE0";
     for (std::size_t p = data.find(needle, 1); p != std::string_view::npos; p = data.find(needle, p + 1)) {
-        if (data[p - 1] == '#' && headerAt(data, p - 1) == needle.size()) return sectionFrom(data, p - 1, needle.size());
+        if (data[p - 1] == '#' && headerAt(data, p - 1) == needle.size())
+            return sectionFrom(data, p - 1, needle.size());
     }
     return std::nullopt;
 }

@@ -12,9 +12,9 @@
 namespace wurlo::typed {
 
 struct Section {
-    std::string name;        // without the '#'
-    std::size_t begin = 0;   // first byte of the tagged stream
-    std::size_t end = 0;     // one past its last byte
+    std::string name;       // without the '#'
+    std::size_t begin = 0;  // first byte of the tagged stream
+    std::size_t end = 0;    // one past its last byte
 };
 
 // A section header is "#Name\n" followed by a field declaration. A section

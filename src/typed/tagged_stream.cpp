@@ -16,10 +16,16 @@ constexpr std::size_t kMaxArrayNesting = 64;
 // A field jump that follows a real of unknown length lies this close.
 constexpr std::size_t kMaxRealSearch = 10;
 
-std::uint8_t at(std::string_view data, std::size_t pos) { return static_cast<std::uint8_t>(data[pos]); }
+std::uint8_t at(std::string_view data, std::size_t pos) {
+    return static_cast<std::uint8_t>(data[pos]);
+}
 
-bool isTextKind(std::uint8_t kind) { return kind == 0x03 || kind == 0x0A; }
-bool isStructKind(std::uint8_t kind) { return kind == 0x00 || kind == 0x0B; }
+bool isTextKind(std::uint8_t kind) {
+    return kind == 0x03 || kind == 0x0A;
+}
+bool isStructKind(std::uint8_t kind) {
+    return kind == 0x00 || kind == 0x0B;
+}
 
 // E0, a kind below 20, a name of letters, digits, '_' and '()' and its NUL.
 bool looksLikeDeclaration(std::string_view d, std::size_t q, std::size_t end) {
@@ -57,8 +63,8 @@ std::size_t readStreamInteger(std::string_view data, std::size_t pos, std::size_
     }
     if (b < 0xE0) {
         if (left < 2) return 0;
-        value = (static_cast<std::int64_t>(b & 0x1F) << 16) | (static_cast<std::int64_t>(at(data, pos + 1)) << 8) |
-                at(data, pos + 2);
+        value = (static_cast<std::int64_t>(b & 0x1F) << 16) |
+                (static_cast<std::int64_t>(at(data, pos + 1)) << 8) | at(data, pos + 2);
         return 3;
     }
     if (b == 0xEA || b == 0xEB) {
@@ -117,8 +123,10 @@ StreamResult TaggedStream::run(const std::function<bool(const StreamValue&)>& vi
     auto scalar = [&](std::uint8_t kind, std::size_t p, StreamValue& v) -> std::size_t {
         if (isTextKind(kind)) {
             std::size_t q = p;
-            if (at(d, q) == 0xE8) ++q;  // escape in front of a first byte that reads as a token
-            else if (at(d, q) >= 0xE0) return 0;
+            if (at(d, q) == 0xE8)
+                ++q;  // escape in front of a first byte that reads as a token
+            else if (at(d, q) >= 0xE0)
+                return 0;
             const std::size_t nul = d.substr(0, end).find('\0', q);
             if (nul == std::string_view::npos) return 0;
             v.kind = ValueKind::Text;

@@ -23,7 +23,7 @@ namespace wurlo::typed {
 
 struct StreamField {
     std::string name;
-    std::uint8_t kind = 0;    // 00 struct, 01 integer, 02 real, 03/0A text, ...
+    std::uint8_t kind = 0;          // 00 struct, 01 integer, 02 real, 03/0A text, ...
     std::uint64_t fixedLength = 0;  // elements of its last array value (later values leave out the count)
 };
 
@@ -32,17 +32,17 @@ enum class ValueKind { Open, Null, Integer, Real, Text, Array, StructArray };
 struct StreamValue {
     int field = 0;  // 1-based field number
     ValueKind kind = ValueKind::Null;
-    std::int64_t integer = 0;     // Integer; element count for Array and StructArray
-    std::optional<double> real;   // Real: empty when not decodable
-    std::string_view bytes;       // Text: the bytes without escape and NUL; Real: the raw value bytes
-    std::size_t offset = 0;       // where the value starts in the data
-    std::size_t length = 0;       // bytes it takes
+    std::int64_t integer = 0;    // Integer; element count for Array and StructArray
+    std::optional<double> real;  // Real: empty when not decodable
+    std::string_view bytes;      // Text: the bytes without escape and NUL; Real: the raw value bytes
+    std::size_t offset = 0;      // where the value starts in the data
+    std::size_t length = 0;      // bytes it takes
 };
 
 enum class StreamEnd {
-    Finished,   // the section's end was reached
-    Stopped,    // the visitor asked to stop
-    Damaged,    // a byte that does not fit, or data cut short
+    Finished,  // the section's end was reached
+    Stopped,   // the visitor asked to stop
+    Damaged,   // a byte that does not fit, or data cut short
 };
 
 struct StreamResult {
@@ -73,6 +73,7 @@ private:
 // The integer at `pos`: 00-7F one byte, 80-BF two, C0-DF three, EA/EB three
 // or four more bytes big-endian, F6 -1, F5 followed by the negated integer.
 // Returns the bytes used, 0 when no integer starts there.
-[[nodiscard]] std::size_t readStreamInteger(std::string_view data, std::size_t pos, std::size_t end, std::int64_t& value);
+[[nodiscard]] std::size_t readStreamInteger(std::string_view data, std::size_t pos, std::size_t end,
+                                            std::int64_t& value);
 
 }  // namespace wurlo::typed

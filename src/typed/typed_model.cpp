@@ -6,21 +6,30 @@ namespace wurlo::typed {
 
 const char* paramTypeName(ParamType type) {
     switch (type) {
-    case ParamType::String: return "string";
-    case ParamType::Real: return "real";
-    case ParamType::Integer: return "integer";
-    case ParamType::YesNo: return "yes/no";
-    case ParamType::NoValue: return "none";
-    case ParamType::Unknown: break;
+        case ParamType::String:
+            return "string";
+        case ParamType::Real:
+            return "real";
+        case ParamType::Integer:
+            return "integer";
+        case ParamType::YesNo:
+            return "yes/no";
+        case ParamType::NoValue:
+            return "none";
+        case ParamType::Unknown:
+            break;
     }
     return "unknown";
 }
 
 const char* componentKindName(ComponentKind kind) {
     switch (kind) {
-    case ComponentKind::Part: return "part";
-    case ComponentKind::Assembly: return "assembly";
-    case ComponentKind::Unknown: break;
+        case ComponentKind::Part:
+            return "part";
+        case ComponentKind::Assembly:
+            return "assembly";
+        case ComponentKind::Unknown:
+            break;
     }
     return "unknown";
 }
@@ -28,16 +37,20 @@ const char* componentKindName(ComponentKind kind) {
 std::string displayValue(const TypedParameter& p) {
     if (!p.decoded) return {};
     switch (p.type) {
-    case ParamType::String: return p.text;
-    case ParamType::Real: {
-        char buf[64];
-        const auto r = std::to_chars(buf, buf + sizeof buf, p.real);
-        return std::string(buf, r.ptr);
-    }
-    case ParamType::Integer: return std::to_string(p.integer);
-    case ParamType::YesNo: return p.integer != 0 ? "YES" : "NO";
-    case ParamType::NoValue:
-    case ParamType::Unknown: break;
+        case ParamType::String:
+            return p.text;
+        case ParamType::Real: {
+            char buf[64];
+            const auto r = std::to_chars(buf, buf + sizeof buf, p.real);
+            return std::string(buf, r.ptr);
+        }
+        case ParamType::Integer:
+            return std::to_string(p.integer);
+        case ParamType::YesNo:
+            return p.integer != 0 ? "YES" : "NO";
+        case ParamType::NoValue:
+        case ParamType::Unknown:
+            break;
     }
     return {};
 }

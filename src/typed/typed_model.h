@@ -18,12 +18,12 @@ enum class ParamType { String, Real, Integer, YesNo, NoValue, Unknown };
 struct TypedParameter {
     std::string name;  // UTF-8
     ParamType type = ParamType::Unknown;
-    bool decoded = false;   // false: the value's encoding is not known; see raw
-    std::string text;       // String: the value as UTF-8
-    double real = 0.0;      // Real
+    bool decoded = false;      // false: the value's encoding is not known; see raw
+    std::string text;          // String: the value as UTF-8
+    double real = 0.0;         // Real
     std::int64_t integer = 0;  // Integer; YesNo: 0 no, 1 yes
-    std::string raw;        // the value's bytes as upper-case hex pairs, for undecoded values
-    int typeCode = 0;       // the stored value type (51 string, 50 real, ...)
+    std::string raw;           // the value's bytes as upper-case hex pairs, for undecoded values
+    int typeCode = 0;          // the stored value type (51 string, 50 real, ...)
 };
 
 // The value as text: the string itself, the shortest decimal that reads back
@@ -64,7 +64,7 @@ struct TypedModel {
 
     ComponentSource componentSource = ComponentSource::None;
     bool componentsComplete = true;
-    std::string componentsProblem;  // why the list may be incomplete, in English
+    std::string componentsProblem;      // why the list may be incomplete, in English
     std::vector<Component> components;  // in file order
 };
 

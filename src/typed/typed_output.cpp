@@ -10,7 +10,9 @@
 namespace wurlo::typed {
 namespace {
 
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 std::string upperAscii(std::string_view s) {
     std::string out(s);
@@ -34,8 +36,8 @@ std::string valueText(const TypedParameter& p) {
 
 }  // namespace
 
-std::vector<std::pair<std::string, const TypedParameter*>> selectParameters(const TypedModel& model,
-                                                                            const std::vector<std::string>& names) {
+std::vector<std::pair<std::string, const TypedParameter*>> selectParameters(
+    const TypedModel& model, const std::vector<std::string>& names) {
     std::vector<std::pair<std::string, const TypedParameter*>> out;
     if (names.empty()) {
         for (const TypedParameter& p : model.parameters) out.emplace_back(p.name, &p);
@@ -67,10 +69,13 @@ std::string typedText(const TypedFileResult& r, const std::vector<std::string>& 
     }
     if (m.isAssembly()) {
         out += "  components: " + std::to_string(m.components.size()) + "\n";
-        for (const Component& c : m.components) out += "    " + c.name + " (" + componentKindName(c.kind) + ")\n";
+        for (const Component& c : m.components)
+            out += "    " + c.name + " (" + componentKindName(c.kind) + ")\n";
         if (!m.componentsComplete) out += "  component list may be incomplete: " + m.componentsProblem + "\n";
     }
-    if (!m.complete) out += "  table incomplete: " + (m.problem.empty() ? std::string("unknown reason") : m.problem) + "\n";
+    if (!m.complete)
+        out +=
+            "  table incomplete: " + (m.problem.empty() ? std::string("unknown reason") : m.problem) + "\n";
     return out;
 }
 
@@ -90,11 +95,16 @@ std::string typedJsonLine(const TypedFileResult& r, const std::vector<std::strin
             out += "{\"name\":" + jsonString(name) + ",\"absent\":true}";
             continue;
         }
-        out += "{\"name\":" + jsonString(p->name) + ",\"type\":" + jsonString(paramTypeName(p->type)) + ",\"value\":";
-        if (!p->decoded || p->type == ParamType::NoValue) out += "null";
-        else if (p->type == ParamType::String) out += jsonString(p->text);
-        else if (p->type == ParamType::YesNo) out += p->integer ? "true" : "false";
-        else out += displayValue(*p);
+        out += "{\"name\":" + jsonString(p->name) + ",\"type\":" + jsonString(paramTypeName(p->type)) +
+               ",\"value\":";
+        if (!p->decoded || p->type == ParamType::NoValue)
+            out += "null";
+        else if (p->type == ParamType::String)
+            out += jsonString(p->text);
+        else if (p->type == ParamType::YesNo)
+            out += p->integer ? "true" : "false";
+        else
+            out += displayValue(*p);
         if (!p->decoded) out += ",\"raw\":" + jsonString(p->raw);
         out += '}';
     }
@@ -161,7 +171,9 @@ void Survey::add(const TypedFileResult& r) {
 
 std::string Survey::text() const {
     static const char* types[] = {"string", "real", "integer", "yes/no", "none", "unknown"};
-    std::string out = "release  files  incomplete  string  real  integer  yes/no  none  unknown  undecoded  assemblies with components\n";
+    std::string out =
+        "release  files  incomplete  string  real  integer  yes/no  none  unknown  undecoded  assemblies "
+        "with components\n";
     SurveyRow total;
     auto line = [&](const std::string& label, const SurveyRow& r) {
         char buf[256];
@@ -169,11 +181,13 @@ std::string Survey::text() const {
             const auto it = r.parametersByType.find(t);
             return it == r.parametersByType.end() ? 0 : it->second;
         };
-        std::snprintf(buf, sizeof buf, "%-7s  %5d  %10d  %6d  %4d  %7d  %6d  %4d  %7d  %9d  %d of %d\n", label.c_str(),
-                      r.filesRead, r.incompleteTables, count(types[0]), count(types[1]), count(types[2]), count(types[3]),
-                      count(types[4]), count(types[5]), r.undecoded, r.assembliesWithComponents, r.assemblies);
+        std::snprintf(buf, sizeof buf, "%-7s  %5d  %10d  %6d  %4d  %7d  %6d  %4d  %7d  %9d  %d of %d\n",
+                      label.c_str(), r.filesRead, r.incompleteTables, count(types[0]), count(types[1]),
+                      count(types[2]), count(types[3]), count(types[4]), count(types[5]), r.undecoded,
+                      r.assembliesWithComponents, r.assemblies);
         out += buf;
-        if (r.filesFailed) out += "         (" + std::to_string(r.filesFailed) + " files could not be read)\n";
+        if (r.filesFailed)
+            out += "         (" + std::to_string(r.filesFailed) + " files could not be read)\n";
     };
     for (const auto& [release, r] : m_rows) {
         line(release == 0 ? "?" : std::to_string(release), r);

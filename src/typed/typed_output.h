@@ -14,7 +14,7 @@ namespace wurlo::typed {
 
 // One model file as read, or why it could not be read.
 struct TypedFileResult {
-    std::string file;       // as given or found
+    std::string file;  // as given or found
     bool read = false;
     std::string readError;  // English, when !read
     TypedModel model;
@@ -36,7 +36,8 @@ struct TypedFileResult {
 // The summary table: "Datei", the names, "Bauteile" (number of components,
 // empty for parts); without names the union of the files' names in order
 // of first appearance. RFC 4180 quoting, CRLF, UTF-8 with byte order mark.
-[[nodiscard]] std::string typedCsv(const std::vector<TypedFileResult>& results, const std::vector<std::string>& names);
+[[nodiscard]] std::string typedCsv(const std::vector<TypedFileResult>& results,
+                                   const std::vector<std::string>& names);
 
 // Figures per release number over many files.
 struct SurveyRow {

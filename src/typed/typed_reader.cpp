@@ -20,7 +20,8 @@ TypedModel readTypedModel(std::string_view bytes, const ReadOptions& options) {
     return model;
 }
 
-std::optional<TypedModel> readTypedFile(const std::filesystem::path& path, std::string& error, const ReadOptions& options) {
+std::optional<TypedModel> readTypedFile(const std::filesystem::path& path, std::string& error,
+                                        const ReadOptions& options) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::error_code ec;

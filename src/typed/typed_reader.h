@@ -18,6 +18,6 @@ namespace wurlo::typed {
 
 // nullopt when the file cannot be read; `error` then says why, in English.
 [[nodiscard]] std::optional<TypedModel> readTypedFile(const std::filesystem::path& path, std::string& error,
-                                                     const ReadOptions& options = {});
+                                                      const ReadOptions& options = {});
 
 }  // namespace wurlo::typed

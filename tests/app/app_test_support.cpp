@@ -11,17 +11,20 @@ TemporarySettings::TemporarySettings() {
 }
 
 QVariant TemporarySettings::value(const QString& key) const {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Wurlo"), QStringLiteral("Wurlo"));
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Wurlo"),
+                       QStringLiteral("Wurlo"));
     return settings.value(QStringLiteral("Optionen/") + key);
 }
 
 void TemporarySettings::setValue(const QString& key, const QString& value) {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Wurlo"), QStringLiteral("Wurlo"));
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Wurlo"),
+                       QStringLiteral("Wurlo"));
     settings.setValue(QStringLiteral("Optionen/") + key, value);
 }
 
 void TemporarySettings::clear() {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Wurlo"), QStringLiteral("Wurlo"));
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Wurlo"),
+                       QStringLiteral("Wurlo"));
     settings.clear();
 }
 
@@ -42,11 +45,16 @@ WindowUnderTest::WindowUnderTest(SettingsStore* store) : m_window(std::make_uniq
 
 WindowUnderTest::~WindowUnderTest() = default;
 
-QString examplesDir() { return QStringLiteral(WURLO_EXAMPLES); }
-QString exampleFile(const char* name) { return QDir(examplesDir()).filePath(QString::fromLatin1(name)); }
+QString examplesDir() {
+    return QStringLiteral(WURLO_EXAMPLES);
+}
+QString exampleFile(const char* name) {
+    return QDir(examplesDir()).filePath(QString::fromLatin1(name));
+}
 
 QString reportFileFor(const QString& folder, const QString& modelFileName) {
-    return QDir(folder).filePath(modelFileName.section(QLatin1Char('.'), 0, 0) + QStringLiteral("__Parameter.txt"));
+    return QDir(folder).filePath(modelFileName.section(QLatin1Char('.'), 0, 0) +
+                                 QStringLiteral("__Parameter.txt"));
 }
 
 }  // namespace wurlo::test

@@ -1,12 +1,13 @@
 // The info window: its texts and links, where it opens for large and small
 // screens, the slide-in, and that it opens once and closes with the main window.
+#include "app/info_window.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include "app/controls.h"
-#include "app/info_window.h"
 #include "app/text_conv.h"
 #include "app/twips.h"
 #include "app_test_support.h"
@@ -38,7 +39,9 @@ private:
     std::unique_ptr<WindowUnderTest> m_w;
 };
 
-void InfoWindowTest::initTestCase() { m_settings = std::make_unique<TemporarySettings>(); }
+void InfoWindowTest::initTestCase() {
+    m_settings = std::make_unique<TemporarySettings>();
+}
 
 void InfoWindowTest::init() {
     m_store = std::make_unique<QtSettingsStore>();
@@ -48,7 +51,9 @@ void InfoWindowTest::init() {
     QVERIFY(QTest::qWaitForWindowExposed(&m_w->window()));
 }
 
-void InfoWindowTest::cleanup() { m_w.reset(); }
+void InfoWindowTest::cleanup() {
+    m_w.reset();
+}
 
 app::InfoWindow* InfoWindowTest::openInfo() {
     QTest::mouseClick(m_w->find<QPushButton>("cmd_info"), Qt::LeftButton);
@@ -102,7 +107,8 @@ void InfoWindowTest::textsLinksAndLayout() {
     for (const Link& link : links) {
         auto* label = info->findChild<app::LinkLabel*>(QString::fromLatin1(link.name));
         QVERIFY2(label, link.name);
-        QCOMPARE(label->geometry(), app::twipsRect(link.twips.x(), link.twips.y(), link.twips.width(), link.twips.height()));
+        QCOMPARE(label->geometry(),
+                 app::twipsRect(link.twips.x(), link.twips.y(), link.twips.width(), link.twips.height()));
         QCOMPARE(label->text(), link.shown);
         QVERIFY(label->font().underline());
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -115,14 +121,17 @@ void InfoWindowTest::textsLinksAndLayout() {
 }
 
 void InfoWindowTest::placement_data() {
-    QTest::addColumn<QSize>("screen");    // pixels
-    QTest::addColumn<QPoint>("mainAt");   // pixels, outer edge
-    QTest::addColumn<QPoint>("expected"); // pixels, outer edge of the info window
+    QTest::addColumn<QSize>("screen");     // pixels
+    QTest::addColumn<QPoint>("mainAt");    // pixels, outer edge
+    QTest::addColumn<QPoint>("expected");  // pixels, outer edge of the info window
 
     // The main window is 576 wide, the info window 312.
-    QTest::newRow("large screen: right of the main window") << QSize(1280, 1024) << QPoint(100, 80) << QPoint(676, 80);
-    QTest::newRow("right edge exactly on the screen's") << QSize(1024, 768) << QPoint(136, 40) << QPoint(712, 40);
-    QTest::newRow("near the right edge: left of it") << QSize(1280, 1024) << QPoint(600, 50) << QPoint(288, 50);
+    QTest::newRow("large screen: right of the main window")
+        << QSize(1280, 1024) << QPoint(100, 80) << QPoint(676, 80);
+    QTest::newRow("right edge exactly on the screen's")
+        << QSize(1024, 768) << QPoint(136, 40) << QPoint(712, 40);
+    QTest::newRow("near the right edge: left of it")
+        << QSize(1280, 1024) << QPoint(600, 50) << QPoint(288, 50);
     QTest::newRow("no room on the left either: at 0") << QSize(1024, 768) << QPoint(200, 30) << QPoint(0, 30);
     QTest::newRow("1024x767 is small: corner") << QSize(1024, 767) << QPoint(100, 80) << QPoint(0, 0);
     QTest::newRow("800x600: corner") << QSize(800, 600) << QPoint(100, 80) << QPoint(0, 0);

@@ -31,7 +31,9 @@ QString captionOf(QWidget* widget) {
     return {};
 }
 
-QString rgb(const QColor& c) { return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue()); }
+QString rgb(const QColor& c) {
+    return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
+}
 
 }  // namespace
 
@@ -60,7 +62,9 @@ void LayoutTest::initTestCase() {
     m_window = std::make_unique<WindowUnderTest>(m_store.get());
 }
 
-void LayoutTest::cleanupTestCase() { m_window.reset(); }
+void LayoutTest::cleanupTestCase() {
+    m_window.reset();
+}
 
 void LayoutTest::controls_data() {
     QTest::addColumn<QString>("parent");
@@ -81,8 +85,8 @@ void LayoutTest::controls_data() {
     const QString picture = QStringLiteral("wurlo::app::PictureBox");
     const QString text = QStringLiteral("QLineEdit");
     const QString list = QStringLiteral("QListWidget");
-    auto row = [](const char* name, const char* parent, const QString& kind, QRect twips, const QString& caption,
-                  bool shown = true, bool enabled = true, const char* look = "") {
+    auto row = [](const char* name, const char* parent, const QString& kind, QRect twips,
+                  const QString& caption, bool shown = true, bool enabled = true, const char* look = "") {
         QTest::newRow(name) << QString::fromLatin1(parent) << kind << twips << caption << shown << enabled
                             << QString::fromLatin1(look);
     };
@@ -194,7 +198,8 @@ void LayoutTest::controls() {
     }
     QCOMPARE(widget->autoFillBackground(), looks.contains(QStringLiteral("fill")));
     for (const QString& item : looks) {
-        if (item.startsWith(QStringLiteral("bg="))) QCOMPARE(rgb(widget->palette().color(QPalette::Window)), item.mid(3));
+        if (item.startsWith(QStringLiteral("bg=")))
+            QCOMPARE(rgb(widget->palette().color(QPalette::Window)), item.mid(3));
         if (item.startsWith(QStringLiteral("fg=")))
             QCOMPARE(rgb(widget->palette().color(QPalette::WindowText)), item.mid(3));
     }

@@ -13,7 +13,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-
 #include <ctime>
 
 #include "app/app_host.h"
@@ -62,7 +61,8 @@ void typeInto(QLineEdit* edit, const QString& text) {
 }
 
 bool copyExample(const char* name, const QString& folder) {
-    return QDir().mkpath(folder) && QFile::copy(exampleFile(name), QDir(folder).filePath(QString::fromLatin1(name)));
+    return QDir().mkpath(folder) &&
+           QFile::copy(exampleFile(name), QDir(folder).filePath(QString::fromLatin1(name)));
 }
 
 // A store that counts the writes of each key, to see that shutdown saves once.
@@ -74,7 +74,9 @@ public:
         ++writes[key];
         MemorySettingsStore::WriteSetting(app, section, key, value);
     }
-    std::string read(const std::string& key) const { return ReadSetting(kSettingsApp, kSettingsSection, key, "<none>"); }
+    std::string read(const std::string& key) const {
+        return ReadSetting(kSettingsApp, kSettingsSection, key, "<none>");
+    }
 };
 
 }  // namespace
@@ -116,7 +118,9 @@ private:
     std::unique_ptr<QTemporaryDir> m_files;
 };
 
-void MainWindowTest::initTestCase() { m_settings = std::make_unique<TemporarySettings>(); }
+void MainWindowTest::initTestCase() {
+    m_settings = std::make_unique<TemporarySettings>();
+}
 
 void MainWindowTest::init() {
     m_settings->clear();
@@ -190,7 +194,8 @@ void MainWindowTest::startupWithAModelFileRunsBeforeTheWindowShows() {
 void MainWindowTest::fileListShowsModelFilesOnlyWhateverTheirCase() {
     const QString cad = folder(QStringLiteral("cad"));
     QVERIFY(QDir().mkpath(cad));
-    for (const char* name : {"welle.prt.3", "welle.prt.4", "HAUS.ASM.1", "notes.txt", "welle.prt", "plan.drw.1"}) {
+    for (const char* name :
+         {"welle.prt.3", "welle.prt.4", "HAUS.ASM.1", "notes.txt", "welle.prt", "plan.drw.1"}) {
         QFile file(QDir(cad).filePath(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
@@ -198,8 +203,8 @@ void MainWindowTest::fileListShowsModelFilesOnlyWhateverTheirCase() {
     start();
     QTest::mouseClick(m_w->find<QPushButton>("cmd_file"), Qt::LeftButton);
     QCOMPARE(itemsOf(m_w->find<QListWidget>("File1")),
-             (QStringList{QStringLiteral("HAUS.ASM.1"), QStringLiteral("welle.prt"), QStringLiteral("welle.prt.3"),
-                          QStringLiteral("welle.prt.4")}));
+             (QStringList{QStringLiteral("HAUS.ASM.1"), QStringLiteral("welle.prt"),
+                          QStringLiteral("welle.prt.3"), QStringLiteral("welle.prt.4")}));
 }
 
 void MainWindowTest::pickingAFileRunsTheExtraction() {
@@ -214,7 +219,8 @@ void MainWindowTest::pickingAFileRunsTheExtraction() {
 
     clickItem(m_w->find<QListWidget>("File1"), QStringLiteral("ritzel_z17.prt.2"));
     QVERIFY(!panel->isVisible());
-    QCOMPARE(m_w->find<QLabel>("lbl_File")->text(), QDir(examplesDir()).filePath(QStringLiteral("ritzel_z17.prt.2")));
+    QCOMPARE(m_w->find<QLabel>("lbl_File")->text(),
+             QDir(examplesDir()).filePath(QStringLiteral("ritzel_z17.prt.2")));
     QCOMPARE(m_w->find<QLineEdit>("txt_file")->text(), QStringLiteral("ritzel_z17.prt.2"));
     QCOMPARE(itemsOf(m_w->find<QListWidget>("List_ergeb")), QStringList{QStringLiteral("Ritzel z17 m2.5")});
     QVERIFY(QFile::exists(reportFileFor(m_files->path(), QStringLiteral("ritzel_z17.prt.2"))));
@@ -338,7 +344,8 @@ void MainWindowTest::reportButtonOpensTheReportOnlyWhileItExists() {
 void MainWindowTest::reportIsOpenedAsAnAbsoluteFileWhateverItsPath() {
     const QUrl relative = app::AppHost::fileUrl("welle__Parameter.txt");
     QVERIFY(relative.isLocalFile());
-    QCOMPARE(relative.toLocalFile(), QDir::current().absoluteFilePath(QStringLiteral("welle__Parameter.txt")));
+    QCOMPARE(relative.toLocalFile(),
+             QDir::current().absoluteFilePath(QStringLiteral("welle__Parameter.txt")));
     const QUrl linkLike = app::AppHost::fileUrl("mailto:x/welle__Parameter.txt");
     QVERIFY(linkLike.isLocalFile());
     QVERIFY(linkLike.toLocalFile().endsWith(QStringLiteral("/mailto:x/welle__Parameter.txt")));
@@ -386,8 +393,8 @@ void MainWindowTest::nameListButtons() {
     QCOMPARE(entry->text(), QStringLiteral("GEWICHT"));
 
     QTest::mouseClick(m_w->find<QPushButton>("cdm_rem"), Qt::LeftButton);
-    QCOMPARE(itemsOf(names),
-             (QStringList{QStringLiteral("BENENNUNG"), QStringLiteral("BENENNUNG"), QStringLiteral("MATERIAL")}));
+    QCOMPARE(itemsOf(names), (QStringList{QStringLiteral("BENENNUNG"), QStringLiteral("BENENNUNG"),
+                                          QStringLiteral("MATERIAL")}));
     // Nothing selected now: "-" does nothing.
     QTest::mouseClick(m_w->find<QPushButton>("cdm_rem"), Qt::LeftButton);
     QCOMPARE(names->count(), 3);
@@ -463,7 +470,8 @@ void MainWindowTest::stopPictureCutsTheSearchShort() {
     QVERIFY(m_w->questions.contains(QStringLiteral("Die Suche wurde abgebrochen !")));
     QCOMPARE(m_w->form().lbl_stop, std::string("1"));
     // The folder below the start folder was never entered.
-    QCOMPARE(itemsOf(m_w->find<QListWidget>("List1")), QStringList{QDir(tree).filePath(QStringLiteral("deckel.prt.6"))});
+    QCOMPARE(itemsOf(m_w->find<QListWidget>("List1")),
+             QStringList{QDir(tree).filePath(QStringLiteral("deckel.prt.6"))});
     QVERIFY(QFile::exists(reportFileFor(m_files->path(), QStringLiteral("deckel.prt.6"))));
     QVERIFY(!stop->isVisible());
     QVERIFY(m_w->find<QWidget>("cmd_verzeichnis")->isEnabled());
@@ -511,10 +519,13 @@ void MainWindowTest::exitButtonAndCloseSaveTheStoreOnce() {
         QVERIFY(info);
         typeInto(w.find<QLineEdit>("txt_feed"), QStringLiteral("material"));
         QTest::mouseClick(w.find<QPushButton>("cmd_add"), Qt::LeftButton);
-        clickItem(w.find<QListWidget>("List_param"), QStringLiteral("BENENNUNG"));  // lbl_cnt holds an index now
+        clickItem(w.find<QListWidget>("List_param"),
+                  QStringLiteral("BENENNUNG"));  // lbl_cnt holds an index now
 
-        if (byButton) QTest::mouseClick(w.find<QPushButton>("cmd_exit"), Qt::LeftButton);
-        else w.window().close();
+        if (byButton)
+            QTest::mouseClick(w.find<QPushButton>("cmd_exit"), Qt::LeftButton);
+        else
+            w.window().close();
         QVERIFY(!w.window().isVisible());
         QTRY_VERIFY(!info);  // the info window went with it
         QCOMPARE(store.writes["lbl_cnt.Caption"], 1);
@@ -530,12 +541,14 @@ void MainWindowTest::exitButtonAndCloseSaveTheStoreOnce() {
 
 void MainWindowTest::closingDuringABatchEndsItAndSavesOnce() {
     const QString tree = folder(QStringLiteral("tree"));
-    for (const char* name : {"deckel.prt.6", "ritzel_z17.prt.2", "zahnrad_z51.prt.2"}) QVERIFY(copyExample(name, tree));
+    for (const char* name : {"deckel.prt.6", "ritzel_z17.prt.2", "zahnrad_z51.prt.2"})
+        QVERIFY(copyExample(name, tree));
     const QString out = folder(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(out));
     CountingStore store;
     store.WriteSetting(kSettingsApp, kSettingsSection, "Dir1.Path", tree.toStdString());
-    store.WriteSetting(kSettingsApp, kSettingsSection, "txt_Pfad.Text", (out + QLatin1Char('/')).toStdString());
+    store.WriteSetting(kSettingsApp, kSettingsSection, "txt_Pfad.Text",
+                       (out + QLatin1Char('/')).toStdString());
     store.writes.clear();
     WindowUnderTest w(&store);
     w.window().load("");
@@ -590,7 +603,8 @@ void MainWindowTest::messageBoxHasGermanButtonsAndNoIcon() {
                 if (button->text() == QLatin1String(c.click)) button->click();
             }
         });
-        const MsgBoxResult answer = app::AppHost::showMessageBox(nullptr, QStringLiteral("Frage ?"), c.buttons);
+        const MsgBoxResult answer =
+            app::AppHost::showMessageBox(nullptr, QStringLiteral("Frage ?"), c.buttons);
         QCOMPARE(answer, c.answer);
         QCOMPARE(title, QStringLiteral("Wurlo"));
         QCOMPARE(icon, QMessageBox::NoIcon);

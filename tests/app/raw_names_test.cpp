@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,10 +34,18 @@ namespace {
 
 // "Prüfstand" and "Gehäuse.prt.1" in Windows-1252; the second name also
 // exists in UTF-8, which reads the same, with other contents.
-const std::string kFolder = "Pr\xFC" "fstand";
-const std::string kModel = "Geh\xE4" "use.prt.1";
-const std::string kModelUtf8 = "Geh\xC3\xA4" "use.prt.1";
-const std::string kReport = "Geh\xE4" "use__Parameter.txt";
+const std::string kFolder =
+    "Pr\xFC"
+    "fstand";
+const std::string kModel =
+    "Geh\xE4"
+    "use.prt.1";
+const std::string kModelUtf8 =
+    "Geh\xC3\xA4"
+    "use.prt.1";
+const std::string kReport =
+    "Geh\xE4"
+    "use__Parameter.txt";
 
 QListWidgetItem* entryWithBytes(QListWidget* list, const std::string& bytes) {
     for (int i = 0; i < list->count(); ++i)
@@ -96,7 +103,9 @@ private:
     std::unique_ptr<QTemporaryDir> m_files;
 };
 
-void RawNamesTest::initTestCase() { m_settings = std::make_unique<TemporarySettings>(); }
+void RawNamesTest::initTestCase() {
+    m_settings = std::make_unique<TemporarySettings>();
+}
 
 void RawNamesTest::init() {
     m_settings->clear();
@@ -254,10 +263,11 @@ void RawNamesTest::commandLineRules_data() {
         << QByteArrayList{"-\xE4"} << QByteArray() << QByteArray("unknown option \"-\xE4\"") << false;
     QTest::newRow("after --, a path may begin with -")
         << QByteArrayList{"--", "-Geh\xE4use.prt.1"} << here + "/-Geh\xE4use.prt.1" << QByteArray() << false;
-    QTest::newRow("absolute path as it is")
-        << QByteArrayList{"/cad/Geh\xE4use.prt.1"} << QByteArray("/cad/Geh\xE4use.prt.1") << QByteArray() << false;
+    QTest::newRow("absolute path as it is") << QByteArrayList{"/cad/Geh\xE4use.prt.1"}
+                                            << QByteArray("/cad/Geh\xE4use.prt.1") << QByteArray() << false;
     QTest::newRow("path in quotes is not made absolute")
-        << QByteArrayList{"\"Geh\xE4use.prt.1\""} << QByteArray("\"Geh\xE4use.prt.1\"") << QByteArray() << false;
+        << QByteArrayList{"\"Geh\xE4use.prt.1\""} << QByteArray("\"Geh\xE4use.prt.1\"") << QByteArray()
+        << false;
     QTest::newRow("path split at its blank is joined, not made absolute")
         << QByteArrayList{"Neues", "Geh\xE4use.prt.1"} << QByteArray("Neues Geh\xE4use.prt.1") << QByteArray()
         << false;
@@ -321,9 +331,12 @@ void RawNamesTest::shownText_data() {
     QTest::addColumn<QString>("shown");
     QTest::newRow("UTF-8 as it is") << QByteArray("Geh\xC3\xA4use.prt.1") << QStringLiteral("Gehäuse.prt.1");
     QTest::newRow("Windows-1252 name") << QByteArray("Geh\xE4use.prt.1") << QStringLiteral("Gehäuse.prt.1");
-    QTest::newRow("UTF-8 folders above a Windows-1252 one")
-        << QByteArray("/home/j\xC3\xB6rg/Pr\xFC" "fstand") << QStringLiteral("/home/jörg/Prüfstand");
-    QTest::newRow("Windows-1252 beyond Latin-1") << QByteArray("\x80 \x96 Ma\xDF") << QStringLiteral("€ – Maß");
+    QTest::newRow("UTF-8 folders above a Windows-1252 one") << QByteArray(
+                                                                   "/home/j\xC3\xB6rg/Pr\xFC"
+                                                                   "fstand")
+                                                            << QStringLiteral("/home/jörg/Prüfstand");
+    QTest::newRow("Windows-1252 beyond Latin-1")
+        << QByteArray("\x80 \x96 Ma\xDF") << QStringLiteral("€ – Maß");
     QTest::newRow("UTF-8 lead byte cut off at the end") << QByteArray("Ma\xC3") << QStringLiteral("MaÃ");
     QTest::newRow("overlong form is no UTF-8") << QByteArray("\xC0\xAF") << QStringLiteral("À¯");
 }

@@ -47,7 +47,8 @@ struct SummaryRow : ::testing::Test {
 
 TEST_F(SummaryRow, PartAssemblyAndUnreadableFile) {
     form.List_ergeb.items = {"Welle", "- nicht belegt -", "1,5"};
-    EXPECT_EQ(summaryRow(form, names, true), "d/x.asm.3,Welle,- nicht belegt -,\"1,5\",\r\n") << "part: no count";
+    EXPECT_EQ(summaryRow(form, names, true), "d/x.asm.3,Welle,- nicht belegt -,\"1,5\",\r\n")
+        << "part: no count";
 
     form.List_ASM.items = {std::string(kAssemblyHeader), "LAGER", "", "LAGER"};
     EXPECT_EQ(summaryRow(form, names, true), "d/x.asm.3,Welle,- nicht belegt -,\"1,5\",3\r\n")
@@ -70,7 +71,7 @@ TEST(ProgressLine, DrawsInPlaceAndWipesItself) {
     {
         ProgressLine line(true, shown);
         line.update(1, 10);
-        line.update(2, 10);  // too soon after the first: not drawn
+        line.update(2, 10);   // too soon after the first: not drawn
         line.update(10, 10);  // the last one always is
     }
     const std::string text = shown.str();
@@ -79,7 +80,8 @@ TEST(ProgressLine, DrawsInPlaceAndWipesItself) {
     const std::size_t last = text.find("\r10 of 10 files, ");
     ASSERT_NE(last, std::string::npos);
     const std::size_t width = text.find('\r', last + 1) - last - 1;
-    EXPECT_EQ(text.substr(text.size() - width - 2), "\r" + std::string(width, ' ') + "\r") << "wiped at the end";
+    EXPECT_EQ(text.substr(text.size() - width - 2), "\r" + std::string(width, ' ') + "\r")
+        << "wiped at the end";
 
     std::ostringstream silent;
     {

@@ -23,7 +23,9 @@ TEST(JsonString, EscapesWhatJsonRequiresAndKeepsUtf8) {
         {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
         // Bytes that are not UTF-8: a lone byte, a cut sequence, an overlong
         // form and an encoded surrogate each become U+FFFD per byte.
-        {"a\xFF" "b", R"("a\ufffdb")"},
+        {"a\xFF"
+         "b",
+         R"("a\ufffdb")"},
         {"x\xC3", R"("x\ufffd")"},
         {"\xC0\xAF", R"("\ufffd\ufffd")"},
         {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},
@@ -57,10 +59,11 @@ TEST(FileOutput, PairsValuesWithNamesAndDropsTheAssemblyHeader) {
               "components:\n"
               "  WELLE\n"
               "  \n");
-    EXPECT_EQ(jsonLine(r),
-              R"({"file":"m/x.asm.3","report":"out/x__Parameter.txt","saved":false,"status":"Datei gespeichert",)"
-              R"("parameters":[{"name":"BENENNUNG","value":"Getriebe"}],"components":["WELLE",""]})"
-              "\n");
+    EXPECT_EQ(
+        jsonLine(r),
+        R"({"file":"m/x.asm.3","report":"out/x__Parameter.txt","saved":false,"status":"Datei gespeichert",)"
+        R"("parameters":[{"name":"BENENNUNG","value":"Getriebe"}],"components":["WELLE",""]})"
+        "\n");
 }
 
 TEST(FileOutput, DefaultNameListIsBenennung) {

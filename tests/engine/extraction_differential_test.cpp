@@ -52,10 +52,32 @@ void expectSameRun(const std::string& path, const std::vector<std::string>& name
 
 TEST(ExtractionDifferential, GeneratedFilesFullOfMarkers) {
     std::mt19937 rng(7u);
-    const std::vector<std::string> tokens = {
-        "#BasicData", "Wildfire 3.0", "\x14\xE3", "\xF7\x13", "3 3 ", "3 4 ", "@model_type", "\n", "\r\n", " ",
-        "ASSEMBLY", "BENENNUNG", "MATL", "AB", "ZB", "STAHL", "3", "_", "-", "(1).", "\xC4\xF6\xFC", "\x00\x27\x88",
-        "\xE3\x33", "x", "NUT-M8", "#UGC:2 ASSEMBLY 1412 0\n"};
+    const std::vector<std::string> tokens = {"#BasicData",
+                                             "Wildfire 3.0",
+                                             "\x14\xE3",
+                                             "\xF7\x13",
+                                             "3 3 ",
+                                             "3 4 ",
+                                             "@model_type",
+                                             "\n",
+                                             "\r\n",
+                                             " ",
+                                             "ASSEMBLY",
+                                             "BENENNUNG",
+                                             "MATL",
+                                             "AB",
+                                             "ZB",
+                                             "STAHL",
+                                             "3",
+                                             "_",
+                                             "-",
+                                             "(1).",
+                                             "\xC4\xF6\xFC",
+                                             "\x00\x27\x88",
+                                             "\xE3\x33",
+                                             "x",
+                                             "NUT-M8",
+                                             "#UGC:2 ASSEMBLY 1412 0\n"};
     const std::vector<std::string> names = {"BENENNUNG", "MATL", "AB", "ZB", "3 3 ", "\xC4\xF6\xFC"};
     test::TempDir dir;
     for (int round = 0; round < 150; ++round) {
@@ -70,15 +92,16 @@ TEST(ExtractionDifferential, GeneratedFilesFullOfMarkers) {
         }
         const std::string path = dir.file("gen.asm.1");
         test::writeBytes(path, bytes);
-        std::vector<std::string> some(names.begin(), names.begin() + 1 + round % static_cast<int>(names.size()));
+        std::vector<std::string> some(names.begin(),
+                                      names.begin() + 1 + round % static_cast<int>(names.size()));
         expectSameRun(path, some, round % 3 != 1, "round " + std::to_string(round));
     }
 }
 
 TEST(ExtractionDifferential, RealModelFiles) {
     WURLO_REQUIRE_REALDATA();
-    const std::vector<std::string> names = {"DESCRIPTION", "MODELED_BY", "PART_TYPE", "TITLE", "SERIAL_TRACKING",
-                                            "CAGE_CODE", "MATL", "BENENNUNG"};
+    const std::vector<std::string> names = {"DESCRIPTION",     "MODELED_BY", "PART_TYPE", "TITLE",
+                                            "SERIAL_TRACKING", "CAGE_CODE",  "MATL",      "BENENNUNG"};
     for (const auto& file : test::realModelFiles()) {
         const std::string name = file.filename().string();
         const bool isAssembly = name.find(".asm") != std::string::npos;

@@ -24,7 +24,9 @@ std::string readWholeFile(const std::string& path) {
     return s.str();
 }
 
-bool isAlnum(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }
+bool isAlnum(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+}
 
 }  // namespace
 
@@ -91,8 +93,8 @@ LiteralRun literalExtraction(const std::string& path, const std::vector<std::str
             if (at < 1 || at > static_cast<int64_t>(text.size())) continue;
             const auto c = static_cast<unsigned char>(text[static_cast<std::size_t>(at - 1)]);
             if (c == ' ' || c == 13 || c == 10) break;
-            if (c == 252 || c == 246 || c == 228 || c == 220 || c == 214 || c == 196 || c == '_' || c == '-' ||
-                isAlnum(c))
+            if (c == 252 || c == 246 || c == 228 || c == 220 || c == 214 || c == 196 || c == '_' ||
+                c == '-' || isAlnum(c))
                 run.txt_P1 += static_cast<char>(c);
         }
         if (run.txt_P1.substr(0, 8) != "ASSEMBLY") run.components.push_back(run.txt_P1);

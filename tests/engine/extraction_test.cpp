@@ -1,14 +1,15 @@
 // The pure extraction: values, their cleaning, the end-marker choice, the
 // component scan, progress and the files that cannot be read.
 
+#include "engine/extraction.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/extraction.h"
-#include "engine/model_file.h"
 #include "engine/model_bytes.h"
+#include "engine/model_file.h"
 
 namespace wurlo {
 namespace {
@@ -28,15 +29,15 @@ TEST(CleanValue, DropsTheFirstCharacterAndTrimsARepeatedTail) {
         std::string built;
         std::string value;
     } const cases[] = {
-        {"xZB3ZB", "ZB3ZB"},          // k = 2 matches, but 5 is not longer than 5
-        {"xABCD3ABCDAB", "ABCD"},     // k = 2 cuts 3, k = 3 cuts 4
+        {"xZB3ZB", "ZB3ZB"},       // k = 2 matches, but 5 is not longer than 5
+        {"xABCD3ABCDAB", "ABCD"},  // k = 2 cuts 3, k = 3 cuts 4
         {"xAB3xAB", "AB3"},
         {"xAB3AB3AB", "AB3AB"},
-        {"xABA3ABA", "ABA3A"},        // k = 1 already matches A with A
+        {"xABA3ABA", "ABA3A"},  // k = 1 already matches A with A
         {"x3", "- nicht belegt -"},
-        {"3", "- nicht belegt -"},    // one character stays, but "3" means unset
+        {"3", "- nicht belegt -"},  // one character stays, but "3" means unset
         {"", "- nicht belegt -"},
-        {"Q", "Q"},                   // a single character is kept
+        {"Q", "Q"},  // a single character is kept
         {"xQ", "Q"},
         {"x33", "33"},
         {"xSTAHL 1.0503", "STAHL 1.0503"},
@@ -106,23 +107,37 @@ TEST(Extraction, ValuesFollowTheSearchPositions) {
         std::string label2;
     } const cases[] = {
         {"name in a later block: the byte after the name is skipped",
-         modelBytes(9000, {{1, "#UGC:2 PART 1412 0\n"}, {100, "#BasicData"}, {5001, "NAME"},
-                           {5005, std::string("z'\x88\x00\xE3" "3VALUE\x00\xF7\x14\xE3" "3VALUE\x00", 21)}}),
+         modelBytes(9000, {{1, "#UGC:2 PART 1412 0\n"},
+                           {100, "#BasicData"},
+                           {5001, "NAME"},
+                           {5005, std::string("z'\x88\x00\xE3"
+                                              "3VALUE\x00\xF7\x14\xE3"
+                                              "3VALUE\x00",
+                                              21)}}),
          "NAME", "VALUE3", "5001", "5016"},
         {"name in the first block: the text begins inside the name",
-         modelBytes(9000, {{4000, "#BasicData"}, {4100, "AB"}, {4102, "CD\xF7\x13"}}), "AB", "CD", "4098", "4102"},
+         modelBytes(9000, {{4000, "#BasicData"}, {4100, "AB"}, {4102, "CD\xF7\x13"}}), "AB", "CD", "4098",
+         "4102"},
         {"umlauts, slash and comma never reach the value",
-         modelBytes(9000, {{5001, "NAME"}, {5005, "zxA/B,C\xE4" "D\xF7\x13"}}), "NAME", "ABCD", "5001", "5012"},
+         modelBytes(9000, {{5001, "NAME"},
+                           {5005,
+                            "zxA/B,C\xE4"
+                            "D\xF7\x13"}}),
+         "NAME", "ABCD", "5001", "5012"},
         {"marker further than half the found position: nothing taken",
          modelBytes(200, {{50, "AB"}, {80, "\xF7\x13"}}), "AB", "- nicht belegt -", "48", "78"},
         {"marker exactly half the found position away is still taken",
-         modelBytes(9000, {{5000, "NAME"}, {5004, "zxVALUE"}, {7502, "\xF7\x13"}}), "NAME", "VALUE", "5000", "7500"},
-        {"one byte further is too far", modelBytes(9000, {{5000, "NAME"}, {5004, "zxVALUE"}, {7503, "\xF7\x13"}}),
-         "NAME", "- nicht belegt -", "5000", "7501"},
+         modelBytes(9000, {{5000, "NAME"}, {5004, "zxVALUE"}, {7502, "\xF7\x13"}}), "NAME", "VALUE", "5000",
+         "7500"},
+        {"one byte further is too far",
+         modelBytes(9000, {{5000, "NAME"}, {5004, "zxVALUE"}, {7503, "\xF7\x13"}}), "NAME",
+         "- nicht belegt -", "5000", "7501"},
         {"no end marker after the name", modelBytes(9000, {{5001, "NAME"}, {5005, "zxVALUE"}}), "NAME",
          "- nicht belegt -", "5001", "0"},
-        {"name not in the file", modelBytes(9000, {{5001, "\xF7\x13"}}), "NAME", "- nicht belegt -", "0", "5001"},
-        {"name outside Windows-1252", modelBytes(9000, {{5001, "\xF7\x13"}}), "N精", "- nicht belegt -", "0", "5001"},
+        {"name not in the file", modelBytes(9000, {{5001, "\xF7\x13"}}), "NAME", "- nicht belegt -", "0",
+         "5001"},
+        {"name outside Windows-1252", modelBytes(9000, {{5001, "\xF7\x13"}}), "N精", "- nicht belegt -", "0",
+         "5001"},
     };
     for (const auto& c : cases) {
         const auto r = run(c.bytes, {c.name});
@@ -198,8 +213,8 @@ TEST(Extraction, FilesThatCannotBeReadGiveNoValues) {
 const std::string kAssemblyHeaderLine = "#UGC:2 ASSEMBLY 1412 760 800\n";
 
 TEST(ComponentScan, RecordBeyondTheFirstBlockLosesItsFirstCharacters) {
-    const std::string bytes = modelBytes(8000, {{1, kAssemblyHeaderLine}, {100, "3 3 BOLT_M8\n"},
-                                                {6001, "3 3 NUT-M8\n"}, {7000, "3 4 2\n"}});
+    const std::string bytes = modelBytes(
+        8000, {{1, kAssemblyHeaderLine}, {100, "3 3 BOLT_M8\n"}, {6001, "3 3 NUT-M8\n"}, {7000, "3 4 2\n"}});
     int passes = 0;
     ExtractionInput input;
     input.bytes = bytes;
@@ -208,8 +223,8 @@ TEST(ComponentScan, RecordBeyondTheFirstBlockLosesItsFirstCharacters) {
         EXPECT_EQ(step, ExtractionStep::AssemblyPass);
         ++passes;
     });
-    EXPECT_EQ(r.List_ASM,
-              (std::vector<std::string>{"folgende Teile sind in diese Baugruppe eingebaut:", "BOLT_M8", "M8"}));
+    EXPECT_EQ(r.List_ASM, (std::vector<std::string>{
+                              "folgende Teile sind in diese Baugruppe eingebaut:", "BOLT_M8", "M8"}));
     EXPECT_EQ(passes, 3);  // two records, then the pass at position 8 reading ASSEMBLY
     EXPECT_EQ(r.lngAsmPos, 8);
     EXPECT_EQ(r.lngAsmPrev, 6009);
@@ -229,8 +244,9 @@ TEST(ComponentScan, NamesOfRecordsCloseTogether) {
         "3 3 \n3 4 2\n"
         "3 3 LAST\n";
     const auto r = run(modelBytes(0, {{1, kAssemblyHeaderLine}, {40, records}, {1000, "3 4 2\n"}}), {}, true);
-    EXPECT_EQ(r.List_ASM, (std::vector<std::string>{"folgende Teile sind in diese Baugruppe eingebaut:", "BOLT_M8",
-                                                    "SCHRAUBE_ÄÖÜäöü", "R1prt", "ROD", "", "LAST"}));
+    EXPECT_EQ(r.List_ASM,
+              (std::vector<std::string>{"folgende Teile sind in diese Baugruppe eingebaut:", "BOLT_M8",
+                                        "SCHRAUBE_ÄÖÜäöü", "R1prt", "ROD", "", "LAST"}));
 }
 
 TEST(ComponentScan, EndsWithoutRecordsAndWithoutEndMarkers) {
@@ -241,10 +257,17 @@ TEST(ComponentScan, EndsWithoutRecordsAndWithoutEndMarkers) {
         int64_t pos;
         int64_t prev;
     } const cases[] = {
-        {"no record: one pass at position 8, ASSEMBLY not listed", kAssemblyHeaderLine + "#BasicData", {}, 8, 8},
+        {"no record: one pass at position 8, ASSEMBLY not listed",
+         kAssemblyHeaderLine + "#BasicData",
+         {},
+         8,
+         8},
         {"no record, another word at position 8", "abcdefgXYZ 123", {"XYZ"}, 8, 8},
         {"a record with no end marker after it, beyond position 20",
-         modelBytes(7000, {{1, kAssemblyHeaderLine}, {6001, "3 3 NUT-M8\n"}}), {""}, 8, 6009},
+         modelBytes(7000, {{1, kAssemblyHeaderLine}, {6001, "3 3 NUT-M8\n"}}),
+         {""},
+         8,
+         6009},
         {"empty file", "", {""}, 8, 8},
     };
     for (const auto& c : cases) {

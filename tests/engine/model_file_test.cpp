@@ -1,11 +1,12 @@
 // Reading a model file whole, and why it could not be read.
 
+#include "engine/model_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "engine/model_file.h"
 #include "support/temp_dir.h"
 
 namespace wurlo {

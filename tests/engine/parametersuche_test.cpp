@@ -38,8 +38,9 @@ public:
     ~RecordingHost() override { m_form.host = &defaultFormHost(); }
 
     void DoEvents() override {
-        seen.push_back({m_form.P1, m_form.lbl_status, m_form.lbl_cnt, m_form.ProgressBar1, m_form.cmd_exec.Visible,
-                        m_form.List_ergeb.items.size(), m_form.List_ASM.items.size(), m_form.IsExtractionRunning()});
+        seen.push_back({m_form.P1, m_form.lbl_status, m_form.lbl_cnt, m_form.ProgressBar1,
+                        m_form.cmd_exec.Visible, m_form.List_ergeb.items.size(), m_form.List_ASM.items.size(),
+                        m_form.IsExtractionRunning()});
         if (onEvents) onEvents();
     }
 
@@ -135,7 +136,8 @@ TEST_F(ParametersucheTest, AssemblyTestGoesByTheFirstExtension) {
         form.Parametersuche();
         if (c.scanned) {
             EXPECT_EQ(form.List_ASM.items,
-                      (std::vector<std::string>{"folgende Teile sind in diese Baugruppe eingebaut:", "BOLT_M8", "NUT_M8"}))
+                      (std::vector<std::string>{
+                          "folgende Teile sind in diese Baugruppe eingebaut:", "BOLT_M8", "NUT_M8"}))
                 << c.name;
         } else {
             EXPECT_TRUE(form.List_ASM.items.empty()) << c.name;
@@ -175,7 +177,8 @@ TEST_F(ParametersucheTest, HiddenFileIsSearched) {
 }
 
 TEST_F(ParametersucheTest, SecondRunDuringARunIsRefused) {
-    const std::string other = model("other.prt.1", modelBytes(9000, {{5001, "NAME"}, {5005, "zxOTHER\xF7\x13"}}));
+    const std::string other =
+        model("other.prt.1", modelBytes(9000, {{5001, "NAME"}, {5005, "zxOTHER\xF7\x13"}}));
     form.lbl_File = model("x.asm.1", kAssembly);
     form.List_param.items = {"NAME"};
     int nested = 0;

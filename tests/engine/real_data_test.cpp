@@ -1,5 +1,7 @@
 // The extraction on real model files, where they are on this machine.
 
+#include "support/real_data.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "engine/extraction.h"
 #include "engine/extraction_reference.h"
 #include "engine/model_file.h"
-#include "support/real_data.h"
 
 namespace wurlo {
 namespace {

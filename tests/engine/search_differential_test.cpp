@@ -63,8 +63,9 @@ protected:
     }
 
     static std::vector<int64_t> startsAround(int64_t s0, int64_t at, int64_t size) {
-        return {s0, 0, 1, -1, -4096, s0 + 1, s0 - 1, at, at + 1, at + 2, at - kBlock, at - kBlock + 1,
-                size - 1, size, size + 1, size + 5000, INT64_MAX, INT64_MIN};
+        return {s0,       0,    1,        -1,          -4096,       s0 + 1,
+                s0 - 1,   at,   at + 1,   at + 2,      at - kBlock, at - kBlock + 1,
+                size - 1, size, size + 1, size + 5000, INT64_MAX,   INT64_MIN};
     }
 };
 
@@ -75,8 +76,8 @@ TEST_F(SearchDifferential, OneOccurrenceAroundEveryBlockBoundary) {
         for (const int64_t s0 : {int64_t{1}, int64_t{100}, kBlock + 37}) {
             for (int64_t k = 0; k <= 2; ++k) {
                 const int64_t boundary = (s0 - 1) + k * kBlock;  // 0-based first byte of block k+1
-                for (const int64_t d : {-len - 2, -len, -len + 1, -len / 2, int64_t{-1}, int64_t{0}, int64_t{1},
-                                        int64_t{7}}) {
+                for (const int64_t d :
+                     {-len - 2, -len, -len + 1, -len / 2, int64_t{-1}, int64_t{0}, int64_t{1}, int64_t{7}}) {
                     const int64_t size = s0 + 3 * kBlock + 100;
                     std::string bytes = gen.filler(size, len % 2 == 0);
                     const int64_t at = boundary + d;
@@ -97,8 +98,8 @@ TEST_F(SearchDifferential, ZeroResultAndRepeatedOccurrences) {
         // The text begins exactly at position len, so the first block gives 0;
         // then a second occurrence inside the first block (skipped), in the
         // carried tail, across the boundary, in a later block, or none.
-        for (const int64_t second : {int64_t{-1}, int64_t{2 * len + 3}, kBlock - len, kBlock - len / 2 - 1, kBlock + 9,
-                                     2 * kBlock + 1}) {
+        for (const int64_t second : {int64_t{-1}, int64_t{2 * len + 3}, kBlock - len, kBlock - len / 2 - 1,
+                                     kBlock + 9, 2 * kBlock + 1}) {
             std::string bytes = gen.filler(size, false);
             bytes.replace(static_cast<std::size_t>(len - 1), static_cast<std::size_t>(len), text);
             if (second >= len && second + len <= size)
@@ -108,7 +109,8 @@ TEST_F(SearchDifferential, ZeroResultAndRepeatedOccurrences) {
         // Three occurrences in a row and back to back.
         std::string bytes = gen.filler(size, true);
         for (const int64_t at : {int64_t{10}, 10 + len, 10 + 2 * len, kBlock - 3, kBlock + 700})
-            if (at + len <= size) bytes.replace(static_cast<std::size_t>(at), static_cast<std::size_t>(len), text);
+            if (at + len <= size)
+                bytes.replace(static_cast<std::size_t>(at), static_cast<std::size_t>(len), text);
         compareAll(bytes, text, {1, 11, 12, 11 + len, kBlock - 2, kBlock + 1});
     }
 }
@@ -118,7 +120,8 @@ TEST_F(SearchDifferential, ShortFilesAndTextsLongerThanTheFile) {
         for (const int64_t len : {1, 2, 5, 40}) {
             const std::string text = gen.text(len, false);
             std::string bytes = gen.filler(size, true);
-            if (len <= size) bytes.replace(static_cast<std::size_t>(size - len), static_cast<std::size_t>(len), text);
+            if (len <= size)
+                bytes.replace(static_cast<std::size_t>(size - len), static_cast<std::size_t>(len), text);
             compareAll(bytes, text, {0, 1, 2, size - len, size - len + 1, size, size + 1});
         }
     }

@@ -1,13 +1,14 @@
 // The position convention on small hand-made files, and the two existence
 // tests.
 
+#include "engine/search_file_for_text.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "engine/form1.h"
-#include "engine/search_file_for_text.h"
 #include "support/temp_dir.h"
 
 namespace wurlo {
@@ -34,7 +35,12 @@ TEST(SearchPosition, FollowsTheBlockConvention) {
         {"first block: Len(text) less than the true position", 9000, "#BasicData", {3}, 1, 7},
         {"first block result 0 is no find", 9000, "#BasicData", {10}, 1, 0},
         {"after a 0 result, a later block gives the true position", 9000, "#BasicData", {10, 6020}, 1, 6020},
-        {"after a 0 result, an occurrence inside the first block is skipped", 9000, "#BasicData", {10, 500}, 1, 0},
+        {"after a 0 result, an occurrence inside the first block is skipped",
+         9000,
+         "#BasicData",
+         {10, 500},
+         1,
+         0},
         {"the first block begins at the start position", 9000, "ABCD", {201}, 100, 197},
         {"at position 1 the difference is taken absolutely", 9000, "ABCD", {1}, 1, 3},
         {"across the first block boundary: true position", 9000, "ABCD", {4095}, 1, 4095},
@@ -97,8 +103,12 @@ TEST(ExistenceTests, TellFilesFromFolders) {
         bool file;
         bool folder;
     } const cases[] = {
-        {file, true, false},    {hidden, true, false}, {empty, true, false},
-        {folder, false, true},  {missing, false, false}, {"", false, false},
+        {file, true, false},
+        {hidden, true, false},
+        {empty, true, false},
+        {folder, false, true},
+        {missing, false, false},
+        {"", false, false},
         {dir.file("nothing/deeper"), false, false},
     };
     for (const auto& c : cases) {

@@ -2,14 +2,14 @@
 // to trouble its skip table: few distinct bytes, so texts and buffers repeat
 // themselves, and bytes whose pairs share a table bucket.
 
+#include "engine/text_searcher.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/text_searcher.h"
 
 namespace wurlo {
 namespace {
@@ -59,9 +59,10 @@ TEST(TextSearcher, FindsWhatFindFindsForEveryLengthAndAlphabet) {
                      {int64_t{-3}, int64_t{0}, static_cast<int64_t>(rng() % haystack.size()),
                       static_cast<int64_t>(haystack.size()) - static_cast<int64_t>(length),
                       static_cast<int64_t>(haystack.size())}) {
-                    ASSERT_EQ(searcher.find(haystack, from), expected(haystack, text, std::max<int64_t>(from, 0)))
-                        << alphabet.what << ", text length " << length << ", buffer length " << haystack.size()
-                        << ", from " << from;
+                    ASSERT_EQ(searcher.find(haystack, from),
+                              expected(haystack, text, std::max<int64_t>(from, 0)))
+                        << alphabet.what << ", text length " << length << ", buffer length "
+                        << haystack.size() << ", from " << from;
                 }
             }
         }

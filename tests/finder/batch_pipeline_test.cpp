@@ -34,16 +34,30 @@ struct FileFields {
 };
 
 FileFields fieldsOf(const Form1& f) {
-    return {f.lbl_File,        f.P1,          f.txt_P1,       f.lbll,       f.lblr,          f.Label1,
-            f.Label2,          f.lbl_status,  f.lbl_cnt,      f.Pfad,       f.List_ergeb.items, f.List_ASM.items,
-            f.ProgressBar1,    f.lngAsmPos,   f.lngAsmPrev,   f.cmd_exec.Visible, f.LastReportSaved()};
+    return {f.lbl_File,
+            f.P1,
+            f.txt_P1,
+            f.lbll,
+            f.lblr,
+            f.Label1,
+            f.Label2,
+            f.lbl_status,
+            f.lbl_cnt,
+            f.Pfad,
+            f.List_ergeb.items,
+            f.List_ASM.items,
+            f.ProgressBar1,
+            f.lngAsmPos,
+            f.lngAsmPrev,
+            f.cmd_exec.Visible,
+            f.LastReportSaved()};
 }
 
 std::ostream& operator<<(std::ostream& os, const FileFields& f) {
-    os << f.lbl_File << " status=" << f.lbl_status << " P1=" << f.P1 << " txt_P1=" << f.txt_P1 << " lbll=" << f.lbll
-       << " lblr=" << f.lblr << " Label1=" << f.Label1 << " Label2=" << f.Label2 << " cnt=" << f.lbl_cnt
-       << " Pfad=" << f.Pfad << " bar=" << f.ProgressBar1 << " asm=" << f.lngAsmPos << "/" << f.lngAsmPrev
-       << " exec=" << f.cmdExecVisible << " saved=" << f.saved << " values=";
+    os << f.lbl_File << " status=" << f.lbl_status << " P1=" << f.P1 << " txt_P1=" << f.txt_P1
+       << " lbll=" << f.lbll << " lblr=" << f.lblr << " Label1=" << f.Label1 << " Label2=" << f.Label2
+       << " cnt=" << f.lbl_cnt << " Pfad=" << f.Pfad << " bar=" << f.ProgressBar1 << " asm=" << f.lngAsmPos
+       << "/" << f.lngAsmPrev << " exec=" << f.cmdExecVisible << " saved=" << f.saved << " values=";
     for (const auto& v : f.List_ergeb) os << '[' << v << ']';
     return os << " components=" << f.List_ASM.size();
 }
@@ -109,7 +123,8 @@ struct GeneratedTreeFixture : ::testing::Test {
         settings.maxRecords = 60;
         test::generateTree(tree.path(), settings);
         test::writeBytes(tree.path() / "leer.prt.1", "");
-        test::writeBytes(tree.path() / "ohne_basisdaten.prt.2", std::string(5000, 'A') + "BENENNUNG x\xF7\x13");
+        test::writeBytes(tree.path() / "ohne_basisdaten.prt.2",
+                         std::string(5000, 'A') + "BENENNUNG x\xF7\x13");
         fs::create_directories(tree.path() / "ordner.prt.4");
     }
 

@@ -9,8 +9,9 @@
 namespace wurlo::test {
 namespace {
 
-const char* const kWords[] = {"WELLE", "DECKEL", "GEHAEUSE", "RITZEL", "LAGER", "FLANSCH", "BOLZEN", "MUTTER",
-                              "SCHEIBE", "HEBEL", "ZAHNRAD", "KUPPLUNG", "SPINDEL", "PLATTE", "WINKEL"};
+const char* const kWords[] = {"WELLE",   "DECKEL",   "GEHAEUSE", "RITZEL",  "LAGER",
+                              "FLANSCH", "BOLZEN",   "MUTTER",   "SCHEIBE", "HEBEL",
+                              "ZAHNRAD", "KUPPLUNG", "SPINDEL",  "PLATTE",  "WINKEL"};
 
 std::string valueFor(std::mt19937& rng) {
     static const char* const forms[] = {"%s_%d", "%s %d", "A%d-%s", "%s(%d)", "%s.%d"};
@@ -39,8 +40,8 @@ void fill(std::string& out, std::mt19937& rng, int64_t count) {
 }  // namespace
 
 std::vector<std::string> treeParameterNames() {
-    return {"BENENNUNG", "ZEICHNUNGSNUMMER", "WERKSTOFF", "GEWICHT", "ERSTELLER",
-            "PRUEFER",   "INDEX",            "NORM",      "OBERFLAECHE", "BEMERKUNG"};
+    return {"BENENNUNG", "ZEICHNUNGSNUMMER", "WERKSTOFF", "GEWICHT", "ERSTELLER", "PRUEFER", "INDEX",
+            "NORM",      "OBERFLAECHE",      "BEMERKUNG"};
 }
 
 std::string generatedModelBytes(uint32_t seed, int64_t size, bool assembly, int records,
@@ -95,7 +96,8 @@ GeneratedTree generateTree(const std::filesystem::path& root, const TreeSettings
     std::uniform_int_distribution<std::size_t> folderPick(0, folders.size() - 1);
     std::uniform_int_distribution<int> versions(1, std::max(1, settings.maxVersions));
     std::uniform_int_distribution<int> percent(0, 99);
-    std::uniform_int_distribution<int> records(settings.minRecords, std::max(settings.minRecords, settings.maxRecords));
+    std::uniform_int_distribution<int> records(settings.minRecords,
+                                               std::max(settings.minRecords, settings.maxRecords));
     std::uniform_real_distribution<double> logSize(std::log(static_cast<double>(settings.minSize)),
                                                    std::log(static_cast<double>(settings.maxSize)));
     // A few base names recur, so that reports of different models collide.
@@ -116,10 +118,13 @@ GeneratedTree generateTree(const std::filesystem::path& root, const TreeSettings
                 ++large;
             }
             const int recordCount = assembly ? records(rng) : 0;
-            const std::string bytes = generatedModelBytes(static_cast<uint32_t>(rng()), size, assembly, recordCount, names);
-            const fs::path file = folder / (base + (assembly ? ".asm." : ".prt.") + std::to_string(v * 2 + 1));
+            const std::string bytes =
+                generatedModelBytes(static_cast<uint32_t>(rng()), size, assembly, recordCount, names);
+            const fs::path file =
+                folder / (base + (assembly ? ".asm." : ".prt.") + std::to_string(v * 2 + 1));
             if (!written.insert(file).second) continue;
-            std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            std::ofstream(file, std::ios::binary)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             tree.files.push_back(file);
             tree.totalBytes += static_cast<int64_t>(bytes.size());
             tree.largestFile = std::max(tree.largestFile, static_cast<int64_t>(bytes.size()));

@@ -22,14 +22,24 @@ struct Row {
 
 const Row kRows[] = {
     {"highest by value, not by text", {"d/x.prt.1", "d/x.prt.7", "d/x.prt.12"}, {"d/x.prt.12"}},
-    {"order of the list is kept", {"d/b.prt.2", "d/a.prt.1", "d/b.prt.1", "d/a.prt.3"}, {"d/b.prt.2", "d/a.prt.3"}},
-    {"part and assembly of one name are two models", {"d/x.prt.2", "d/x.asm.1", "d/x.prt.1"}, {"d/x.prt.2", "d/x.asm.1"}},
+    {"order of the list is kept",
+     {"d/b.prt.2", "d/a.prt.1", "d/b.prt.1", "d/a.prt.3"},
+     {"d/b.prt.2", "d/a.prt.3"}},
+    {"part and assembly of one name are two models",
+     {"d/x.prt.2", "d/x.asm.1", "d/x.prt.1"},
+     {"d/x.prt.2", "d/x.asm.1"}},
     {"each folder on its own", {"d/x.prt.3", "d/e/x.prt.1", "d/x.prt.2"}, {"d/x.prt.3", "d/e/x.prt.1"}},
     {"name and type ignore case", {"d/X.PRT.9", "d/x.prt.10"}, {"d/x.prt.10"}},
     {"folders do not ignore case", {"D/x.prt.1", "d/x.prt.2"}, {"D/x.prt.1", "d/x.prt.2"}},
-    {"leading zeros do not count, equal versions stay", {"d/x.prt.007", "d/x.prt.7", "d/x.prt.6"}, {"d/x.prt.007", "d/x.prt.7"}},
-    {"versions longer than any integer", {"d/x.prt.99999999999999999999", "d/x.prt.100000000000000000000"}, {"d/x.prt.100000000000000000000"}},
-    {"a name without a version is always kept", {"d/x.prt.old", "d/x.prt.", "d/x.prt.2", "d/x.prt.1"}, {"d/x.prt.old", "d/x.prt.", "d/x.prt.2"}},
+    {"leading zeros do not count, equal versions stay",
+     {"d/x.prt.007", "d/x.prt.7", "d/x.prt.6"},
+     {"d/x.prt.007", "d/x.prt.7"}},
+    {"versions longer than any integer",
+     {"d/x.prt.99999999999999999999", "d/x.prt.100000000000000000000"},
+     {"d/x.prt.100000000000000000000"}},
+    {"a name without a version is always kept",
+     {"d/x.prt.old", "d/x.prt.", "d/x.prt.2", "d/x.prt.1"},
+     {"d/x.prt.old", "d/x.prt.", "d/x.prt.2"}},
     {"other dots in the name", {"d/a.b.prt.1", "d/a.b.prt.2", "d/a.prt.5"}, {"d/a.b.prt.2", "d/a.prt.5"}},
     {"nothing in, nothing out", {}, {}},
 };
@@ -62,8 +72,8 @@ TEST(LatestVersionsOnly, BatchRunProcessesOnlyTheNewestWhenAsked) {
         const BatchResult result = runDirectoryBatch(form, options);
         const std::vector<std::string> expected =
             latest ? std::vector<std::string>{"x.prt.12", "sub" + sep + "x.prt.3", "y.asm.10"}
-                   : std::vector<std::string>{"x.prt.1",  "x.prt.7",  "x.prt.12", "sub" + sep + "x.prt.3",
-                                              "y.asm.2",  "y.asm.10"};
+                   : std::vector<std::string>{"x.prt.1", "x.prt.7", "x.prt.12", "sub" + sep + "x.prt.3",
+                                              "y.asm.2", "y.asm.10"};
         EXPECT_EQ(processed, expected);
         EXPECT_EQ(result.processed, static_cast<int64_t>(expected.size()));
     }

@@ -1,9 +1,9 @@
 #include "infowindow/info_placement.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace wurlo {
 namespace {
@@ -30,15 +30,19 @@ struct PlacementCase {
 
 TEST(InfoPlacement, FollowsTheScreenSizeAndTheRoomOnTheRight) {
     const PlacementCase cases[] = {
-        {"1024x768 exactly: beside", mainWindow(1500, 900, 8640, 15360, 11520), InfoSide::RightOfMain, 10140, 900},
+        {"1024x768 exactly: beside", mainWindow(1500, 900, 8640, 15360, 11520), InfoSide::RightOfMain, 10140,
+         900},
         {"one twip too low: corner", mainWindow(1500, 900, 8640, 15360, 11519), InfoSide::ScreenCorner, 0, 0},
-        {"one twip too narrow: corner", mainWindow(1500, 900, 8640, 15359, 11520), InfoSide::ScreenCorner, 0, 0},
+        {"one twip too narrow: corner", mainWindow(1500, 900, 8640, 15359, 11520), InfoSide::ScreenCorner, 0,
+         0},
         {"800x600: corner", mainWindow(1500, 900, 8640, 12000, 9000), InfoSide::ScreenCorner, 0, 0},
         // 2040 + 8640 + 4680 = 15360: touching the edge still counts as room.
-        {"right edge exactly on the screen's", mainWindow(2040, 300, 8640, 15360, 11520), InfoSide::RightOfMain,
-         10680, 300},
-        {"one twip beyond: left", mainWindow(2041, 300, 8640, 15360, 11520), InfoSide::LeftOfMain, 2041 - 4680, 300},
-        {"near the right edge: left", mainWindow(9000, 45, 8640, 19200, 14400), InfoSide::LeftOfMain, 4320, 45},
+        {"right edge exactly on the screen's", mainWindow(2040, 300, 8640, 15360, 11520),
+         InfoSide::RightOfMain, 10680, 300},
+        {"one twip beyond: left", mainWindow(2041, 300, 8640, 15360, 11520), InfoSide::LeftOfMain,
+         2041 - 4680, 300},
+        {"near the right edge: left", mainWindow(9000, 45, 8640, 19200, 14400), InfoSide::LeftOfMain, 4320,
+         45},
     };
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.name);

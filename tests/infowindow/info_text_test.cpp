@@ -14,8 +14,8 @@ TEST(InfoText, HasTwentyOneLinesWithTheirTrailingBlanks) {
     const std::vector<size_t> withoutTrailingBlank = {6, 7, 16, 21};
     for (size_t n = 1; n <= lines.size(); ++n) {
         SCOPED_TRACE(lines[n - 1]);
-        const bool expectBlank =
-            std::find(withoutTrailingBlank.begin(), withoutTrailingBlank.end(), n) == withoutTrailingBlank.end();
+        const bool expectBlank = std::find(withoutTrailingBlank.begin(), withoutTrailingBlank.end(), n) ==
+                                 withoutTrailingBlank.end();
         EXPECT_EQ(lines[n - 1].back() == ' ', expectBlank) << "line " << n;
     }
     EXPECT_EQ(lines[0], "Dieses Programm dient zum Darstellen ");

@@ -124,8 +124,8 @@ StressTree makeStressTree(const fs::path& root, int64_t files) {
 // with the start folder alone; a stop after the search changes nothing.
 bool followsTheStopRule(const std::vector<std::string>& list, const StressTree& t, std::string& why) {
     std::size_t at = 0;
-    const auto takePass = [&](const std::vector<std::string>& root, const std::vector<std::vector<std::string>>& sub,
-                              std::size_t& wholeFolders) {
+    const auto takePass = [&](const std::vector<std::string>& root,
+                              const std::vector<std::vector<std::string>>& sub, std::size_t& wholeFolders) {
         for (const std::string& f : root) {
             if (at >= list.size() || list[at] != f) return false;
             ++at;
@@ -167,7 +167,8 @@ TEST_F(BatchFaults, StopAtARandomMomentOfALargeRunRepeated) {
         // the last round, never.
         std::uniform_int_distribution<long> pick(1, static_cast<long>(2 * total));
         const long stopAt = round == 4 ? -1 : pick(rng);
-        SCOPED_TRACE("round " + std::to_string(round) + ", stop at event pump call " + std::to_string(stopAt));
+        SCOPED_TRACE("round " + std::to_string(round) + ", stop at event pump call " +
+                     std::to_string(stopAt));
         long calls = 0;
         host.onDoEvents = [&] {
             if (++calls == stopAt) form.img_stop_Click();

@@ -79,7 +79,8 @@ TEST_F(FormRun, UnreadableFileIsNamedInTheStatusLine) {
     const std::string locked = dir.file("gesperrt.prt.1");
     test::writeBytes(locked, test::partWithValue("WELLE_40"));
     fs::permissions(locked, fs::perms::none);
-    if (std::ifstream(locked).is_open()) GTEST_SKIP() << "this user reads files without read permission (root)";
+    if (std::ifstream(locked).is_open())
+        GTEST_SKIP() << "this user reads files without read permission (root)";
     run(locked);
     EXPECT_EQ(form.lbl_status, "Die Datei kann nicht gelesen werden: " + locked);
     EXPECT_TRUE(form.List_ergeb.items.empty());
@@ -93,8 +94,8 @@ TEST_F(FormRun, NamesThatCannotBeFoundOrAreUnusual) {
     // The long name ends a long run of its own first letter, where a skip
     // table alone falls back to comparing almost every position.
     const std::string bytes = test::partWithValue("WELLE_40") + std::string(200000, 'B') + "X" +
-                              std::string("\0xLANG_1", 8) + afterMarker + withNul + std::string("\0xNUL_2", 7) +
-                              afterMarker;
+                              std::string("\0xLANG_1", 8) + afterMarker + withNul +
+                              std::string("\0xNUL_2", 7) + afterMarker;
     const std::string file = dir.file("namen.prt.1");
     test::writeBytes(file, bytes);
     form.List_param.Clear();
@@ -129,8 +130,11 @@ TEST_F(FormRun, FileThatGrowsAndShrinksWhileItIsRead) {
                     grow << std::string(70000, 'z');
                     break;
                 }
-                case 1: fs::resize_file(file, 1000, ec); break;
-                default: test::writeBytes(file, full);
+                case 1:
+                    fs::resize_file(file, 1000, ec);
+                    break;
+                default:
+                    test::writeBytes(file, full);
             }
         }
     });
@@ -148,7 +152,8 @@ TEST_F(FormRun, FileThatGrowsAndShrinksWhileItIsRead) {
 }
 
 TEST_F(FormRun, PathOfFortyThousandCharacters) {
-    const std::string file = (dir.path() / std::string(200, 'a') / (std::string(39800, 'b') + ".prt.1")).string();
+    const std::string file =
+        (dir.path() / std::string(200, 'a') / (std::string(39800, 'b') + ".prt.1")).string();
     run(file);
     EXPECT_TRUE(form.List_ergeb.items.empty());
     EXPECT_FALSE(form.LastReportSaved());

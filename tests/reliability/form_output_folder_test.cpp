@@ -24,7 +24,8 @@ constexpr const char* kOldReport = "alter Bericht\r\n";
 
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -77,7 +78,8 @@ TEST_F(OutputFolder, ReadOnlyKeepsThePreviousReport) {
     if (writable) {
         fs::remove(folder / "probe");
         fs::permissions(folder, fs::perms::owner_all);
-        GTEST_SKIP() << "this user writes into read-only folders (root); the command-line tests run this as nobody";
+        GTEST_SKIP()
+            << "this user writes into read-only folders (root); the command-line tests run this as nobody";
     }
     expectRefused(folder, "keine Schreibberechtigung");
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"welle__Parameter.txt"});

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
 #include <string>
 
@@ -134,7 +133,8 @@ void ReentryFloodTest::floodDuringAnExtraction() {
     QVERIFY2(flood.rounds * 5 * 4 >= 100, qPrintable(QString::number(flood.rounds)));
     QCOMPARE(QString::fromStdString(f.lbl_File), path(QStringLiteral("a.prt.1")));
     QCOMPARE(f.List_ergeb.ListCount(), 30);
-    for (const std::string& value : f.List_ergeb.items) QCOMPARE(QString::fromStdString(value), QStringLiteral("GROSS_A"));
+    for (const std::string& value : f.List_ergeb.items)
+        QCOMPARE(QString::fromStdString(value), QStringLiteral("GROSS_A"));
     QCOMPARE(QString::fromStdString(f.lbl_status), QStringLiteral("Datei gespeichert"));
     QVERIFY(QFile::exists(report("a")));
     QVERIFY2(!QFile::exists(report("b")), "a second extraction ran inside the first");

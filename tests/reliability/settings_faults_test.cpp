@@ -8,7 +8,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <string>
 #include <vector>
 
@@ -29,7 +28,9 @@ private slots:
     void twoProgramsSavingInTurn();
 
 private:
-    [[nodiscard]] QString iniFile() const { return QDir(m_dir->path()).filePath(QStringLiteral("Wurlo/Wurlo.ini")); }
+    [[nodiscard]] QString iniFile() const {
+        return QDir(m_dir->path()).filePath(QStringLiteral("Wurlo/Wurlo.ini"));
+    }
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -44,9 +45,8 @@ void SettingsFaultsTest::garbageAndMissingSection_data() {
     QTest::addColumn<QString>("outputFolder");
     QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[\x01=\x02\n\x80\x81=\r\r\n[[[", 18)
                                     << QStringList{QStringLiteral("BENENNUNG")} << QString();
-    QTest::newRow("section header never closed")
-        << QByteArray("[Optionen\nlbl_cnt.Caption=1\n0=MATL\n[\n=\n") << QStringList{QStringLiteral("MATL")}
-        << QString();
+    QTest::newRow("section header never closed") << QByteArray("[Optionen\nlbl_cnt.Caption=1\n0=MATL\n[\n=\n")
+                                                 << QStringList{QStringLiteral("MATL")} << QString();
     QTest::newRow("other section only") << QByteArray("[Andere]\nlbl_cnt.Caption=0\n0=X\n")
                                         << QStringList{QStringLiteral("BENENNUNG")} << QString();
     QTest::newRow("count not a number") << QByteArray("[Optionen]\nlbl_cnt.Caption=zwei\n0=MATL\n1=X\n")
@@ -129,7 +129,8 @@ void SettingsFaultsTest::twoProgramsSavingInTurn() {
         const QString value = settings.value(QString::number(i)).toString();
         const QString expectedA = QStringLiteral("a-") + QString::number(i);
         const QString expectedB = QStringLiteral("b-") + QString::number(i);
-        QVERIFY2(value == expectedB || (i < 3 && value == expectedA), qPrintable(QString::number(i) + "=" + value));
+        QVERIFY2(value == expectedB || (i < 3 && value == expectedA),
+                 qPrintable(QString::number(i) + "=" + value));
     }
 }
 

@@ -4,7 +4,6 @@
 //   settings_writer CONFIG_FOLDER WRITER_ID ROUNDS
 #include <QCoreApplication>
 #include <QSettings>
-
 #include <cstdlib>
 #include <iostream>
 #include <string>

@@ -46,13 +46,14 @@ protected:
 
 TEST_F(Dateiausgeben, PartReportBytes) {
     form.Dateiausgeben();
-    const std::string expected = "Parameter zu Datei\r\n"
-                                 "/m/x.prt.29\r\n" +
-                                 kHyphens + "\r\n" +
-                                 kBenennung + "Welle\r\n"
-                                 "AB  :  - nicht belegt -\r\n"
-                                 "ABC                  :  42\r\n" +
-                                 kHyphens + "\r\n" + "WURLO 2.11\r\n" + dateLine();
+    const std::string expected =
+        "Parameter zu Datei\r\n"
+        "/m/x.prt.29\r\n" +
+        kHyphens + "\r\n" + kBenennung +
+        "Welle\r\n"
+        "AB  :  - nicht belegt -\r\n"
+        "ABC                  :  42\r\n" +
+        kHyphens + "\r\n" + "WURLO 2.11\r\n" + dateLine();
     EXPECT_EQ(readBytes(reportFile()), expected);
     EXPECT_EQ(form.Pfad, reportFile());
     EXPECT_EQ(form.lbl_status, "Datei gespeichert");
@@ -65,8 +66,8 @@ TEST_F(Dateiausgeben, AssemblyComponentsFollowACarriageReturnLine) {
     form.List_ASM.items = {"folgende Teile sind in diese Baugruppe eingebaut:", "WELLE", "", "ZAHNRAD_Ü"};
     form.List_ergeb.items = {"Getriebe"};
     form.Dateiausgeben();
-    const std::string expected = "Parameter zu Datei\r\n/m/x.asm.3\r\n" + kHyphens + "\r\n" +
-                                 kBenennung + "Getriebe\r\n"
+    const std::string expected = "Parameter zu Datei\r\n/m/x.asm.3\r\n" + kHyphens + "\r\n" + kBenennung +
+                                 "Getriebe\r\n"
                                  "\r\r\n"
                                  "folgende Teile sind in diese Baugruppe eingebaut:\r\n"
                                  "WELLE\r\n"
@@ -97,8 +98,9 @@ TEST_F(Dateiausgeben, LinesFollowTheValuesNotTheNames) {
 }
 
 TEST_F(Dateiausgeben, ReplacesTheReportOfTheSameBaseName) {
-    writeBytes(reportFile(), "old report that is longer than the new one ......................................"
-                             "...............................................................................");
+    writeBytes(reportFile(),
+               "old report that is longer than the new one ......................................"
+               "...............................................................................");
     form.lbl_File = "/m/x.asm.5";
     form.List_ergeb.items = {"neu"};
     form.Dateiausgeben();

@@ -20,7 +20,7 @@ namespace wurlo::test {
 }  // namespace wurlo::test
 
 // Skips the calling test when the real-data folder is absent.
-#define WURLO_REQUIRE_REALDATA()                                                   \
-    do {                                                                           \
+#define WURLO_REQUIRE_REALDATA()                                                  \
+    do {                                                                          \
         if (!::wurlo::test::realDataDir()) GTEST_SKIP() << "no real model files"; \
     } while (false)

@@ -39,7 +39,9 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(m_path, ec);
 }
 
-std::string TempDir::file(std::string_view name) const { return (m_path / name).string(); }
+std::string TempDir::file(std::string_view name) const {
+    return (m_path / name).string();
+}
 
 void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

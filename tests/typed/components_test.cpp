@@ -62,7 +62,12 @@ TEST(Components, MatchesOutsideEverySectionAreSkippedInOnePass) {
 // which must not be compared whole at every byte of what follows.
 std::string damagedAfterLongText(std::size_t textLength, const std::string& rest) {
     StreamBytes b;
-    b.decl(0, "Sld_Feat").bytes({0xE3}).decl(0x0A, "note").text(std::string(textLength, 'A')).decl(0x0A, "more").text("");
+    b.decl(0, "Sld_Feat")
+        .bytes({0xE3})
+        .decl(0x0A, "note")
+        .text(std::string(textLength, 'A'))
+        .decl(0x0A, "more")
+        .text("");
     b.decl(0, "model_ptr").bytes({0xE3}).decl(1, "object_type").bytes({2}).decl(0x0A, "name").text("BOLT");
     b.bytes({0xFF, 0xFF, 0xFF});
     return assemblyStart() + "#FeatData\n" + b.str() + rest;
@@ -79,7 +84,9 @@ TEST(Components, RecordsAfterDamageAreFoundByTheLastBytesBeforeThem) {
         std::string file;
         std::vector<std::string> components;
     } rows[] = {
-        {"a record after a long run like the text", damagedAfterLongText(kText, inFront + "\xE3\x02NUT\0"s), {"BOLT", "NUT"}},
+        {"a record after a long run like the text",
+         damagedAfterLongText(kText, inFront + "\xE3\x02NUT\0"s),
+         {"BOLT", "NUT"}},
         {"the file ends in the bytes before a record", damagedAfterLongText(kText, inFront), {"BOLT"}},
         {"the file ends inside them", damagedAfterLongText(kText, "AAAA"), {"BOLT"}},
     };

@@ -14,7 +14,14 @@ using test::StreamBytes;
 
 // Field numbers of the table below, as declared.
 enum : int {
-    kSetArr = 3, kSetId = 4, kSymtbl = 6, kType = 11, kSval = 12, kBak = 13, kAccess = 14, kDval = 15,
+    kSetArr = 3,
+    kSetId = 4,
+    kSymtbl = 6,
+    kType = 11,
+    kSval = 12,
+    kBak = 13,
+    kAccess = 14,
+    kDval = 15,
 };
 
 // One record after the first: name, class, value struct with its type,
@@ -35,7 +42,13 @@ std::string fullTable(std::initializer_list<int> lenValue = {0x2E, 0x49, 0x66}) 
     b.decl(0, "symtbl").bytes({0xF8, 10, 0xF7, kSymtbl, 0xFB});
     b.bytes({0xE3}).decl(0x0A, "name").text("DESCRIPTION").decl(1, "sym_class").bytes({0x27});
     b.decl(1, "attr").bytes({0x88, 0x20}).decl(0, "value").bytes({0xE3}).decl(1, "type").bytes({0x33});
-    b.decl(0x0A, "value(s_val)").text("Std").decl(0, "bak_val").bytes({0xF1, 0xE3}).jump(kType).bytes({0x33}).text("Std");
+    b.decl(0x0A, "value(s_val)")
+        .text("Std")
+        .decl(0, "bak_val")
+        .bytes({0xF1, 0xE3})
+        .jump(kType)
+        .bytes({0x33})
+        .text("Std");
     b.decl(1, "access_fn_idx").bytes({0xF6, 0xF1}).jump(kSymtbl);
     // an inactive leftover of the same name as the next
     record(b, "MODELED_BY", {0xF5, 0x27}, 0x33, {'o', 'l', 'd', 0});
@@ -45,7 +58,11 @@ std::string fullTable(std::initializer_list<int> lenValue = {0x2E, 0x49, 0x66}) 
     b.jump(kBak).bytes({0xE1}).jump(kAccess).bytes({0xF6});
     // a string after a number jumps to the string field
     record(b, "MAT", {0x27}, 0x33, {0xF7, kSval, 'S', 'T', 'L', 0});
-    b.bytes({0xE3}).text("COUNT").bytes({0x27, 0x88, 0x20, 0xE3, 0x34}).decl(1, "value(i_val)").bytes({0xF5, 0x05});
+    b.bytes({0xE3})
+        .text("COUNT")
+        .bytes({0x27, 0x88, 0x20, 0xE3, 0x34})
+        .decl(1, "value(i_val)")
+        .bytes({0xF5, 0x05});
     b.jump(kBak).bytes({0xE1}).jump(kAccess).bytes({0xF6});
     b.bytes({0xE3}).text("OK").bytes({0x27, 0x88, 0x20, 0xE3, 0x35}).decl(5, "value(l_val)").bytes({0x01});
     b.jump(kBak).bytes({0xE1}).jump(kAccess).bytes({0xF6});
@@ -67,12 +84,9 @@ struct Expect {
 };
 
 const std::vector<Expect> kExpected = {
-    {"DESCRIPTION", ParamType::String, true, "Std"},
-    {"MODELED_BY", ParamType::String, true, "CPL"},
-    {"LEN", ParamType::Real, true, "50.8"},
-    {"MAT", ParamType::String, true, "STL"},
-    {"COUNT", ParamType::Integer, true, "-5"},
-    {"OK", ParamType::YesNo, true, "YES"},
+    {"DESCRIPTION", ParamType::String, true, "Std"}, {"MODELED_BY", ParamType::String, true, "CPL"},
+    {"LEN", ParamType::Real, true, "50.8"},          {"MAT", ParamType::String, true, "STL"},
+    {"COUNT", ParamType::Integer, true, "-5"},       {"OK", ParamType::YesNo, true, "YES"},
     {"ODD", ParamType::Real, false, "01 15 27 E0"},
 };
 
@@ -147,7 +161,8 @@ TEST(ParameterTable, NonFiniteRealsAreUndecodedWithTheirBytes) {
         EXPECT_FALSE(len.decoded);
         EXPECT_EQ(len.raw, row.raw);
         const std::string json = typedJsonLine(r, {"LEN"});
-        EXPECT_NE(json.find("{\"name\":\"LEN\",\"type\":\"real\",\"value\":null,\"raw\":\"" + std::string(row.raw) + "\"}"),
+        EXPECT_NE(json.find("{\"name\":\"LEN\",\"type\":\"real\",\"value\":null,\"raw\":\"" +
+                            std::string(row.raw) + "\"}"),
                   std::string::npos)
             << json;
         EXPECT_EQ(json.find("inf"), std::string::npos) << json;
@@ -158,11 +173,37 @@ TEST(ParameterTable, NonFiniteRealsAreUndecodedWithTheirBytes) {
 TEST(ParameterTable, OldestFormHasNoClassAndCountsEveryNamedRecord) {
     StreamBytes b;
     b.decl(0, "Sld_LargeText").bytes({0xE3}).decl(0, "relpar_sets").bytes({0xF8, 1, 0xF7, 2, 0xFB});
-    b.bytes({0xE2}).decl(1, "id").bytes({0xF6}).decl(1, "type").bytes({2}).decl(0, "param_arr").bytes({0xF8, 2, 0xF7, 5, 0xFB});
-    b.bytes({0xE3}).decl(0x0A, "sym").text("DESCRIPTION").decl(0, "value").bytes({0xE2}).decl(1, "type").bytes({0x33});
-    b.decl(0x0A, "value(s_val)").text("Shaft").decl(0, "bak_value").bytes({0xF1, 0xE2}).jump(8).bytes({0x33}).text("Shaft");
+    b.bytes({0xE2})
+        .decl(1, "id")
+        .bytes({0xF6})
+        .decl(1, "type")
+        .bytes({2})
+        .decl(0, "param_arr")
+        .bytes({0xF8, 2, 0xF7, 5, 0xFB});
+    b.bytes({0xE3})
+        .decl(0x0A, "sym")
+        .text("DESCRIPTION")
+        .decl(0, "value")
+        .bytes({0xE2})
+        .decl(1, "type")
+        .bytes({0x33});
+    b.decl(0x0A, "value(s_val)")
+        .text("Shaft")
+        .decl(0, "bak_value")
+        .bytes({0xF1, 0xE2})
+        .jump(8)
+        .bytes({0x33})
+        .text("Shaft");
     b.decl(1, "attr").bytes({0, 0xF1}).jump(5);
-    b.bytes({0xE3}).text("MODELED_BY").bytes({0xE2, 0x33}).text("").jump(10).bytes({0xE2, 0x33}).text("").jump(11).bytes({0});
+    b.bytes({0xE3})
+        .text("MODELED_BY")
+        .bytes({0xE2, 0x33})
+        .text("")
+        .jump(10)
+        .bytes({0xE2, 0x33})
+        .text("")
+        .jump(11)
+        .bytes({0});
     b.bytes({0xF2});
     const TypedModel m = readTypedModel(test::modelFile(b.str(), "PART", 1116));
     EXPECT_TRUE(m.complete) << m.problem;
@@ -188,7 +229,8 @@ TEST(ParameterTable, FilesWithoutTableSayWhy) {
     } rows[] = {
         {"empty", ""},
         {"text only", "#UGC:2 PART 1836 1160\nnothing here\n"},
-        {"section without table", test::modelFile(StreamBytes().decl(0, "Sld_LargeText").bytes({0xE3, 0xF1}).str())},
+        {"section without table",
+         test::modelFile(StreamBytes().decl(0, "Sld_LargeText").bytes({0xE3, 0xF1}).str())},
         {"garbage section", test::modelFile(std::string("\xE0\x00Sld\x00\xE3\xFF\xFF\xFF", 9))},
     };
     for (const Row& row : rows) {

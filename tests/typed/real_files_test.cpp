@@ -57,25 +57,43 @@ TEST(RealFiles, StringValuesReadByEye) {
         // The first byte of these values is the escape in front of a byte
         // that would read as a token; it is not part of the text.
         {"GB_Yang.prt.1",
-         {{"CTYDH", "WWW.CAXIT.COM"}, {"CDWMC", "\xE7\xB2\xBE\xE8\xAF\x9A\xE7\xBD\x91"},
-          {"CCPMC", "\xE7\xB2\xBE\xE8\xAF\x9A\xE7\xBD\x91"}, {"CTYBZ", ""}, {"CTYFM", "A4"}}},
+         {{"CTYDH", "WWW.CAXIT.COM"},
+          {"CDWMC", "\xE7\xB2\xBE\xE8\xAF\x9A\xE7\xBD\x91"},
+          {"CCPMC", "\xE7\xB2\xBE\xE8\xAF\x9A\xE7\xBD\x91"},
+          {"CTYBZ", ""},
+          {"CTYFM", "A4"}}},
         {"GB_Yang.asm.1",
-         {{"CDWMC", "\xE7\xB2\xBE\xE8\xAF\x9A\xE7\xBD\x91"}, {"CTYDH", "WWW.CAXIT.COM"},
-          {"CCPMC", "\xE7\xB2\xBE\xE8\xAF\x9A\xE7\xBD\x91\xE7\xBB\x84\xE4\xBB\xB6"}, {"CTYBZ", ""}, {"CTYFM", "A4"}}},
+         {{"CDWMC", "\xE7\xB2\xBE\xE8\xAF\x9A\xE7\xBD\x91"},
+          {"CTYDH", "WWW.CAXIT.COM"},
+          {"CCPMC", "\xE7\xB2\xBE\xE8\xAF\x9A\xE7\xBD\x91\xE7\xBB\x84\xE4\xBB\xB6"},
+          {"CTYBZ", ""},
+          {"CTYFM", "A4"}}},
         {"GB_Yang_sheetmetal.prt.1",
-         {{"CTYDH", "WWW.CAXIT.COM"}, {"CDWMC", "\xE7\xB2\xBE\xE8\xAF\x9A\xE7\xBD\x91"}, {"CTYBZ", ""}, {"CTYFM", "A4"}}},
+         {{"CTYDH", "WWW.CAXIT.COM"},
+          {"CDWMC", "\xE7\xB2\xBE\xE8\xAF\x9A\xE7\xBD\x91"},
+          {"CTYBZ", ""},
+          {"CTYFM", "A4"}}},
         {"bracket.prt", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
         {"kvt_339m3.prt",
-         {{"DESCRIPTION", ""}, {"MODELED_BY", ""}, {"SUPPLIER", "KVT"}, {"ARTICLENO", "KVT 339M3"},
-          {"BOMINFO", "KVT 339M3"}, {"CREATOR", "CADENAS GmbH"}, {"NN", "TRISERT \xC2\xAE - for Thermosets"},
-          {"NT", "Threaded inserts, for thermosetting polymers with large head"}, {"NB", "KVT 339M3"},
+         {{"DESCRIPTION", ""},
+          {"MODELED_BY", ""},
+          {"SUPPLIER", "KVT"},
+          {"ARTICLENO", "KVT 339M3"},
+          {"BOMINFO", "KVT 339M3"},
+          {"CREATOR", "CADENAS GmbH"},
+          {"NN", "TRISERT \xC2\xAE - for Thermosets"},
+          {"NT", "Threaded inserts, for thermosetting polymers with large head"},
+          {"NB", "KVT 339M3"},
           {"NBSYN", "KVT $BZC."}}},
         {"cube.prt", {{"DESCRIPTION", ""}, {"MODELED_BY", "CPL"}, {"CODE", ""}, {"ISSUE", "1.0"}}},
         {"wheel.asm", {{"DESCRIPTION", ""}, {"MODELED_BY", "CPL"}, {"CODE", ""}, {"ISSUE", "1.1"}}},
         {"mcm_51235k107.prt.1",
-         {{"DESCRIPTION", "Universal Thread Polybutylene & Brass Fitting, Adapter for 1/4\" Tube OD x 1/8\" M"},
-          {"MODELED_BY", ""}, {"PRICE", "$1.89"}}},
-        {"skf_61801.prt.1", {{"DESCRIPTION", "Open"}, {"MODELED_BY", ""}, {"PRICE", "$/ea"}, {"CAT_PART_NO", "Generic"}}},
+         {{"DESCRIPTION",
+           "Universal Thread Polybutylene & Brass Fitting, Adapter for 1/4\" Tube OD x 1/8\" M"},
+          {"MODELED_BY", ""},
+          {"PRICE", "$1.89"}}},
+        {"skf_61801.prt.1",
+         {{"DESCRIPTION", "Open"}, {"MODELED_BY", ""}, {"PRICE", "$/ea"}, {"CAT_PART_NO", "Generic"}}},
         {"key.prt.1", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
         {"motor.asm.16", {{"DESCRIPTION", ""}, {"MODELED_BY", ""}}},
         {"mfg.asm.1", {{"MODELED_BY", ""}}},
@@ -107,9 +125,10 @@ TEST(RealFiles, TemplateParametersOfTheSameFamilyAgree) {
     // leaf.prt.1 is a first save whose records have no backup copy;
     // mailbox.prt.6 and base_assembly.asm.1 come from the same template.
     const std::map<std::string, std::string> expected = {
-        {"PART_TYPE", "Standard"}, {"TITLE", "Enter Title"}, {"DESCRIPTION", ""},  {"SOURCE_DOC", ""},
-        {"SOURCE_DOC_TYPE", "DOC"}, {"ESD_SENSITIVE", ""},   {"SHELF_LIFE_QTY", "0"}, {"SHELF_LIFE_UNIT", "dy"},
-        {"SERIAL_TRACKING", "No"}, {"CAGE_CODE", "34860"},
+        {"PART_TYPE", "Standard"}, {"TITLE", "Enter Title"},   {"DESCRIPTION", ""},
+        {"SOURCE_DOC", ""},        {"SOURCE_DOC_TYPE", "DOC"}, {"ESD_SENSITIVE", ""},
+        {"SHELF_LIFE_QTY", "0"},   {"SHELF_LIFE_UNIT", "dy"},  {"SERIAL_TRACKING", "No"},
+        {"CAGE_CODE", "34860"},
     };
     for (const char* file : {"leaf.prt.1", "mailbox.prt.6", "base_assembly.asm.1"}) {
         SCOPED_TRACE(file);
@@ -128,7 +147,8 @@ TEST(RealFiles, TemplateParametersOfTheSameFamilyAgree) {
 TEST(RealFiles, PersonalNamesHaveTheirLength) {
     WURLO_REQUIRE_REALDATA();
     // The values are personal names; only their length is checked here.
-    for (const auto& [file, length] : {std::pair{"shaft.prt", 11}, std::pair{"plate.prt", 11}, std::pair{"connecting_shaft.prt.5", 6}}) {
+    for (const auto& [file, length] :
+         {std::pair{"shaft.prt", 11}, std::pair{"plate.prt", 11}, std::pair{"connecting_shaft.prt.5", 6}}) {
         SCOPED_TRACE(file);
         const TypedModel m = readReal(file);
         const TypedParameter* p = find(m, "MODELED_BY");
@@ -207,7 +227,8 @@ TEST(RealFiles, MassEqualsVolumeTimesDensity) {
 
 std::vector<std::string> names(const TypedModel& m) {
     std::vector<std::string> out;
-    for (const Component& c : m.components) out.push_back(c.name + (c.kind == ComponentKind::Assembly ? "/asm" : ""));
+    for (const Component& c : m.components)
+        out.push_back(c.name + (c.kind == ComponentKind::Assembly ? "/asm" : ""));
     return out;
 }
 
@@ -220,7 +241,8 @@ TEST(RealFiles, ComponentsOfEveryRelease) {
         V components;
     } rows[] = {
         {"jaw_sub.asm", ComponentSource::TextHeader, V{"JAW_SLIDE", "LEADSCREW", "HANDLE"}},
-        {"invalid-const.asm", ComponentSource::TextHeader, V{"BASE_PLATE", "HEAD_BLOCK", "JAW_FIXED", "ROD", "JAW_SUB/asm"}},
+        {"invalid-const.asm", ComponentSource::TextHeader,
+         V{"BASE_PLATE", "HEAD_BLOCK", "JAW_FIXED", "ROD", "JAW_SUB/asm"}},
         {"accessory.asm", ComponentSource::MemberList, V{"BODY", "SHAFT", "COVER", "ARM", "PLATE"}},
         {"base_assembly.asm.1", ComponentSource::MemberList,
          V{"XDUCER_MOLD_BASE_R0", "PRT0021", "PRT0022", "PRT0023", "PRT0024"}},

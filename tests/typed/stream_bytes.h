@@ -37,9 +37,11 @@ private:
 };
 
 // A part file around one "#LargeText" section.
-inline std::string modelFile(const std::string& largeText, std::string_view type = "PART", int release = 1836) {
+inline std::string modelFile(const std::string& largeText, std::string_view type = "PART",
+                             int release = 1836) {
     using namespace std::string_literals;
-    return "#UGC:2 "s + std::string(type) + " " + std::to_string(release) + " 1160 800 1 1 15 3400 2015480 000002cc \\\n" +
+    return "#UGC:2 "s + std::string(type) + " " + std::to_string(release) +
+           " 1160 800 1 1 15 3400 2015480 000002cc \\\n" +
            "#-END_OF_UGC_HEADER\n#BasicData\n\xE0\x00Sld_BasicData\x00\xE3\xF1"s + "#LargeText\n" + largeText;
 }
 

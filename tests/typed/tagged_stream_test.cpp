@@ -25,13 +25,25 @@ StreamRun run(const std::string& bytes) {
     out.result = s.run([&](const StreamValue& v) {
         const std::string& name = s.field(v.field)->name;
         switch (v.kind) {
-        case ValueKind::Open: out.values.push_back(name + "{"); break;
-        case ValueKind::Null: out.values.push_back(name + "~"); break;
-        case ValueKind::Integer: out.values.push_back(name + "=" + std::to_string(v.integer)); break;
-        case ValueKind::Real: out.values.push_back(name + "=" + (v.real ? std::to_string(*v.real) : "?")); break;
-        case ValueKind::Text: out.values.push_back(name + "='" + std::string(v.bytes) + "'"); break;
-        case ValueKind::Array:
-        case ValueKind::StructArray: out.values.push_back(name + "[" + std::to_string(v.integer) + "]"); break;
+            case ValueKind::Open:
+                out.values.push_back(name + "{");
+                break;
+            case ValueKind::Null:
+                out.values.push_back(name + "~");
+                break;
+            case ValueKind::Integer:
+                out.values.push_back(name + "=" + std::to_string(v.integer));
+                break;
+            case ValueKind::Real:
+                out.values.push_back(name + "=" + (v.real ? std::to_string(*v.real) : "?"));
+                break;
+            case ValueKind::Text:
+                out.values.push_back(name + "='" + std::string(v.bytes) + "'");
+                break;
+            case ValueKind::Array:
+            case ValueKind::StructArray:
+                out.values.push_back(name + "[" + std::to_string(v.integer) + "]");
+                break;
         }
         return true;
     });
@@ -59,7 +71,12 @@ TEST(TaggedStream, FieldJumpOverridesThePrediction) {
 
 TEST(TaggedStream, ClosesTakeNoValue) {
     StreamBytes b;
-    b.decl(0, "s").bytes({0xE3}).decl(1, "x").bytes({1, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0x05}).jump(2).bytes({2});
+    b.decl(0, "s")
+        .bytes({0xE3})
+        .decl(1, "x")
+        .bytes({1, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0x05})
+        .jump(2)
+        .bytes({2});
     const StreamRun r = run(b.str());
     EXPECT_EQ(r.result.end, StreamEnd::Finished);
     EXPECT_EQ(r.values, (Values{"s{", "x=1", "x=2"}));
@@ -99,7 +116,8 @@ TEST(TaggedStream, IntegerForms) {
 
 TEST(TaggedStream, NullValuesForEveryKind) {
     StreamBytes b;
-    b.decl(0, "s").bytes({0xE1}).decl(1, "i").bytes({0xE1}).decl(0x0A, "t").bytes({0xE1}).decl(2, "r").bytes({0xE1});
+    b.decl(0, "s").bytes({0xE1}).decl(1, "i").bytes({0xE1}).decl(0x0A, "t").bytes({0xE1}).decl(2, "r").bytes(
+        {0xE1});
     const StreamRun r = run(b.str());
     EXPECT_EQ(r.values, (Values{"s~", "i~", "t~", "r~"}));
 }
@@ -124,8 +142,8 @@ TEST(TaggedStream, ArrayOfStructuresGivesItsElementsToTheField) {
     StreamBytes b;
     b.decl(0, "list").bytes({0xF8, 3, 0xF7, 1, 0xFB});
     b.bytes({0xE3}).decl(1, "id").bytes({1}).bytes({0xF1});
-    b.bytes({0xE1});               // a null element: the list's field again
-    b.jump(1).bytes({0xE3, 3});    // the third element, its id predicted
+    b.bytes({0xE1});             // a null element: the list's field again
+    b.jump(1).bytes({0xE3, 3});  // the third element, its id predicted
     const StreamRun r = run(b.str());
     EXPECT_EQ(r.result.end, StreamEnd::Finished) << r.result.problem;
     EXPECT_EQ(r.values, (Values{"list[3]", "list{", "id=1", "list~", "list{", "id=3"}));
@@ -133,14 +151,24 @@ TEST(TaggedStream, ArrayOfStructuresGivesItsElementsToTheField) {
 
 TEST(TaggedStream, TextWithEscapeAndNegativeNumbers) {
     StreamBytes b;
-    b.decl(0x0A, "t").bytes({0xE8, 0xE7, 0xB2, 0xBE, 0}).decl(1, "n").bytes({0xF5, 0x05}).decl(0x0A, "u").text("");
+    b.decl(0x0A, "t")
+        .bytes({0xE8, 0xE7, 0xB2, 0xBE, 0})
+        .decl(1, "n")
+        .bytes({0xF5, 0x05})
+        .decl(0x0A, "u")
+        .text("");
     const StreamRun r = run(b.str());
     EXPECT_EQ(r.values, (Values{"t='\xE7\xB2\xBE'", "n=-5", "u=''"}));
 }
 
 TEST(TaggedStream, RealOfUnknownLengthEndsAtTheNextJump) {
     StreamBytes b;
-    b.decl(2, "r").bytes({0x01, 0x15, 0x27, 0xE0}).decl(1, "i").bytes({1}).jump(1).bytes({0x01, 0x15, 0x27, 0xE0});
+    b.decl(2, "r")
+        .bytes({0x01, 0x15, 0x27, 0xE0})
+        .decl(1, "i")
+        .bytes({1})
+        .jump(1)
+        .bytes({0x01, 0x15, 0x27, 0xE0});
     b.jump(2).bytes({2});
     std::vector<std::string> raws;
     TaggedStream s(b.str(), 0, b.str().size());
@@ -165,10 +193,17 @@ TEST(TaggedStream, DamagedInputStopsWithAReason) {
     } rows[] = {
         {"jump to an undeclared field", StreamBytes().decl(1, "a").bytes({1}).jump(9).bytes({1}).str()},
         {"value before any field", std::string("\x05", 1)},
-        {"name without end", std::string("\xE0\x01" "abc", 5)},
-        {"kind out of range", std::string("\xE0\x40" "a\0\x01", 5)},
+        {"name without end", std::string("\xE0\x01"
+                                         "abc",
+                                         5)},
+        {"kind out of range", std::string("\xE0\x40"
+                                          "a\0\x01",
+                                          5)},
         {"text without NUL", StreamBytes().decl(0x0A, "t").str() + "abc"},
-        {"huge array", StreamBytes().decl(1, "a").bytes({0xF8, 0xEB, 0x7F, 0xFF, 0xFF, 0xFF, 1, 0xE7, 0xEB, 0x7F, 0xFF, 0xFF, 0xF0}).str()},
+        {"huge array", StreamBytes()
+                           .decl(1, "a")
+                           .bytes({0xF8, 0xEB, 0x7F, 0xFF, 0xFF, 0xFF, 1, 0xE7, 0xEB, 0x7F, 0xFF, 0xFF, 0xF0})
+                           .str()},
         {"repeat before any element", StreamBytes().decl(1, "a").bytes({0xF8, 2, 0xE4}).str()},
         {"struct field with a number", StreamBytes().decl(0, "s").bytes({5}).str()},
     };

@@ -1,8 +1,8 @@
 #include "typed/typed_output.h"
 
-#include "report/json_string.h"
-
 #include <gtest/gtest.h>
+
+#include "report/json_string.h"
 
 namespace wurlo::typed {
 namespace {
@@ -44,7 +44,8 @@ TEST(TypedOutput, NamedParametersTheModelLacksAreAbsentNotEmpty) {
     EXPECT_EQ(t, "a.prt.1\n  matl (string) = AL\n  NOPE  absent\n  DESCRIPTION (string) = \n");
     const std::string j = typedJsonLine(r, {"NOPE", "DESCRIPTION"});
     EXPECT_NE(j.find("{\"name\":\"NOPE\",\"absent\":true}"), std::string::npos) << j;
-    EXPECT_NE(j.find("{\"name\":\"DESCRIPTION\",\"type\":\"string\",\"value\":\"\"}"), std::string::npos) << j;
+    EXPECT_NE(j.find("{\"name\":\"DESCRIPTION\",\"type\":\"string\",\"value\":\"\"}"), std::string::npos)
+        << j;
 }
 
 TEST(TypedOutput, UndecodedValuesCarryTheirRawBytes) {
@@ -52,7 +53,9 @@ TEST(TypedOutput, UndecodedValuesCarryTheirRawBytes) {
     r.model.complete = false;
     r.model.problem = "table ends early";
     const std::string j = typedJsonLine(r, {});
-    EXPECT_NE(j.find("{\"name\":\"ODD\",\"type\":\"real\",\"value\":null,\"raw\":\"01 15 27 E0\"}"), std::string::npos) << j;
+    EXPECT_NE(j.find("{\"name\":\"ODD\",\"type\":\"real\",\"value\":null,\"raw\":\"01 15 27 E0\"}"),
+              std::string::npos)
+        << j;
     EXPECT_NE(j.find("\"complete\":false,\"problem\":\"table ends early\""), std::string::npos) << j;
     const std::string t = typedText(r, {});
     EXPECT_NE(t.find("ODD (real) = not decodable, raw: 01 15 27 E0"), std::string::npos) << t;
@@ -77,7 +80,8 @@ TEST(TypedOutput, JsonTypesAndComponents) {
     EXPECT_NE(j.find("{\"name\":\"L\",\"type\":\"real\",\"value\":0.4}"), std::string::npos) << j;
     EXPECT_NE(j.find("{\"name\":\"OK\",\"type\":\"yes/no\",\"value\":true}"), std::string::npos) << j;
     EXPECT_NE(j.find("\"value\":\"say \\\"hi\\\"\\n\""), std::string::npos) << j;
-    EXPECT_NE(j.find("\"components\":[{\"name\":\"HANGER1\",\"kind\":\"part\"},{\"name\":\"WHEEL\",\"kind\":\"assembly\"}]"),
+    EXPECT_NE(j.find("\"components\":[{\"name\":\"HANGER1\",\"kind\":\"part\"},{\"name\":\"WHEEL\",\"kind\":"
+                     "\"assembly\"}]"),
               std::string::npos)
         << j;
     EXPECT_EQ(j.back(), '\n');
@@ -85,7 +89,9 @@ TEST(TypedOutput, JsonTypesAndComponents) {
 }
 
 TEST(TypedOutput, JsonReplacesBytesThatAreNotUtf8) {
-    EXPECT_EQ(jsonString("a\xFF" "b"), "\"a\\ufffdb\"");
+    EXPECT_EQ(jsonString("a\xFF"
+                         "b"),
+              "\"a\\ufffdb\"");
     EXPECT_EQ(jsonString("\xE7\xB2\xBE"), "\"\xE7\xB2\xBE\"");
     EXPECT_EQ(jsonString(std::string("\x01", 1)), "\"\\u0001\"");
 }
@@ -96,7 +102,8 @@ TEST(TypedOutput, CsvUnionOfNamesQuotingBomAndLineEnds) {
     asmFile.model.components = {{"A", ComponentKind::Part}, {"A", ComponentKind::Part}};
     TypedFileResult unread;
     unread.file = "gone.prt";
-    const std::string csv = typedCsv({part("a.prt", {text("DESCRIPTION", "line1\nline2"), text("MATL", "AL")}), asmFile, unread}, {});
+    const std::string csv = typedCsv(
+        {part("a.prt", {text("DESCRIPTION", "line1\nline2"), text("MATL", "AL")}), asmFile, unread}, {});
     EXPECT_EQ(csv,
               "\xEF\xBB\xBF"
               "Datei,DESCRIPTION,MATL,NOTE,Bauteile\r\n"
@@ -104,7 +111,9 @@ TEST(TypedOutput, CsvUnionOfNamesQuotingBomAndLineEnds) {
               "\"dir/b,c.asm\",,x,\"a \"\"b\"\"\",2\r\n"
               "gone.prt,,,,\r\n");
     const std::string named = typedCsv({part("a.prt", {text("MATL", "AL")})}, {"NOPE", "MATL"});
-    EXPECT_EQ(named, "\xEF\xBB\xBF" "Datei,NOPE,MATL,Bauteile\r\na.prt,,AL,\r\n");
+    EXPECT_EQ(named,
+              "\xEF\xBB\xBF"
+              "Datei,NOPE,MATL,Bauteile\r\na.prt,,AL,\r\n");
 }
 
 TEST(TypedOutput, NamesThatDifferInAsciiCaseShareOneColumnUnderTheFirstSpelling) {
