@@ -4,11 +4,12 @@
 #include "app/main_window.h"
 #include "app/settings/qt_settings_store.h"
 #include "app/start_arguments.h"
+#include "version/version.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("wurlo"));
-    QApplication::setApplicationVersion(QStringLiteral("2.11"));
+    QApplication::setApplicationVersion(QLatin1String(wurlo::kVersion));
     QGuiApplication::setDesktopFileName(QStringLiteral("wurlo"));
 
     // argc and argv no longer hold the options Qt took for itself.
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (start.version) {
-        std::cout << "wurlo 2.11\n";
+        std::cout << "wurlo " << wurlo::kVersion << "\n";
         return 0;
     }
 

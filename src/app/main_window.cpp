@@ -22,6 +22,7 @@
 #include "app/text_conv.h"
 #include "app/twips.h"
 #include "mainwindow/settings_store.h"
+#include "version/version.h"
 
 namespace wurlo::app {
 
@@ -115,7 +116,7 @@ MainWindow::MainWindow(SettingsStore* store, QWidget* parent) : QWidget(parent),
     m_form.store = store;
 
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("WURLO 2.11"));
+    setWindowTitle(QStringLiteral("WURLO ") + QLatin1String(kVersion));
     setWindowIcon(appIcon());
     // A font the size of the classic dialog font, so that every caption fits
     // the control that the layout gives it.

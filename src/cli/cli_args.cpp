@@ -28,6 +28,7 @@ std::string usageText() {
            "  --no-report  with --typed: do not write the reports\n"
            "  --survey DIR with --typed: figures per release for every model file below DIR\n"
            "  --help       show this text\n"
+           "  --version    print the program's version\n"
            "\n"
            "Exit status: 0 all files read and all reports written, 1 otherwise, 2 usage error.\n";
 }
@@ -92,12 +93,14 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
             a.surveyDir = *v;
         } else if (arg == "--help" || arg == "-h") {
             a.help = true;
+        } else if (arg == "--version") {
+            a.version = true;
         } else {
             result.error = "unknown option " + arg;
             return result;
         }
     }
-    if (a.help) return result;
+    if (a.help || a.version) return result;
     if (a.surveyDir && !a.typed) {
         result.error = "--survey needs --typed";
     } else if (a.surveyDir && (a.batchDir || !a.modelFiles.empty())) {

@@ -27,7 +27,8 @@ struct CliArgs {
     bool noReport = false;                 // --no-report
     std::optional<std::string> surveyDir;  // --survey DIR (with --typed)
 
-    bool help = false;  // --help
+    bool help = false;     // --help
+    bool version = false;  // --version
 };
 
 struct ParseResult {

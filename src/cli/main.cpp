@@ -4,6 +4,7 @@
 
 #include "cli/cli_args.h"
 #include "cli/modes.h"
+#include "version/version.h"
 
 int main(int argc, char** argv) {
     using namespace wurlo::cli;
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.args.help) {
         std::cout << usageText();
+        return static_cast<int>(ExitCode::Ok);
+    }
+    if (parsed.args.version) {
+        std::cout << "wurlo-cli " << wurlo::kVersion << "\n";
         return static_cast<int>(ExitCode::Ok);
     }
     ExitCode code = ExitCode::Ok;

@@ -1,6 +1,7 @@
 #include "report/report_text.h"
 
 #include "engine/cp1252.h"
+#include "version/version.h"
 
 namespace wurlo {
 namespace {
@@ -27,6 +28,10 @@ const std::string kHyphenLine(50, '-');
 }
 
 }  // namespace
+
+std::string reportFooter() {
+    return std::string("WURLO ") + kVersion;
+}
 
 std::string parameterLine(const std::string& name, const std::string& value) {
     std::string line = name;
@@ -58,7 +63,7 @@ std::string reportText(const ReportContents& c) {
     if (!components.empty()) line("\r");
     for (const std::string& component : components) line(component);
     line(kHyphenLine);
-    line(kReportFooter);
+    line(reportFooter());
     line(c.date);
     return text;
 }

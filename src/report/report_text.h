@@ -12,7 +12,8 @@
 namespace wurlo {
 
 inline constexpr const char* kReportHeading = "Parameter zu Datei";
-inline constexpr const char* kReportFooter = "WURLO 2.11";
+// The footer line: the program name and its version.
+[[nodiscard]] std::string reportFooter();
 
 // The parameter line: names of 3 to 18 characters are padded to 19, so the
 // colon stands in column 22; names of 1 or 2 characters get no padding, and

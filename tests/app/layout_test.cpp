@@ -11,6 +11,7 @@
 #include "app/controls.h"
 #include "app/twips.h"
 #include "app_test_support.h"
+#include "version/version.h"
 
 using namespace wurlo;
 using namespace wurlo::test;
@@ -208,7 +209,7 @@ void LayoutTest::controls() {
 void LayoutTest::windowAndPictures() {
     app::MainWindow& w = m_window->window();
     QCOMPARE(w.objectName(), QStringLiteral("Form1"));
-    QCOMPARE(w.windowTitle(), QStringLiteral("WURLO 2.11"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("WURLO ") + QLatin1String(wurlo::kVersion));
     QVERIFY(!w.windowIcon().isNull());
     QCOMPARE(w.size(), QSize(972, 701));  // the designed client area
 

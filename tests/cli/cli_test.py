@@ -8,6 +8,7 @@ Usage: cli_test.py WURLO_CLI [TEST_NAME...]   or   cli_test.py --list
 
 import importlib.util
 import os
+import re
 import shutil
 import sys
 import unittest
@@ -18,6 +19,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 from cli_harness import EXAMPLES, REPO, CliTestCase, main
 
 HYPHENS = b"-" * 50
+# The one place the project keeps its version.
+VERSION = re.search(r"project\(wurlo VERSION ([0-9.]+)", (REPO / "CMakeLists.txt").read_text()).group(1)
 BENENNUNG = "BENENNUNG" + " " * 10 + "  :  "
 
 
@@ -41,6 +44,10 @@ class Usage(CliCase):
         self.assertIn(b"Usage:", out)
         self.assertIn(b"wurlo-cli [-p NAME]... [-o DIR] [--json]", out)
         self.assertEqual(err, b"")
+
+    def test_version_prints_the_project_version(self):
+        code, out, err = self.run_cli("--version")
+        self.assertEqual((code, out, err), (0, f"wurlo-cli {VERSION}\n".encode(), b""))
 
     def test_usage_errors_exit_2_with_the_usage_on_stderr(self):
         for args in ([], ["-p"], ["-o"], ["--bogus", "x.prt.1"], ["-o", "out"]):
@@ -95,7 +102,7 @@ class ExampleFiles(CliCase):
         self.assertEqual(lines[6], b"\r")
         self.assertEqual(lines[7], "folgende Teile sind in diese Baugruppe eingebaut:".encode())
         self.assertEqual(lines[8:20], [c.encode("utf-8") for c in components])
-        self.assertEqual(lines[20:22], [HYPHENS, b"WURLO 2.11"])
+        self.assertEqual(lines[20:22], [HYPHENS, f"WURLO {VERSION}".encode()])
         self.assertRegex(lines[22].decode(), r"^\d\d/\d\d/\d\d$")  # the C locale's short date
         self.assertEqual(lines[23:], [b""])  # the date line ends in CR LF, nothing follows
 

@@ -8,6 +8,7 @@
 #include "engine/form1.h"
 #include "report/short_date.h"
 #include "support/temp_dir.h"
+#include "version/version.h"
 
 namespace wurlo {
 namespace {
@@ -53,7 +54,7 @@ TEST_F(Dateiausgeben, PartReportBytes) {
         "Welle\r\n"
         "AB  :  - nicht belegt -\r\n"
         "ABC                  :  42\r\n" +
-        kHyphens + "\r\n" + "WURLO 2.11\r\n" + dateLine();
+        kHyphens + "\r\n" + "WURLO " + std::string(wurlo::kVersion) + "\r\n" + dateLine();
     EXPECT_EQ(readBytes(reportFile()), expected);
     EXPECT_EQ(form.Pfad, reportFile());
     EXPECT_EQ(form.lbl_status, "Datei gespeichert");
@@ -73,7 +74,7 @@ TEST_F(Dateiausgeben, AssemblyComponentsFollowACarriageReturnLine) {
                                  "WELLE\r\n"
                                  "\r\n"
                                  "ZAHNRAD_Ü\r\n" +
-                                 kHyphens + "\r\nWURLO 2.11\r\n" + dateLine();
+                                 kHyphens + "\r\nWURLO " + std::string(wurlo::kVersion) + "\r\n" + dateLine();
     EXPECT_EQ(readBytes(reportFile()), expected);
 }
 
@@ -82,8 +83,8 @@ TEST_F(Dateiausgeben, EmptyRunWritesSixLinesWithTheDateLast) {
     form.List_ergeb.items.clear();
     form.Dateiausgeben();
     const std::string text = readBytes(reportFile());
-    EXPECT_EQ(text, "Parameter zu Datei\r\n/m/x.prt.29\r\n" + kHyphens + "\r\n" + kHyphens +
-                        "\r\nWURLO 2.11\r\n" + dateLine());
+    EXPECT_EQ(text, "Parameter zu Datei\r\n/m/x.prt.29\r\n" + kHyphens + "\r\n" + kHyphens + "\r\nWURLO " +
+                        std::string(wurlo::kVersion) + "\r\n" + dateLine());
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 }
 
