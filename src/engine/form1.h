@@ -146,6 +146,12 @@ public:
     // exit status from it.
     ModelFileState lastModelFileState = ModelFileState::Missing;
 
+    // The type of each List_ergeb entry as the parameter table gave it
+    // ("string", "real", "integer", "yes/no"), empty for a value cut from
+    // the text or a name the table lacks. Set by every run; the summary
+    // table takes numbers as numbers from it.
+    std::vector<std::string> lastValueTypes;
+
     // ---- what the window (or a test, or the command-line tool) provides --
     // Never null; the default host pumps nothing and answers every question
     // with its first button.

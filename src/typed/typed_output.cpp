@@ -1,23 +1,17 @@
 #include "typed/typed_output.h"
 
 #include <cstdio>
-#include <set>
 
 #include "report/csv_table.h"
 #include "report/json_string.h"
 #include "typed/sections.h"
+#include "typed/typed_tables.h"
 
 namespace wurlo::typed {
 namespace {
 
 char upperAscii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
-std::string upperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = upperAscii(c);
-    return out;
 }
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -120,34 +114,10 @@ std::string typedJsonLine(const TypedFileResult& r, const std::vector<std::strin
 }
 
 std::string typedCsv(const std::vector<TypedFileResult>& results, const std::vector<std::string>& names) {
-    std::vector<std::string> columns = names;
-    if (columns.empty()) {
-        // Columns match names without regard to ASCII case, so "Material"
-        // and "MATERIAL" share one column, under the spelling seen first.
-        std::set<std::string> seen;
-        for (const TypedFileResult& r : results) {
-            for (const TypedParameter& p : r.model.parameters) {
-                if (seen.insert(upperAscii(p.name)).second) columns.push_back(p.name);
-            }
-        }
-    }
+    const ResultTable table = typedSummaryTable(results, names);
     std::string out(kUtf8ByteOrderMark);
-    out += "Datei";
-    for (const std::string& c : columns) {
-        out += ',';
-        out += csvField(c);
-    }
-    out += ",Bauteile\r\n";
-    for (const TypedFileResult& r : results) {
-        out += csvField(r.file);
-        for (const auto& [name, p] : selectParameters(r.model, columns)) {
-            out += ",";
-            if (r.read && p) out += csvField(displayValue(*p));
-        }
-        out += ",";
-        if (r.read && r.model.isAssembly()) out += std::to_string(r.model.components.size());
-        out += "\r\n";
-    }
+    out += csvRow(table.header);
+    for (const std::vector<TableCell>& row : table.rows) out += csvRow(row);
     return out;
 }
 

@@ -1,0 +1,57 @@
+#include "report/summary_table.h"
+
+#include <charconv>
+
+#include "engine/extraction.h"
+#include "engine/form1.h"
+
+namespace wurlo {
+
+std::vector<std::string> summaryHeader(const std::vector<std::string>& names) {
+    std::vector<std::string> header{"Datei"};
+    header.insert(header.end(), names.begin(), names.end());
+    header.emplace_back("Bauteile");
+    return header;
+}
+
+TableCell valueCell(const std::string& value, const std::string& type) {
+    if (type == "real" || type == "integer") {
+        double number = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (ec == std::errc() && end == value.data() + value.size() && !value.empty())
+            return TableCell::ofNumber(number, value);
+    }
+    return TableCell::ofText(value);
+}
+
+std::vector<TableCell> summaryCells(const Form1& form, const std::vector<std::string>& names, bool read) {
+    std::vector<TableCell> cells;
+    cells.reserve(names.size() + 2);
+    cells.push_back(TableCell::ofText(form.lbl_File));
+    const auto& values = form.List_ergeb.items;
+    const auto& types = form.lastValueTypes;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i >= values.size()) {
+            cells.push_back(TableCell::empty());
+            continue;
+        }
+        cells.push_back(valueCell(values[i], i < types.size() ? types[i] : std::string()));
+    }
+    const auto& lines = form.List_ASM.items;
+    const bool assembly = !lines.empty() && lines.front() == kAssemblyHeader;
+    if (read && assembly) {
+        const auto count = lines.size() - 1;
+        cells.push_back(TableCell::ofNumber(static_cast<double>(count), std::to_string(count)));
+    } else {
+        cells.push_back(TableCell::empty());
+    }
+    return cells;
+}
+
+ResultTable summaryTable(const std::vector<std::string>& names) {
+    ResultTable table;
+    table.header = summaryHeader(names);
+    return table;
+}
+
+}  // namespace wurlo
