@@ -64,7 +64,11 @@ bool CsvSummary::begin() {
 }
 
 void CsvSummary::add(const Form1& form, bool read) {
-    const std::string row = summaryRow(form, m_names, read);
+    addRow(summaryCells(form, m_names, read));
+}
+
+void CsvSummary::addRow(const std::vector<TableCell>& cells) {
+    const std::string row = csvRow(cells);
     if (toStdout()) {
         std::cout << row;
     } else if (m_file.is_open()) {

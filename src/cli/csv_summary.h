@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "table/result_table.h"
+
 namespace wurlo {
 class Form1;
 }
@@ -37,6 +39,7 @@ public:
     // Opens the target and writes the byte-order mark and the header.
     [[nodiscard]] bool begin();
     void add(const Form1& form, bool read);
+    void addRow(const std::vector<TableCell>& cells);
     [[nodiscard]] bool finish();
 
     // Why begin or finish failed, in English, naming the target.

@@ -33,6 +33,7 @@ FileResult runModelFile(Form1& form, const std::string& modelFile, const CliArgs
     form.List_param.Clear();
     for (const std::string& name : parameterNames(args)) form.List_param.AddItem(name);
     form.txt_Pfad = args.outputDir;
+    form.chk_Tabelle = args.values == ValueSource::Table;
     form.Parametersuche();
     return collectResult(form);
 }
@@ -58,6 +59,9 @@ FileResult collectResult(const Form1& form) {
     const auto& lines = form.List_ASM.items;
     const std::size_t first = !lines.empty() && lines.front() == kAssemblyHeader ? 1 : 0;
     r.components.assign(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end());
+    r.tableAsked = form.chk_Tabelle;
+    r.fromTable = r.tableAsked && r.read && !form.lastTableFallback;
+    r.types = form.lastValueTypes;
     return r;
 }
 
@@ -81,11 +85,17 @@ std::string jsonLine(const FileResult& r) {
     out += ",\"saved\":";
     out += r.saved ? "true" : "false";
     out += ",\"status\":" + jsonString(r.status);
+    if (r.tableAsked) out += std::string(",\"source\":") + (r.fromTable ? "\"table\"" : "\"text\"");
     out += ",\"parameters\":[";
     for (std::size_t i = 0; i < r.parameters.size(); ++i) {
         if (i) out += ',';
         out += "{\"name\":" + jsonString(r.parameters[i].first) +
-               ",\"value\":" + jsonString(r.parameters[i].second) + "}";
+               ",\"value\":" + jsonString(r.parameters[i].second);
+        if (r.tableAsked) {
+            const std::string type = i < r.types.size() ? r.types[i] : std::string();
+            out += ",\"type\":" + (type.empty() ? std::string("null") : jsonString(type));
+        }
+        out += "}";
     }
     out += "],\"components\":[";
     for (std::size_t i = 0; i < r.components.size(); ++i) {

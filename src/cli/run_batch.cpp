@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "cli/cli_host.h"
-#include "cli/csv_summary.h"
 #include "cli/file_output.h"
 #include "cli/modes.h"
 #include "cli/progress_line.h"
+#include "cli/run_summary.h"
 #include "cli/terminal.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
@@ -52,18 +52,16 @@ ExitCode runBatch(const CliArgs& args) {
     form.List_param.Clear();
     for (const std::string& name : parameterNames(args)) form.List_param.AddItem(name);
     form.txt_Pfad = args.outputDir;
+    form.chk_Tabelle = args.values == ValueSource::Table;
 
     // With the table on stdout, stdout carries the table alone; the per-file
     // output is left out and problems still go to stderr.
-    std::optional<CsvSummary> table;
-    if (args.csvFile) {
-        table.emplace(*args.csvFile, form.List_param.items);
-        if (!table->begin()) {
-            std::cerr << "wurlo-cli: " << table->error() << '\n';
-            return ExitCode::Failure;
-        }
+    RunSummary summary(args, form.List_param.items);
+    if (!summary.begin()) {
+        for (const std::string& problem : summary.problems()) std::cerr << "wurlo-cli: " << problem << '\n';
+        return ExitCode::Failure;
     }
-    const bool perFileOutput = !(table && table->toStdout());
+    const bool perFileOutput = !summary.toStdout();
     ProgressLine progress(stderrIsTerminal(), std::cerr);
 
     // A person at a terminal sees each file as it is done; a pipe or file
@@ -85,7 +83,7 @@ ExitCode runBatch(const CliArgs& args) {
     options.latestVersionsOnly = args.latest;
     options.afterEachFile = [&](int64_t index) {
         const FileResult result = collectResult(form);
-        if (table) table->add(form, result.read);
+        summary.add(form, result.read);
         if (perFileOutput || !succeeded(result)) progress.clear();
         if (perFileOutput) {
             if (args.json) {
@@ -120,8 +118,8 @@ ExitCode runBatch(const CliArgs& args) {
         case BatchOutcome::Processed:
             break;
     }
-    if (table && !table->finish()) {
-        std::cerr << "wurlo-cli: " << table->error() << '\n';
+    if (!summary.finish()) {
+        for (const std::string& problem : summary.problems()) std::cerr << "wurlo-cli: " << problem << '\n';
         ++problems;
     }
     std::cerr << "wurlo-cli: " << batch.processed << (batch.processed == 1 ? " file" : " files")

@@ -2,9 +2,9 @@
 #include <optional>
 
 #include "cli/cli_host.h"
-#include "cli/csv_summary.h"
 #include "cli/file_output.h"
 #include "cli/modes.h"
+#include "cli/run_summary.h"
 #include "engine/form1.h"
 
 namespace wurlo::cli {
@@ -12,15 +12,12 @@ namespace wurlo::cli {
 ExitCode runModelFiles(const CliArgs& args) {
     // With the table on stdout, stdout carries the table alone (problems
     // still go to stderr).
-    std::optional<CsvSummary> table;
-    if (args.csvFile) {
-        table.emplace(*args.csvFile, parameterNames(args));
-        if (!table->begin()) {
-            std::cerr << "wurlo-cli: " << table->error() << '\n';
-            return ExitCode::Failure;
-        }
+    RunSummary summary(args, parameterNames(args));
+    if (!summary.begin()) {
+        for (const std::string& problem : summary.problems()) std::cerr << "wurlo-cli: " << problem << '\n';
+        return ExitCode::Failure;
     }
-    const bool perFileOutput = !(table && table->toStdout());
+    const bool perFileOutput = !summary.toStdout();
     CliHost host;
     // One record for all files, as the window keeps one for all its runs.
     Form1 form;
@@ -29,7 +26,7 @@ ExitCode runModelFiles(const CliArgs& args) {
     bool first = true;
     for (const std::string& file : args.modelFiles) {
         const FileResult result = runModelFile(form, file, args);
-        if (table) table->add(form, result.read);
+        summary.add(form, result.read);
         if (perFileOutput) {
             if (args.json) {
                 std::cout << jsonLine(result);
@@ -45,8 +42,8 @@ ExitCode runModelFiles(const CliArgs& args) {
             code = ExitCode::Failure;
         }
     }
-    if (table && !table->finish()) {
-        std::cerr << "wurlo-cli: " << table->error() << '\n';
+    if (!summary.finish()) {
+        for (const std::string& problem : summary.problems()) std::cerr << "wurlo-cli: " << problem << '\n';
         code = ExitCode::Failure;
     }
     return code;

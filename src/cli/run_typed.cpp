@@ -19,8 +19,10 @@
 #include "finder/find_model_files.h"
 #include "finder/latest_versions.h"
 #include "report/replace_file.h"
+#include "table/table_xlsx.h"
 #include "typed/typed_output.h"
 #include "typed/typed_reader.h"
+#include "typed/typed_tables.h"
 
 namespace wurlo::cli {
 namespace {
@@ -146,6 +148,14 @@ ExitCode runTyped(const CliArgs& args) {
         results.push_back(std::move(r));
     }
     if (args.csvFile && !writeCsv(*args.csvFile, typed::typedCsv(results, names))) ok = false;
+    if (args.xlsxFile) {
+        if (const Status s =
+                writeTableXlsx(typed::typedSummaryTable(results, names), toFsPath(*args.xlsxFile));
+            !s) {
+            std::cerr << "wurlo-cli: " << s.error().message() << '\n';
+            ok = false;
+        }
+    }
     return ok ? ExitCode::Ok : ExitCode::Failure;
 }
 

@@ -38,6 +38,12 @@ inline constexpr std::string_view kStatusPleaseWait = "please wait...";
 inline constexpr std::string_view kStatusNoFile = "Bitte zuerst eine Datei wählen !!! ";
 inline constexpr std::string_view kStatusUnreadablePrefix = "Die Datei kann nicht gelesen werden: ";
 inline constexpr std::string_view kValueNotSet = "- nicht belegt -";
+// A run that was to read the parameter table found none it could read and
+// cut the values from the text instead; the report's status follows.
+inline constexpr std::string_view kStatusTableFallback =
+    "Keine lesbare Parametertabelle: Werte aus dem Text gelesen";
+inline constexpr std::string_view kStatusSavedTableFallback =
+    "Datei gespeichert (ohne Parametertabelle: Werte aus dem Text)";
 inline constexpr std::string_view kAssemblyHeader = "folgende Teile sind in diese Baugruppe eingebaut:";
 
 struct ExtractionInput {
@@ -75,6 +81,12 @@ struct ExtractionResult {
     bool newerFormat = false;
     // Whether the model file could be read, and if not why.
     ModelFileState modelFileState = ModelFileState::Read;
+    // Values from the parameter table: each value's type ("string", "real",
+    // ...; empty for a name the table lacks). Empty for byte-cut values.
+    std::vector<std::string> valueTypes;
+    // The parameter table was asked for but could not be read, so the
+    // values were cut from the text.
+    bool tableFallback = false;
 };
 
 enum class ExtractionStep {

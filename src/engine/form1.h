@@ -17,6 +17,7 @@
 
 #include "engine/form_host.h"
 #include "engine/model_file.h"
+#include "engine/value_source.h"
 
 namespace wurlo {
 
@@ -113,6 +114,9 @@ public:
     std::string combo_zeit = "keine";
     std::string lbl_time = "Uhrzeit";
     std::string lbl_stop = "0";
+    // "Werte aus der Parametertabelle lesen": values and components from the
+    // model's parameter table instead of the byte cut.
+    bool chk_Tabelle = false;
 
     // ---- browsing controls ----------------------------------------------
     DriveList Drive1;
@@ -151,6 +155,9 @@ public:
     // the text or a name the table lacks. Set by every run; the summary
     // table takes numbers as numbers from it.
     std::vector<std::string> lastValueTypes;
+    // The last run was to read the parameter table, found none it could
+    // read and cut the values from the text.
+    bool lastTableFallback = false;
 
     // ---- what the window (or a test, or the command-line tool) provides --
     // Never null; the default host pumps nothing and answers every question
@@ -206,6 +213,7 @@ public:
     void Drive2_Change();
     void Dir2_Change();
     void cmd_exec_Click();
+    void chk_Tabelle_Click();
 
     void cmd_verzeichnis_Click();
     void img_stop_Click();
@@ -218,6 +226,11 @@ public:
     // The settings sequences of start-up and shutdown.
     void RestoreSettings();
     void SaveSettings();
+
+    // The value source the checkbox chooses.
+    [[nodiscard]] ValueSource valueSource() const {
+        return chk_Tabelle ? ValueSource::Table : ValueSource::Text;
+    }
 
     // Lets the window catch up: shows the fields and processes pending events.
     void DoEvents() { host->DoEvents(); }

@@ -7,6 +7,7 @@
 #include "engine/form1.h"
 #include "engine/model_file.h"
 #include "engine/prepared_extraction.h"
+#include "engine/value_extraction.h"
 
 namespace wurlo {
 namespace {
@@ -29,6 +30,8 @@ public:
     void finish(ExtractionResult&& r) {
         showScalars(r);
         m_form.lastModelFileState = r.modelFileState;
+        m_form.lastValueTypes = std::move(r.valueTypes);
+        m_form.lastTableFallback = r.tableFallback;
         m_form.List_ergeb.items = std::move(r.List_ergeb);
         m_form.List_ASM.items = std::move(r.List_ASM);
         m_form.List_ergeb.ListIndex = -1;
@@ -69,6 +72,8 @@ void beginRun(Form1& form) {
     form.lbl_status = std::string(kStatusPleaseWait);
     form.lbl_cnt = std::to_string(form.List_param.ListCount());
     form.List_ergeb.Clear();
+    form.lastValueTypes.clear();
+    form.lastTableFallback = false;
 }
 
 ExtractionInput extractionInput(const std::string& path, std::vector<std::string> names,
@@ -96,13 +101,14 @@ void finishRun(Form1& form, FieldWriter& writer, ExtractionResult&& result,
 
 }  // namespace
 
-PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names) {
+PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names, ValueSource source) {
     PreparedExtraction prepared;
     prepared.path = std::move(path);
     prepared.names = std::move(names);
+    prepared.source = source;
     // The bytes live only as long as the extraction needs them.
     const ModelFile file = readModelFile(prepared.path);
-    prepared.result = extractParameters(extractionInput(prepared.path, prepared.names, file));
+    prepared.result = extractValues(extractionInput(prepared.path, prepared.names, file), source);
     return prepared;
 }
 
@@ -124,12 +130,14 @@ void Form1::Parametersuche() {
     const std::string path = lbl_File;
     const ModelFile file = readModelFile(path, [this] { DoEvents(); });
     const ExtractionInput input = extractionInput(path, List_param.items, file);
+    const ValueSource source = valueSource();
 
     FieldWriter writer(*this);
-    ExtractionResult result = extractParameters(input, [&](ExtractionStep, const ExtractionResult& soFar) {
-        writer.show(soFar);
-        DoEvents();
-    });
+    ExtractionResult result =
+        extractValues(input, source, [&](ExtractionStep, const ExtractionResult& soFar) {
+            writer.show(soFar);
+            DoEvents();
+        });
     finishRun(*this, writer, std::move(result));
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/extraction.h"
+#include "engine/value_source.h"
 #include "report/report_write.h"
 
 namespace wurlo {
@@ -23,17 +24,20 @@ class Form1;
 
 // What a prepared run was computed from, with its result. The record must
 // still hold the same path in lbl_File and the same names in List_param when
-// the result is applied, or it no longer describes the run the record asks for.
+// the result is applied, and the same value source, or it no longer describes
+// the run the record asks for.
 struct PreparedExtraction {
     std::string path;                // lbl_File of the run
     std::vector<std::string> names;  // List_param of the run
+    ValueSource source = ValueSource::Text;
     ExtractionResult result;
     // The report, when it was already written from this result into the
     // output folder the record still names; else applying writes it.
     std::optional<ReportWrite> report;
 };
 
-[[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names);
+[[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names,
+                                                   ValueSource source = ValueSource::Text);
 
 // Applies the result and writes the report (or shows the one written
 // ahead), as Parametersuche ends. Refused,

@@ -35,10 +35,11 @@ constexpr auto kPumpInterval = std::chrono::milliseconds(25);
 // that was not taken.
 class ExtractionPool {
 public:
-    ExtractionPool(std::vector<std::string> paths, std::vector<std::string> names, std::string folderText,
-                   std::string date, int workers, uint64_t bytesInFlightLimit)
+    ExtractionPool(std::vector<std::string> paths, std::vector<std::string> names, ValueSource source,
+                   std::string folderText, std::string date, int workers, uint64_t bytesInFlightLimit)
         : m_paths(std::move(paths)),
           m_names(std::move(names)),
+          m_source(source),
           m_folderText(std::move(folderText)),
           m_window(static_cast<std::size_t>(workers) * kFilesAheadPerWorker),
           m_bytesInFlightLimit(bytesInFlightLimit),
@@ -131,7 +132,7 @@ private:
                 const uint64_t size = sizeOnDisk(m_paths[index]);
                 acquireBytes(size);
                 try {
-                    result = prepareExtraction(m_paths[index], m_names);
+                    result = prepareExtraction(m_paths[index], m_names, m_source);
                 } catch (...) {
                     releaseBytes(size);
                     throw;
@@ -202,6 +203,7 @@ private:
 
     const std::vector<std::string> m_paths;
     const std::vector<std::string> m_names;
+    const ValueSource m_source;
     const std::string m_folderText;
     const std::size_t m_window;
     const uint64_t m_bytesInFlightLimit;
@@ -258,8 +260,8 @@ int64_t processCollectedFiles(Form1& form, int jobs, const std::function<void(in
     if (workers <= 1) return processSequentially(form, 0, count, afterEachFile);
 
     std::optional<ExtractionPool> pool;
-    pool.emplace(form.List1.items, form.List_param.items, form.txt_Pfad, shortDate(form.host->Now()), workers,
-                 bytesInFlightLimit);
+    pool.emplace(form.List1.items, form.List_param.items, form.valueSource(), form.txt_Pfad,
+                 shortDate(form.host->Now()), workers, bytesInFlightLimit);
 
     int64_t processed = 0;
     Clock::time_point lastPump = Clock::now();
@@ -278,7 +280,7 @@ int64_t processCollectedFiles(Form1& form, int jobs, const std::function<void(in
         // shared name is written again in list order.
         const bool stillValid = prepared && prepared->report && prepared->path == form.lbl_File &&
                                 prepared->names == form.List_param.items &&
-                                pool->folderText() == form.txt_Pfad;
+                                prepared->source == form.valueSource() && pool->folderText() == form.txt_Pfad;
         if (!stillValid) {
             pool.reset();
             return processed + processSequentially(form, i, count, afterEachFile);

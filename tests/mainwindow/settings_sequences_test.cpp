@@ -192,7 +192,7 @@ TEST(SaveSettings, WritesTheKeysInOrder) {
     f.form.SaveSettings();
     EXPECT_EQ(f.store.writes,
               (std::vector<std::string>{"Drive1.Drive", "Dir1.Path", "Drive2.Drive", "Dir2.Path",
-                                        "txt_Pfad.Text", "lbl_cnt.Caption", "0", "1"}));
+                                        "txt_Pfad.Text", "lbl_cnt.Caption", "0", "1", "Werte"}));
     EXPECT_EQ(f.store.get("txt_Pfad.Text"), "out/");
     EXPECT_EQ(f.store.get("Dir1.Path"), f.form.Dir1.Path);
 }
