@@ -41,9 +41,9 @@ inline constexpr std::string_view kValueNotSet = "- nicht belegt -";
 // A run that was to read the parameter table found none it could read and
 // cut the values from the text instead; the report's status follows.
 inline constexpr std::string_view kStatusTableFallback =
-    "Keine lesbare Parametertabelle: Werte aus dem Text gelesen";
+    "Keine Parametertabelle: Werte aus dem Text";
 inline constexpr std::string_view kStatusSavedTableFallback =
-    "Datei gespeichert (ohne Parametertabelle: Werte aus dem Text)";
+    "Datei gespeichert (Textwerte, keine Tabelle)";
 inline constexpr std::string_view kAssemblyHeader = "folgende Teile sind in diese Baugruppe eingebaut:";
 
 struct ExtractionInput {

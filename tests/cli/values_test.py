@@ -150,7 +150,7 @@ class TableValues(CliTestCase):
         self.assertEqual((code, err), (0, b""))
         line, before = self.json_lines(out)[0], self.json_lines(text_out)[0]
         self.assertEqual(line["source"], "text")
-        self.assertEqual(line["status"], "Datei gespeichert (ohne Parametertabelle: Werte aus dem Text)")
+        self.assertEqual(line["status"], "Datei gespeichert (Textwerte, keine Tabelle)")
         self.assertEqual([(p["name"], p["value"]) for p in line["parameters"]],
                          [(p["name"], p["value"]) for p in before["parameters"]])
         self.assertEqual([p["type"] for p in line["parameters"]], [None, None])

@@ -122,7 +122,7 @@ TEST_F(TableRun, AFileWithoutATableFallsBackToTheTextCutAndSaysSo) {
 
     run(file, {"BENENNUNG", "GEWICHT"}, true);
     EXPECT_TRUE(form.lastTableFallback);
-    EXPECT_EQ(form.lbl_status, "Datei gespeichert (ohne Parametertabelle: Werte aus dem Text)");
+    EXPECT_EQ(form.lbl_status, "Datei gespeichert (Textwerte, keine Tabelle)");
     EXPECT_EQ(form.List_ergeb.items, textValues);
     EXPECT_EQ(form.List_ASM.items, textLines);
     EXPECT_TRUE(form.lastValueTypes.empty());
