@@ -18,6 +18,7 @@
 #include "engine/form_host.h"
 #include "engine/model_file.h"
 #include "engine/value_source.h"
+#include "table/result_table.h"
 
 namespace wurlo {
 
@@ -158,6 +159,11 @@ public:
     // The last run was to read the parameter table, found none it could
     // read and cut the values from the text.
     bool lastTableFallback = false;
+    // The summary of the last folder batch the window ran (by hand or at the
+    // chosen hour), one row per processed file as wurlo-cli --csv writes it
+    // (report/summary_table.h), for the results table. Replaced by each run
+    // that is not refused.
+    ResultTable lastBatchSummary;
 
     // ---- what the window (or a test, or the command-line tool) provides --
     // Never null; the default host pumps nothing and answers every question

@@ -1,11 +1,14 @@
 // The directory batch run and the handlers that start, stop and feed it.
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/form1.h"
 #include "finder/batch_pipeline.h"
 #include "finder/batch_run.h"
 #include "finder/cfindfile.h"
 #include "finder/latest_versions.h"
+#include "report/summary_table.h"
 
 namespace wurlo {
 
@@ -87,12 +90,28 @@ BatchResult runDirectoryBatch(Form1& form, const std::function<void(int64_t)>& a
     return runDirectoryBatch(form, options);
 }
 
+namespace {
+
+// The window's batch run, keeping the summary of the files it processed.
+void runWindowBatch(Form1& form) {
+    if (form.IsBusy()) return;  // refused; the last summary stays
+    // The columns are the names the run starts with, as for wurlo-cli.
+    const std::vector<std::string> names = form.List_param.items;
+    form.lastBatchSummary = summaryTable(names);
+    runDirectoryBatch(form, [&form, &names](int64_t) {
+        form.lastBatchSummary.rows.push_back(
+            summaryCells(form, names, form.lastModelFileState == ModelFileState::Read));
+    });
+}
+
+}  // namespace
+
 void Form1::Verzeichnissuche() {
-    runDirectoryBatch(*this);
+    runWindowBatch(*this);
     // A timed start that came due during this run begins as soon as it ends.
     while (m_timedStartPending && !IsBusy()) {
         m_timedStartPending = false;
-        runDirectoryBatch(*this);
+        runWindowBatch(*this);
     }
 }
 
