@@ -40,10 +40,8 @@ inline constexpr std::string_view kStatusUnreadablePrefix = "Die Datei kann nich
 inline constexpr std::string_view kValueNotSet = "- nicht belegt -";
 // A run that was to read the parameter table found none it could read and
 // cut the values from the text instead; the report's status follows.
-inline constexpr std::string_view kStatusTableFallback =
-    "Keine Parametertabelle: Werte aus dem Text";
-inline constexpr std::string_view kStatusSavedTableFallback =
-    "Datei gespeichert (Textwerte, keine Tabelle)";
+inline constexpr std::string_view kStatusTableFallback = "Keine Parametertabelle: Werte aus dem Text";
+inline constexpr std::string_view kStatusSavedTableFallback = "Datei gespeichert (Textwerte, keine Tabelle)";
 inline constexpr std::string_view kAssemblyHeader = "folgende Teile sind in diese Baugruppe eingebaut:";
 
 struct ExtractionInput {

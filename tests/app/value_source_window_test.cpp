@@ -174,8 +174,7 @@ void ValueSourceWindowTest::realFilesShowTheTableValuesAndComponents() {
     const QString real = realDataDir();
     if (real.isEmpty()) QSKIP("no real model files");
     const QString part = real + QStringLiteral("/kelcamer__ProEngineerCAD/mailbox.prt.6");
-    const QString assembly =
-        real + QStringLiteral("/dmitriy-kats__OffsetMotorCADandFEA/motor.asm.16");
+    const QString assembly = real + QStringLiteral("/dmitriy-kats__OffsetMotorCADandFEA/motor.asm.16");
     QVERIFY(QFile::exists(part) && QFile::exists(assembly));
     m_settings->setValue(QStringLiteral("lbl_cnt.Caption"), QStringLiteral("3"));
     m_settings->setValue(QStringLiteral("0"), QStringLiteral("PART_TYPE"));
