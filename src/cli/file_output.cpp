@@ -70,6 +70,8 @@ std::string textOutput(const FileResult& r) {
     std::string out;
     out.append(r.file).append("\n");
     out.append("report: ").append(r.report).append(r.saved ? "" : " (not written)").append("\n");
+    if (r.tableAsked && r.read && !r.fromTable)
+        out.append("no readable parameter table: values cut from the text\n");
     for (const auto& [name, value] : r.parameters)
         out.append(name).append("  :  ").append(value).append("\n");
     if (!r.components.empty()) {

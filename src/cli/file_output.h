@@ -52,6 +52,8 @@ FileResult runModelFile(Form1& form, const std::string& modelFile, const CliArgs
 [[nodiscard]] std::string readProblem(const std::string& modelFile);
 
 // The text form, ending in a line end; files are separated by the caller.
+// A file that was to give its table values but has no readable table says
+// so in a line after the report path.
 [[nodiscard]] std::string textOutput(const FileResult& result);
 
 // {"file","report","saved","status","parameters":[{"name","value"}],"components":[]}

@@ -156,6 +156,9 @@ class TableValues(CliTestCase):
         self.assertEqual([p["type"] for p in line["parameters"]], [None, None])
         self.assertEqual(line["components"], before["components"])
         self.assertEqual((self.out / "getriebe__Parameter.txt").read_bytes(), text_report)
+        code, out, err = self.run_cli("--values", "table", *names, "-o", self.out, path)
+        self.assertEqual((code, err), (0, b""))
+        self.assertEqual(out.splitlines()[2], b"no readable parameter table: values cut from the text")
 
     def test_batch_with_workers_gives_what_one_thread_gives(self):
         if not REALDATA.is_dir():
