@@ -65,6 +65,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A model file dropped on the window is run as a click in the file list
+    // would run it; a folder starts the folder run, with its question.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -97,6 +102,7 @@ private:
     bool m_mouseDownInNames = false;
     bool m_frame3Shown = false;
     bool m_frame5Shown = false;
+    bool m_busyShown = false;  // whether a run was in progress when the record was last shown
 
     // What the list widgets show, to update them only where the record changed.
     std::vector<std::string> m_shownParam, m_shownErgeb, m_shownAsm, m_shownList1;
