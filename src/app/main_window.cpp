@@ -27,6 +27,7 @@
 #include "app/pictures.h"
 #include "app/text_conv.h"
 #include "app/twips.h"
+#include "app/window_frame.h"
 #include "finder/name_match.h"
 #include "mainwindow/settings_store.h"
 #include "version/version.h"
@@ -317,6 +318,10 @@ void MainWindow::connectInputs() {
     connect(u.img_stop, &PictureBox::clicked, this, [this] { runFormHandler(&Form1::img_stop_Click); });
 
     connect(&m_timer, &QTimer::timeout, this, [this] { runFormHandler(&Form1::Timer1_Timer); });
+    connect(&m_frameTimer, &QTimer::timeout, this, [this] {
+        keepOuterSize();
+        if (!frameExtra(this).isNull() || ++m_framePolls >= 40) m_frameTimer.stop();
+    });
 }
 
 void MainWindow::runFormHandler(void (Form1::*handler)()) {
@@ -384,8 +389,10 @@ void MainWindow::copyGeometryOut() {
     }
     // Only a position that a handler set is applied, so that a new window
     // stays where the window system placed it.
-    if (me.Left != was.Left || me.Top != was.Top)
+    if (me.Left != was.Left || me.Top != was.Top) {
         move(QPoint(toPixels(me.Left), toPixels(me.Top)) + screenOrigin());
+        m_positionApplied = true;
+    }
     was = me;
 }
 
@@ -453,16 +460,24 @@ void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The window system tells the size of the frame only once the window is
     // shown; the outer size set before then is kept.
+    // A window manager frames the window a little later: until the frame is
+    // known (or a second has passed), the outer size and position are kept.
     keepOuterSize();
-    QTimer::singleShot(0, this, &MainWindow::keepOuterSize);
+    if (!windowsGetFrames()) return;
+    m_framePolls = 0;
+    m_frameTimer.start(25);
 }
 
 void MainWindow::keepOuterSize() {
-    const QSize frameExtra = frameGeometry().size() - size();
-    if (frameExtra == m_frameExtra || isMaximized() || isMinimized() || isFullScreen()) return;
+    const QSize extra = frameExtra(this);
+    if (extra == m_frameExtra || isMaximized() || isMinimized() || isFullScreen()) return;
     const QSize outer = size() + m_frameExtra;
-    m_frameExtra = frameExtra;
-    resize(outer - frameExtra);
+    m_frameExtra = extra;
+    resize(outer - extra);
+    // A position the record set was given before the frame was known; given
+    // again, it now places the frame, not the inside, where the record says.
+    if (m_positionApplied)
+        move(QPoint(toPixels(m_appliedGeometry.Left), toPixels(m_appliedGeometry.Top)) + screenOrigin());
 }
 
 void MainWindow::showInfoWindow() {

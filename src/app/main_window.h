@@ -92,6 +92,9 @@ private:
     AppHost m_host;
     MainWindowUi m_ui;
     QTimer m_timer;
+    QTimer m_frameTimer;  // watches for the window manager's frame after the window is shown
+    int m_framePolls = 0;
+    bool m_positionApplied = false;  // a handler has placed the window
     QPointer<InfoWindow> m_info;
     QSize m_screenOverride;
     WindowGeometry m_appliedGeometry;  // Me as last read from or given to the window
