@@ -27,8 +27,13 @@ std::string summaryHeader(const std::vector<std::string>& names) {
     return csvRow(wurlo::summaryHeader(names));
 }
 
+std::vector<TableCell> summaryCellsOf(const Form1& form, const std::vector<std::string>& names, bool read) {
+    return summaryCells(names, form.lbl_File, form.List_ergeb.items, form.lastValueTypes, form.List_ASM.items,
+                        read);
+}
+
 std::string summaryRow(const Form1& form, const std::vector<std::string>& names, bool read) {
-    return csvRow(summaryCells(form, names, read));
+    return csvRow(summaryCellsOf(form, names, read));
 }
 
 CsvSummary::CsvSummary(std::string target, std::vector<std::string> names)
@@ -64,7 +69,7 @@ bool CsvSummary::begin() {
 }
 
 void CsvSummary::add(const Form1& form, bool read) {
-    addRow(summaryCells(form, m_names, read));
+    addRow(summaryCellsOf(form, m_names, read));
 }
 
 void CsvSummary::addRow(const std::vector<TableCell>& cells) {

@@ -23,7 +23,7 @@ bool RunSummary::begin() {
 
 void RunSummary::add(const Form1& form, bool read) {
     if (!m_csv && !m_xlsxTarget) return;
-    const std::vector<TableCell> cells = summaryCells(form, m_names, read);
+    const std::vector<TableCell> cells = summaryCellsOf(form, m_names, read);
     if (m_csv) m_csv->addRow(cells);
     if (m_xlsxTarget && !m_xlsxFailed) {
         if (Status s = m_xlsx.addRow(cells); !s) {

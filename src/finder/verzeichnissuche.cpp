@@ -99,8 +99,9 @@ void runWindowBatch(Form1& form) {
     const std::vector<std::string> names = form.List_param.items;
     form.lastBatchSummary = summaryTable(names);
     runDirectoryBatch(form, [&form, &names](int64_t) {
-        form.lastBatchSummary.rows.push_back(
-            summaryCells(form, names, form.lastModelFileState == ModelFileState::Read));
+        form.lastBatchSummary.rows.push_back(summaryCells(names, form.lbl_File, form.List_ergeb.items,
+                                                          form.lastValueTypes, form.List_ASM.items,
+                                                          form.lastModelFileState == ModelFileState::Read));
     });
 }
 

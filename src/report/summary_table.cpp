@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "engine/extraction.h"
-#include "engine/form1.h"
 
 namespace wurlo {
 
@@ -24,12 +23,13 @@ TableCell valueCell(const std::string& value, const std::string& type) {
     return TableCell::ofText(value);
 }
 
-std::vector<TableCell> summaryCells(const Form1& form, const std::vector<std::string>& names, bool read) {
+std::vector<TableCell> summaryCells(const std::vector<std::string>& names, const std::string& file,
+                                    const std::vector<std::string>& values,
+                                    const std::vector<std::string>& types,
+                                    const std::vector<std::string>& componentLines, bool read) {
     std::vector<TableCell> cells;
     cells.reserve(names.size() + 2);
-    cells.push_back(TableCell::ofText(form.lbl_File));
-    const auto& values = form.List_ergeb.items;
-    const auto& types = form.lastValueTypes;
+    cells.push_back(TableCell::ofText(file));
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i >= values.size()) {
             cells.push_back(TableCell::empty());
@@ -37,10 +37,9 @@ std::vector<TableCell> summaryCells(const Form1& form, const std::vector<std::st
         }
         cells.push_back(valueCell(values[i], i < types.size() ? types[i] : std::string()));
     }
-    const auto& lines = form.List_ASM.items;
-    const bool assembly = !lines.empty() && lines.front() == kAssemblyHeader;
+    const bool assembly = !componentLines.empty() && componentLines.front() == kAssemblyHeader;
     if (read && assembly) {
-        const auto count = lines.size() - 1;
+        const auto count = componentLines.size() - 1;
         cells.push_back(TableCell::ofNumber(static_cast<double>(count), std::to_string(count)));
     } else {
         cells.push_back(TableCell::empty());

@@ -19,14 +19,17 @@
 
 namespace wurlo {
 
-class Form1;
-
 [[nodiscard]] std::vector<std::string> summaryHeader(const std::vector<std::string>& names);
 
-// The row of the file a run has just processed, from the record; `read`
-// says whether the model file could be read.
-[[nodiscard]] std::vector<TableCell> summaryCells(const Form1& form, const std::vector<std::string>& names,
-                                                  bool read);
+// The row of the file a run has just processed, from what it left in the
+// record: the model file (lbl_File), its values (List_ergeb) with their
+// types (Form1::lastValueTypes), its component lines (List_ASM, header
+// included) and whether the model file could be read.
+[[nodiscard]] std::vector<TableCell> summaryCells(const std::vector<std::string>& names,
+                                                  const std::string& file,
+                                                  const std::vector<std::string>& values,
+                                                  const std::vector<std::string>& types,
+                                                  const std::vector<std::string>& componentLines, bool read);
 
 // An empty summary with its header; add rows with summaryCells.
 [[nodiscard]] ResultTable summaryTable(const std::vector<std::string>& names);

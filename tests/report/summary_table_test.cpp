@@ -16,7 +16,8 @@ TEST(SummaryCells, NumbersOnlyWhereTheTableSaysSo) {
     form.List_ASM.items = {std::string(kAssemblyHeader), "WELLE", "WELLE", "DECKEL"};
     const std::vector<std::string> names{"NR", "GEWICHT", "ANZAHL", "OK", "GROSS", "FEHLT", "NICHT_GELESEN"};
 
-    const auto cells = summaryCells(form, names, true);
+    const auto cells = summaryCells(names, form.lbl_File, form.List_ergeb.items, form.lastValueTypes,
+                                    form.List_ASM.items, true);
     ASSERT_EQ(cells.size(), names.size() + 2);
     struct Expect {
         TableCell::Kind kind;
@@ -48,7 +49,8 @@ TEST(SummaryCells, ByteCutValuesAreTextAndUnreadFilesCountNoComponents) {
     form.lbl_File = "d/x.asm.3";
     form.List_ergeb.items = {"42"};
     form.List_ASM.items = {std::string(kAssemblyHeader)};
-    const auto cells = summaryCells(form, {"NR"}, false);
+    const auto cells = summaryCells({"NR"}, form.lbl_File, form.List_ergeb.items, form.lastValueTypes,
+                                    form.List_ASM.items, false);
     ASSERT_EQ(cells.size(), 3U);
     EXPECT_EQ(cells[1].kind, TableCell::Kind::Text);
     EXPECT_EQ(cells[2].kind, TableCell::Kind::Empty);
