@@ -8,8 +8,8 @@
 #include "engine/extraction.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
+#include "engine/summary_table.h"
 #include "report/csv_table.h"
-#include "report/summary_table.h"
 
 namespace wurlo::cli {
 namespace {

@@ -1,7 +1,7 @@
 #include "cli/run_summary.h"
 
 #include "engine/path_text.h"
-#include "report/summary_table.h"
+#include "engine/summary_table.h"
 
 namespace wurlo::cli {
 

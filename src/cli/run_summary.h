@@ -2,7 +2,7 @@
 
 // The summary files of a run over model files: the CSV table (--csv) and
 // the workbook (--xlsx), both fed from the one row of cells each processed
-// file gives (report/summary_table.h), so they always hold the same rows.
+// file gives (engine/summary_table.h), so they always hold the same rows.
 
 #include <optional>
 #include <string>

@@ -161,7 +161,7 @@ public:
     bool lastTableFallback = false;
     // The summary of the last folder batch the window ran (by hand or at the
     // chosen hour), one row per processed file as wurlo-cli --csv writes it
-    // (report/summary_table.h), for the results table. Replaced by each run
+    // (engine/summary_table.h), for the results table. Replaced by each run
     // that is not refused.
     ResultTable lastBatchSummary;
 

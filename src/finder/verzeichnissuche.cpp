@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/form1.h"
+#include "engine/summary_table.h"
 #include "finder/batch_pipeline.h"
 #include "finder/batch_run.h"
 #include "finder/cfindfile.h"
 #include "finder/latest_versions.h"
-#include "report/summary_table.h"
 
 namespace wurlo {
 

@@ -1,23 +1,19 @@
-#include "report/summary_table.h"
+#include "engine/summary_table.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/extraction.h"
-#include "engine/form1.h"
 
 namespace wurlo {
 namespace {
 
 TEST(SummaryCells, NumbersOnlyWhereTheTableSaysSo) {
-    Form1 form;
-    form.lbl_File = "d/x.asm.3";
-    form.List_ergeb.items = {"0815", "18.4", "12", "YES", "1e400", "- nicht belegt -"};
-    form.lastValueTypes = {"string", "real", "integer", "yes/no", "real", ""};
-    form.List_ASM.items = {std::string(kAssemblyHeader), "WELLE", "WELLE", "DECKEL"};
+    const std::vector<std::string> values{"0815", "18.4", "12", "YES", "1e400", "- nicht belegt -"};
+    const std::vector<std::string> types{"string", "real", "integer", "yes/no", "real", ""};
+    const std::vector<std::string> lines{std::string(kAssemblyHeader), "WELLE", "WELLE", "DECKEL"};
     const std::vector<std::string> names{"NR", "GEWICHT", "ANZAHL", "OK", "GROSS", "FEHLT", "NICHT_GELESEN"};
 
-    const auto cells = summaryCells(names, form.lbl_File, form.List_ergeb.items, form.lastValueTypes,
-                                    form.List_ASM.items, true);
+    const auto cells = summaryCells(names, "d/x.asm.3", values, types, lines, true);
     ASSERT_EQ(cells.size(), names.size() + 2);
     struct Expect {
         TableCell::Kind kind;
@@ -45,12 +41,7 @@ TEST(SummaryCells, NumbersOnlyWhereTheTableSaysSo) {
 }
 
 TEST(SummaryCells, ByteCutValuesAreTextAndUnreadFilesCountNoComponents) {
-    Form1 form;
-    form.lbl_File = "d/x.asm.3";
-    form.List_ergeb.items = {"42"};
-    form.List_ASM.items = {std::string(kAssemblyHeader)};
-    const auto cells = summaryCells({"NR"}, form.lbl_File, form.List_ergeb.items, form.lastValueTypes,
-                                    form.List_ASM.items, false);
+    const auto cells = summaryCells({"NR"}, "d/x.asm.3", {"42"}, {}, {std::string(kAssemblyHeader)}, false);
     ASSERT_EQ(cells.size(), 3U);
     EXPECT_EQ(cells[1].kind, TableCell::Kind::Text);
     EXPECT_EQ(cells[2].kind, TableCell::Kind::Empty);

@@ -1,4 +1,4 @@
-#include "report/summary_table.h"
+#include "engine/summary_table.h"
 
 #include <charconv>
 
