@@ -10,6 +10,7 @@
 #include "engine/model_file.h"
 #include "engine/summary_table.h"
 #include "report/csv_table.h"
+#include "report/table_csv.h"
 
 namespace wurlo::cli {
 namespace {
@@ -33,7 +34,7 @@ std::vector<TableCell> summaryCellsOf(const Form1& form, const std::vector<std::
 }
 
 std::string summaryRow(const Form1& form, const std::vector<std::string>& names, bool read) {
-    return csvRow(summaryCellsOf(form, names, read));
+    return csvTableRow(summaryCellsOf(form, names, read));
 }
 
 CsvSummary::CsvSummary(std::string target, std::vector<std::string> names)
@@ -73,7 +74,7 @@ void CsvSummary::add(const Form1& form, bool read) {
 }
 
 void CsvSummary::addRow(const std::vector<TableCell>& cells) {
-    const std::string row = csvRow(cells);
+    const std::string row = csvTableRow(cells);
     if (toStdout()) {
         std::cout << row;
     } else if (m_file.is_open()) {

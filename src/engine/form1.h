@@ -159,11 +159,12 @@ public:
     // The last run was to read the parameter table, found none it could
     // read and cut the values from the text.
     bool lastTableFallback = false;
-    // The summary of the last folder batch the window ran (by hand or at the
-    // chosen hour), one row per processed file as wurlo-cli --csv writes it
-    // (engine/summary_table.h), for the results table. Replaced by each run
-    // that is not refused.
-    ResultTable lastBatchSummary;
+    // The summary of the window's last folder batch run (engine/
+    // summary_table.h), one row per processed file as wurlo-cli --csv writes
+    // it, and how many runs have filled it, so that a view can tell a new run
+    // from the one it shows.
+    ResultTable batchTable;
+    int64_t batchTableRuns = 0;
 
     // ---- what the window (or a test, or the command-line tool) provides --
     // Never null; the default host pumps nothing and answers every question

@@ -92,27 +92,29 @@ BatchResult runDirectoryBatch(Form1& form, const std::function<void(int64_t)>& a
 
 namespace {
 
-// The window's batch run, keeping the summary of the files it processed.
-void runWindowBatch(Form1& form) {
-    if (form.IsBusy()) return;  // refused; the last summary stays
+// A batch run of the window, which keeps its summary table for the table
+// view. A refused run leaves the table of the run in progress alone.
+void runKeepingSummary(Form1& form) {
+    if (form.IsBusy()) return;
     // The columns are the names the run starts with, as for wurlo-cli.
     const std::vector<std::string> names = form.List_param.items;
-    form.lastBatchSummary = summaryTable(names);
+    form.batchTable = summaryTable(names);
+    ++form.batchTableRuns;
     runDirectoryBatch(form, [&form, &names](int64_t) {
-        form.lastBatchSummary.rows.push_back(summaryCells(names, form.lbl_File, form.List_ergeb.items,
-                                                          form.lastValueTypes, form.List_ASM.items,
-                                                          form.lastModelFileState == ModelFileState::Read));
+        form.batchTable.rows.push_back(summaryCells(names, form.lbl_File, form.List_ergeb.items,
+                                                    form.lastValueTypes, form.List_ASM.items,
+                                                    form.lastModelFileState == ModelFileState::Read));
     });
 }
 
 }  // namespace
 
 void Form1::Verzeichnissuche() {
-    runWindowBatch(*this);
+    runKeepingSummary(*this);
     // A timed start that came due during this run begins as soon as it ends.
     while (m_timedStartPending && !IsBusy()) {
         m_timedStartPending = false;
-        runWindowBatch(*this);
+        runKeepingSummary(*this);
     }
 }
 

@@ -57,14 +57,4 @@ std::string csvRow(const std::vector<std::string>& fields) {
     return row;
 }
 
-std::string csvRow(const std::vector<TableCell>& cells) {
-    std::string row;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i > 0) row += ',';
-        row += csvField(cells[i].text);
-    }
-    row += "\r\n";
-    return row;
-}
-
 }  // namespace wurlo

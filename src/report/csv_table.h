@@ -11,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "table/result_table.h"
-
 namespace wurlo {
 
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
@@ -23,8 +21,5 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // The fields joined by commas, each quoted as needed, with the line end.
 [[nodiscard]] std::string csvRow(const std::vector<std::string>& fields);
-
-// A table row: every cell as the text it is shown as, an empty cell empty.
-[[nodiscard]] std::string csvRow(const std::vector<TableCell>& cells);
 
 }  // namespace wurlo

@@ -4,6 +4,7 @@
 
 #include "report/csv_table.h"
 #include "report/json_string.h"
+#include "report/table_csv.h"
 #include "typed/sections.h"
 #include "typed/typed_tables.h"
 
@@ -117,7 +118,7 @@ std::string typedCsv(const std::vector<TypedFileResult>& results, const std::vec
     const ResultTable table = typedSummaryTable(results, names);
     std::string out(kUtf8ByteOrderMark);
     out += csvRow(table.header);
-    for (const std::vector<TableCell>& row : table.rows) out += csvRow(row);
+    for (const std::vector<TableCell>& row : table.rows) out += csvTableRow(row);
     return out;
 }
 

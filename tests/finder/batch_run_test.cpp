@@ -276,8 +276,9 @@ TEST_F(BatchRun, TheWindowsRunKeepsItsSummaryForTheResultsTable) {
     fs::copy_file(examples / "getriebe.asm.3", tmp.path() / "getriebe.asm.3");
     form.List_param.items = {"BENENNUNG", "GEWICHT"};
     form.Verzeichnissuche();
+    EXPECT_EQ(form.batchTableRuns, 1);
 
-    const ResultTable& t = form.lastBatchSummary;
+    const ResultTable& t = form.batchTable;
     EXPECT_EQ(t.header, (std::vector<std::string>{"Datei", "BENENNUNG", "GEWICHT", "Bauteile"}));
     ASSERT_EQ(t.rows.size(), 2U);
     EXPECT_EQ(t.rows[0][0].text, at("ritzel_z17.prt.2"));
@@ -292,7 +293,7 @@ TEST_F(BatchRun, TheWindowsRunKeepsItsSummaryForTheResultsTable) {
     fs::remove(tmp.path() / "ritzel_z17.prt.2");
     fs::remove(tmp.path() / "getriebe.asm.3");
     form.Verzeichnissuche();
-    EXPECT_TRUE(form.lastBatchSummary.rows.empty());
+    EXPECT_TRUE(form.batchTable.rows.empty());
 }
 
 using BatchButton = BatchFixture;
