@@ -139,6 +139,9 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
     } else if (valuesGiven && a.typed) {
         // The typed mode always reads the table; its reports are the byte cut.
         result.error = "--values goes with the single-file and --batch modes, not with --typed";
+    } else if (a.csvFile && a.xlsxFile && *a.csvFile == *a.xlsxFile) {
+        // One would be renamed over the other when the run ends.
+        result.error = "--csv and --xlsx name the same file";
     } else if (a.batchDir && !a.modelFiles.empty()) {
         result.error = "--batch takes no model files";
     } else if (!a.surveyDir && !a.batchDir && a.modelFiles.empty()) {

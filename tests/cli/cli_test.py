@@ -75,6 +75,7 @@ class Usage(CliCase):
              b"wurlo-cli: --values goes with the single-file and --batch modes, not with --typed\n"),
             (["--values", "tabelle", "x.prt.1"], b'wurlo-cli: --values takes text or table, not "tabelle"\n'),
             (["--xlsx", "-", "x.prt.1"], b"wurlo-cli: --xlsx needs a file name (a workbook cannot go to stdout)\n"),
+            (["--csv", "t.xlsx", "--xlsx", "t.xlsx", "x.prt.1"], b"wurlo-cli: --csv and --xlsx name the same file\n"),
         ]
         for args, first_line in rows:
             with self.subTest(args=args):
