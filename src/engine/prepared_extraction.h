@@ -4,8 +4,9 @@
 // half on worker threads and the other on the thread that owns the record:
 //   - prepareExtraction reads the model file, decides from its name whether
 //     it is an assembly and extracts everything; it touches no Form1 and no
-//     shared state, so any thread may run it;
-//   - applyPreparedExtraction is the rest of Parametersuche on the record:
+//     shared state, so any thread may run it (engine/prepared_extraction.cpp);
+//   - applyPreparedExtraction is the rest of Parametersuche on the record
+//     (a handler, in engine/parametersuche.cpp):
 //     the fields a run resets at its start, the fields the result sets, and
 //     the report. Form1::Parametersuche runs the same two steps on the
 //     calling thread, so a prepared run leaves exactly what it would.
@@ -32,6 +33,11 @@ struct PreparedExtraction {
     // output folder the record still names; else applying writes it.
     std::optional<ReportWrite> report;
 };
+
+// What the extraction of the model file at `path` works on: its bytes and
+// state, the names, and whether its extension makes it an assembly.
+[[nodiscard]] ExtractionInput extractionInput(const std::string& path, std::vector<std::string> names,
+                                              const ModelFile& file);
 
 [[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names);
 
