@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/form1.h"
-#include "finder/fake_form_host.h"
 #include "finder/tree.h"
+#include "support/fake_form_host.h"
 #include "support/temp_dir.h"
 
 namespace wurlo {
