@@ -6,7 +6,8 @@
 //     it is an assembly and extracts everything; it touches no Form1 and no
 //     shared state, so any thread may run it (engine/prepared_extraction.cpp);
 //   - applyPreparedExtraction is the rest of Parametersuche on the record
-//     (a handler, in engine/parametersuche.cpp):
+//     (declared with the batch run in finder/batch_pipeline.h, defined
+//     beside Parametersuche in engine/parametersuche.cpp):
 //     the fields a run resets at its start, the fields the result sets, and
 //     the report. Form1::Parametersuche runs the same two steps on the
 //     calling thread, so a prepared run leaves exactly what it would.
@@ -19,8 +20,6 @@
 #include "report/report_write.h"
 
 namespace wurlo {
-
-class Form1;
 
 // What a prepared run was computed from, with its result. The record must
 // still hold the same path in lbl_File and the same names in List_param when
@@ -40,10 +39,5 @@ struct PreparedExtraction {
                                               const ModelFile& file);
 
 [[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names);
-
-// Applies the result and writes the report (or shows the one written
-// ahead), as Parametersuche ends. Refused,
-// like Parametersuche, while another extraction is running on the record.
-void applyPreparedExtraction(Form1& form, PreparedExtraction&& prepared);
 
 }  // namespace wurlo

@@ -41,11 +41,6 @@ std::string progressText(int64_t done, int64_t count) {
 
 }  // namespace
 
-int resolveJobs(int jobs) {
-    if (jobs > 0) return jobs;
-    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-}
-
 int64_t processCollectedFiles(Form1& form, int jobs, const std::function<void(int64_t)>& afterEachFile,
                               uint64_t bytesInFlightLimit) {
     const int64_t count = form.List1.ListCount();

@@ -1,12 +1,12 @@
 #include "finder/extraction_pool.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
 
 #include "engine/path_text.h"
-#include "finder/batch_pipeline.h"
 #include "finder/name_match.h"
 #include "report/path_split.h"
 #include "report/report_path.h"
@@ -14,6 +14,11 @@
 #include "report/report_write.h"
 
 namespace wurlo {
+
+int resolveJobs(int jobs) {
+    if (jobs > 0) return jobs;
+    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
 
 ExtractionPool::ExtractionPool(std::vector<std::string> paths, std::vector<std::string> names,
                                std::string folderText, std::string date, int workers,

@@ -20,14 +20,28 @@
 
 namespace wurlo {
 
+// The number of worker threads for a requested count: the count itself, or
+// the number of cores for 0 (at least 1).
+[[nodiscard]] int resolveJobs(int jobs);
+
+// How far the workers may run ahead of the file being applied, in files per
+// worker. Only files being extracted hold their bytes; a finished result is
+// small, so memory stays near jobs × the largest file, and below
+// `bytesInFlightLimit` unless one file alone is larger: a worker waits before
+// it reads a file that would exceed the limit while others are being read.
+inline constexpr int kFilesAheadPerWorker = 2;
+
+// How many model file bytes the workers read and extract at once, unless a
+// single file is larger.
+inline constexpr uint64_t kDefaultBytesInFlightLimit = uint64_t{1} << 30;
+
 // How often the waiting thread lets the window catch up.
 inline constexpr auto kPumpInterval = std::chrono::milliseconds(25);
 
 // The workers and the ring of results they fill. Results are taken strictly
 // in order; a worker claims the next file only while fewer than `window`
 // files are claimed and not yet taken, so the ring never overwrites a result
-// that was not taken. The window is `workers` × kFilesAheadPerWorker
-// (finder/batch_pipeline.h).
+// that was not taken. The window is `workers` × kFilesAheadPerWorker.
 class ExtractionPool {
 public:
     ExtractionPool(std::vector<std::string> paths, std::vector<std::string> names, std::string folderText,
