@@ -71,6 +71,10 @@ struct TimerState {
     int Interval = 0;  // milliseconds
 };
 
+// combo_zeit's text while no hour is chosen for the timed start; the tick
+// compares with it, and a timed run sets it back.
+inline constexpr const char* kNoHourChosen = "keine";
+
 class Form1 {
 public:
     Form1();
@@ -98,7 +102,7 @@ public:
     std::string txt_feed;
     ListBox List1;
     std::string lbl_Dir;
-    std::string combo_zeit = "keine";
+    std::string combo_zeit = kNoHourChosen;
     std::string lbl_time = "Uhrzeit";
     std::string lbl_stop = "0";
 
