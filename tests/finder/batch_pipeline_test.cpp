@@ -9,8 +9,8 @@
 
 #include "engine/form1.h"
 #include "finder/batch_run.h"
-#include "finder/generated_tree.h"
-#include "finder/tree.h"
+#include "support/generated_tree.h"
+#include "support/tree.h"
 #include "support/fake_form_host.h"
 #include "support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "finder/tree.h"
+#include "support/tree.h"
 #include "support/temp_dir.h"
 
 namespace wurlo {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/form1.h"
-#include "finder/tree.h"
+#include "support/tree.h"
 #include "support/fake_form_host.h"
 #include "support/temp_dir.h"
 

@@ -13,7 +13,7 @@
 
 #include "engine/form1.h"
 #include "finder/batch_run.h"
-#include "finder/tree.h"
+#include "support/tree.h"
 #include "model_fixture.h"
 #include "support/fake_form_host.h"
 #include "support/temp_dir.h"
