@@ -49,7 +49,7 @@ FileResult collectResult(const Form1& form) {
         if (r.readProblem.empty()) r.readProblem = "read error";
     }
     r.saved = form.LastReportSaved();
-    if (!r.saved) r.writeError = lastReportWriteError();
+    if (!r.saved) r.writeError = form.LastReportWrite().error();
     r.status = form.lbl_status;
     const auto& names = form.List_param.items;
     const auto& values = form.List_ergeb.items;
@@ -100,8 +100,8 @@ std::string problemLines(const FileResult& r) {
     std::string out;
     if (!r.read) out += "wurlo-cli: cannot read \"" + r.file + "\": " + r.readProblem + "\n";
     if (!r.saved)
-        out +=
-            "wurlo-cli: cannot write report \"" + r.report + "\": " + englishWriteReason(r.writeError) + "\n";
+        out += "wurlo-cli: cannot write report \"" + r.report + "\": " + englishWriteReason(*r.writeError) +
+               "\n";
     return out;
 }
 

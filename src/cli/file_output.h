@@ -5,12 +5,13 @@
 // JSON object per line. Every mode that runs model files uses these, so the
 // output of a single file and of a batch is the same.
 
+#include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "base/error.h"
 #include "cli/cli_args.h"
 #include "report/json_string.h"
 
@@ -27,7 +28,7 @@ struct FileResult {
     bool read = false;                                            // the run read the model file
     std::string readProblem;                                      // English reason when it could not be read
     bool saved = false;                                           // the report was written
-    std::error_code writeError;                                   // why it was not
+    std::optional<Error> writeError;                              // why it was not
     std::string status;                                           // lbl_status after the run
     std::vector<std::pair<std::string, std::string>> parameters;  // one per List_ergeb entry
     std::vector<std::string> components;                          // List_ASM without its header line

@@ -58,8 +58,8 @@ ExitCode runBatch(const CliArgs& args) {
     std::optional<CsvSummary> table;
     if (args.csvFile) {
         table.emplace(*args.csvFile, form.List_param.items);
-        if (!table->begin()) {
-            std::cerr << "wurlo-cli: " << table->error() << '\n';
+        if (const Status begun = table->begin(); !begun) {
+            std::cerr << "wurlo-cli: " << table->describe(begun.error()) << '\n';
             return ExitCode::Failure;
         }
     }
@@ -120,8 +120,8 @@ ExitCode runBatch(const CliArgs& args) {
         case BatchOutcome::Processed:
             break;
     }
-    if (table && !table->finish()) {
-        std::cerr << "wurlo-cli: " << table->error() << '\n';
+    if (const Status finished = table ? table->finish() : Status(); !finished) {
+        std::cerr << "wurlo-cli: " << table->describe(finished.error()) << '\n';
         ++problems;
     }
     std::cerr << "wurlo-cli: " << batch.processed << (batch.processed == 1 ? " file" : " files")

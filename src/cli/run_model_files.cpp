@@ -15,8 +15,8 @@ ExitCode runModelFiles(const CliArgs& args) {
     std::optional<CsvSummary> table;
     if (args.csvFile) {
         table.emplace(*args.csvFile, parameterNames(args));
-        if (!table->begin()) {
-            std::cerr << "wurlo-cli: " << table->error() << '\n';
+        if (const Status begun = table->begin(); !begun) {
+            std::cerr << "wurlo-cli: " << table->describe(begun.error()) << '\n';
             return ExitCode::Failure;
         }
     }
@@ -45,8 +45,8 @@ ExitCode runModelFiles(const CliArgs& args) {
             code = ExitCode::Failure;
         }
     }
-    if (table && !table->finish()) {
-        std::cerr << "wurlo-cli: " << table->error() << '\n';
+    if (const Status finished = table ? table->finish() : Status(); !finished) {
+        std::cerr << "wurlo-cli: " << table->describe(finished.error()) << '\n';
         code = ExitCode::Failure;
     }
     return code;

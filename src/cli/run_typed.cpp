@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/replace_file.h"
 #include "cli/cli_host.h"
 #include "cli/file_output.h"
 #include "cli/modes.h"
@@ -18,7 +19,7 @@
 #include "finder/cfindfile.h"
 #include "finder/find_model_files.h"
 #include "finder/latest_versions.h"
-#include "report/replace_file.h"
+#include "report/write_failure.h"
 #include "typed/typed_output.h"
 #include "typed/typed_reader.h"
 
@@ -93,8 +94,8 @@ bool writeCsv(const std::string& target, const std::string& table) {
         std::cerr << "wurlo-cli: cannot write the table to stdout\n";
         return false;
     }
-    if (const std::error_code ec = replaceFileContents(toFsPath(target), table)) {
-        std::cerr << "wurlo-cli: cannot write \"" << target << "\": " << ec.message() << '\n';
+    if (const Status written = replaceFileContents(toFsPath(target), table); !written) {
+        std::cerr << "wurlo-cli: " << englishFileNotWritten(target, written.error()) << '\n';
         return false;
     }
     return true;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "engine/form_host.h"
 #include "engine/model_file.h"
 
@@ -173,8 +174,10 @@ public:
     [[nodiscard]] bool IsBatchRunning() const { return m_batchRunning; }
     [[nodiscard]] bool IsBusy() const { return m_extractionRunning || m_batchRunning; }
 
-    // True when the last Dateiausgeben wrote its report.
-    [[nodiscard]] bool LastReportSaved() const { return m_lastReportSaved; }
+    // True when the last Dateiausgeben wrote its report; else
+    // LastReportWrite() says why it did not.
+    [[nodiscard]] bool LastReportSaved() const { return m_lastReportWrite.ok(); }
+    [[nodiscard]] const Status& LastReportWrite() const { return m_lastReportWrite; }
 
     // ---- event handlers -------------------------------------------------
     void Form_Load(const std::string& argumentText);
@@ -219,7 +222,7 @@ public:
 private:
     bool m_extractionRunning = false;
     bool m_batchRunning = false;
-    bool m_lastReportSaved = false;
+    Status m_lastReportWrite = Error(ErrorKind::Other, "no report written yet");
     bool m_timedStartPending = false;
     bool m_unloaded = false;  // shutdown has run; it runs only once
 

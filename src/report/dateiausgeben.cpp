@@ -1,9 +1,9 @@
 #include <string_view>
 
+#include "base/replace_file.h"
 #include "engine/extraction.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
-#include "report/replace_file.h"
 #include "report/report_path.h"
 #include "report/report_text.h"
 #include "report/report_write.h"
@@ -27,7 +27,7 @@ constexpr const char* kSaved = "Datei gespeichert";
 ReportWrite writeReport(const std::string& folderText, const ReportContents& contents) {
     ReportWrite written;
     written.path = reportPath(folderText, Form1::Zerlege(contents.modelFile));
-    written.error = replaceFileContents(toFsPath(written.path), toReportEncoding(reportText(contents)));
+    written.status = replaceFileContents(toFsPath(written.path), toReportEncoding(reportText(contents)));
     return written;
 }
 
@@ -43,10 +43,9 @@ void Form1::Dateiausgeben() {
 
 void Form1::Dateiausgeben(const ReportWrite& written) {
     Pfad = written.path;
-    setLastReportWriteError(written.error);
-    m_lastReportSaved = !written.error;
-    if (written.error) {
-        lbl_status = reportNotSavedStatus(Pfad, written.error);
+    m_lastReportWrite = written.status;
+    if (!written.status) {
+        lbl_status = reportNotSavedStatus(Pfad, written.status.error());
         cmd_exec.Visible = false;
         return;
     }

@@ -7,15 +7,15 @@
 // Dateiausgeben(const ReportWrite&) then shows the outcome.
 
 #include <string>
-#include <system_error>
 
+#include "base/error.h"
 #include "report/report_text.h"
 
 namespace wurlo {
 
 struct ReportWrite {
-    std::string path;       // the report's path, as Pfad shows it
-    std::error_code error;  // empty when the report was written
+    std::string path;  // the report's path, as Pfad shows it
+    Status status;     // why the report was not written, if it was not
 };
 
 // The report of the run described by `contents` (its modelFile is lbl_File)

@@ -1,44 +1,55 @@
 #include "report/write_failure.h"
 
 namespace wurlo {
-namespace {
 
-thread_local std::error_code t_lastError;
-
-}  // namespace
-
-std::string germanWriteReason(const std::error_code& e) {
-    if (e == std::errc::no_such_file_or_directory) return "Ordner nicht gefunden";
-    if (e == std::errc::not_a_directory) return "Ordner nicht gefunden";
-    if (e == std::errc::permission_denied || e == std::errc::operation_not_permitted ||
-        e == std::errc::read_only_file_system)
-        return "keine Schreibberechtigung";
-    if (e == std::errc::is_a_directory) return "ein Ordner dieses Namens ist vorhanden";
-    if (e == std::errc::no_space_on_device) return "kein Platz auf dem Datenträger";
-    if (e == std::errc::filename_too_long || e == std::errc::invalid_argument) return "ungültiger Dateiname";
-    return "Schreibfehler";
+std::string germanWriteReason(const Error& e) {
+    switch (e.kind()) {
+        case ErrorKind::NotFound:
+        case ErrorKind::NotAFolder:
+            return "Ordner nicht gefunden";
+        case ErrorKind::NoPermission:
+            return "keine Schreibberechtigung";
+        case ErrorKind::IsAFolder:
+            return "ein Ordner dieses Namens ist vorhanden";
+        case ErrorKind::NoSpace:
+            return "kein Platz auf dem Datenträger";
+        case ErrorKind::NameTooLong:
+            return "ungültiger Dateiname";
+        case ErrorKind::NoMemory:
+            return "nicht genug Arbeitsspeicher";
+        default:
+            return "Schreibfehler";
+    }
 }
 
-std::string englishWriteReason(const std::error_code& e) {
-    if (e == std::errc::no_such_file_or_directory || e == std::errc::not_a_directory) return "no such folder";
-    if (e == std::errc::permission_denied || e == std::errc::operation_not_permitted ||
-        e == std::errc::read_only_file_system)
-        return "permission denied";
-    if (e == std::errc::is_a_directory) return "a folder of that name exists";
-    if (e == std::errc::no_space_on_device) return "no space left on the device";
-    if (e == std::errc::filename_too_long || e == std::errc::invalid_argument) return "invalid file name";
-    return "write error";
+std::string englishWriteReason(const Error& e) {
+    switch (e.kind()) {
+        case ErrorKind::NotFound:
+        case ErrorKind::NotAFolder:
+            return "no such folder";
+        case ErrorKind::NoPermission:
+            return "permission denied";
+        case ErrorKind::IsAFolder:
+            return "a folder of that name exists";
+        case ErrorKind::NoSpace:
+            return "no space left on the device";
+        case ErrorKind::NameTooLong:
+            return "invalid file name";
+        case ErrorKind::NoMemory:
+            return "not enough memory";
+        default:
+            return "write error";
+    }
 }
 
-std::string reportNotSavedStatus(const std::string& path, const std::error_code& error) {
+std::string englishFileNotWritten(const std::string& target, const Error& error) {
+    const std::string reason =
+        error.kind() == ErrorKind::IsAFolder ? "is a folder" : englishWriteReason(error);
+    return "cannot write \"" + target + "\": " + reason;
+}
+
+std::string reportNotSavedStatus(const std::string& path, const Error& error) {
     return "Datei nicht gespeichert (" + germanWriteReason(error) + "): " + path;
-}
-
-std::error_code lastReportWriteError() {
-    return t_lastError;
-}
-void setLastReportWriteError(const std::error_code& error) {
-    t_lastError = error;
 }
 
 }  // namespace wurlo
