@@ -15,4 +15,18 @@ namespace wurlo {
 // belongs to another user counts as running.
 [[nodiscard]] bool processIsRunning(int64_t processId);
 
+// The signals that ask a run to stop: interrupt (Ctrl+C), terminate and
+// hang-up (the terminal went away).
+enum class StopSignal { None, Interrupt, Terminate, HangUp };
+
+// From now on, the first interrupt, terminate or hang-up signal is only
+// recorded (stopSignal() returns it) and the default action is put back, so
+// that a second one ends the program at once. A closed pipe and an exceeded
+// file size limit no longer end the program: the write that meets them fails
+// with EPIPE or EFBIG and is handled as a failed write.
+void catchStopSignals();
+
+// The first stop signal received since catchStopSignals, or None.
+[[nodiscard]] StopSignal stopSignal();
+
 }  // namespace wurlo

@@ -4,10 +4,12 @@
 
 #include "cli/cli_args.h"
 #include "cli/modes.h"
+#include "cli/run_control.h"
 #include "version/version.h"
 
 int main(int argc, char** argv) {
     using namespace wurlo::cli;
+    beginRunControl();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = parseCliArgs(args);
     if (!parsed.error.empty()) {
@@ -16,11 +18,11 @@ int main(int argc, char** argv) {
     }
     if (parsed.args.help) {
         std::cout << usageText();
-        return static_cast<int>(ExitCode::Ok);
+        return exitCodeAfterRun(ExitCode::Ok);
     }
     if (parsed.args.version) {
         std::cout << "wurlo-cli " << wurlo::kVersion << "\n";
-        return static_cast<int>(ExitCode::Ok);
+        return exitCodeAfterRun(ExitCode::Ok);
     }
     ExitCode code = ExitCode::Ok;
     if (parsed.args.typed)
@@ -29,5 +31,5 @@ int main(int argc, char** argv) {
         code = runBatch(parsed.args);
     else
         code = runModelFiles(parsed.args);
-    return static_cast<int>(code);
+    return exitCodeAfterRun(code);
 }

@@ -75,6 +75,7 @@ struct ExtractionResult {
     bool newerFormat = false;
     // Whether the model file could be read, and if not why.
     ModelFileState modelFileState = ModelFileState::Read;
+    Status modelFileRead;
 };
 
 enum class ExtractionStep {

@@ -10,6 +10,7 @@
 // lengths and positions inside a model file count Windows-1252 bytes.
 // Positions and counts are 64-bit so that large files and trees never wrap.
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -142,10 +143,9 @@ public:
     int64_t lngAsmPrev = 0;
     std::unique_ptr<cFindFile> nSearch;
 
-    // How the last extraction found its model file: read, missing, not a
-    // file, or unreadable. Set by every run; the command-line tool takes its
-    // exit status from it.
-    ModelFileState lastModelFileState = ModelFileState::Missing;
+    // Whether the last extraction read its model file, and if not why. Set by
+    // every run; the command-line tool takes its exit status from it.
+    Status lastModelFileRead = Error(ErrorKind::NotFound, "no such file", ENOENT);
 
     // ---- what the window (or a test, or the command-line tool) provides --
     // Never null; the default host pumps nothing and answers every question

@@ -1,10 +1,16 @@
 #include "engine/model_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
 namespace wurlo {
+
+bool readFailureMayPass(const Status& read) {
+    return !read.ok() &&
+           (read.error().kind() == ErrorKind::Passing || read.error().kind() == ErrorKind::NoMemory);
+}
 
 ModelFile readModelFile(const std::string& path, const std::function<void()>& pump) {
     ModelFile file;
@@ -25,12 +31,17 @@ ModelFile readModelFile(const std::string& path, const std::function<void()>& pu
     }
     if (!std::filesystem::is_regular_file(status)) {
         file.state = ModelFileState::NotAFile;
+        file.status = std::filesystem::is_directory(status)
+                          ? Error(ErrorKind::IsAFolder, "is a folder", EISDIR)
+                          : Error(ErrorKind::NotAFile, "not a regular file");
         return file;
     }
 
+    errno = 0;
     std::ifstream in(fsPath, std::ios::binary);
     if (!in) {
         file.state = ModelFileState::Unreadable;
+        file.status = Error::fromErrno(errno != 0 ? errno : EACCES, "cannot open");
         return file;
     }
     // One read of the announced length, then whatever a growing file still
@@ -57,9 +68,11 @@ ModelFile readModelFile(const std::string& path, const std::function<void()>& pu
     }
     if (in.bad()) {
         file.state = ModelFileState::Unreadable;
+        file.status = Error::fromErrno(errno != 0 ? errno : EIO, "read error");
         return file;
     }
     file.state = ModelFileState::Read;
+    file.status = Status();
     file.bytes = std::move(bytes);
     return file;
 }

@@ -3,10 +3,12 @@
 // Reading a model file whole, once per extraction run, and telling apart why
 // it could not be read.
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "base/error.h"
 #include "engine/path_text.h"
 
 namespace wurlo {
@@ -21,7 +23,14 @@ enum class ModelFileState {
 struct ModelFile {
     ModelFileState state = ModelFileState::Missing;
     std::string bytes;  // Windows-1252 bytes; empty unless state is Read
+    // Why the file could not be read, with the system's error number as it
+    // was seen (ok when state is Read).
+    Status status = Error(ErrorKind::NotFound, "no such file", ENOENT);
 };
+
+// A failure that may pass when tried again (too many open files, no memory,
+// interrupted): such a read is no result, so the previous report stays.
+[[nodiscard]] bool readFailureMayPass(const Status& read);
 
 // Reads the whole file. A hidden file is read like any other. A large file
 // is read in pieces of kModelReadPiece bytes with `pump` called after each,

@@ -1,3 +1,5 @@
+#include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,7 +30,7 @@ public:
     // not copied: an assembly's list may hold thousands of lines.
     void finish(ExtractionResult&& r) {
         showScalars(r);
-        m_form.lastModelFileState = r.modelFileState;
+        m_form.lastModelFileRead = r.modelFileRead;
         m_form.List_ergeb.items = std::move(r.List_ergeb);
         m_form.List_ASM.items = std::move(r.List_ASM);
         m_form.List_ergeb.ListIndex = -1;
@@ -83,11 +85,29 @@ ExtractionInput extractionInput(const std::string& path, std::vector<std::string
     return input;
 }
 
+// Reads the model file; a failed allocation (a file larger than the memory
+// left) fails this file alone, as a read that may pass.
+ModelFile readModelFileOrNoMemory(const std::string& path, const std::function<void()>& pump = {}) {
+    try {
+        return readModelFile(path, pump);
+    } catch (const std::bad_alloc&) {
+        ModelFile file;
+        file.state = ModelFileState::Unreadable;
+        file.status = Error(ErrorKind::NoMemory, "not enough memory", ENOMEM);
+        return file;
+    }
+}
+
 // The end of every run: the result as the run built it, then the report.
+// A read that failed for a reason that may pass leaves the previous report
+// as it is: an empty report would replace a good one.
 void finishRun(Form1& form, FieldWriter& writer, ExtractionResult&& result,
                const std::optional<ReportWrite>& written = std::nullopt) {
+    const bool leaveReport = readFailureMayPass(result.modelFileRead);
     writer.finish(std::move(result));
-    if (written) {
+    if (leaveReport && !written) {
+        form.Dateiausgeben(reportLeftAsItWas(form.txt_Pfad, form.lbl_File, form.lastModelFileRead.error()));
+    } else if (written) {
         form.Dateiausgeben(*written);
     } else {
         form.Dateiausgeben();
@@ -101,8 +121,9 @@ PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> 
     prepared.path = std::move(path);
     prepared.names = std::move(names);
     // The bytes live only as long as the extraction needs them.
-    const ModelFile file = readModelFile(prepared.path);
+    const ModelFile file = readModelFileOrNoMemory(prepared.path);
     prepared.result = extractParameters(extractionInput(prepared.path, prepared.names, file));
+    prepared.result.modelFileRead = file.status;
     return prepared;
 }
 
@@ -122,7 +143,7 @@ void Form1::Parametersuche() {
 
     beginRun(*this);
     const std::string path = lbl_File;
-    const ModelFile file = readModelFile(path, [this] { DoEvents(); });
+    const ModelFile file = readModelFileOrNoMemory(path, [this] { DoEvents(); });
     const ExtractionInput input = extractionInput(path, List_param.items, file);
 
     FieldWriter writer(*this);
@@ -130,6 +151,7 @@ void Form1::Parametersuche() {
         writer.show(soFar);
         DoEvents();
     });
+    result.modelFileRead = file.status;
     finishRun(*this, writer, std::move(result));
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -59,8 +60,19 @@ public:
             }
         }
         m_threads.reserve(static_cast<std::size_t>(workers));
-        for (int w = 0; w < workers; ++w) m_threads.emplace_back([this] { work(); });
+        // The system may refuse a thread (a process or memory limit): the
+        // run goes on with the workers it got, or on the calling thread.
+        for (int w = 0; w < workers; ++w) {
+            try {
+                m_threads.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
     }
+
+    // The workers the system gave; 0 leaves the whole list to the caller.
+    [[nodiscard]] std::size_t workers() const { return m_threads.size(); }
 
     ~ExtractionPool() {
         {
@@ -189,6 +201,11 @@ private:
             if (m_cancelled) return;
             date = m_date;
         }
+        if (readFailureMayPass(prepared.result.modelFileRead)) {
+            prepared.report =
+                reportLeftAsItWas(m_folderText, prepared.path, prepared.result.modelFileRead.error());
+            return;
+        }
         ReportContents contents;
         contents.modelFile = prepared.path;
         contents.names = &prepared.names;
@@ -232,6 +249,7 @@ int64_t processSequentially(Form1& form, int64_t from, int64_t count,
                             const std::function<void(int64_t)>& afterEachFile) {
     int64_t processed = 0;
     for (int64_t i = from; i < count && i < form.List1.ListCount(); ++i) {
+        if (form.host->StopRequested()) break;
         beginFile(form, i);
         form.Parametersuche();
         ++processed;
@@ -260,10 +278,17 @@ int64_t processCollectedFiles(Form1& form, int jobs, const std::function<void(in
     std::optional<ExtractionPool> pool;
     pool.emplace(form.List1.items, form.List_param.items, form.txt_Pfad, shortDate(form.host->Now()), workers,
                  bytesInFlightLimit);
+    if (pool->workers() == 0) {
+        pool.reset();
+        return processSequentially(form, 0, count, afterEachFile);
+    }
 
     int64_t processed = 0;
     Clock::time_point lastPump = Clock::now();
     for (int64_t i = 0; i < count && i < form.List1.ListCount(); ++i) {
+        // Files the workers have begun ahead end with the pool: a report
+        // being written is completed, none is started.
+        if (form.host->StopRequested()) break;
         beginFile(form, i);
         pool->setDate(shortDate(form.host->Now()));
         std::optional<PreparedExtraction> prepared = pool->take(static_cast<std::size_t>(i), [&] {

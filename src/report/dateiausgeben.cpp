@@ -31,6 +31,14 @@ ReportWrite writeReport(const std::string& folderText, const ReportContents& con
     return written;
 }
 
+ReportWrite reportLeftAsItWas(const std::string& folderText, const std::string& modelFile, const Error& why) {
+    ReportWrite left;
+    left.path = reportPath(folderText, Form1::Zerlege(modelFile));
+    left.status = why;
+    left.left = true;
+    return left;
+}
+
 void Form1::Dateiausgeben() {
     ReportContents contents;
     contents.modelFile = lbl_File;
@@ -44,6 +52,11 @@ void Form1::Dateiausgeben() {
 void Form1::Dateiausgeben(const ReportWrite& written) {
     Pfad = written.path;
     m_lastReportWrite = written.status;
+    if (written.left) {
+        // The status line keeps what the run said about its model file.
+        cmd_exec.Visible = false;
+        return;
+    }
     if (!written.status) {
         lbl_status = reportNotSavedStatus(Pfad, written.status.error());
         cmd_exec.Visible = false;

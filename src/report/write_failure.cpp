@@ -1,5 +1,7 @@
 #include "report/write_failure.h"
 
+#include <system_error>
+
 namespace wurlo {
 
 std::string germanWriteReason(const Error& e) {
@@ -46,6 +48,32 @@ std::string englishFileNotWritten(const std::string& target, const Error& error)
     const std::string reason =
         error.kind() == ErrorKind::IsAFolder ? "is a folder" : englishWriteReason(error);
     return "cannot write \"" + target + "\": " + reason;
+}
+
+std::string englishReadReason(const Error& e) {
+    switch (e.kind()) {
+        case ErrorKind::NotFound:
+        case ErrorKind::NotAFolder:
+        case ErrorKind::NameTooLong:
+            return "no such file";
+        case ErrorKind::IsAFolder:
+            return "is a folder";
+        case ErrorKind::NotAFile:
+            return "not a regular file";
+        case ErrorKind::NoPermission:
+            return "permission denied";
+        case ErrorKind::ReadFailed:
+            return "read error";
+        case ErrorKind::NoMemory:
+            return "not enough memory";
+        default:
+            break;
+    }
+    if (e.systemError() == 0) return "read error";
+    std::string words = std::generic_category().message(e.systemError());
+    if (!words.empty() && words[0] >= 'A' && words[0] <= 'Z')
+        words[0] = static_cast<char>(words[0] - 'A' + 'a');
+    return words;
 }
 
 std::string reportNotSavedStatus(const std::string& path, const Error& error) {

@@ -17,6 +17,11 @@ namespace wurlo {
 // be written.
 [[nodiscard]] std::string englishFileNotWritten(const std::string& target, const Error& error);
 
+// Why a model file could not be read, in English ("no such file", "is a
+// folder", "permission denied", "read error", or the system's own words for
+// anything else, such as "too many open files").
+[[nodiscard]] std::string englishReadReason(const Error& error);
+
 // The status line after a failed write, naming the path.
 [[nodiscard]] std::string reportNotSavedStatus(const std::string& path, const Error& error);
 
