@@ -1,5 +1,6 @@
 #include "cli/csv_summary.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "engine/extraction.h"
@@ -23,7 +24,12 @@ std::string summaryRow(const Form1& form, const std::vector<std::string>& names,
         fields.push_back(i < values.size() ? values[i] : std::string());
     const auto& lines = form.List_ASM.items;
     const bool assembly = !lines.empty() && lines.front() == kAssemblyHeader;
-    fields.push_back(read && assembly ? std::to_string(lines.size() - 1) : std::string());
+    // Component names only: an assembly without components lists one empty
+    // line under its heading, which names nothing.
+    const auto components = assembly ? std::count_if(lines.begin() + 1, lines.end(),
+                                                     [](const std::string& line) { return !line.empty(); })
+                                     : 0;
+    fields.push_back(read && assembly ? std::to_string(components) : std::string());
     return csvRow(fields);
 }
 

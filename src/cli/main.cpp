@@ -5,6 +5,7 @@
 #include "cli/cli_args.h"
 #include "cli/modes.h"
 #include "cli/run_control.h"
+#include "finder/output_target.h"
 #include "version/version.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,15 @@ int main(int argc, char** argv) {
     if (!parsed.error.empty()) {
         std::cerr << "wurlo-cli: " << parsed.error << "\n\n" << usageText();
         return static_cast<int>(ExitCode::Usage);
+    }
+    // Checked before anything is written: a table must never replace an input.
+    if (parsed.args.csvFile && *parsed.args.csvFile != "-") {
+        const wurlo::Status target =
+            wurlo::checkOutputTarget(*parsed.args.csvFile, parsed.args.modelFiles, parsed.args.batchDir);
+        if (!target) {
+            std::cerr << "wurlo-cli: --csv " << target.error().message() << "\n\n" << usageText();
+            return static_cast<int>(ExitCode::Usage);
+        }
     }
     if (parsed.args.help) {
         std::cout << usageText();

@@ -1,7 +1,8 @@
 #include "typed/typed_output.h"
 
 #include <cstdio>
-#include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "report/csv_table.h"
 #include "report/json_string.h"
@@ -120,14 +121,20 @@ std::string typedJsonLine(const TypedFileResult& r, const std::vector<std::strin
 }
 
 std::string typedCsv(const std::vector<TypedFileResult>& results, const std::vector<std::string>& names) {
+    // Columns match names without regard to ASCII case, so "Material" and
+    // "MATERIAL" share one column, under the spelling seen first. Each name
+    // finds its columns through one lookup, so the table costs time in
+    // proportion to its size, however many different names the files bring.
     std::vector<std::string> columns = names;
+    std::unordered_map<std::string, std::vector<std::size_t>> columnsOfName;
+    for (std::size_t i = 0; i < columns.size(); ++i) columnsOfName[upperAscii(columns[i])].push_back(i);
     if (columns.empty()) {
-        // Columns match names without regard to ASCII case, so "Material"
-        // and "MATERIAL" share one column, under the spelling seen first.
-        std::set<std::string> seen;
         for (const TypedFileResult& r : results) {
             for (const TypedParameter& p : r.model.parameters) {
-                if (seen.insert(upperAscii(p.name)).second) columns.push_back(p.name);
+                auto [it, added] = columnsOfName.try_emplace(upperAscii(p.name));
+                if (!added) continue;
+                it->second.push_back(columns.size());
+                columns.push_back(p.name);
             }
         }
     }
@@ -138,12 +145,28 @@ std::string typedCsv(const std::vector<TypedFileResult>& results, const std::vec
         out += csvField(c);
     }
     out += ",Bauteile\r\n";
+    // The parameter each column shows for the file at hand: the first one
+    // of that name, as the text and JSON forms pick it.
+    std::vector<const TypedParameter*> cells(columns.size(), nullptr);
     for (const TypedFileResult& r : results) {
         out += csvField(r.file);
-        for (const auto& [name, p] : selectParameters(r.model, columns)) {
-            out += ",";
-            if (r.read && p) out += csvField(displayValue(*p));
+        std::vector<std::size_t> filled;
+        if (r.read) {
+            for (const TypedParameter& p : r.model.parameters) {
+                const auto it = columnsOfName.find(upperAscii(p.name));
+                if (it == columnsOfName.end()) continue;
+                for (const std::size_t column : it->second) {
+                    if (cells[column]) continue;
+                    cells[column] = &p;
+                    filled.push_back(column);
+                }
+            }
         }
+        for (const TypedParameter* p : cells) {
+            out += ",";
+            if (p) out += csvField(displayValue(*p));
+        }
+        for (const std::size_t column : filled) cells[column] = nullptr;
         out += ",";
         if (r.read && r.model.isAssembly()) out += std::to_string(r.model.components.size());
         out += "\r\n";
