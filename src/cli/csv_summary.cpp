@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "cli/line_text.h"
 #include "engine/extraction.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
@@ -70,7 +71,7 @@ Status CsvSummary::finish() {
 
 std::string CsvSummary::describe(const Error& error) const {
     if (toStdout()) return "cannot write the table to stdout";
-    return englishFileNotWritten(m_target, error);
+    return englishFileNotWritten(lineText(m_target), error);
 }
 
 }  // namespace wurlo::cli

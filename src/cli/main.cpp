@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/cli_args.h"
+#include "cli/line_text.h"
 #include "cli/modes.h"
 #include "cli/run_control.h"
 #include "finder/output_target.h"
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
         const wurlo::Status target =
             wurlo::checkOutputTarget(*parsed.args.csvFile, parsed.args.modelFiles, parsed.args.batchDir);
         if (!target) {
-            std::cerr << "wurlo-cli: --csv " << target.error().message() << "\n\n" << usageText();
+            std::cerr << "wurlo-cli: --csv " << lineText(target.error().message()) << "\n\n" << usageText();
             return static_cast<int>(ExitCode::Usage);
         }
     }

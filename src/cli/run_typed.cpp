@@ -104,7 +104,7 @@ bool writeCsv(const std::string& target, const std::string& table) {
         return stdoutStatus().ok();  // said once, as the run ends
     }
     if (const Status written = replaceFileContents(toFsPath(target), table); !written) {
-        std::cerr << "wurlo-cli: " << englishFileNotWritten(target, written.error()) << '\n';
+        std::cerr << "wurlo-cli: " << englishFileNotWritten(lineText(target), written.error()) << '\n';
         return false;
     }
     return true;

@@ -131,6 +131,18 @@ TEST(TypedOutput, NamesThatDifferInAsciiCaseShareOneColumnUnderTheFirstSpelling)
               "c.prt,,,y,2,\r\n");
 }
 
+TEST(TypedOutput, EachCellShowsTheFirstParameterOfItsName) {
+    // As the text and JSON forms pick it: a name a file holds twice shows
+    // its first value, and a name asked for twice fills both columns.
+    const TypedFileResult twice = part("a.prt", {text("MATL", "AL"), text("matl", "ST")});
+    EXPECT_EQ(typedCsv({twice}, {}),
+              "\xEF\xBB\xBF"
+              "Datei,MATL,Bauteile\r\na.prt,AL,\r\n");
+    EXPECT_EQ(typedCsv({twice, part("b.prt", {text("Matl", "CU")})}, {"MATL", "Matl"}),
+              "\xEF\xBB\xBF"
+              "Datei,MATL,Matl,Bauteile\r\na.prt,AL,AL,\r\nb.prt,CU,CU,\r\n");
+}
+
 TEST(TypedOutput, SurveyCountsPerRelease) {
     Survey s;
     s.add(part("a.prt", {text("A", "1"), undecodedReal()}));
