@@ -99,15 +99,25 @@ public:
 
     // The result for file `index`, which must be the next one not yet taken;
     // nullopt when its extraction failed. `whileWaiting` runs, without the
-    // lock, every pump interval until the result is there.
-    std::optional<PreparedExtraction> take(std::size_t index, const std::function<void()>& whileWaiting) {
+    // lock, every pump interval until the result is there; when it returns
+    // false the run is being stopped: no worker starts another file, and
+    // take gives nullopt at once.
+    std::optional<PreparedExtraction> take(std::size_t index, const std::function<bool()>& whileWaiting) {
         std::unique_lock lock(m_mutex);
         Slot& slot = m_slots[index % m_window];
         while (!slot.ready) {
             if (m_resultReady.wait_for(lock, kPumpInterval, [&] { return slot.ready; })) break;
             lock.unlock();
-            whileWaiting();
+            const bool goOn = whileWaiting();
             lock.lock();
+            if (!goOn) {
+                m_cancelled = true;
+                lock.unlock();
+                m_workerWake.notify_all();
+                m_reportWritten.notify_all();
+                m_bytesFree.notify_all();
+                return std::nullopt;
+            }
         }
         std::optional<PreparedExtraction> result = std::move(slot.result);
         slot.result.reset();
@@ -295,7 +305,9 @@ int64_t processCollectedFiles(Form1& form, int jobs, const std::function<void(in
             form.lbl_status = progressText(i, count);
             form.DoEvents();
             lastPump = Clock::now();
+            return !form.host->StopRequested();
         });
+        if (!prepared && form.host->StopRequested()) break;
         // A handler that ran during the pump may have changed the entry, the
         // names or the output folder; the result then answers a question
         // nobody asks any more. The rest of the list then runs on this
