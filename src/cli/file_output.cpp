@@ -28,10 +28,11 @@ FileResult collectResult(const Form1& form) {
     r.report = form.Pfad;
     // The run's own finding, not a second look at the file, which could
     // disagree with what the run saw (a file that fails while being read).
-    r.read = form.lastModelFileRead.ok();
-    if (!r.read) r.readProblem = englishReadReason(form.lastModelFileRead.error());
+    r.read = form.lastModelFileState == ModelFileState::Read;
+    if (!r.read)
+        r.readProblem = form.lastModelFileError ? englishReadReason(*form.lastModelFileError) : "read error";
     r.saved = form.LastReportSaved();
-    r.reportLeft = !r.read && readFailureMayPass(form.lastModelFileRead);
+    r.reportLeft = !r.read && readFailureMayPass(form.lastModelFileError);
     if (!r.saved) r.writeError = form.LastReportWrite().error();
     r.status = form.lbl_status;
     const auto& names = form.List_param.items;

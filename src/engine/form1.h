@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,9 +144,12 @@ public:
     int64_t lngAsmPrev = 0;
     std::unique_ptr<cFindFile> nSearch;
 
-    // Whether the last extraction read its model file, and if not why. Set by
-    // every run; the command-line tool takes its exit status from it.
-    Status lastModelFileRead = Error(ErrorKind::NotFound, "no such file", ENOENT);
+    // How the last extraction found its model file: read, missing, not a
+    // file, or unreadable. Set by every run; the command-line tool takes its
+    // exit status from it.
+    ModelFileState lastModelFileState = ModelFileState::Missing;
+    // Why it was not read, as the run met it; empty when it was read.
+    std::optional<Error> lastModelFileError = Error(ErrorKind::NotFound, "no such file", ENOENT);
 
     // ---- what the window (or a test, or the command-line tool) provides --
     // Never null; the default host pumps nothing and answers every question

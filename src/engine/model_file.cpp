@@ -7,9 +7,8 @@
 
 namespace wurlo {
 
-bool readFailureMayPass(const Status& read) {
-    return !read.ok() &&
-           (read.error().kind() == ErrorKind::Passing || read.error().kind() == ErrorKind::NoMemory);
+bool readFailureMayPass(const std::optional<Error>& error) {
+    return error && (error->kind() == ErrorKind::Passing || error->kind() == ErrorKind::NoMemory);
 }
 
 ModelFile readModelFile(const std::string& path, const std::function<void()>& pump) {
@@ -31,9 +30,9 @@ ModelFile readModelFile(const std::string& path, const std::function<void()>& pu
     }
     if (!std::filesystem::is_regular_file(status)) {
         file.state = ModelFileState::NotAFile;
-        file.status = std::filesystem::is_directory(status)
-                          ? Error(ErrorKind::IsAFolder, "is a folder", EISDIR)
-                          : Error(ErrorKind::NotAFile, "not a regular file");
+        file.error = std::filesystem::is_directory(status)
+                         ? Error(ErrorKind::IsAFolder, "is a folder", EISDIR)
+                         : Error(ErrorKind::NotAFile, "not a regular file");
         return file;
     }
 
@@ -41,7 +40,7 @@ ModelFile readModelFile(const std::string& path, const std::function<void()>& pu
     std::ifstream in(fsPath, std::ios::binary);
     if (!in) {
         file.state = ModelFileState::Unreadable;
-        file.status = Error::fromErrno(errno != 0 ? errno : EACCES, "cannot open");
+        file.error = Error::fromErrno(errno != 0 ? errno : EACCES, "cannot open");
         return file;
     }
     // One read of the announced length, then whatever a growing file still
@@ -68,11 +67,11 @@ ModelFile readModelFile(const std::string& path, const std::function<void()>& pu
     }
     if (in.bad()) {
         file.state = ModelFileState::Unreadable;
-        file.status = Error::fromErrno(errno != 0 ? errno : EIO, "read error");
+        file.error = Error::fromErrno(errno != 0 ? errno : EIO, "read error");
         return file;
     }
     file.state = ModelFileState::Read;
-    file.status = Status();
+    file.error.reset();
     file.bytes = std::move(bytes);
     return file;
 }

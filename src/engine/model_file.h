@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/error.h"
@@ -23,14 +24,14 @@ enum class ModelFileState {
 struct ModelFile {
     ModelFileState state = ModelFileState::Missing;
     std::string bytes;  // Windows-1252 bytes; empty unless state is Read
-    // Why the file could not be read, with the system's error number as it
-    // was seen (ok when state is Read).
-    Status status = Error(ErrorKind::NotFound, "no such file", ENOENT);
+    // Why it was not read, with the system's error number as it was seen;
+    // empty when state is Read.
+    std::optional<Error> error = Error(ErrorKind::NotFound, "no such file", ENOENT);
 };
 
 // A failure that may pass when tried again (too many open files, no memory,
 // interrupted): such a read is no result, so the previous report stays.
-[[nodiscard]] bool readFailureMayPass(const Status& read);
+[[nodiscard]] bool readFailureMayPass(const std::optional<Error>& error);
 
 // Reads the whole file. A hidden file is read like any other. A large file
 // is read in pieces of kModelReadPiece bytes with `pump` called after each,

@@ -30,7 +30,8 @@ public:
     // not copied: an assembly's list may hold thousands of lines.
     void finish(ExtractionResult&& r) {
         showScalars(r);
-        m_form.lastModelFileRead = r.modelFileRead;
+        m_form.lastModelFileState = r.modelFileState;
+        m_form.lastModelFileError = r.modelFileError;
         m_form.List_ergeb.items = std::move(r.List_ergeb);
         m_form.List_ASM.items = std::move(r.List_ASM);
         m_form.List_ergeb.ListIndex = -1;
@@ -93,7 +94,7 @@ ModelFile readModelFileOrNoMemory(const std::string& path, const std::function<v
     } catch (const std::bad_alloc&) {
         ModelFile file;
         file.state = ModelFileState::Unreadable;
-        file.status = Error(ErrorKind::NoMemory, "not enough memory", ENOMEM);
+        file.error = Error(ErrorKind::NoMemory, "not enough memory", ENOMEM);
         return file;
     }
 }
@@ -103,10 +104,10 @@ ModelFile readModelFileOrNoMemory(const std::string& path, const std::function<v
 // as it is: an empty report would replace a good one.
 void finishRun(Form1& form, FieldWriter& writer, ExtractionResult&& result,
                const std::optional<ReportWrite>& written = std::nullopt) {
-    const bool leaveReport = readFailureMayPass(result.modelFileRead);
+    const bool leaveReport = readFailureMayPass(result.modelFileError);
     writer.finish(std::move(result));
     if (leaveReport && !written) {
-        form.Dateiausgeben(reportLeftAsItWas(form.txt_Pfad, form.lbl_File, form.lastModelFileRead.error()));
+        form.Dateiausgeben(reportLeftAsItWas(form.txt_Pfad, form.lbl_File, *form.lastModelFileError));
     } else if (written) {
         form.Dateiausgeben(*written);
     } else {
@@ -123,7 +124,7 @@ PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> 
     // The bytes live only as long as the extraction needs them.
     const ModelFile file = readModelFileOrNoMemory(prepared.path);
     prepared.result = extractParameters(extractionInput(prepared.path, prepared.names, file));
-    prepared.result.modelFileRead = file.status;
+    prepared.result.modelFileError = file.error;
     return prepared;
 }
 
@@ -151,7 +152,7 @@ void Form1::Parametersuche() {
         writer.show(soFar);
         DoEvents();
     });
-    result.modelFileRead = file.status;
+    result.modelFileError = file.error;
     finishRun(*this, writer, std::move(result));
 }
 

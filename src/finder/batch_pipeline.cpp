@@ -211,9 +211,8 @@ private:
             if (m_cancelled) return;
             date = m_date;
         }
-        if (readFailureMayPass(prepared.result.modelFileRead)) {
-            prepared.report =
-                reportLeftAsItWas(m_folderText, prepared.path, prepared.result.modelFileRead.error());
+        if (readFailureMayPass(prepared.result.modelFileError)) {
+            prepared.report = reportLeftAsItWas(m_folderText, prepared.path, *prepared.result.modelFileError);
             return;
         }
         ReportContents contents;

@@ -1,5 +1,6 @@
 #include "report/write_failure.h"
 
+#include <cerrno>
 #include <system_error>
 
 namespace wurlo {
@@ -59,7 +60,7 @@ std::string englishReadReason(const Error& e) {
         case ErrorKind::IsAFolder:
             return "is a folder";
         case ErrorKind::NotAFile:
-            return "not a regular file";
+            return e.systemError() == EISDIR ? "is a folder" : "not a regular file";
         case ErrorKind::NoPermission:
             return "permission denied";
         case ErrorKind::ReadFailed:

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,25 +139,25 @@ TEST_F(RunEnd, TooManyOpenFilesKeepsThePreviousReportAndNamesTheCause) {
     };
     for (const Row row : {Row{"one file", 0}, Row{"batch on one thread", 1}, Row{"batch on workers", 2}}) {
         SCOPED_TRACE(row.name);
-        std::vector<Status> reads;
+        std::vector<std::optional<Error>> reads;
         {
             const AllDescriptorsTaken full;
             if (row.jobs == 0) {
                 form.lbl_File = files[0];
                 form.Parametersuche();
-                reads.push_back(form.lastModelFileRead);
+                reads.push_back(form.lastModelFileError);
             } else {
                 form.List1.items = files;
                 processCollectedFiles(form, row.jobs,
-                                      [&](int64_t) { reads.push_back(form.lastModelFileRead); });
+                                      [&](int64_t) { reads.push_back(form.lastModelFileError); });
             }
         }
         ASSERT_FALSE(reads.empty());
-        for (const Status& read : reads) {
-            ASSERT_FALSE(read.ok());
-            EXPECT_EQ(read.error().kind(), ErrorKind::Passing);
-            EXPECT_EQ(read.error().systemError(), EMFILE);
-            EXPECT_EQ(englishReadReason(read.error()), "too many open files");
+        for (const std::optional<Error>& read : reads) {
+            ASSERT_TRUE(read.has_value());
+            EXPECT_EQ(read->kind(), ErrorKind::Passing);
+            EXPECT_EQ(read->systemError(), EMFILE);
+            EXPECT_EQ(englishReadReason(*read), "too many open files");
         }
         EXPECT_FALSE(form.LastReportSaved());
         EXPECT_FALSE(form.cmd_exec.Visible);
@@ -168,7 +169,7 @@ TEST_F(RunEnd, TooManyOpenFilesKeepsThePreviousReportAndNamesTheCause) {
     // Once descriptors are free again, the same file gives its report.
     form.lbl_File = files[0];
     form.Parametersuche();
-    EXPECT_TRUE(form.lastModelFileRead.ok());
+    EXPECT_FALSE(form.lastModelFileError.has_value());
     EXPECT_TRUE(form.LastReportSaved());
     EXPECT_NE(test::readBytes(out / "teil100__Parameter.txt").find("teil100"), std::string::npos);
 }
