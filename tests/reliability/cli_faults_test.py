@@ -33,6 +33,13 @@ def model_bytes(value=b"WELLE_40"):
     return b"#UGC:2 PART 1200 0\n#BasicData\n" + b"." * 5000 + b"BENENNUNG\x00x" + value + b"\xf7\x13" + b"\x01" * 16 + b"\n"
 
 
+def sanitizer_build(binary):
+    """AddressSanitizer reserves terabytes of address space and its leak
+    check needs a thread of its own, so limits on both mean nothing there."""
+    with open(binary, "rb") as f:
+        return b"__asan_init" in f.read()
+
+
 def temporaries(folder):
     return sorted(name for name in os.listdir(folder) if TEMPORARY.match(name))
 
@@ -187,6 +194,8 @@ class Resources(FaultCase):
     def test_threads_the_system_refuses_leave_the_run_on_fewer(self):
         if os.geteuid() != 0:
             self.skipTest("needs root to run the binary as a user without other processes")
+        if sanitizer_build(self.cli):
+            self.skipTest("the leak check of a sanitizer build needs a thread of its own")
         make_tree(self.tmp / "tree", 40)
         os.chmod(self.tmp, 0o755)
         os.chmod(self.out, 0o777)
@@ -206,6 +215,8 @@ class Resources(FaultCase):
         self.assertEqual(len(list(self.out.glob("*__Parameter.txt"))), 40)
 
     def test_a_file_larger_than_the_memory_left_fails_alone(self):
+        if sanitizer_build(self.cli):
+            self.skipTest("a sanitizer build cannot start with its address space limited")
         big = self.tmp / "a_gross.prt.1"
         with open(big, "wb") as f:
             f.write(b"#UGC:2 PART 1200 0\n#BasicData\n")

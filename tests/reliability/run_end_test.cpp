@@ -126,6 +126,9 @@ private:
 };
 
 TEST_F(RunEnd, TooManyOpenFilesKeepsThePreviousReportAndNamesTheCause) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers need file descriptors of their own to check a stream";
+#endif
     models(3);
     const std::vector<std::string> files = {(tree / "teil100.prt.1").string(),
                                             (tree / "teil101.prt.1").string(),
