@@ -340,8 +340,9 @@ void MainWindow::pumpEvents() {
         showState();
     QCoreApplication::processEvents();
     // A close handled just now does not end the run here: the run asks
-    // AppHost::StopRequested between files and ends itself there.
-    if (m_unloaded) return;
+    // AppHost::StopRequested between files and ends itself there. The
+    // closed window's geometry is no longer the record's.
+    if (m_unloaded && !m_inUnload) return;
     copyGeometryIn();
 }
 
