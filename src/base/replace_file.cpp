@@ -1,5 +1,6 @@
 #include "base/replace_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <mutex>
@@ -54,13 +55,24 @@ void clearFolderOnce(const fs::path& folder) {
     removeStaleTemporaries(folder);
 }
 
+// Eight hex digits of this computer's name (FNV-1a), fixed for the process.
+[[nodiscard]] const std::string& computerTag() {
+    static const std::string tag = [] {
+        uint32_t hash = 2166136261U;
+        for (const char c : computerName()) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 16777619U;
+        }
+        constexpr char kHex[] = "0123456789abcdef";
+        std::string text(8, '0');
+        for (int i = 7; i >= 0; --i, hash >>= 4) text[static_cast<std::size_t>(i)] = kHex[hash & 0xf];
+        return text;
+    }();
+    return tag;
+}
+
 [[nodiscard]] fs::path temporaryBeside(const fs::path& target, uint64_t number) {
-    std::string name(kTemporaryPrefix);
-    name += std::to_string(currentProcessId());
-    name += '-';
-    name += std::to_string(number);
-    name += kTemporarySuffix;
-    return folderOf(target) / name;
+    return folderOf(target) / temporaryFileName(currentProcessId(), number);
 }
 
 // Opens a file for writing that must not exist yet ("x": exclusive
@@ -73,21 +85,34 @@ void clearFolderOnce(const fs::path& folder) {
 #endif
 }
 
-// The process id in a temporary file's name, or nothing for other names.
-[[nodiscard]] std::optional<int64_t> processOfTemporary(std::string_view name) {
+struct TemporaryOwner {
+    std::string_view computer;
+    int64_t processId = 0;
+};
+
+[[nodiscard]] bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+// The computer and process in a temporary file's name, or nothing for
+// other names.
+[[nodiscard]] std::optional<TemporaryOwner> ownerOfTemporary(std::string_view name) {
     if (!name.starts_with(kTemporaryPrefix)) return std::nullopt;
     name.remove_prefix(kTemporaryPrefix.size());
-    int64_t pid = 0;
+    if (name.size() < 9 || name[8] != '-' || !std::all_of(name.begin(), name.begin() + 8, isHexDigit))
+        return std::nullopt;
+    TemporaryOwner owner{name.substr(0, 8), 0};
+    name.remove_prefix(9);
     std::size_t i = 0;
     for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
-        if (pid > (INT64_MAX - 9) / 10) return std::nullopt;
-        pid = pid * 10 + (name[i] - '0');
+        if (owner.processId > (INT64_MAX - 9) / 10) return std::nullopt;
+        owner.processId = owner.processId * 10 + (name[i] - '0');
     }
     if (i == 0 || i >= name.size() || name[i] != '-') return std::nullopt;
     std::size_t j = ++i;
     while (j < name.size() && name[j] >= '0' && name[j] <= '9') ++j;
     if (j == i || !name.substr(j).starts_with(kTemporarySuffix)) return std::nullopt;
-    return pid;
+    return owner;
 }
 
 }  // namespace
@@ -197,7 +222,18 @@ Status replaceFileContents(const fs::path& target, std::string_view bytes) {
 }
 
 bool isTemporaryFileName(std::string_view fileName) {
-    return processOfTemporary(fileName).has_value();
+    return ownerOfTemporary(fileName).has_value();
+}
+
+std::string temporaryFileName(int64_t processId, uint64_t number) {
+    std::string name(kTemporaryPrefix);
+    name += computerTag();
+    name += '-';
+    name += std::to_string(processId);
+    name += '-';
+    name += std::to_string(number);
+    name += kTemporarySuffix;
+    return name;
 }
 
 int64_t removeStaleTemporaries(const fs::path& folder) {
@@ -206,8 +242,8 @@ int64_t removeStaleTemporaries(const fs::path& folder) {
     fs::directory_iterator it(folder, ec);
     for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        const std::optional<int64_t> pid = processOfTemporary(name);
-        if (!pid || processIsRunning(*pid)) continue;
+        const std::optional<TemporaryOwner> owner = ownerOfTemporary(name);
+        if (!owner || owner->computer != computerTag() || processIsRunning(owner->processId)) continue;
         std::error_code typeError;
         if (!it->is_regular_file(typeError)) continue;
         std::error_code removeError;

@@ -8,11 +8,13 @@
 // a failure, or when a writer is dropped without commit(), the temporary file
 // is removed again.
 //
-// Temporary names are short and of one fixed form, ".wurlo-<pid>-<n>.tmp"
-// (the writing process's id and a counter), whatever the target is called,
-// so they fit in every folder that takes the target's own name. The first
-// writer of a process into a folder removes the temporaries there whose
-// process no longer runs (left by a kill or a power cut), and only those.
+// Temporary names are short and of one fixed form, ".wurlo-<host>-<pid>-<n>.tmp"
+// (eight hex digits for the computer, the writing process's id and a
+// counter), whatever the target is called, so they fit in every folder that
+// takes the target's own name. The first writer of a process into a folder
+// removes the temporaries there that this computer's processes left and
+// that no longer run (after a kill or a power cut), and only those: a
+// folder on a share may hold the live temporaries of other computers.
 
 #include <cstdint>
 #include <cstdio>
@@ -66,14 +68,18 @@ private:
 // Writes bytes to target in one go, replacing an existing file.
 [[nodiscard]] Status replaceFileContents(const std::filesystem::path& target, std::string_view bytes);
 
-// True for a file name of the temporaries' form (".wurlo-<pid>-<n>.tmp",
+// True for a file name of the temporaries' form (".wurlo-<host>-<pid>-<n>.tmp",
 // possibly followed by a suffix that a library added), so that listings can
 // leave them out.
 [[nodiscard]] bool isTemporaryFileName(std::string_view fileName);
 
-// Removes the temporary files in folder whose process no longer runs and
-// returns how many. Files of running processes (this one included) and
-// every other file stay. A folder that cannot be listed removes nothing.
+// The temporary name this computer gives for a process id and a counter.
+[[nodiscard]] std::string temporaryFileName(int64_t processId, uint64_t number);
+
+// Removes the temporary files in folder that a process of this computer
+// left and that no longer runs, and returns how many. Files of running
+// processes (this one included), of other computers, and every other file
+// stay. A folder that cannot be listed removes nothing.
 int64_t removeStaleTemporaries(const std::filesystem::path& folder);
 
 }  // namespace wurlo

@@ -5,11 +5,15 @@
 // (system_posix.cpp on Linux), so nothing else in the core calls the system.
 
 #include <cstdint>
+#include <string>
 
 namespace wurlo {
 
 // The id of the running process.
 [[nodiscard]] int64_t currentProcessId();
+
+// The name of this computer, empty when it cannot be had.
+[[nodiscard]] std::string computerName();
 
 // False only when no process of that id exists; a process that exists but
 // belongs to another user counts as running.

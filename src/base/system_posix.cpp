@@ -30,6 +30,12 @@ int64_t currentProcessId() {
     return static_cast<int64_t>(::getpid());
 }
 
+std::string computerName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
 bool processIsRunning(int64_t processId) {
     if (processId <= 0 || processId != static_cast<pid_t>(processId)) return false;
     // Signal 0 checks for the process without sending anything.

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -32,7 +33,7 @@ constexpr int64_t kDeadProcess = 4194304 + 17;
 }
 
 [[nodiscard]] std::string temporaryName(int64_t pid, int n, std::string_view suffix = {}) {
-    return ".wurlo-" + std::to_string(pid) + "-" + std::to_string(n) + ".tmp" + std::string(suffix);
+    return temporaryFileName(pid, static_cast<uint64_t>(n)) + std::string(suffix);
 }
 
 TEST(ReplaceFile, WritesANewFileAndReplacesAnOldOneLeavingNoTemporary) {
@@ -54,6 +55,7 @@ TEST(ReplaceFile, ATargetNameAtTheFolderLimitStillGetsItsTemporary) {
     const fs::path target = dir.path() / (std::string(255 - 15, 'b') + "__Parameter.txt");
     ASSERT_TRUE(replaceFileContents(target, "x").ok());
     EXPECT_EQ(readBytes(target), "x");
+    EXPECT_LE(temporaryName(INT32_MAX, 999999).size(), 40U) << "short whatever the target";
 }
 
 TEST(ReplaceFile, FailuresSayWhyAndKeepTheOldFile) {
@@ -147,13 +149,18 @@ TEST(ReplaceFile, OnlyTemporariesOfEndedProcessesAreRemoved) {
     const int64_t self = currentProcessId();
     const std::vector<std::string> stale = {temporaryName(kDeadProcess, 0),
                                             temporaryName(kDeadProcess, 12, "-journal")};
+    const std::string dead = std::to_string(kDeadProcess);
+    const std::string ownTag = temporaryName(kDeadProcess, 0).substr(7, 8);
+    const std::string otherTag = ownTag == "00000000" ? "11111111" : "00000000";
     const std::vector<std::string> kept = {
-        temporaryName(self, 3),                               // this process's own
-        temporaryName(1, 3),                                  // a running process
-        ".wurlo-" + std::to_string(kDeadProcess) + ".tmp",    // no counter
-        ".wurlo-x-1.tmp",                                     // no process id
-        "wurlo-" + std::to_string(kDeadProcess) + "-1.tmp",   // no dot
-        ".wurlo-" + std::to_string(kDeadProcess) + "-1.txt",  // other ending
+        temporaryName(self, 3),                        // this process's own
+        temporaryName(1, 3),                           // a running process
+        ".wurlo-" + otherTag + "-" + dead + "-1.tmp",  // another computer's, on a share
+        ".wurlo-" + ownTag + "-" + dead + ".tmp",      // no counter
+        ".wurlo-" + ownTag + "-x-1.tmp",               // no process id
+        ".wurlo-" + dead + "-1.tmp",                   // no computer
+        "wurlo-" + ownTag + "-" + dead + "-1.tmp",     // no dot
+        ".wurlo-" + ownTag + "-" + dead + "-1.txt",    // other ending
         ".bracket__Parameter.txt",
         "teil__Parameter.txt",
     };

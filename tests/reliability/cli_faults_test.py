@@ -14,6 +14,7 @@ import random
 import re
 import resource
 import signal
+import socket
 import subprocess
 import sys
 import time
@@ -25,7 +26,19 @@ from cli_harness import CliTestCase, command_line_argument, main
 
 # Above the largest process id Linux hands out: no process has it.
 DEAD_PID = 4194304 + 17
-TEMPORARY = re.compile(r"^\.wurlo-\d+-\d+\.tmp")
+TEMPORARY = re.compile(r"^\.wurlo-[0-9a-f]{8}-\d+-\d+\.tmp")
+
+
+def computer_tag():
+    """The eight hex digits the writer puts for this computer (FNV-1a)."""
+    value = 2166136261
+    for byte in socket.gethostname().encode():
+        value = ((value ^ byte) * 16777619) & 0xFFFFFFFF
+    return f"{value:08x}"
+
+
+def temporary_name(pid, number, tag=None):
+    return f".wurlo-{tag or computer_tag()}-{pid}-{number}.tmp"
 
 
 def model_bytes(value=b"WELLE_40"):
@@ -117,15 +130,17 @@ class StopSignals(FaultCase):
             run.stdout.readline()
             run.kill()
             run.wait(timeout=60)
-        stale = self.out / f".wurlo-{DEAD_PID}-7.tmp"
+        stale = self.out / temporary_name(DEAD_PID, 7)
         stale.write_bytes(b"left by a power cut")
-        live = self.out / f".wurlo-{os.getpid()}-7.tmp"  # this test's own process is running
+        live = self.out / temporary_name(os.getpid(), 7)  # this test's own process is running
         live.write_bytes(b"being written")
+        elsewhere = self.out / temporary_name(DEAD_PID, 8, "ffffffff" if computer_tag() != "ffffffff" else "00000000")
+        elsewhere.write_bytes(b"another computer writes into this share")
         other = self.out / ".teil__Parameter.txt.tmp123"
         other.write_bytes(b"not ours")
         code, _, err = self.run_cli("-o", self.out, self.tmp / "tree" / "f000" / "teil00000.prt.1")
         self.assertEqual(code, 0, err)
-        self.assertEqual(temporaries(self.out), [live.name])
+        self.assertEqual(temporaries(self.out), sorted([live.name, elsewhere.name]))
         self.assertTrue(other.exists())
 
     def test_a_file_size_limit_fails_the_write_and_keeps_the_previous_report(self):
