@@ -18,8 +18,6 @@ std::string germanWriteReason(const Error& e) {
             return "kein Platz auf dem Datenträger";
         case ErrorKind::NameTooLong:
             return "ungültiger Dateiname";
-        case ErrorKind::NoMemory:
-            return "nicht genug Arbeitsspeicher";
         default:
             return "Schreibfehler";
     }
@@ -38,8 +36,6 @@ std::string englishWriteReason(const Error& e) {
             return "no space left on the device";
         case ErrorKind::NameTooLong:
             return "invalid file name";
-        case ErrorKind::NoMemory:
-            return "not enough memory";
         default:
             return "write error";
     }

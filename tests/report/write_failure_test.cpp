@@ -24,7 +24,7 @@ TEST(WriteFailure, EachErrorHasItsWordsInBothLanguages) {
         {EISDIR, "ein Ordner dieses Namens ist vorhanden", "a folder of that name exists"},
         {ENOSPC, "kein Platz auf dem Datenträger", "no space left on the device"},
         {ENAMETOOLONG, "ungültiger Dateiname", "invalid file name"},
-        {ENOMEM, "nicht genug Arbeitsspeicher", "not enough memory"},
+        {ENOMEM, "Schreibfehler", "write error"},
         {EIO, "Schreibfehler", "write error"},
         {EMFILE, "Schreibfehler", "write error"},
     };
