@@ -1,5 +1,3 @@
-#include <functional>
-#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +7,7 @@
 #include "engine/form1.h"
 #include "engine/model_file.h"
 #include "engine/prepared_extraction.h"
+#include "finder/batch_pipeline.h"
 
 namespace wurlo {
 namespace {
@@ -74,31 +73,6 @@ void beginRun(Form1& form) {
     form.List_ergeb.Clear();
 }
 
-ExtractionInput extractionInput(const std::string& path, std::vector<std::string> names,
-                                const ModelFile& file) {
-    const std::string ext = Form1::GetExt(path);
-    ExtractionInput input;
-    input.bytes = file.bytes;
-    input.state = file.state;
-    input.names = std::move(names);
-    input.isAssembly = ext == ".asm" || ext == ".ASM";
-    input.path = path;
-    return input;
-}
-
-// Reads the model file; a failed allocation (a file larger than the memory
-// left) fails this file alone, as a read that may pass.
-ModelFile readModelFileOrNoMemory(const std::string& path, const std::function<void()>& pump = {}) {
-    try {
-        return readModelFile(path, pump);
-    } catch (const std::bad_alloc&) {
-        ModelFile file;
-        file.state = ModelFileState::Unreadable;
-        file.error = Error(ErrorKind::NoMemory, "not enough memory", ENOMEM);
-        return file;
-    }
-}
-
 // The end of every run: the result as the run built it, then the report.
 // A read that failed for a reason that may pass leaves the previous report
 // as it is: an empty report would replace a good one.
@@ -116,17 +90,6 @@ void finishRun(Form1& form, FieldWriter& writer, ExtractionResult&& result,
 }
 
 }  // namespace
-
-PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names) {
-    PreparedExtraction prepared;
-    prepared.path = std::move(path);
-    prepared.names = std::move(names);
-    // The bytes live only as long as the extraction needs them.
-    const ModelFile file = readModelFileOrNoMemory(prepared.path);
-    prepared.result = extractParameters(extractionInput(prepared.path, prepared.names, file));
-    prepared.result.modelFileError = file.error;
-    return prepared;
-}
 
 void applyPreparedExtraction(Form1& form, PreparedExtraction&& prepared) {
     if (form.IsExtractionRunning()) return;

@@ -18,6 +18,9 @@ namespace wurlo {
 
 class Form1;
 
+// The window's message box of a folder run that found no model file.
+inline constexpr const char* kNoFilesFoundText = "Keine Dateien gefunden";
+
 // What a batch run did. A run that was stopped (FormHost::StopRequested)
 // says so; how far it came is in `processed` of `collected`.
 struct BatchSummary {

@@ -29,6 +29,9 @@
 
 namespace wurlo {
 
+// The window's message box when the search failed (Verzeichnissuche).
+inline constexpr const char* kStartSearchFailedText = "Fehler bei sStartSearch";
+
 class cFindFile {
 public:
     cFindFile();

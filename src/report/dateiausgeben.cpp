@@ -1,10 +1,8 @@
 #include <string_view>
 
-#include "base/replace_file.h"
 #include "engine/extraction.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
-#include "report/report_path.h"
 #include "report/report_text.h"
 #include "report/report_write.h"
 #include "report/short_date.h"
@@ -23,21 +21,6 @@ constexpr const char* kSaved = "Datei gespeichert";
 }
 
 }  // namespace
-
-ReportWrite writeReport(const std::string& folderText, const ReportContents& contents) {
-    ReportWrite written;
-    written.path = reportPath(folderText, Form1::Zerlege(contents.modelFile));
-    written.status = replaceFileContents(toFsPath(written.path), toReportEncoding(reportText(contents)));
-    return written;
-}
-
-ReportWrite reportLeftAsItWas(const std::string& folderText, const std::string& modelFile, const Error& why) {
-    ReportWrite left;
-    left.path = reportPath(folderText, Form1::Zerlege(modelFile));
-    left.status = why;
-    left.left = true;
-    return left;
-}
 
 void Form1::Dateiausgeben() {
     ReportContents contents;
