@@ -5,6 +5,7 @@
 #include <string>
 
 #include "stream_bytes.h"
+#include "typed/stream_tokens.h"
 #include "typed/typed_reader.h"
 
 namespace wurlo::typed {
@@ -12,6 +13,8 @@ namespace {
 
 using namespace std::string_literals;
 using test::StreamBytes;
+using namespace token;
+using namespace fieldkind;
 
 std::string assemblyStart() {
     return "#UGC:2 ASSEMBLY 1836 1160 800 1 1 15 3400 2015480 000002cc \\\n#-END_OF_UGC_HEADER\n"s;
@@ -21,7 +24,7 @@ std::string assemblyStart() {
 // has begun: each one is a match that belongs to no section.
 std::string strayDeclarations(std::size_t count) {
     std::string out;
-    const std::string one = "\xE0\x00model_ptr\x00"s;
+    const std::string one = StreamBytes().decl(kStruct, "model_ptr").str();
     out.reserve(one.size() * count);
     for (std::size_t i = 0; i < count; ++i) out += one;
     return out;
@@ -30,8 +33,12 @@ std::string strayDeclarations(std::size_t count) {
 // One component feature in a section of its own.
 std::string componentSection(std::string_view name) {
     StreamBytes b;
-    b.decl(0, "Sld_Feat").bytes({0xE3}).decl(0, "model_ptr").bytes({0xE3});
-    b.decl(1, "object_type").bytes({2}).decl(0x0A, "name").text(name).bytes({0xF2, 0xF2, 0xF1});
+    b.decl(kStruct, "Sld_Feat").bytes({kOpenE3}).decl(kStruct, "model_ptr").bytes({kOpenE3});
+    b.decl(kInteger, "object_type")
+        .bytes({2})
+        .decl(kText, "name")
+        .text(name)
+        .bytes({kClose2, kClose2, kClose1});
     return "#FeatData\n" + b.str();
 }
 
@@ -62,21 +69,22 @@ TEST(Components, MatchesOutsideEverySectionAreSkippedInOnePass) {
 // which must not be compared whole at every byte of what follows.
 std::string damagedAfterLongText(std::size_t textLength, const std::string& rest) {
     StreamBytes b;
-    b.decl(0, "Sld_Feat")
-        .bytes({0xE3})
-        .decl(0x0A, "note")
+    b.decl(kStruct, "Sld_Feat")
+        .bytes({kOpenE3})
+        .decl(kText, "note")
         .text(std::string(textLength, 'A'))
-        .decl(0x0A, "more")
+        .decl(kText, "more")
         .text("");
-    b.decl(0, "model_ptr").bytes({0xE3}).decl(1, "object_type").bytes({2}).decl(0x0A, "name").text("BOLT");
-    b.bytes({0xFF, 0xFF, 0xFF});
+    b.decl(kStruct, "model_ptr").bytes({kOpenE3}).decl(kInteger, "object_type").bytes({2});
+    b.decl(kText, "name").text("BOLT");
+    b.bytes({0xFF, 0xFF, 0xFF});  // no token
     return assemblyStart() + "#FeatData\n" + b.str() + rest;
 }
 
 TEST(Components, RecordsAfterDamageAreFoundByTheLastBytesBeforeThem) {
     // Half a megabyte of text, then megabytes that match it at every byte.
-    constexpr std::size_t kText = 500'000;
-    const std::string likeTheText(8 * kText, 'A');
+    constexpr std::size_t kTextLength = 500'000;
+    const std::string likeTheText(8 * kTextLength, 'A');
     // What every record starts with: the two texts' ends and the holder.
     const std::string inFront = likeTheText + "\0\0"s;
     struct Row {
@@ -85,10 +93,10 @@ TEST(Components, RecordsAfterDamageAreFoundByTheLastBytesBeforeThem) {
         std::vector<std::string> components;
     } rows[] = {
         {"a record after a long run like the text",
-         damagedAfterLongText(kText, inFront + "\xE3\x02NUT\0"s),
+         damagedAfterLongText(kTextLength, inFront + StreamBytes().bytes({kOpenE3, 2}).text("NUT").str()),
          {"BOLT", "NUT"}},
-        {"the file ends in the bytes before a record", damagedAfterLongText(kText, inFront), {"BOLT"}},
-        {"the file ends inside them", damagedAfterLongText(kText, "AAAA"), {"BOLT"}},
+        {"the file ends in the bytes before a record", damagedAfterLongText(kTextLength, inFront), {"BOLT"}},
+        {"the file ends inside them", damagedAfterLongText(kTextLength, "AAAA"), {"BOLT"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
