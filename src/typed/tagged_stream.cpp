@@ -124,10 +124,13 @@ private:
     }
 
     // The field of a value that starts here: the one a jump or declaration
-    // named, else the one that followed the previous field the last time,
+    // named; after a null element of the open array of structures, its next
+    // element; else the one that followed the previous field the last time,
     // else the open array of structures' field; 0 when none is known.
     int fieldOfNextValue() const {
         int f = m_jumpTarget;
+        if (f == 0 && m_previousHeldNothing && !m_arrays.empty() && m_arrays.back().field == m_previous)
+            return m_previous;
         if (f == 0 && m_previous > 0) f = m_successor[static_cast<std::size_t>(m_previous)];
         if (f == 0 && !m_arrays.empty()) f = m_arrays.back().field;
         return f;
