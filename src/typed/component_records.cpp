@@ -29,7 +29,7 @@ std::optional<std::string_view> nameAt(std::string_view data, std::size_t pos, s
 // the holder (`lead`), the holder's opening, the kind and the name. Returns
 // how many were found.
 std::size_t scanRecords(std::string_view data, std::size_t from, std::size_t end, std::string_view lead,
-                        bool idInFront, std::size_t limit, std::vector<Component>& out) {
+                        bool idInFront, std::size_t limit, std::vector<ComponentRecord>& out) {
     // The values in front can be long texts; compared whole at every byte
     // they would make the scan quadratic. Their last bytes, directly before
     // the holder, tell the records apart just as well.
@@ -46,10 +46,12 @@ std::size_t scanRecords(std::string_view data, std::size_t from, std::size_t end
         }
         if (!token::isOpen(static_cast<std::uint8_t>(data[q]))) continue;
         ++q;
+        std::optional<std::int64_t> id;
         if (idInFront) {
-            std::int64_t id = 0;
-            const std::size_t n = readStreamInteger(data, q, end, id);
-            if (n == 0 || id < 0) continue;
+            std::int64_t value = 0;
+            const std::size_t n = readStreamInteger(data, q, end, value);
+            if (n == 0 || value < 0) continue;
+            id = value;
             q += n;
         }
         if (q >= end) break;
@@ -57,7 +59,7 @@ std::size_t scanRecords(std::string_view data, std::size_t from, std::size_t end
         if (kind != 1 && kind != 2) continue;
         const auto name = nameAt(data, q + 1, end);
         if (!name) continue;
-        out.push_back({storedTextToUtf8(*name), componentKindOfCode(kind)});
+        out.push_back({{storedTextToUtf8(*name), componentKindOfCode(kind)}, id, false});
         ++found;
         p = q + name->size();
     }
@@ -67,6 +69,11 @@ std::size_t scanRecords(std::string_view data, std::size_t from, std::size_t end
 std::string damageText(const Section& section, const StreamResult& r) {
     return "section " + section.name + " damaged at byte " + std::to_string(r.position) + ": " + r.problem;
 }
+
+// The structure that holds the features a model deleted but keeps, with
+// their records, for the references that still point at them.
+constexpr std::string_view kDeletedFeatures = "alumni_feats";
+constexpr std::string_view kNextDeleted = "next_feat_ptr";
 
 // Follows the values of one walk over a section and collects its records.
 class RecordCollector {
@@ -78,6 +85,7 @@ public:
     // given every record it announced, with its name.
     bool take(const StreamValue& v) {
         const std::string& name = m_stream.field(v.field)->name;
+        noteFeatureId(v, name);
         if (m_state == State::BeforeHolder) {
             if (name == m_layout.holder) foundHolder(v);
         } else if (v.field > m_holderField) {
@@ -97,7 +105,7 @@ public:
     SectionComponents finish() {
         SectionComponents out;
         out.found = std::move(m_found);
-        if (!out.found.empty() && out.found.back().name.empty()) out.found.pop_back();
+        if (!out.found.empty() && out.found.back().component.name.empty()) out.found.pop_back();
         return out;
     }
 
@@ -147,19 +155,54 @@ private:
         if (v.field == m_holderField && v.kind != ValueKind::StructArray) {
             if (v.kind == ValueKind::Open) {
                 m_state = State::InRecord;
-                m_found.push_back({});
+                ComponentRecord record;
+                record.deleted = m_inDeletedFeatures;
+                if (!m_layout.countedList) record.id = m_featureId;
+                m_found.push_back(std::move(record));
+                m_memberIdDue = m_layout.countedList;
             } else {
                 m_state = State::BetweenRecords;
             }
             return;
         }
         const bool open = m_state == State::InRecord || m_state == State::RecordNamed;
-        if (open && v.field == m_kindField && v.kind == ValueKind::Integer) {
-            m_found.back().kind = componentKindOfCode(v.integer);
+        if (!open) return;
+        ComponentRecord& record = m_found.back();
+        if (m_memberIdDue && v.kind == ValueKind::Integer && m_stream.field(v.field)->name == "id") {
+            // A member's id is the first of its fields.
+            record.id = v.integer;
+            m_memberIdDue = false;
+        }
+        if (v.field == m_kindField && v.kind == ValueKind::Integer) {
+            record.component.kind = componentKindOfCode(v.integer);
         } else if (m_state == State::InRecord && v.field == m_nameField && v.kind == ValueKind::Text) {
-            m_found.back().name = storedTextToUtf8(v.bytes);
+            record.component.name = storedTextToUtf8(v.bytes);
             m_state = State::RecordNamed;
         }
+    }
+
+    // A feature's id is the first field of every feature, declared before
+    // any other field of that name: the latest value of the lowest-numbered
+    // field named "id" is the id of the feature being read.
+    // The deleted features are a chain: each one opens with its id and
+    // holds the next one.
+    void noteFeatureId(const StreamValue& v, const std::string& name) {
+        if (m_layout.countedList) return;
+        if (v.kind == ValueKind::Open &&
+            (name == kDeletedFeatures || (m_inDeletedFeatures && name == kNextDeleted))) {
+            m_inDeletedFeatures = true;
+            m_deletedIdDue = true;
+            m_featureId.reset();
+            return;
+        }
+        if (name != "id" || v.kind != ValueKind::Integer) return;
+        if (m_inDeletedFeatures) {
+            if (m_deletedIdDue) m_featureId = v.integer;
+            m_deletedIdDue = false;
+            return;
+        }
+        if (m_featureIdField == 0 || v.field < m_featureIdField) m_featureIdField = v.field;
+        if (v.field == m_featureIdField) m_featureId = v.integer;
     }
 
     std::string_view m_data;
@@ -172,7 +215,12 @@ private:
     std::int64_t m_announced = -1;  // records of a counted list, once its head was read
     StreamValue m_before[2];        // the two values before the latest one
     std::string m_lead;             // what precedes the holder in every record
-    std::vector<Component> m_found;
+    std::vector<ComponentRecord> m_found;
+    bool m_inDeletedFeatures = false;  // past the opening of the deleted features
+    bool m_deletedIdDue = false;       // a deleted feature opened and has not shown its id
+    int m_featureIdField = 0;
+    std::optional<std::int64_t> m_featureId;
+    bool m_memberIdDue = false;  // the open member has not shown its id yet
 };
 
 SectionComponents readFrom(std::string_view data, const Section& section, const RecordLayout& layout,

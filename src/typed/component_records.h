@@ -6,6 +6,7 @@
 // after the holder.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,13 +24,23 @@ struct RecordLayout {
     bool countedList = false;
 };
 
-// One per placed component, duplicates kept.
+// One per placed component, duplicates kept; also in the deleted features.
 inline constexpr RecordLayout kComponentFeatures{"model_ptr", "object_type", false};
 // The solid's member list.
 inline constexpr RecordLayout kMemberList{"members", "type", true};
 
+struct ComponentRecord {
+    Component component;
+    // The component's id (the id of the feature that places it, or of the
+    // member); empty where the record does not show it.
+    std::optional<std::int64_t> id;
+    // A record of the deleted features the model keeps for reference: it is
+    // not a component any more.
+    bool deleted = false;
+};
+
 struct SectionComponents {
-    std::vector<Component> found;
+    std::vector<ComponentRecord> found;
     bool complete = true;
     std::string problem;  // why the list may be incomplete, in English
 };

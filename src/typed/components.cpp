@@ -4,9 +4,11 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "typed/component_records.h"
+#include "typed/dependency_table.h"
 #include "typed/sections.h"
 #include "typed/stream_tokens.h"
 
@@ -50,6 +52,56 @@ std::vector<Section> sectionsDeclaring(std::string_view data, std::string_view f
         from = section->end;
     }
     return out;
+}
+
+// Every record of one layout over the sections that declare its holder.
+struct LayoutRecords {
+    bool declared = false;  // some section declares the holder
+    bool complete = true;
+    std::string problem;
+    std::vector<ComponentRecord> records;
+};
+
+LayoutRecords readLayout(std::string_view data, const RecordLayout& layout) {
+    LayoutRecords out;
+    for (const Section& s : sectionsDeclaring(data, layout.holder)) {
+        out.declared = true;
+        SectionComponents c = readComponentRecords(data, s, layout);
+        for (ComponentRecord& r : c.found) out.records.push_back(std::move(r));
+        if (!c.complete) {
+            out.complete = false;
+            if (out.problem.empty()) out.problem = c.problem;
+        }
+    }
+    return out;
+}
+
+void takeProblem(const LayoutRecords& records, TypedModel& model) {
+    model.componentsComplete = records.complete;
+    model.componentsProblem = records.problem;
+}
+
+// The ids of the solid's members, when the list was read whole and shows
+// every member's id; nullopt when it cannot settle which components it holds.
+std::optional<std::set<std::int64_t>> memberIds(const LayoutRecords& members) {
+    if (!members.declared || !members.complete) return std::nullopt;
+    std::set<std::int64_t> ids;
+    for (const ComponentRecord& r : members.records) {
+        if (!r.id) return std::nullopt;
+        ids.insert(*r.id);
+    }
+    return ids;
+}
+
+// The member list names a family-table instance by its generic; the
+// dependency table, joined by the member's id, has the instance too.
+void nameInstance(const DependencyTable& table, std::int64_t id, Component& c) {
+    for (const Placement& p : table.placements) {
+        if (p.componentId != id) continue;
+        const DependencyModel& m = table.models[p.model];
+        if (!m.generic.empty() && (c.name == m.generic || c.name == m.name)) c.name = componentName(m);
+        return;
+    }
 }
 
 }  // namespace
@@ -110,6 +162,7 @@ std::vector<Component> readHeaderDependencies(std::string_view data) {
 
 void readComponents(std::string_view data, TypedModel& model) {
     model.components.clear();
+    model.componentsNotInSolid.clear();
     model.componentSource = ComponentSource::None;
     model.componentsComplete = true;
     model.componentsProblem.clear();
@@ -121,23 +174,42 @@ void readComponents(std::string_view data, TypedModel& model) {
         model.components = std::move(header);
         return;
     }
+    const LayoutRecords features = readLayout(data, kComponentFeatures);
+    const LayoutRecords members = readLayout(data, kMemberList);
+    std::vector<const ComponentRecord*> placed;
+    for (const ComponentRecord& r : features.records) {
+        if (!r.deleted) placed.push_back(&r);
+    }
     // Component features where the file has them, else the member list.
-    for (const RecordLayout* layout : {&kComponentFeatures, &kMemberList}) {
-        bool any = false;
-        for (const Section& s : sectionsDeclaring(data, layout->holder)) {
-            any = true;
-            SectionComponents c = readComponentRecords(data, s, *layout);
-            for (Component& comp : c.found) model.components.push_back(std::move(comp));
-            if (!c.complete) {
-                model.componentsComplete = false;
-                if (model.componentsProblem.empty()) model.componentsProblem = c.problem;
-            }
+    if (!placed.empty() || (features.declared && !members.declared)) {
+        model.componentSource = ComponentSource::ComponentFeatures;
+        takeProblem(features, model);
+        const std::optional<std::set<std::int64_t>> inSolid = memberIds(members);
+        for (const ComponentRecord* r : placed) {
+            const bool outside = inSolid && r->id && inSolid->count(*r->id) == 0;
+            (outside ? model.componentsNotInSolid : model.components).push_back(r->component);
         }
-        if (any) {
-            model.componentSource = layout == &kComponentFeatures ? ComponentSource::ComponentFeatures
-                                                                  : ComponentSource::MemberList;
-            return;
-        }
+        return;
+    }
+    if (!members.declared) return;
+    model.componentSource = ComponentSource::MemberList;
+    takeProblem(members, model);
+    const std::optional<DependencyTable> table = readDependencyTable(data);
+    for (const ComponentRecord& r : members.records) {
+        Component c = r.component;
+        if (table && r.id) nameInstance(*table, *r.id, c);
+        model.components.push_back(std::move(c));
+    }
+    const std::optional<std::set<std::int64_t>> inSolid = memberIds(members);
+    if (!table || !inSolid) return;
+    std::set<std::int64_t> deleted;
+    for (const ComponentRecord& r : features.records) {
+        if (r.deleted && r.id) deleted.insert(*r.id);
+    }
+    for (const Placement& p : table->placements) {
+        if (inSolid->count(p.componentId) != 0 || deleted.count(p.componentId) != 0) continue;
+        const DependencyModel& m = table->models[p.model];
+        model.componentsNotInSolid.push_back({componentName(m), m.kind});
     }
 }
 

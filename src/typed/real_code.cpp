@@ -106,6 +106,13 @@ RealCode decodeReal(std::string_view data, std::size_t pos) {
         if (k >= 72) top |= 0x8000;
         return {7, fromBits(assemble(top, 2, data, pos + 1, 6))};
     }
+    if (code == 0xEA || code == 0xEB) {
+        // Three and four bytes follow, as after the integer forms of the same
+        // bytes; what they stand for as a real is not known.
+        const std::size_t follow = code == 0xEA ? 3 : 4;
+        if (left < follow) return out;
+        return {follow + 1, std::nullopt};
+    }
     if (code == 0xED) {
         if (left < 8) return out;
         // Eight free bytes can spell infinity or NaN, which no parameter

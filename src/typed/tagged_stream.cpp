@@ -72,6 +72,7 @@ public:
             } else if (b == token::kJump) {
                 problem = jump();
             } else if (token::isCloseOfFixedDepth(b)) {
+                close(b - token::kClose0);
                 ++m_pos;
             } else if (b == token::kCloseN) {
                 problem = closeLevels();
@@ -114,14 +115,19 @@ private:
         return {};
     }
 
-    // F4 n. The reader does not track levels, so the count is only skipped.
+    // F4 n.
     std::string closeLevels() {
         std::int64_t n = 0;
         const std::size_t used = readStreamInteger(m_data, m_pos + 1, m_end, n);
         if (used == 0) return "close cut short";
+        close(n);
         m_pos += 1 + used;
         return {};
     }
+
+    // More closes than opens are not taken for damage: a section may close
+    // the structure it started in.
+    void close(std::int64_t levels) { m_depth = levels >= m_depth ? 0 : m_depth - static_cast<int>(levels); }
 
     // The field of a value that starts here: the one a jump or declaration
     // named; after a null element of the open array of structures, its next
@@ -155,6 +161,7 @@ private:
 
         v.field = f;
         v.offset = m_pos;
+        v.depth = m_depth;
         ValueStep step;
         if (token::isOpen(b)) {
             v.kind = ValueKind::Open;
@@ -179,6 +186,7 @@ private:
             m_jumpTarget = step.elements->field;
         }
         v.length = step.used;
+        if (v.kind == ValueKind::Open) ++m_depth;
         m_previousHeldNothing = v.kind == ValueKind::Null || v.kind == ValueKind::StructArray;
         m_pos += step.used;
         return {};
@@ -349,6 +357,7 @@ private:
     int m_jumpTarget = 0;  // the field a jump or declaration named for the next value
     int m_previous = 0;    // the field of the previous value
     bool m_previousHeldNothing = false;
+    int m_depth = 0;
     std::vector<int> m_successor;  // per field number: the field that followed it the last time
     std::vector<ArrayFrame> m_arrays;
 };
