@@ -72,7 +72,6 @@ public:
             } else if (b == token::kJump) {
                 problem = jump();
             } else if (token::isCloseOfFixedDepth(b)) {
-                close(b - token::kClose0);
                 ++m_pos;
             } else if (b == token::kCloseN) {
                 problem = closeLevels();
@@ -84,6 +83,8 @@ public:
             // Every step leaves the position at its start when it fails.
             if (!problem.empty()) return {StreamEnd::Damaged, start, std::move(problem)};
         }
+        if (!m_arrays.empty())
+            return {StreamEnd::Damaged, m_pos, "section ends inside an array of structures"};
         return {StreamEnd::Finished, m_pos, {}};
     }
 
@@ -115,19 +116,15 @@ private:
         return {};
     }
 
-    // F4 n.
+    // F4 n. Structures also end without a close (values of a field outside
+    // them follow), so closes tell nothing the reader needs: skipped.
     std::string closeLevels() {
         std::int64_t n = 0;
         const std::size_t used = readStreamInteger(m_data, m_pos + 1, m_end, n);
         if (used == 0) return "close cut short";
-        close(n);
         m_pos += 1 + used;
         return {};
     }
-
-    // More closes than opens are not taken for damage: a section may close
-    // the structure it started in.
-    void close(std::int64_t levels) { m_depth = levels >= m_depth ? 0 : m_depth - static_cast<int>(levels); }
 
     // The field of a value that starts here: the one a jump or declaration
     // named; after a null element of the open array of structures, its next
@@ -161,7 +158,6 @@ private:
 
         v.field = f;
         v.offset = m_pos;
-        v.depth = m_depth;
         ValueStep step;
         if (token::isOpen(b)) {
             v.kind = ValueKind::Open;
@@ -186,7 +182,6 @@ private:
             m_jumpTarget = step.elements->field;
         }
         v.length = step.used;
-        if (v.kind == ValueKind::Open) ++m_depth;
         m_previousHeldNothing = v.kind == ValueKind::Null || v.kind == ValueKind::StructArray;
         m_pos += step.used;
         return {};
@@ -357,7 +352,6 @@ private:
     int m_jumpTarget = 0;  // the field a jump or declaration named for the next value
     int m_previous = 0;    // the field of the previous value
     bool m_previousHeldNothing = false;
-    int m_depth = 0;
     std::vector<int> m_successor;  // per field number: the field that followed it the last time
     std::vector<ArrayFrame> m_arrays;
 };

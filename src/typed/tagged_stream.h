@@ -37,9 +37,6 @@ struct StreamValue {
     std::string_view bytes;      // Text: the bytes without escape and NUL; Real: the raw value bytes
     std::size_t offset = 0;      // where the value starts in the data
     std::size_t length = 0;      // bytes it takes
-    // Structures open around the value: each opened structure counts one,
-    // each close takes off as many as it says.
-    int depth = 0;
 };
 
 enum class StreamEnd {
