@@ -160,20 +160,11 @@ std::vector<Component> readHeaderDependencies(std::string_view data) {
     return out;
 }
 
-void readComponents(std::string_view data, TypedModel& model) {
-    model.components.clear();
-    model.componentsNotInSolid.clear();
-    model.componentSource = ComponentSource::None;
-    model.componentsComplete = true;
-    model.componentsProblem.clear();
-    if (!model.isAssembly()) return;
+namespace {
 
-    std::vector<Component> header = readHeaderDependencies(data);
-    if (!header.empty()) {
-        model.componentSource = ComponentSource::TextHeader;
-        model.components = std::move(header);
-        return;
-    }
+// The component features, or else the member list completed from the
+// dependency table.
+void readFromSections(std::string_view data, TypedModel& model) {
     const LayoutRecords features = readLayout(data, kComponentFeatures);
     const LayoutRecords members = readLayout(data, kMemberList);
     std::vector<const ComponentRecord*> placed;
@@ -210,6 +201,31 @@ void readComponents(std::string_view data, TypedModel& model) {
         if (inSolid->count(p.componentId) != 0 || deleted.count(p.componentId) != 0) continue;
         const DependencyModel& m = table->models[p.model];
         model.componentsNotInSolid.push_back({componentName(m), m.kind});
+    }
+}
+
+}  // namespace
+
+void readComponents(std::string_view data, TypedModel& model) {
+    model.components.clear();
+    model.componentsNotInSolid.clear();
+    model.componentSource = ComponentSource::None;
+    model.componentsComplete = true;
+    model.componentsProblem.clear();
+    if (!model.isAssembly()) return;
+
+    std::vector<Component> header = readHeaderDependencies(data);
+    if (!header.empty()) {
+        model.componentSource = ComponentSource::TextHeader;
+        model.components = std::move(header);
+        return;
+    }
+    readFromSections(data, model);
+    // The lists lie in sections towards the file's end, which a copy cut
+    // short may lack altogether.
+    if (model.componentsComplete && !hasEndMark(data)) {
+        model.componentsComplete = false;
+        model.componentsProblem = "the file ends before its end mark (cut short)";
     }
 }
 

@@ -108,5 +108,166 @@ TEST(Components, RecordsAfterDamageAreFoundByTheLastBytesBeforeThem) {
     }
 }
 
+// The sections an assembly keeps its components in, built token by token.
+// Every list is an array of structures whose elements are values of the
+// list's own field.
+struct Feature {
+    int id;
+    std::string name;
+};
+
+// A feature list: each feature's id, then its component's model.
+std::string featureSection(const std::vector<Feature>& features) {
+    StreamBytes b;
+    b.decl(kStruct, "Sld_FeatDefs").bytes({kOpenE3});
+    b.decl(kStruct, "feat_defs_1000")
+        .bytes({kArray, static_cast<int>(features.size()), kJump, 2, kStructElements});
+    for (std::size_t i = 0; i < features.size(); ++i) {
+        if (i == 0) {
+            b.bytes({kOpenE3}).decl(kInteger, "id").bytes({features[i].id});
+            b.decl(kStruct, "dat_ptr").bytes({kOpenE3}).decl(kStruct, "model_ptr").bytes({kOpenE2});
+            b.decl(kInteger, "object_type").bytes({2}).decl(kText, "name").text(features[i].name);
+        } else {
+            b.jump(2).bytes({kOpenE3, features[i].id, kOpenE3, kOpenE2, 2}).text(features[i].name);
+        }
+    }
+    return "#FeatDefs\n" + b.str();
+}
+
+// The deleted features the model keeps: one placed component.
+std::string deletedFeatureSection(int id, std::string_view name) {
+    StreamBytes b;
+    b.decl(kStruct, "Sld_FullData").bytes({kOpenE3}).decl(kStruct, "alumni_feats").bytes({kOpenE3});
+    b.decl(kInteger, "id").bytes({id}).decl(kStruct, "model_ptr").bytes({kOpenE2});
+    b.decl(kInteger, "object_type").bytes({2}).decl(kText, "name").text(name);
+    b.decl(kStruct, "next_feat_ptr").bytes({kNull});
+    return "#FullMData\n" + b.str();
+}
+
+// The solid's member list; `announced` may exceed what follows (a cut list).
+std::string memberSection(const std::vector<Feature>& members, int announced = -1) {
+    StreamBytes b;
+    b.decl(kStruct, "Sld_Neutral").bytes({kOpenE3});
+    b.decl(kStruct, "members")
+        .bytes({kArray, announced >= 0 ? announced : static_cast<int>(members.size()), kJump, 2,
+                kStructElements});
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (i == 0) {
+            b.bytes({kOpenE3}).decl(kInteger, "id").bytes({members[i].id});
+            b.decl(kInteger, "type").bytes({2}).decl(kText, "name").text(members[i].name);
+        } else {
+            b.bytes({kOpenE3, members[i].id, 2}).text(members[i].name);
+        }
+    }
+    return "#NeuAsmSld\n" + b.str();
+}
+
+struct Model {
+    std::string name;
+    std::string generic;
+};
+struct Dependency {
+    int model;  // index into the models
+    int id;     // the placing feature's id
+};
+
+std::string dependencySection(const std::vector<Model>& models, const std::vector<Dependency>& deps) {
+    StreamBytes b;
+    b.decl(kStruct, "p_dep_db").bytes({kOpenE3});
+    b.decl(kStruct, "dep_db").bytes({kArray, static_cast<int>(deps.size()) + 1, kJump, 2, kStructElements});
+    for (std::size_t i = 0; i < deps.size(); ++i) {
+        if (i == 0) {
+            b.bytes({kOpenE3}).decl(kInteger, "to_model_id").bytes({deps[i].model});
+            b.decl(kInteger, "dep_type").bytes({2}).decl(kInteger, "obj_id").bytes({deps[i].id});
+            b.decl(kInteger, "obj_type").bytes({3});
+        } else {
+            b.jump(2).bytes({kOpenE3, deps[i].model, 2, deps[i].id, 3});
+        }
+    }
+    // A dependency of another kind, on no model of the list.
+    b.jump(2).bytes({kOpenE3, kNegate, 3, 4, 0, 5});
+    b.decl(kStruct, "model_db").bytes({kArray, static_cast<int>(models.size()), kJump, 7, kStructElements});
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        if (i == 0) {
+            b.bytes({kOpenE3}).decl(kInteger, "model_t_type").bytes({2});
+            b.decl(kText, "model_name")
+                .text(models[i].name)
+                .decl(kText, "generic_name")
+                .text(models[i].generic);
+        } else {
+            b.jump(7).bytes({kOpenE3, 2}).text(models[i].name).text(models[i].generic);
+        }
+    }
+    return "#DEPDB_DATA\n" + b.str();
+}
+
+// Every whole model file ends in a mark, after sections the reader does not
+// read and a table of contents.
+const std::string kEndMark = "#IndentTag\n" + StreamBytes().decl(kStruct, "tag").bytes({kNull}).str() +
+                             "\nIndentTag 7a2e4 66d 662 1619 b -1 3128 cd7f####\n#END_OF_UGC\n";
+
+std::vector<std::string> namesOf(const std::vector<Component>& components) {
+    std::vector<std::string> out;
+    for (const Component& c : components) out.push_back(c.name);
+    return out;
+}
+
+using Names = std::vector<std::string>;
+
+TEST(Components, DeletedFeaturesAreNoComponents) {
+    const TypedModel m = readTypedModel(assemblyStart() + deletedFeatureSection(48, "OLD") +
+                                        featureSection({{39, "A"}, {41, "B"}}) + kEndMark);
+    EXPECT_EQ(m.componentSource, ComponentSource::ComponentFeatures);
+    EXPECT_EQ(namesOf(m.components), (Names{"A", "B"}));
+    EXPECT_TRUE(m.componentsNotInSolid.empty());
+    EXPECT_TRUE(m.componentsComplete) << m.componentsProblem;
+}
+
+TEST(Components, AFeatureTheSolidDoesNotHoldIsListedApart) {
+    const TypedModel m = readTypedModel(assemblyStart() + featureSection({{39, "A"}, {41, "B"}, {43, "C"}}) +
+                                        memberSection({{39, "A"}, {43, "C"}}));
+    EXPECT_EQ(namesOf(m.components), (Names{"A", "C"}));
+    EXPECT_EQ(namesOf(m.componentsNotInSolid), (Names{"B"}));
+}
+
+// Where only deleted features can be read, the member list says what the
+// assembly holds; the dependency table, joined by id, names the family-table
+// instance behind a generic's name and the placed components the solid
+// lacks, but not the deleted ones.
+TEST(Components, MemberListCompletedFromTheDependencyTable) {
+    const std::string deps = dependencySection({{"A", ""}, {"BOLT_5-18", "BOLT"}, {"SPARK", ""}, {"OLD", ""}},
+                                               {{0, 39}, {1, 41}, {2, 45}, {1, 43}, {3, 48}});
+    const TypedModel m = readTypedModel(assemblyStart() + deps + deletedFeatureSection(48, "OLD") +
+                                        memberSection({{39, "A"}, {41, "BOLT"}, {43, "BOLT"}}) + kEndMark);
+    EXPECT_EQ(m.componentSource, ComponentSource::MemberList);
+    EXPECT_EQ(namesOf(m.components), (Names{"A", "BOLT_5-18<BOLT>", "BOLT_5-18<BOLT>"}));
+    EXPECT_EQ(namesOf(m.componentsNotInSolid), (Names{"SPARK"}));
+    EXPECT_TRUE(m.componentsComplete) << m.componentsProblem;
+}
+
+// A copy cut between two sections reads like a whole file with fewer
+// sections; only the missing end mark tells.
+TEST(Components, AnAssemblyWithoutItsEndMarkIsFlagged) {
+    const std::string file = assemblyStart() + memberSection({{39, "A"}});
+    for (const auto& [end, complete] : {std::pair{std::string(), false}, std::pair{kEndMark, true},
+                                        std::pair{kEndMark.substr(0, kEndMark.size() - 1) + "\r\n", true},
+                                        std::pair{kEndMark.substr(0, kEndMark.size() - 4), false}}) {
+        SCOPED_TRACE(end);
+        const TypedModel m = readTypedModel(file + end);
+        EXPECT_EQ(namesOf(m.components), (Names{"A"}));
+        EXPECT_EQ(m.componentsComplete, complete);
+    }
+}
+
+TEST(Components, AMemberListCutShortIsIncomplete) {
+    const TypedModel m =
+        readTypedModel(assemblyStart() + memberSection({{39, "A"}, {41, "B"}}, 3) + kEndMark);
+    EXPECT_EQ(namesOf(m.components), (Names{"A", "B"}));
+    EXPECT_FALSE(m.componentsComplete);
+    EXPECT_FALSE(m.componentsProblem.empty());
+    // Nothing is listed apart when the list itself cannot be trusted.
+    EXPECT_TRUE(m.componentsNotInSolid.empty());
+}
+
 }  // namespace
 }  // namespace wurlo::typed

@@ -159,6 +159,21 @@ TEST(TaggedStream, ArrayOfStructuresGivesItsElementsToTheField) {
     EXPECT_EQ(r.values, (Values{"list[3]", "list{", "id=1", "list~", "list{", "id=3"}));
 }
 
+// Inside an element the field after the list's own field is its first
+// member; after a null element an opening without a jump is the next element
+// of the list, not that member.
+TEST(TaggedStream, AfterANullElementAnOpeningIsTheNextElement) {
+    StreamBytes b;
+    b.decl(kStruct, "list").bytes({kArray, 3, kJump, 1, kStructElements});
+    b.bytes({kOpenE3}).decl(kInteger, "id").bytes({1});
+    b.bytes({kNull});                       // the second element
+    b.bytes({kOpenE3}).jump(2).bytes({3});  // the third, its id after a jump
+    b.decl(kInteger, "after").bytes({9});
+    const StreamRun r = run(b.str());
+    EXPECT_EQ(r.result.end, StreamEnd::Finished) << r.result.problem;
+    EXPECT_EQ(r.values, (Values{"list[3]", "list{", "id=1", "list~", "list{", "id=3", "after=9"}));
+}
+
 TEST(TaggedStream, TextWithEscapeAndNegativeNumbers) {
     StreamBytes b;
     b.decl(kText, "t")
@@ -218,6 +233,13 @@ TEST(TaggedStream, DamagedInputStopsWithAReason) {
                            .str()},
         {"repeat before any element", StreamBytes().decl(kInteger, "a").bytes({kArray, 2, kRepeat1}).str()},
         {"struct field with a number", StreamBytes().decl(kStruct, "s").bytes({5}).str()},
+        {"array of structures cut before its last element",
+         StreamBytes()
+             .decl(kStruct, "list")
+             .bytes({kArray, 3, kJump, 1, kStructElements, kOpenE3})
+             .decl(kInteger, "id")
+             .bytes({1, kNull})
+             .str()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
