@@ -59,7 +59,7 @@ std::size_t scanRecords(std::string_view data, std::size_t from, std::size_t end
         if (kind != 1 && kind != 2) continue;
         const auto name = nameAt(data, q + 1, end);
         if (!name) continue;
-        out.push_back({{storedTextToUtf8(*name), componentKindOfCode(kind)}, id, false});
+        out.push_back({{storedTextToUtf8(*name), componentKindOfCode(kind)}, id, false, p});
         ++found;
         p = q + name->size();
     }
@@ -157,6 +157,7 @@ private:
                 m_state = State::InRecord;
                 ComponentRecord record;
                 record.deleted = m_inDeletedFeatures;
+                record.offset = v.offset;
                 if (!m_layout.countedList) record.id = m_featureId;
                 m_found.push_back(std::move(record));
                 m_memberIdDue = m_layout.countedList;
@@ -248,6 +249,26 @@ std::optional<SectionComponents> restartBefore(std::string_view data, const Sect
     return std::nullopt;
 }
 
+// Records found after damage or after a restart were not seen by a walk
+// that passed the opening of the deleted features: where the section opens
+// them, every record behind that point is a deleted one.
+void markDeleted(std::string_view data, const Section& section, SectionComponents& out) {
+    std::string needle(1, static_cast<char>(token::kDeclare));
+    needle += static_cast<char>(fieldkind::kStruct);
+    needle += kDeletedFeatures;
+    needle += '\0';
+    const std::string_view in = data.substr(0, section.end);
+    for (std::size_t p = in.find(needle, section.begin); p != std::string_view::npos;
+         p = in.find(needle, p + 1)) {
+        const std::size_t value = p + needle.size();
+        if (value >= in.size() || !token::isOpen(static_cast<std::uint8_t>(in[value]))) continue;
+        for (ComponentRecord& r : out.found) {
+            if (r.offset >= value) r.deleted = true;
+        }
+        return;
+    }
+}
+
 SectionComponents readFrom(std::string_view data, const Section& section, const RecordLayout& layout,
                            bool restarted) {
     TaggedStream stream(data, section.begin, section.end);
@@ -260,6 +281,7 @@ SectionComponents readFrom(std::string_view data, const Section& section, const 
         if (auto again = restartBefore(data, section, layout)) {
             again->complete = false;
             if (again->problem.empty()) again->problem = damageText(section, r);
+            markDeleted(data, section, *again);
             return *again;
         }
     }
@@ -273,6 +295,7 @@ SectionComponents readFrom(std::string_view data, const Section& section, const 
             out.complete = true;
             out.problem.clear();
         }
+        markDeleted(data, section, out);
     }
     return out;
 }

@@ -37,6 +37,7 @@ struct ComponentRecord {
     // A record of the deleted features the model keeps for reference: it is
     // not a component any more.
     bool deleted = false;
+    std::size_t offset = 0;  // where the record starts in the data
 };
 
 struct SectionComponents {

@@ -144,6 +144,19 @@ std::string deletedFeatureSection(int id, std::string_view name) {
     return "#FullMData\n" + b.str();
 }
 
+// Two deleted component features as the model data keeps them, with a byte
+// between them that the reader cannot follow.
+std::string damagedDeletedFeatures() {
+    StreamBytes b;
+    b.decl(kStruct, "Sld_FullData").bytes({kOpenE3}).decl(kStruct, "alumni_feats").bytes({kOpenE3});
+    b.decl(kInteger, "id").bytes({48}).decl(kStruct, "dat_ptr(comp_data)").bytes({kOpenE3});
+    b.decl(kInteger, "type").bytes({123}).decl(kStruct, "model_ptr").bytes({kOpenE2});
+    b.decl(kInteger, "object_type").bytes({1}).decl(kText, "name").text("OLD");
+    b.bytes({0xFF});
+    b.decl(kStruct, "next_feat_ptr").bytes({kOpenE3, 49, kOpenE3, 123, kOpenE2, 1}).text("OLDER");
+    return "#FullMData\n" + b.str();
+}
+
 // The solid's member list; `announced` may exceed what follows (a cut list).
 std::string memberSection(const std::vector<Feature>& members, int announced = -1) {
     StreamBytes b;
@@ -221,6 +234,15 @@ TEST(Components, DeletedFeaturesAreNoComponents) {
     EXPECT_EQ(namesOf(m.components), (Names{"A", "B"}));
     EXPECT_TRUE(m.componentsNotInSolid.empty());
     EXPECT_TRUE(m.componentsComplete) << m.componentsProblem;
+}
+
+// Records found by their leading bytes after damage are deleted ones too
+// when they lie behind the opening of the deleted features.
+TEST(Components, DeletedFeaturesStayDeletedAfterDamage) {
+    const TypedModel m =
+        readTypedModel(assemblyStart() + damagedDeletedFeatures() + featureSection({{39, "A"}}) + kEndMark);
+    EXPECT_EQ(namesOf(m.components), (Names{"A"}));
+    EXPECT_FALSE(m.componentsComplete);
 }
 
 TEST(Components, AFeatureTheSolidDoesNotHoldIsListedApart) {
