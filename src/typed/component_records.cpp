@@ -184,9 +184,9 @@ private:
 
     // A feature's id is the first field of every feature, declared before
     // any other field of that name: the latest value of the lowest-numbered
-    // field named "id" is the id of the feature being read.
-    // The deleted features are a chain: each one opens with its id and
-    // holds the next one.
+    // field named "id" is the id of the feature being read. The deleted
+    // features are a chain instead: each one opens with its id and holds the
+    // next one.
     void noteFeatureId(const StreamValue& v, const std::string& name) {
         if (m_layout.countedList) return;
         if (v.kind == ValueKind::Open &&
