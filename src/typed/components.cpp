@@ -106,15 +106,25 @@ void nameInstance(const DependencyTable& table, std::int64_t id, Component& c) {
 
 }  // namespace
 
-std::vector<Component> readHeaderDependencies(std::string_view data) {
-    std::vector<Component> out;
+std::vector<ComponentRecord> readHeaderDependencies(std::string_view data) {
+    // One model of the block, with the ids of the features that place it.
+    struct Model {
+        Component component;
+        std::vector<std::int64_t> placements;
+    };
+    std::vector<Model> models;
     const std::size_t begin = data.find("\n#P_OBJECT");
-    if (begin == std::string_view::npos || begin > kMaxHeaderLength) return out;
+    if (begin == std::string_view::npos || begin > kMaxHeaderLength) return {};
     std::size_t end = data.find("\n#END_OF_P_OBJECT", begin);
     if (end == std::string_view::npos) end = std::min(data.size(), begin + kMaxHeaderLength);
 
-    int dependField = 0, nameField = 0, typeField = 0;
+    int dependField = 0, nameField = 0, typeField = 0, idsField = 0;
+    int arrayField = 0;    // the field of the latest array head "[n]"
     bool pending = false;  // the last component still waits for its kind
+    const auto addId = [&](std::string_view text) {
+        if (models.empty()) return;
+        if (const auto id = number(text)) models.back().placements.push_back(*id);
+    };
     std::size_t pos = begin + 1;
     while (pos < end) {
         std::size_t eol = data.find('\n', pos);
@@ -138,6 +148,23 @@ std::vector<Component> readHeaderDependencies(std::string_view data) {
                 nameField = *n;
             else if (dependField && typeField == 0 && name == "model_type")
                 typeField = *n;
+            else if (dependField && idsField == 0 && name == "comp_ids")
+                idsField = *n;
+            continue;
+        }
+        if (line[0] == '$') {
+            // The elements of the latest array in short: "a,b,c", "v*n".
+            if (arrayField == 0 || arrayField != idsField) continue;
+            std::string_view rest = line.substr(1);
+            while (!rest.empty()) {
+                const std::size_t comma = rest.find(',');
+                const std::string_view item = rest.substr(0, comma);
+                const std::size_t star = item.find('*');
+                const auto times =
+                    star == std::string_view::npos ? std::optional<int>(1) : number(item.substr(star + 1));
+                for (int i = 0; times && i < *times && i < 100000; ++i) addId(item.substr(0, star));
+                rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+            }
             continue;
         }
         if (nameField == 0) continue;
@@ -149,13 +176,26 @@ std::vector<Component> readHeaderDependencies(std::string_view data) {
             number(line.substr(a + 1, b == std::string_view::npos ? std::string_view::npos : b - a - 1));
         if (!f) continue;
         const std::string_view value = b == std::string_view::npos ? std::string_view{} : line.substr(b + 1);
+        if (!value.empty() && value[0] == '[') {
+            arrayField = *f;
+            continue;
+        }
         if (*f == nameField && !value.empty()) {
-            out.push_back({storedTextToUtf8(value), ComponentKind::Unknown});
+            models.push_back({{storedTextToUtf8(value), ComponentKind::Unknown}, {}});
             pending = true;
         } else if (*f == typeField && pending) {
-            if (const auto k = number(value)) out.back().kind = componentKindOfCode(*k);
+            if (const auto k = number(value)) models.back().component.kind = componentKindOfCode(*k);
             pending = false;
+        } else if (*f == idsField && idsField != 0) {
+            addId(value);
         }
+    }
+    // One record per placement; a model whose placements the block does
+    // not list gives one.
+    std::vector<ComponentRecord> out;
+    for (const Model& m : models) {
+        if (m.placements.empty()) out.push_back({m.component, std::nullopt, false, 0});
+        for (const std::int64_t id : m.placements) out.push_back({m.component, id, false, 0});
     }
     return out;
 }
@@ -214,10 +254,16 @@ void readComponents(std::string_view data, TypedModel& model) {
     model.componentsProblem.clear();
     if (!model.isAssembly()) return;
 
-    std::vector<Component> header = readHeaderDependencies(data);
+    const std::vector<ComponentRecord> header = readHeaderDependencies(data);
     if (!header.empty()) {
+        // The block is whole where it was found; the member list, where it
+        // can be read, tells which placements the solid holds.
         model.componentSource = ComponentSource::TextHeader;
-        model.components = std::move(header);
+        const std::optional<std::set<std::int64_t>> inSolid = memberIds(readLayout(data, kMemberList));
+        for (const ComponentRecord& r : header) {
+            const bool outside = inSolid && r.id && inSolid->count(*r.id) == 0;
+            (outside ? model.componentsNotInSolid : model.components).push_back(r.component);
+        }
         return;
     }
     readFromSections(data, model);

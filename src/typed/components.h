@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "typed/component_records.h"
 #include "typed/typed_model.h"
 
 namespace wurlo::typed {
@@ -20,8 +21,10 @@ namespace wurlo::typed {
 // of a file without its end mark is flagged as cut short.
 void readComponents(std::string_view data, TypedModel& model);
 
-// The dependency records of the text header alone (for tests and the
-// survey); empty when the header has none.
-[[nodiscard]] std::vector<Component> readHeaderDependencies(std::string_view data);
+// The dependency records of the text header alone: one record per
+// placement, with the placing feature's id (a model whose placements the
+// header does not list gives one record without an id); empty when the
+// header has none.
+[[nodiscard]] std::vector<ComponentRecord> readHeaderDependencies(std::string_view data);
 
 }  // namespace wurlo::typed

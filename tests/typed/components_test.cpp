@@ -281,6 +281,27 @@ TEST(Components, AnAssemblyWithoutItsEndMarkIsFlagged) {
     }
 }
 
+// The text block of the older releases: one entry per placing feature,
+// whichever of the three forms lists them; a model without the list gives
+// one; a placement the member list lacks is listed apart.
+TEST(Components, TextHeaderGivesOneEntryPerPlacement) {
+    const std::string header =
+        "#UGC:2 ASSEMBLY 1415 760 800 1 1 15 3000 2008380 00000288 \\\n#-END_OF_UGC_HEADER\n"
+        "#P_OBJECT 6\n@P_object 1 0\n0 1 ->\n@depend 2 0\n1 2 [4]\n2 2 \n"
+        "@model_name 3 10\n3 3 PLATE\n@model_type 4 1\n3 4 2\n@comp_ids 15 1\n3 15 [1]\n4 15 39\n"
+        "2 2 \n3 3 ROD\n3 4 2\n3 15 [2]\n$48,49\n"
+        "2 2 \n3 3 PIN\n3 4 2\n3 15 [3]\n$60*2,61\n"
+        "2 2 \n3 3 SUB\n3 4 1\n"
+        "#END_OF_P_OBJECT\n";
+    const TypedModel m = readTypedModel(
+        header + memberSection({{39, "PLATE"}, {48, "ROD"}, {49, "ROD"}, {60, "PIN"}, {60, "PIN"}}) +
+        kEndMark);
+    EXPECT_EQ(m.componentSource, ComponentSource::TextHeader);
+    EXPECT_EQ(namesOf(m.components), (Names{"PLATE", "ROD", "ROD", "PIN", "PIN", "SUB"}));
+    EXPECT_EQ(namesOf(m.componentsNotInSolid), (Names{"PIN"}));
+    EXPECT_EQ(m.components.back().kind, ComponentKind::Assembly);
+}
+
 TEST(Components, AMemberListCutShortIsIncomplete) {
     const TypedModel m =
         readTypedModel(assemblyStart() + memberSection({{39, "A"}, {41, "B"}}, 3) + kEndMark);

@@ -252,8 +252,10 @@ TEST(RealFiles, ComponentsOfEveryRelease) {
         V components;
     } rows[] = {
         {"jaw_sub.asm", ComponentSource::TextHeader, V{"JAW_SLIDE", "LEADSCREW", "HANDLE"}},
+        // ROD is placed twice: its dependency record lists two placing
+        // features (48 and 49, in short form "$48,49"), as the member list does.
         {"invalid-const.asm", ComponentSource::TextHeader,
-         V{"BASE_PLATE", "HEAD_BLOCK", "JAW_FIXED", "ROD", "JAW_SUB/asm"}},
+         V{"BASE_PLATE", "HEAD_BLOCK", "JAW_FIXED", "ROD", "ROD", "JAW_SUB/asm"}},
         {"accessory.asm", ComponentSource::MemberList, V{"BODY", "SHAFT", "COVER", "ARM", "PLATE"}},
         {"base_assembly.asm.1", ComponentSource::MemberList,
          V{"XDUCER_MOLD_BASE_R0", "PRT0021", "PRT0022", "PRT0023", "PRT0024"}},
