@@ -85,6 +85,11 @@ write("typed_reader_fuzz", "stream_tokens",
       b"\xe0\x0bsymtbl\x00\xe0\x0aname\x00\xe0\x01sym_class\x00\xe3\xf8\x02\xf7\x01\xfb"
       b"\xf6\x02\xe3NAME\x00\x27\x88\xf2\xe4\xe7\x05\xea\x00\x00\x01\xf5\x03\xf9\x02\x02")
 write("typed_reader_fuzz", "truncated_array", b"#LargeText\n\xf8\x7f\xf7\x01\xfb\xe3")
+# The text block of the older releases with placements in both forms.
+write("typed_reader_fuzz", "text_block_placements",
+      b"#UGC:2 ASSEMBLY 1415 0\n#-END_OF_UGC_HEADER\n#P_OBJECT 6\n@depend 2 0\n1 2 [2]\n2 2 \n"
+      b"@model_name 3 10\n3 3 PLATE\n@model_type 4 1\n3 4 2\n@comp_ids 15 1\n3 15 [1]\n4 15 39\n"
+      b"2 2 \n3 3 ROD\n3 4 2\n3 15 [3]\n$48*2,49\n#END_OF_P_OBJECT\n")
 # An assembly's lists: the dependency table (a placement of an instance and
 # one of a model the solid lacks), a deleted component feature and the
 # member list they are joined with by id, then the end mark.

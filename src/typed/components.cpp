@@ -120,10 +120,15 @@ std::vector<ComponentRecord> readHeaderDependencies(std::string_view data) {
 
     int dependField = 0, nameField = 0, typeField = 0, idsField = 0;
     int arrayField = 0;    // the field of the latest array head "[n]"
+    std::int64_t due = 0;  // the elements that head announced and that have not come
     bool pending = false;  // the last component still waits for its kind
     const auto addId = [&](std::string_view text) {
-        if (models.empty()) return;
-        if (const auto id = number(text)) models.back().placements.push_back(*id);
+        if (models.empty() || due <= 0) return false;
+        const auto id = number(text);
+        if (!id) return false;
+        models.back().placements.push_back(*id);
+        --due;
+        return true;
     };
     std::size_t pos = begin + 1;
     while (pos < end) {
@@ -162,7 +167,9 @@ std::vector<ComponentRecord> readHeaderDependencies(std::string_view data) {
                 const std::size_t star = item.find('*');
                 const auto times =
                     star == std::string_view::npos ? std::optional<int>(1) : number(item.substr(star + 1));
-                for (int i = 0; times && i < *times && i < 100000; ++i) addId(item.substr(0, star));
+                for (int i = 0; times && i < *times; ++i) {
+                    if (!addId(item.substr(0, star))) break;
+                }
                 rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
             }
             continue;
@@ -178,6 +185,13 @@ std::vector<ComponentRecord> readHeaderDependencies(std::string_view data) {
         const std::string_view value = b == std::string_view::npos ? std::string_view{} : line.substr(b + 1);
         if (!value.empty() && value[0] == '[') {
             arrayField = *f;
+            // No assembly places one model anywhere near this often; the
+            // bound keeps a damaged count from filling memory.
+            constexpr int kMaxPlacements = 100000;
+            const std::size_t close = value.find(']');
+            const auto n =
+                close == std::string_view::npos ? std::nullopt : number(value.substr(1, close - 1));
+            due = n ? std::min(*n, kMaxPlacements) : 0;
             continue;
         }
         if (*f == nameField && !value.empty()) {

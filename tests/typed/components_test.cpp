@@ -302,6 +302,14 @@ TEST(Components, TextHeaderGivesOneEntryPerPlacement) {
     EXPECT_EQ(m.components.back().kind, ComponentKind::Assembly);
 }
 
+TEST(Components, ADamagedPlacementCountIsBounded) {
+    const std::string header =
+        "#UGC:2 ASSEMBLY 1415 0\n#-END_OF_UGC_HEADER\n#P_OBJECT 6\n@depend 2 0\n2 2 \n"
+        "@model_name 3 10\n3 3 ROD\n@comp_ids 15 1\n3 15 [2000000000]\n$7*2000000000\n#END_OF_P_OBJECT\n";
+    const TypedModel m = readTypedModel(header);
+    EXPECT_EQ(m.components.size(), 100000u);
+}
+
 TEST(Components, AMemberListCutShortIsIncomplete) {
     const TypedModel m =
         readTypedModel(assemblyStart() + memberSection({{39, "A"}, {41, "B"}}, 3) + kEndMark);
