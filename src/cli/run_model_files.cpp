@@ -4,6 +4,7 @@
 #include "cli/cli_host.h"
 #include "cli/file_output.h"
 #include "cli/modes.h"
+#include "cli/run_control.h"
 #include "cli/run_summary.h"
 #include "engine/form1.h"
 
@@ -24,7 +25,14 @@ ExitCode runModelFiles(const CliArgs& args) {
     form.host = &host;
     ExitCode code = ExitCode::Ok;
     bool first = true;
+    int64_t done = 0;
     for (const std::string& file : args.modelFiles) {
+        if (runStopRequested()) {
+            // A stopped run keeps an older table.
+            std::cerr << stoppedLine(done, static_cast<int64_t>(args.modelFiles.size()));
+            return ExitCode::Failure;
+        }
+        ++done;
         const FileResult result = runModelFile(form, file, args);
         summary.add(form, result.read);
         if (perFileOutput) {

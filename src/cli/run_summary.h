@@ -28,12 +28,15 @@ public:
     // Puts every file in its place; false with the reasons in problems().
     [[nodiscard]] bool finish();
 
-    // English, one per failed file, each naming its target.
+    // English, one per failed file, each naming its target
+    // ("cannot write \"t.xlsx\": no such folder").
     [[nodiscard]] const std::vector<std::string>& problems() const { return m_problems; }
     // The CSV table goes to stdout, which then carries nothing else.
     [[nodiscard]] bool toStdout() const { return m_csv && m_csv->toStdout(); }
 
 private:
+    void xlsxFailed(const Error& error);
+
     std::vector<std::string> m_names;
     std::optional<CsvSummary> m_csv;
     std::optional<std::string> m_xlsxTarget;

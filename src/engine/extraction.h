@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "engine/model_file.h"
 
 namespace wurlo {
@@ -79,6 +80,7 @@ struct ExtractionResult {
     bool newerFormat = false;
     // Whether the model file could be read, and if not why.
     ModelFileState modelFileState = ModelFileState::Read;
+    std::optional<Error> modelFileError;
     // Values from the parameter table: each value's type ("string", "real",
     // ...; empty for a name the table lacks). Empty for byte-cut values.
     std::vector<std::string> valueTypes;

@@ -1,5 +1,6 @@
 #include "engine/summary_table.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/extraction.h"
@@ -39,7 +40,11 @@ std::vector<TableCell> summaryCells(const std::vector<std::string>& names, const
     }
     const bool assembly = !componentLines.empty() && componentLines.front() == kAssemblyHeader;
     if (read && assembly) {
-        const auto count = componentLines.size() - 1;
+        // Component names only: an assembly without components lists one
+        // empty line under its heading, which names nothing.
+        const auto count =
+            static_cast<std::size_t>(std::count_if(componentLines.begin() + 1, componentLines.end(),
+                                                   [](const std::string& line) { return !line.empty(); }));
         cells.push_back(TableCell::ofNumber(static_cast<double>(count), std::to_string(count)));
     } else {
         cells.push_back(TableCell::empty());

@@ -4,7 +4,7 @@
 // the window's results table after a folder batch): a header "Datei", the
 // parameter names in list order and "Bauteile", then one row per processed
 // model file: its path, its values, and for an assembly the number of
-// component lines its report lists (empty for part files and for files that
+// component names its report lists (empty for part files and for files that
 // could not be read).
 //
 // Values read from the model's parameter table as reals or integers are

@@ -3,14 +3,11 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <random>
 #include <string_view>
 #include <system_error>
+
+#include "base/replace_file.h"
 
 namespace wurlo {
 namespace {
@@ -86,38 +83,6 @@ double textWidth(std::string_view text) {
     return count;
 }
 
-// A name beside the target for the workbook being built: hidden, with the
-// target's name, a per-process random tag and a counter, so two writers
-// never share one.
-fs::path temporaryName(const fs::path& target, int attempt) {
-    static const unsigned long long processTag = [] {
-        std::random_device device;
-        return (static_cast<unsigned long long>(device()) << 32) ^ device() ^
-               static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    }();
-    static std::atomic<unsigned> counter{0};
-    fs::path name(".");
-    name += target.filename();
-    name += ".tmp" + std::to_string(processTag % 1000000007ULL) + "-" + std::to_string(counter++) + "-" +
-            std::to_string(attempt);
-    fs::path temporary = target;
-    temporary.replace_filename(name);
-    return temporary;
-}
-
-// Creates the file only if the name is free ("x"), so no other file is
-// ever truncated; errno says why it failed.
-bool createNewFile(const fs::path& path) {
-#ifdef _WIN32
-    std::FILE* f = _wfopen(path.c_str(), L"wbx");
-#else
-    std::FILE* f = std::fopen(path.c_str(), "wbx");
-#endif
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
-
 std::string quoted(const fs::path& path) {
     return "\"" + path.string() + "\"";
 }
@@ -146,16 +111,12 @@ XlsxTableWriter::~XlsxTableWriter() {
 void XlsxTableWriter::discard() {
     if (m_book && m_book->book) {
         // Closing is the only way to free a workbook; what it writes goes
-        // into the temporary file, which is removed below.
+        // into the temporary file, which the replacing writer removes.
         workbook_close(m_book->book);
         m_book->book = nullptr;
     }
     m_book.reset();
-    if (!m_temporary.empty()) {
-        std::error_code ignored;
-        fs::remove(m_temporary, ignored);
-        m_temporary.clear();
-    }
+    m_file.reset();
 }
 
 Status XlsxTableWriter::begin(const fs::path& target, std::vector<std::string> header) {
@@ -166,25 +127,11 @@ Status XlsxTableWriter::begin(const fs::path& target, std::vector<std::string> h
     if (static_cast<int64_t>(m_header.size()) > kMaxColumns)
         return Error(ErrorKind::Refused, "cannot write " + quoted(target) + ": a sheet holds at most " +
                                              std::to_string(kMaxColumns) + " columns");
-    std::error_code ec;
-    if (fs::is_directory(target, ec))
-        return Error(ErrorKind::IsAFolder, "cannot write " + quoted(target) + ": is a folder", EISDIR);
-
-    for (int attempt = 0;; ++attempt) {
-        const fs::path candidate = temporaryName(target, attempt);
-        errno = 0;
-        if (createNewFile(candidate)) {
-            m_temporary = candidate;
-            break;
-        }
-        const int err = errno;
-        if (err != EEXIST || attempt >= 100) {
-            const std::string reason = err == ENOENT    ? "no such folder"
-                                       : err == ENOTDIR ? "not a folder"
-                                                        : std::generic_category().message(err);
-            return Error::fromErrno(err, "cannot write " + quoted(target) + ": " + reason);
-        }
-    }
+    // The temporary file beside the target, created exclusively; the
+    // workbook library truncates and fills it by name.
+    Result<ReplacingWriter> file = ReplacingWriter::open(target);
+    if (!file) return file.error();
+    m_file = std::make_unique<ReplacingWriter>(std::move(*file));
 
     lxw_workbook_options options{};
     // Rows go to a temporary file as they come, so memory stays flat
@@ -192,7 +139,7 @@ Status XlsxTableWriter::begin(const fs::path& target, std::vector<std::string> h
     options.constant_memory = LXW_TRUE;
     options.use_zip64 = LXW_FALSE;
     m_book = std::make_unique<Workbook>();
-    m_book->book = workbook_new_opt(m_temporary.string().c_str(), &options);
+    m_book->book = workbook_new_opt(m_file->temporaryPath().string().c_str(), &options);
     if (!m_book->book) {
         discard();
         return Error(ErrorKind::NoMemory, "cannot write " + quoted(target) + ": cannot start a workbook");
@@ -271,14 +218,9 @@ Status XlsxTableWriter::finish() {
         discard();
         return error;
     }
-    std::error_code ec;
-    fs::rename(m_temporary, m_target, ec);
-    if (ec) {
-        discard();
-        return Error::fromErrno(ec.value(), "cannot write " + quoted(m_target) + ": " + ec.message());
-    }
-    m_temporary.clear();
-    return {};
+    const Status committed = m_file->commit();
+    m_file.reset();
+    return committed;
 }
 
 }  // namespace wurlo

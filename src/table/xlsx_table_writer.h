@@ -9,10 +9,11 @@
 // sheet ("Tabelle2", ...) that repeats the header, so no row is lost.
 //
 // The workbook is built under a temporary name in the target's folder
-// (created exclusively, so no other file is overwritten) and renamed over
-// the target by finish(); a writer destroyed before that, or one whose
-// finish fails, removes the temporary file and leaves an older target as it
-// was.
+// (base/replace_file.h: created exclusively, so no other file is
+// overwritten) and renamed over the target by finish(); a writer destroyed
+// before that, or one whose finish fails, removes the temporary file and
+// leaves an older target as it was. Errors carry the kind of the failure
+// (a missing folder, a folder in the way, no permission, a full disk).
 
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +25,8 @@
 #include "table/result_table.h"
 
 namespace wurlo {
+
+class ReplacingWriter;
 
 class XlsxTableWriter {
 public:
@@ -52,7 +55,7 @@ private:
     int64_t m_rowsPerSheet;
     std::unique_ptr<Workbook> m_book;
     std::filesystem::path m_target;
-    std::filesystem::path m_temporary;
+    std::unique_ptr<ReplacingWriter> m_file;  // the temporary file and its rename
     std::vector<std::string> m_header;
     std::vector<double> m_widths;  // in characters, per column
     int64_t m_row = 0;             // the next row of the current sheet, 0-based

@@ -29,6 +29,15 @@ std::string valueText(const TypedParameter& p) {
     return displayValue(p);
 }
 
+std::string componentsJson(const std::vector<Component>& components) {
+    std::string out = "[";
+    for (const Component& c : components) {
+        if (out.size() > 1) out += ',';
+        out += "{\"name\":" + jsonString(c.name) + ",\"kind\":" + jsonString(componentKindName(c.kind)) + "}";
+    }
+    return out + "]";
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, const TypedParameter*>> selectParameters(
@@ -66,6 +75,12 @@ std::string typedText(const TypedFileResult& r, const std::vector<std::string>& 
         out += "  components: " + std::to_string(m.components.size()) + "\n";
         for (const Component& c : m.components)
             out += "    " + c.name + " (" + componentKindName(c.kind) + ")\n";
+        if (!m.componentsNotInSolid.empty()) {
+            out += "  placed but not in the solid (suppressed or excluded; the file does not say which): " +
+                   std::to_string(m.componentsNotInSolid.size()) + "\n";
+            for (const Component& c : m.componentsNotInSolid)
+                out += "    " + c.name + " (" + componentKindName(c.kind) + ")\n";
+        }
         if (!m.componentsComplete) out += "  component list may be incomplete: " + m.componentsProblem + "\n";
     }
     if (!m.complete)
@@ -103,14 +118,10 @@ std::string typedJsonLine(const TypedFileResult& r, const std::vector<std::strin
         if (!p->decoded) out += ",\"raw\":" + jsonString(p->raw);
         out += '}';
     }
-    out += "],\"components\":[";
-    first = true;
-    for (const Component& c : m.components) {
-        if (!first) out += ',';
-        first = false;
-        out += "{\"name\":" + jsonString(c.name) + ",\"kind\":" + jsonString(componentKindName(c.kind)) + "}";
-    }
-    out += std::string("],\"componentsComplete\":") + (m.componentsComplete ? "true" : "false") + "}\n";
+    out += "],\"components\":" + componentsJson(m.components);
+    if (!m.componentsNotInSolid.empty())
+        out += ",\"componentsNotInSolid\":" + componentsJson(m.componentsNotInSolid);
+    out += std::string(",\"componentsComplete\":") + (m.componentsComplete ? "true" : "false") + "}\n";
     return out;
 }
 

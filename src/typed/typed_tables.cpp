@@ -1,7 +1,7 @@
 #include "typed/typed_tables.h"
 
 #include <map>
-#include <set>
+#include <unordered_map>
 #include <utility>
 
 namespace wurlo::typed {
@@ -95,32 +95,52 @@ ResultTable componentTable(const TypedModel& model) {
 
 ResultTable typedSummaryTable(const std::vector<TypedFileResult>& results,
                               const std::vector<std::string>& names) {
+    // Columns match names without regard to ASCII case, so "Material" and
+    // "MATERIAL" share one column, under the spelling seen first. Each name
+    // finds its columns through one lookup, so the table costs time in
+    // proportion to its size, however many different names the files bring.
     std::vector<std::string> columns = names;
+    std::unordered_map<std::string, std::vector<std::size_t>> columnsOfName;
+    for (std::size_t i = 0; i < columns.size(); ++i) columnsOfName[upperAscii(columns[i])].push_back(i);
     if (columns.empty()) {
-        // "Material" and "MATERIAL" share one column, under the spelling
-        // seen first.
-        std::set<std::string> seen;
         for (const TypedFileResult& r : results) {
             for (const TypedParameter& p : r.model.parameters) {
-                if (seen.insert(upperAscii(p.name)).second) columns.push_back(p.name);
+                auto [it, added] = columnsOfName.try_emplace(upperAscii(p.name));
+                if (!added) continue;
+                it->second.push_back(columns.size());
+                columns.push_back(p.name);
             }
         }
     }
     ResultTable table;
+    table.header.reserve(columns.size() + 2);
     table.header.push_back("Datei");
     table.header.insert(table.header.end(), columns.begin(), columns.end());
     table.header.push_back("Bauteile");
+    // The parameter each column shows for the file at hand: the first one of
+    // that name, as the text and JSON forms pick it.
+    std::vector<const TypedParameter*> cells(columns.size(), nullptr);
     for (const TypedFileResult& r : results) {
-        std::vector<TableCell> row{TableCell::ofText(r.file)};
-        for (const auto& [name, p] : selectParameters(r.model, columns)) {
-            // An undecodable value stays empty, as in the summary since
-            // its first version.
-            if (!r.read || !p || !p->decoded) {
-                row.push_back(TableCell::empty());
-            } else {
-                row.push_back(parameterValueCell(*p));
+        std::vector<std::size_t> filled;
+        if (r.read) {
+            for (const TypedParameter& p : r.model.parameters) {
+                const auto it = columnsOfName.find(upperAscii(p.name));
+                if (it == columnsOfName.end()) continue;
+                for (const std::size_t column : it->second) {
+                    if (cells[column]) continue;
+                    cells[column] = &p;
+                    filled.push_back(column);
+                }
             }
         }
+        std::vector<TableCell> row;
+        row.reserve(columns.size() + 2);
+        row.push_back(TableCell::ofText(r.file));
+        // An undecodable value stays empty, as in the summary since its
+        // first version.
+        for (const TypedParameter* p : cells)
+            row.push_back(p && p->decoded ? parameterValueCell(*p) : TableCell::empty());
+        for (const std::size_t column : filled) cells[column] = nullptr;
         if (r.read && r.model.isAssembly()) {
             const auto count = r.model.components.size();
             row.push_back(TableCell::ofNumber(static_cast<double>(count), std::to_string(count)));

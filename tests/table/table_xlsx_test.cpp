@@ -178,7 +178,7 @@ TEST(TableXlsx, AnUnfinishedWorkbookKeepsTheOlderFile) {
     EXPECT_TRUE(strayFiles(dir.path(), {"summary.xlsx"}).empty());
 }
 
-TEST(TableXlsx, TargetsThatCannotBeWrittenAreNamedWithTheReason) {
+TEST(TableXlsx, TargetsThatCannotBeWrittenAreNamedWithTheKindOfFailure) {
     TempDir dir;
     fs::create_directory(dir.path() / "folder.xlsx");
     writeBytes(dir.path() / "file", "x");
@@ -186,12 +186,10 @@ TEST(TableXlsx, TargetsThatCannotBeWrittenAreNamedWithTheReason) {
         const char* name;
         fs::path target;
         ErrorKind kind;
-        const char* reason;
     } rows[] = {
-        {"missing folder", dir.path() / "no" / "t.xlsx", ErrorKind::NotFound, "no such folder"},
-        {"target is a folder", dir.path() / "folder.xlsx", ErrorKind::IsAFolder, "is a folder"},
-        {"file in the way of a folder", dir.path() / "file" / "t.xlsx", ErrorKind::NotAFolder,
-         "not a folder"},
+        {"missing folder", dir.path() / "no" / "t.xlsx", ErrorKind::NotFound},
+        {"target is a folder", dir.path() / "folder.xlsx", ErrorKind::IsAFolder},
+        {"file in the way of a folder", dir.path() / "file" / "t.xlsx", ErrorKind::NotAFolder},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -199,7 +197,6 @@ TEST(TableXlsx, TargetsThatCannotBeWrittenAreNamedWithTheReason) {
         ASSERT_FALSE(s.ok());
         EXPECT_EQ(s.error().kind(), row.kind);
         EXPECT_NE(s.error().message().find(row.target.string()), std::string::npos) << s.error().message();
-        EXPECT_NE(s.error().message().find(row.reason), std::string::npos) << s.error().message();
     }
     EXPECT_TRUE(strayFiles(dir.path(), {"folder.xlsx", "file"}).empty());
 }
