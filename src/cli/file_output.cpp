@@ -45,7 +45,8 @@ FileResult collectResult(const Form1& form) {
     // disagree with what the run saw (a file that fails while being read).
     r.read = form.lastModelFileState == ModelFileState::Read;
     if (!r.read) {
-        r.readProblem = readProblem(form.lbl_File);
+        r.readProblem =
+            form.lastModelFileError ? form.lastModelFileError->message() : readProblem(form.lbl_File);
         if (r.readProblem.empty()) r.readProblem = "read error";
     }
     r.saved = form.LastReportSaved();

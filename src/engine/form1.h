@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,8 @@ public:
     // file, or unreadable. Set by every run; the command-line tool takes its
     // exit status from it.
     ModelFileState lastModelFileState = ModelFileState::Missing;
+    // Why it was not read, as the run met it; empty when it was read.
+    std::optional<Error> lastModelFileError;
 
     // ---- what the window (or a test, or the command-line tool) provides --
     // Never null; the default host pumps nothing and answers every question

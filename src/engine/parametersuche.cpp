@@ -1,3 +1,4 @@
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,6 +30,7 @@ public:
     void finish(ExtractionResult&& r) {
         showScalars(r);
         m_form.lastModelFileState = r.modelFileState;
+        m_form.lastModelFileError = std::move(r.modelFileError);
         m_form.List_ergeb.items = std::move(r.List_ergeb);
         m_form.List_ASM.items = std::move(r.List_ASM);
         m_form.List_ergeb.ListIndex = -1;
@@ -72,15 +74,40 @@ void beginRun(Form1& form) {
 }
 
 ExtractionInput extractionInput(const std::string& path, std::vector<std::string> names,
-                                const ModelFile& file) {
+                                OpenedModelFile& file) {
     const std::string ext = Form1::GetExt(path);
     ExtractionInput input;
-    input.bytes = file.bytes;
+    input.source = file.bytes ? &*file.bytes : nullptr;
     input.state = file.state;
+    input.error = file.error;
     input.names = std::move(names);
     input.isAssembly = ext == ".asm" || ext == ".ASM";
     input.path = path;
     return input;
+}
+
+// The extraction of a file read on demand. When a read fails partway (the
+// file was cut short, an input/output error, no memory for a window), what
+// was computed is not the file's: the run is then the run of an unreadable
+// file, with the reason. A failed allocation anywhere in the run does the
+// same, so one file that needs too much memory never ends a batch.
+ExtractionResult extractFile(const std::string& path, std::vector<std::string> names, OpenedModelFile& file,
+                             const ExtractionProgress& progress) {
+    const auto asUnreadable = [&](Error error, std::vector<std::string> runNames) {
+        OpenedModelFile failed;
+        failed.state = ModelFileState::Unreadable;
+        failed.error = std::move(error);
+        return extractParameters(extractionInput(path, std::move(runNames), failed), progress);
+    };
+    std::vector<std::string> kept = names;
+    try {
+        ExtractionResult result = extractParameters(extractionInput(path, std::move(names), file), progress);
+        if (file.bytes && file.bytes->failure()) return asUnreadable(*file.bytes->failure(), std::move(kept));
+        return result;
+    } catch (const std::bad_alloc&) {
+        file.bytes.reset();
+        return asUnreadable(Error(ErrorKind::NoMemory, "not enough memory"), std::move(kept));
+    }
 }
 
 // The end of every run: the result as the run built it, then the report.
@@ -101,8 +128,8 @@ PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> 
     prepared.path = std::move(path);
     prepared.names = std::move(names);
     // The bytes live only as long as the extraction needs them.
-    const ModelFile file = readModelFile(prepared.path);
-    prepared.result = extractParameters(extractionInput(prepared.path, prepared.names, file));
+    OpenedModelFile file = openModelFile(prepared.path);
+    prepared.result = extractFile(prepared.path, prepared.names, file, {});
     return prepared;
 }
 
@@ -122,14 +149,15 @@ void Form1::Parametersuche() {
 
     beginRun(*this);
     const std::string path = lbl_File;
-    const ModelFile file = readModelFile(path, [this] { DoEvents(); });
-    const ExtractionInput input = extractionInput(path, List_param.items, file);
+    OpenedModelFile file = openModelFile(path, [this] { DoEvents(); });
 
     FieldWriter writer(*this);
-    ExtractionResult result = extractParameters(input, [&](ExtractionStep, const ExtractionResult& soFar) {
-        writer.show(soFar);
-        DoEvents();
-    });
+    ExtractionResult result =
+        extractFile(path, List_param.items, file, [&](ExtractionStep, const ExtractionResult& soFar) {
+            writer.show(soFar);
+            DoEvents();
+        });
+    file.bytes.reset();
     finishRun(*this, writer, std::move(result));
 }
 

@@ -1,0 +1,137 @@
+#include "engine/windowed_bytes.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+#include <utility>
+
+namespace wurlo {
+namespace {
+
+// A buffer much larger than the window (grown for a very long parameter
+// name) is not kept for the next file.
+constexpr std::size_t kLargestKeptBuffer = 4 * WindowedBytes::kWindow;
+
+// The buffer the calling thread's last file gave back.
+WindowBuffer& spareBuffer() {
+    thread_local WindowBuffer spare;
+    return spare;
+}
+
+WindowBuffer takeBuffer(std::size_t atLeast) {
+    WindowBuffer buffer = std::move(spareBuffer());
+    spareBuffer() = {};
+    if (buffer.capacity < atLeast) {
+        buffer.data.reset();
+        buffer.capacity = 0;
+        buffer.data.reset(new char[atLeast]);
+        buffer.capacity = atLeast;
+    }
+    return buffer;
+}
+
+void giveBack(WindowBuffer&& buffer) {
+    if (!buffer.data || buffer.capacity > kLargestKeptBuffer) return;
+    if (spareBuffer().capacity >= buffer.capacity) return;
+    spareBuffer() = std::move(buffer);
+}
+
+}  // namespace
+
+WindowedBytes::WindowedBytes(std::string_view whole)
+    : m_window(whole.data()),
+      m_windowLength(static_cast<int64_t>(whole.size())),
+      m_size(static_cast<int64_t>(whole.size())),
+      m_capacity(std::numeric_limits<int64_t>::max()) {}
+
+WindowedBytes::~WindowedBytes() {
+    giveBack(std::move(m_buffer));
+}
+
+WindowedBytes::WindowedBytes(WindowedBytes&& other) noexcept
+    : m_window(other.m_window),
+      m_windowStart(other.m_windowStart),
+      m_windowLength(other.m_windowLength),
+      m_size(other.m_size),
+      m_capacity(other.m_capacity),
+      m_file(std::move(other.m_file)),
+      m_buffer(std::move(other.m_buffer)),
+      m_pump(std::move(other.m_pump)),
+      m_failure(std::move(other.m_failure)) {
+    other.m_buffer = {};
+}
+
+Result<WindowedBytes> WindowedBytes::ofFile(ReadOnlyFile file, std::function<void()> pump) {
+    WindowedBytes bytes;
+    try {
+        bytes.m_buffer = takeBuffer(kWindow);
+    } catch (const std::bad_alloc&) {
+        return Error(ErrorKind::NoMemory, "not enough memory");
+    }
+    bytes.m_window = bytes.m_buffer.data.get();
+    bytes.m_capacity = static_cast<int64_t>(kWindow);
+    // The first window is read to its end or to the end of the file,
+    // whatever the size said at the open: a file that grew or shrank since
+    // then is taken as it is now, as when it was read whole.
+    const Result<std::size_t> got = file.readAt(bytes.m_buffer.data.get(), kWindow, 0);
+    if (!got) return got.error();
+    bytes.m_windowLength = static_cast<int64_t>(*got);
+    bytes.m_size = *got < kWindow
+                       ? bytes.m_windowLength
+                       : std::max<int64_t>(bytes.m_windowLength,
+                                           static_cast<int64_t>(std::min<uint64_t>(
+                                               file.sizeAtOpen(), std::numeric_limits<int64_t>::max())));
+    bytes.m_file.emplace(std::move(file));
+    bytes.m_pump = std::move(pump);
+    return bytes;
+}
+
+bool WindowedBytes::reserve(int64_t count) {
+    if (count <= m_capacity) return true;
+    if (!m_file) return true;
+    try {
+        WindowBuffer bigger;
+        bigger.data.reset(new char[static_cast<std::size_t>(count)]);
+        bigger.capacity = static_cast<std::size_t>(count);
+        m_buffer = std::move(bigger);
+    } catch (const std::bad_alloc&) {
+        if (!m_failure) m_failure = Error(ErrorKind::NoMemory, "not enough memory");
+        return false;
+    }
+    m_window = m_buffer.data.get();
+    m_capacity = count;
+    m_windowStart = 0;
+    m_windowLength = 0;
+    return true;
+}
+
+bool WindowedBytes::load(int64_t offset) {
+    const int64_t want = std::min(m_capacity, m_size - offset);
+    const Result<std::size_t> got =
+        m_file->readAt(m_buffer.data.get(), static_cast<std::size_t>(want), static_cast<uint64_t>(offset));
+    m_windowStart = offset;
+    m_windowLength = got ? static_cast<int64_t>(*got) : 0;
+    if (!got) {
+        if (!m_failure) m_failure = got.error();
+    } else if (m_windowLength < want && !m_failure) {
+        m_failure = Error(ErrorKind::ReadFailed, "read error");  // cut short while being read
+    }
+    if (m_pump) m_pump();
+    return !m_failure;
+}
+
+std::string_view WindowedBytes::from(int64_t offset, int64_t minimum) {
+    if (offset < 0) offset = 0;
+    if (offset >= m_size) return {};
+    const int64_t windowEnd = m_windowStart + m_windowLength;
+    const int64_t needed = std::min({std::max<int64_t>(minimum, 1), m_capacity, m_size - offset});
+    const bool inWindow = offset >= m_windowStart && offset + needed <= windowEnd;
+    if (!inWindow) {
+        if (!m_file || m_failure) return {};
+        load(offset);
+    }
+    return {m_window + (offset - m_windowStart),
+            static_cast<std::size_t>(m_windowStart + m_windowLength - offset)};
+}
+
+}  // namespace wurlo
