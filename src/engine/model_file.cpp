@@ -56,7 +56,7 @@ ModelFile readModelFile(const std::string& path, const std::function<void()>& pu
     return file;
 }
 
-OpenedModelFile openModelFile(const std::string& path, std::function<void()> pump) {
+OpenedModelFile openModelFile(const std::string& path, std::function<void()> pump, std::size_t window) {
     OpenedModelFile file;
     const auto fail = [&](Error error) {
         file.state = modelFileStateOf(error);
@@ -65,7 +65,7 @@ OpenedModelFile openModelFile(const std::string& path, std::function<void()> pum
     };
     Result<ReadOnlyFile> opened = ReadOnlyFile::open(path);
     if (!opened) return fail(opened.error());
-    Result<WindowedBytes> bytes = WindowedBytes::ofFile(std::move(*opened), std::move(pump));
+    Result<WindowedBytes> bytes = WindowedBytes::ofFile(std::move(*opened), std::move(pump), window);
     if (!bytes) return fail(bytes.error());
     file.state = ModelFileState::Read;
     file.bytes.emplace(std::move(*bytes));

@@ -48,6 +48,8 @@ struct OpenedModelFile {
 
 // Opens the file and reads its first window (engine/windowed_bytes.h); the
 // rest is read as the extraction gets there, with `pump` after each window.
-[[nodiscard]] OpenedModelFile openModelFile(const std::string& path, std::function<void()> pump = {});
+// `window` other than the default is for tests of window edges.
+[[nodiscard]] OpenedModelFile openModelFile(const std::string& path, std::function<void()> pump = {},
+                                            std::size_t window = WindowedBytes::kWindow);
 
 }  // namespace wurlo

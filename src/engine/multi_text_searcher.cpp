@@ -46,8 +46,7 @@ std::vector<int64_t> MultiTextSearcher::findFirst(WindowedBytes& bytes, int64_t 
     // A window is asked for with room for the longest text and more, so
     // that a text can always be compared where it may begin.
     const int64_t minimum = std::max<int64_t>(2 * longest, int64_t{1} << 16);
-    if (!bytes.reserve(std::max<int64_t>(static_cast<int64_t>(WindowedBytes::kWindow), 2 * minimum)))
-        return found;
+    if (!bytes.reserve(2 * minimum)) return found;
 
     int64_t pos = std::max<int64_t>(from, 0);
     while (open > 0 && pos + shortest <= bytes.size()) {

@@ -93,7 +93,7 @@ int64_t findInWindowedBytes(WindowedBytes& bytes, const TextSearcher& searcher, 
     if (m == 0) return -1;
     // A window holds the whole text and as much again, so that each window
     // moves the search on by at least the text's length.
-    if (!bytes.reserve(std::max<int64_t>(static_cast<int64_t>(WindowedBytes::kWindow), 2 * m))) return -1;
+    if (!bytes.reserve(2 * m)) return -1;
     for (int64_t pos = std::max<int64_t>(from, 0); pos + m <= bytes.size();) {
         const std::string_view window = bytes.from(pos, 2 * m);
         const auto length = static_cast<int64_t>(window.size());

@@ -61,22 +61,23 @@ WindowedBytes::WindowedBytes(WindowedBytes&& other) noexcept
     other.m_buffer = {};
 }
 
-Result<WindowedBytes> WindowedBytes::ofFile(ReadOnlyFile file, std::function<void()> pump) {
+Result<WindowedBytes> WindowedBytes::ofFile(ReadOnlyFile file, std::function<void()> pump,
+                                            std::size_t window) {
     WindowedBytes bytes;
     try {
-        bytes.m_buffer = takeBuffer(kWindow);
+        bytes.m_buffer = takeBuffer(window);
     } catch (const std::bad_alloc&) {
         return Error(ErrorKind::NoMemory, "not enough memory");
     }
     bytes.m_window = bytes.m_buffer.data.get();
-    bytes.m_capacity = static_cast<int64_t>(kWindow);
+    bytes.m_capacity = static_cast<int64_t>(window);
     // The first window is read to its end or to the end of the file,
     // whatever the size said at the open: a file that grew or shrank since
     // then is taken as it is now, as when it was read whole.
-    const Result<std::size_t> got = file.readAt(bytes.m_buffer.data.get(), kWindow, 0);
+    const Result<std::size_t> got = file.readAt(bytes.m_buffer.data.get(), window, 0);
     if (!got) return got.error();
     bytes.m_windowLength = static_cast<int64_t>(*got);
-    bytes.m_size = *got < kWindow
+    bytes.m_size = *got < window
                        ? bytes.m_windowLength
                        : std::max<int64_t>(bytes.m_windowLength,
                                            static_cast<int64_t>(std::min<uint64_t>(
@@ -87,13 +88,15 @@ Result<WindowedBytes> WindowedBytes::ofFile(ReadOnlyFile file, std::function<voi
 }
 
 bool WindowedBytes::reserve(int64_t count) {
-    if (count <= m_capacity) return true;
-    if (!m_file) return true;
+    // Bytes wholly in memory need no window.
+    if (count <= m_capacity || !m_file || isWhole()) return true;
     try {
-        WindowBuffer bigger;
-        bigger.data.reset(new char[static_cast<std::size_t>(count)]);
-        bigger.capacity = static_cast<std::size_t>(count);
-        m_buffer = std::move(bigger);
+        if (m_buffer.capacity < static_cast<std::size_t>(count)) {
+            WindowBuffer bigger;
+            bigger.data.reset(new char[static_cast<std::size_t>(count)]);
+            bigger.capacity = static_cast<std::size_t>(count);
+            m_buffer = std::move(bigger);
+        }
     } catch (const std::bad_alloc&) {
         if (!m_failure) m_failure = Error(ErrorKind::NoMemory, "not enough memory");
         return false;

@@ -46,7 +46,9 @@ public:
     // fits). `pump` runs after every further window read, so a window stays
     // responsive while hundreds of MiB pass. Errors: NoMemory when no window
     // can be had, the read's error otherwise.
-    [[nodiscard]] static Result<WindowedBytes> ofFile(ReadOnlyFile file, std::function<void()> pump = {});
+    // `window` other than kWindow is for tests of window edges.
+    [[nodiscard]] static Result<WindowedBytes> ofFile(ReadOnlyFile file, std::function<void()> pump = {},
+                                                      std::size_t window = kWindow);
 
     [[nodiscard]] int64_t size() const { return m_size; }
 
