@@ -8,14 +8,12 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/form1.h"
 #include "engine/model_file.h"
 #include "engine/prepared_extraction.h"
-#include "finder/name_match.h"
 #include "report/report_path.h"
 #include "report/report_text.h"
 #include "report/report_write.h"
@@ -29,10 +27,17 @@ using Clock = std::chrono::steady_clock;
 // How often the waiting thread lets the window catch up.
 constexpr auto kPumpInterval = std::chrono::milliseconds(25);
 
-// The workers and the ring of results they fill. Results are taken strictly
-// in order; a worker claims the next file only while fewer than `window`
-// files are claimed and not yet taken, so the ring never overwrites a result
-// that was not taken.
+// The workers, the report writer and the ring of results they fill. Workers
+// extract files ahead; one writer thread writes their reports in list order,
+// so that the file processed last of a shared report name wins; the calling
+// thread takes each result once its report is written. One writer because
+// an output folder takes one change at a time: on a local disk more writers
+// only wait for each other, and a single thread that does nothing but
+// create, write and rename keeps the folder as busy as it can be.
+//
+// A worker claims the next file only while fewer than `window` files are
+// claimed and not yet taken, so the ring never overwrites a result that was
+// not taken.
 class ExtractionPool {
 public:
     ExtractionPool(std::vector<std::string> paths, std::vector<std::string> names, std::string folderText,
@@ -40,25 +45,12 @@ public:
         : m_paths(std::move(paths)),
           m_names(std::move(names)),
           m_folderText(std::move(folderText)),
-          m_window(static_cast<std::size_t>(workers) * kFilesAheadPerWorker),
+          m_window(static_cast<std::size_t>(workers) * kFilesAheadPerWorker + 1),
           m_bytesInFlightLimit(bytesInFlightLimit),
           m_slots(m_window),
-          m_date(std::move(date)),
-          m_previousWriter(m_paths.size(), kNone),
-          m_written(m_paths.size(), 0) {
-        // Reports of one name must be written in list order, so that the
-        // last file of the list wins. Case is ignored, as some file systems
-        // ignore it, so there one report may have two spellings.
-        std::unordered_map<std::string, std::size_t> lastWriter;
-        for (std::size_t i = 0; i < m_paths.size(); ++i) {
-            std::string key = foldAsciiCase(reportPath(m_folderText, Form1::Zerlege(m_paths[i])));
-            auto [it, inserted] = lastWriter.try_emplace(std::move(key), i);
-            if (!inserted) {
-                m_previousWriter[i] = it->second;
-                it->second = i;
-            }
-        }
-        m_threads.reserve(static_cast<std::size_t>(workers));
+          m_date(std::move(date)) {
+        m_threads.reserve(static_cast<std::size_t>(workers) + 1);
+        m_threads.emplace_back([this] { writeReports(); });
         for (int w = 0; w < workers; ++w) m_threads.emplace_back([this] { work(); });
     }
 
@@ -68,7 +60,7 @@ public:
             m_cancelled = true;
         }
         m_workerWake.notify_all();
-        m_reportWritten.notify_all();
+        m_extracted.notify_all();
         m_bytesFree.notify_all();
         for (std::thread& t : m_threads) t.join();
     }
@@ -91,15 +83,16 @@ public:
     std::optional<PreparedExtraction> take(std::size_t index, const std::function<void()>& whileWaiting) {
         std::unique_lock lock(m_mutex);
         Slot& slot = m_slots[index % m_window];
-        while (!slot.ready) {
-            if (m_resultReady.wait_for(lock, kPumpInterval, [&] { return slot.ready; })) break;
+        while (slot.state != SlotState::Written) {
+            if (m_resultReady.wait_for(lock, kPumpInterval, [&] { return slot.state == SlotState::Written; }))
+                break;
             lock.unlock();
             whileWaiting();
             lock.lock();
         }
         std::optional<PreparedExtraction> result = std::move(slot.result);
         slot.result.reset();
-        slot.ready = false;
+        slot.state = SlotState::Empty;
         m_taken = index + 1;
         lock.unlock();
         m_workerWake.notify_one();
@@ -107,8 +100,9 @@ public:
     }
 
 private:
+    enum class SlotState { Empty, Extracted, Written };
     struct Slot {
-        bool ready = false;
+        SlotState state = SlotState::Empty;
         std::optional<PreparedExtraction> result;
     };
 
@@ -118,7 +112,7 @@ private:
             {
                 std::unique_lock lock(m_mutex);
                 m_workerWake.wait(lock, [&] {
-                    return m_cancelled || m_next >= m_paths.size() || m_next < m_taken + m_window;
+                    return m_cancelled || m_next >= m_paths.size() || m_next < m_taken + m_window - 1;
                 });
                 if (m_cancelled || m_next >= m_paths.size()) return;
                 index = m_next++;
@@ -137,7 +131,6 @@ private:
                     throw;
                 }
                 releaseBytes(size);
-                writeReportInTurn(index, *result);
             } catch (...) {
                 // Left to the calling thread, which runs the file again and
                 // meets the failure where the one-thread loop would.
@@ -145,13 +138,41 @@ private:
             }
             {
                 std::lock_guard lock(m_mutex);
-                m_written[index] = 1;
                 Slot& slot = m_slots[index % m_window];
                 slot.result = std::move(result);
-                slot.ready = true;
+                slot.state = SlotState::Extracted;
+            }
+            m_extracted.notify_all();
+        }
+    }
+
+    // Writes the reports in list order, each as soon as its file is
+    // extracted; stops when the pool is shut down.
+    void writeReports() {
+        for (std::size_t index = 0; index < m_paths.size(); ++index) {
+            Slot* slot = nullptr;
+            std::string date;
+            {
+                std::unique_lock lock(m_mutex);
+                slot = &m_slots[index % m_window];
+                m_extracted.wait(lock, [&] { return m_cancelled || slot->state == SlotState::Extracted; });
+                if (m_cancelled) return;
+                date = m_date;
+            }
+            // The slot is this thread's until it is marked written: workers
+            // fill other slots, and the calling thread waits for this one.
+            if (slot->result) {
+                try {
+                    writeReport(*slot->result, std::move(date));
+                } catch (...) {
+                    slot->result.reset();  // the calling thread writes it again and meets the failure
+                }
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                slot->state = SlotState::Written;
             }
             m_resultReady.notify_one();
-            m_reportWritten.notify_all();
         }
     }
 
@@ -177,47 +198,33 @@ private:
         m_bytesFree.notify_all();
     }
 
-    // Writes the report once every earlier file with the same report has
-    // written its own; nothing when the pool is being shut down.
-    void writeReportInTurn(std::size_t index, PreparedExtraction& prepared) {
-        std::string date;
-        {
-            std::unique_lock lock(m_mutex);
-            const std::size_t previous = m_previousWriter[index];
-            m_reportWritten.wait(lock,
-                                 [&] { return m_cancelled || previous == kNone || m_written[previous]; });
-            if (m_cancelled) return;
-            date = m_date;
-        }
+    void writeReport(PreparedExtraction& prepared, std::string date) const {
         ReportContents contents;
         contents.modelFile = prepared.path;
         contents.names = &prepared.names;
         contents.values = &prepared.result.List_ergeb;
         contents.components = &prepared.result.List_ASM;
         contents.date = std::move(date);
-        prepared.report = writeReport(m_folderText, contents);
+        prepared.report = wurlo::writeReport(m_folderText, contents);
     }
-
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     const std::vector<std::string> m_paths;
     const std::vector<std::string> m_names;
     const std::string m_folderText;
+    // Slots in the ring: the files claimed ahead, plus the one being written.
     const std::size_t m_window;
     const uint64_t m_bytesInFlightLimit;
 
     std::mutex m_mutex;
     std::condition_variable m_workerWake;
+    std::condition_variable m_extracted;
     std::condition_variable m_resultReady;
-    std::condition_variable m_reportWritten;
     std::condition_variable m_bytesFree;
     uint64_t m_bytesInFlight = 0;  // sizes of the files being read and extracted
     std::vector<Slot> m_slots;
     std::string m_date;
-    std::vector<std::size_t> m_previousWriter;  // the last earlier file with the same report, or kNone
-    std::vector<char> m_written;                // the file's report is written (or will never be)
-    std::size_t m_next = 0;                     // next file to claim
-    std::size_t m_taken = 0;                    // files taken by the calling thread
+    std::size_t m_next = 0;   // next file to claim
+    std::size_t m_taken = 0;  // files taken by the calling thread
     bool m_cancelled = false;
     std::vector<std::thread> m_threads;
 };
