@@ -42,6 +42,9 @@ std::shared_ptr<const MultiTextSearcher> cachedMultiSearcher(const std::vector<s
     return last;
 }
 
+// How many texts make the pass over all of them pay in bytes in memory.
+constexpr std::size_t kTextsGroupedInMemory = 8;
+
 // Texts longer than a block: the carried tail is then the whole window while
 // the window is still shorter than the text, so windows grow from the start
 // position and the result formula no longer reduces to p. Walk the block
@@ -115,8 +118,13 @@ void searchAllFrom(std::vector<NextOccurrence*>& next, int64_t from) {
         texts.emplace_back(n->needle());
         grouped.push_back(n);
     }
-    // One text alone is searched as well by its own tables.
+    // One text alone is searched as well by its own tables. In bytes wholly
+    // in memory a few texts are found faster one by one, each skipping by
+    // its own length (the shared skip is that of the shortest text); the
+    // pass over all of them pays off with many texts, and always where the
+    // bytes come off the disk window by window.
     if (grouped.size() < 2) return;
+    if (grouped.front()->source().isWhole() && grouped.size() < kTextsGroupedInMemory) return;
     const std::vector<int64_t> found = cachedMultiSearcher(texts)->findFirst(grouped.front()->source(), from);
     for (std::size_t i = 0; i < grouped.size(); ++i)
         grouped[i]->remember(from, found[i] < 0 ? NextOccurrence::npos : found[i]);
