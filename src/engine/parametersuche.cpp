@@ -133,6 +133,15 @@ PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> 
     return prepared;
 }
 
+PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names,
+                                     OpenedModelFile& file) {
+    PreparedExtraction prepared;
+    prepared.path = std::move(path);
+    prepared.names = std::move(names);
+    prepared.result = extractFile(prepared.path, prepared.names, file, {});
+    return prepared;
+}
+
 void applyPreparedExtraction(Form1& form, PreparedExtraction&& prepared) {
     if (form.IsExtractionRunning()) return;
     ExtractionGuard guard(form);

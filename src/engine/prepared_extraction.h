@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/extraction.h"
+#include "engine/model_file.h"
 #include "report/report_write.h"
 
 namespace wurlo {
@@ -34,6 +35,11 @@ struct PreparedExtraction {
 };
 
 [[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names);
+
+// The same on a file already opened (and perhaps read) for another reader,
+// so that the file is read once for both.
+[[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names,
+                                                   OpenedModelFile& file);
 
 // Applies the result and writes the report (or shows the one written
 // ahead), as Parametersuche ends. Refused,

@@ -87,6 +87,19 @@ Result<WindowedBytes> WindowedBytes::ofFile(ReadOnlyFile file, std::function<voi
     return bytes;
 }
 
+Result<std::string> WindowedBytes::copyAll() {
+    try {
+        if (isWhole() || !m_file) return std::string(whole());
+        std::string all(static_cast<std::size_t>(m_size), '\0');
+        const Result<std::size_t> got = m_file->readAt(all.data(), all.size(), 0);
+        if (!got) return got.error();
+        if (*got < all.size()) return Error(ErrorKind::ReadFailed, "read error");
+        return all;
+    } catch (const std::bad_alloc&) {
+        return Error(ErrorKind::NoMemory, "not enough memory");
+    }
+}
+
 bool WindowedBytes::reserve(int64_t count) {
     // Bytes wholly in memory need no window.
     if (count <= m_capacity || !m_file || isWhole()) return true;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/error.h"
@@ -80,6 +81,11 @@ public:
         if (s.empty()) return std::nullopt;
         return static_cast<unsigned char>(s.front());
     }
+
+    // Every byte at once, for a reader that needs the whole file in memory.
+    // Errors: NoMemory, or the read's error (also when the file has become
+    // shorter).
+    [[nodiscard]] Result<std::string> copyAll();
 
     // The first failure of a read after the start, if any.
     [[nodiscard]] const std::optional<Error>& failure() const { return m_failure; }
