@@ -5,10 +5,11 @@
 // extraction costs; it is the yardstick the batch is measured against, whole
 // process against whole process.
 //
-//   wurlo_replace_limit --reports DIR [--files N] [--bytes N] [--threads N]
+//   wurlo_replace_limit --reports DIR [--files N] [--names K] [--bytes N] [--threads N]
 //
-// The report names are those a batch over N files gives (one per file), so
-// a second run replaces the first run's reports as a batch does.
+// File i replaces report i mod K (K = N unless given), as the versions of
+// one model share a report in a batch; a second run replaces the first
+// run's reports as a batch does.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@ namespace {
 struct Options {
     std::string reports;
     int files = 3000;
+    int names = 0;
     std::size_t bytes = 400;
     int threads = 1;
 };
@@ -38,16 +40,19 @@ Options parse(int argc, char** argv) {
             o.reports = value;
         else if (key == "--files")
             o.files = std::stoi(value);
+        else if (key == "--names")
+            o.names = std::stoi(value);
         else if (key == "--bytes")
             o.bytes = static_cast<std::size_t>(std::stoul(value));
         else if (key == "--threads")
             o.threads = std::max(1, std::stoi(value));
     }
+    if (o.names <= 0) o.names = o.files;
     return o;
 }
 
-bool replaceOne(const std::string& folder, int index, const std::string& text) {
-    const std::string target = folder + "/report_" + std::to_string(index) + "__Parameter.txt";
+bool replaceOne(const std::string& folder, int index, int name, const std::string& text) {
+    const std::string target = folder + "/report_" + std::to_string(name) + "__Parameter.txt";
     const std::string temporary = folder + "/.r" + std::to_string(::getpid()) + "-" + std::to_string(index);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
@@ -74,7 +79,7 @@ int main(int argc, char** argv) {
     for (int t = 0; t < o.threads; ++t) {
         threads.emplace_back([&] {
             for (int i; (i = next++) < o.files;)
-                if (!replaceOne(o.reports, i, text)) ++failed;
+                if (!replaceOne(o.reports, i, i % o.names, text)) ++failed;
         });
     }
     for (std::thread& t : threads) t.join();

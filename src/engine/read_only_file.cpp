@@ -151,6 +151,10 @@ Result<std::size_t> ReadOnlyFile::readAt(char* into, std::size_t count, uint64_t
         }
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
+        // A short read at the size the file had at the open is its end; not
+        // asking again saves a system call per small file. A read cut short
+        // before that (a file that shrank) is asked again and gets 0.
+        if (offset + done >= m_size) break;
     }
     return done;
 }

@@ -34,7 +34,9 @@ public:
     [[nodiscard]] uint64_t sizeAtOpen() const { return m_size; }
 
     // Reads up to `count` bytes at `offset`, fewer only at the end of the
-    // file; 0 at or past the end. Interrupted reads are resumed.
+    // file; 0 at or past the end. Interrupted reads are resumed. Bytes the
+    // file gained beyond its size at the open are read only while the read
+    // has not yet reached that size.
     [[nodiscard]] Result<std::size_t> readAt(char* into, std::size_t count, uint64_t offset) const;
 
     [[nodiscard]] bool isOpen() const { return m_handle >= 0; }
