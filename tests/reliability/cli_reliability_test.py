@@ -1,12 +1,11 @@
-#!/ usr / bin / env python3
-""
-    "wurlo-cli on bad input, end to end: the built binary run as a process on
-    files and trees made in a temporary folder.Every case checks the exit code,
-    the English message on stderr and what the report holds(or that the previous report survived),
-    never how long anything took.
+#!/usr/bin/env python3
+"""wurlo-cli on bad input, end to end: the built binary run as a process on
+files and trees made in a temporary folder. Every case checks the exit code,
+the English message on stderr and what the report holds (or that the
+previous report survived), never how long anything took.
 
-    Cases that depend on permissions run the binary as the user "nobody"(setpriv)when the test runs as root,
-    since root reads and writes anything;
+Cases that depend on permissions run the binary as the user "nobody"
+(setpriv) when the test runs as root, since root reads and writes anything;
 without setpriv they are skipped with the reason.
 
 Usage: cli_reliability_test.py WURLO_CLI [TEST_NAME...]   or   --list
@@ -44,7 +43,7 @@ def model_bytes(value=b"WELLE_40", newer=False):
 class ReliabilityCase(CliTestCase):
     temp_prefix = "wurlo-reliability-"
     temp_mode = 0o755  # the cases run as nobody must reach into it
-#A sanitizer build's settings reach the binary under test.
+    # A sanitizer build's settings reach the binary under test.
     inherited_variables = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 
     def run_cli(self, *args, as_nobody=False, cwd=None, timeout=600):
@@ -197,9 +196,10 @@ class OutputFolders(ReliabilityCase):
                           capture_output=True).returncode != 0:
             self.skipTest("cannot mount a tmpfs here")
         try:
-    (full / "eins__Parameter.txt").write_bytes(b "alter Bericht\r\n") fd =
-        os.open(full / "fueller", os.O_WRONLY | os.O_CREAT) try :
-        while os.write(fd, b"\0" * 512) > 0:
+            (full / "eins__Parameter.txt").write_bytes(b"alter Bericht\r\n")
+            fd = os.open(full / "fueller", os.O_WRONLY | os.O_CREAT)
+            try:
+                while os.write(fd, b"\0" * 512) > 0:
                     pass
             except OSError:
                 pass

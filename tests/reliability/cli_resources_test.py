@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """wurlo-cli under tight resources, run as a process: a 4 GiB model file in
 bounded memory (its peak resident memory read from the kernel's accounting
 of the finished child), an address-space limit that leaves no room for the
@@ -63,13 +63,13 @@ class BoundedMemory(ResourceCase):
 
     def test_four_gib_sparse_file_in_bounded_memory(self):
         big = self.sparse_file("vier.prt.1", 4 * 2**30, 2**32 - 4096, b"BENENNUNG\x00xWELLE_VIER\xf7\x13\n")
-#The format text is missing, so the search for it reads the whole
-#file; the name lies in the last window.
+        # The format text is missing, so the search for it reads the whole
+        # file; the name lies in the last window.
         modes = [("text", ["--json", "-o", self.out, big]),
                  ("typed with the byte-cut report", ["--typed", "--json", "-o", self.out, big])]
         for label, args in modes:
             with self.subTest(label):
-#Each mode in a child of its own, so that the peak is its own.
+                # Each mode in a child of its own, so that the peak is its own.
                 script = ("import resource, subprocess, sys\n"
                           "done = subprocess.run(sys.argv[1:], capture_output=True)\n"
                           "sys.stdout.write(str(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss))\n"
@@ -87,8 +87,8 @@ class BoundedMemory(ResourceCase):
                     result = self.json_lines(out)[0]
                     self.assertEqual(result["parameters"], [{"name": "BENENNUNG", "value": "WELLE_VIER"}])
                 else:
-#Too large for the typed reader, which says so; the
-#byte - cut report is still written.
+                    # Too large for the typed reader, which says so; the
+                    # byte-cut report is still written.
                     self.assertEqual(done.returncode, 1)
                     self.assertIn(b"too large for the typed reader", err)
 
@@ -98,49 +98,55 @@ class BoundedMemory(ResourceCase):
 
         def runs_at(limit):
             try:
-                code, _, _
-        = self.run_measured("--help", limit_address_space = limit, timeout = 60)
-              except(OSError, subprocess.SubprocessError)
-            : return False return code == 0
+                code, _, _ = self.run_measured("--help", limit_address_space=limit, timeout=60)
+            except (OSError, subprocess.SubprocessError):
+                return False
+            return code == 0
 
-#The smallest address space in which the program starts at all
-#(a sanitizer build needs terabytes and skips).
-                                          if not runs_at(1024 * MIB)
-            : self.skipTest("the program does not start within 1 GiB of address space") low,
-        high = 1 * MIB, 1024 * MIB while high - low > MIB                        // 4:
-                                                          middle = (low + high)  // 2
-                        if runs_at (middle)
-            : high = middle else : low = middle code,
-        out,
-        err = self.run_measured("-o", self.out, "a.prt.1", "b.prt.1", limit_address_space = high + 2 * MIB)
-                  self.assertEqual(code, 1, err) lines =
-            err.decode().splitlines()
-                self.assertIn('wurlo-cli: cannot read "a.prt.1": not enough memory', lines)
-                    self.assertIn('wurlo-cli: cannot read "b.prt.1": not enough memory', lines)
-                        self.assertIn(b "b.prt.1", out)
-#With room again the same files are read.
-                            code,
-        out, err = self.run_measured("-o", self.out, "a.prt.1", "b.prt.1")
-                       self.assertEqual((code, err), (0, b "")) self.assertEqual(out.count(b "WELLE_40"), 2)
+        # The smallest address space in which the program starts at all
+        # (a sanitizer build needs terabytes and skips).
+        if not runs_at(1024 * MIB):
+            self.skipTest("the program does not start within 1 GiB of address space")
+        low, high = 1 * MIB, 1024 * MIB
+        while high - low > MIB // 4:
+            middle = (low + high) // 2
+            if runs_at(middle):
+                high = middle
+            else:
+                low = middle
+        code, out, err = self.run_measured("-o", self.out, "a.prt.1", "b.prt.1", limit_address_space=high + 2 * MIB)
+        self.assertEqual(code, 1, err)
+        lines = err.decode().splitlines()
+        self.assertIn('wurlo-cli: cannot read "a.prt.1": not enough memory', lines)
+        self.assertIn('wurlo-cli: cannot read "b.prt.1": not enough memory', lines)
+        self.assertIn(b"b.prt.1", out)
+        # With room again the same files are read.
+        code, out, err = self.run_measured("-o", self.out, "a.prt.1", "b.prt.1")
+        self.assertEqual((code, err), (0, b""))
+        self.assertEqual(out.count(b"WELLE_40"), 2)
 
-                           class BlockingFiles(ResourceCase)
-            : def test_a_model_file_swapped_for_a_fifo_never_blocks_a_run(self)
-            : path = self.tmp / "wechsel.prt.1" spare =
-                         self.tmp / "spare.prt.1" fifo =
-                             self.tmp / "rohr" os.mkfifo(fifo) spare.write_bytes(part_bytes()) stop =
-                                 threading
-                                     .Event()
 
-                                         def
-                                         swap()
-            :
-#Puts the file and the FIFO under the name in turn, each by a rename.
-              while not stop.is_set()
-            : os.link(spare, self.tmp / "next") os.replace(self.tmp / "next", path)
-                  os.link(fifo, self.tmp / "next") os.replace(self.tmp / "next", path)
+class BlockingFiles(ResourceCase):
+    def test_a_model_file_swapped_for_a_fifo_never_blocks_a_run(self):
+        path = self.tmp / "wechsel.prt.1"
+        spare = self.tmp / "spare.prt.1"
+        fifo = self.tmp / "rohr"
+        os.mkfifo(fifo)
+        spare.write_bytes(part_bytes())
+        stop = threading.Event()
 
-                      swapper = threading.Thread(target = swap) swapper.start() outcomes =
-                                     set() try :
+        def swap():
+            # Puts the file and the FIFO under the name in turn, each by a rename.
+            while not stop.is_set():
+                os.link(spare, self.tmp / "next")
+                os.replace(self.tmp / "next", path)
+                os.link(fifo, self.tmp / "next")
+                os.replace(self.tmp / "next", path)
+
+        swapper = threading.Thread(target=swap)
+        swapper.start()
+        outcomes = set()
+        try:
             for _ in range(150):
                 code, out, err = self.run_measured("--json", "-o", self.out, path, timeout=20)
                 result = self.json_lines(out)[0]
