@@ -13,6 +13,9 @@ constexpr std::string_view kNewerFormatText = "Wildfire 3.0";
 constexpr std::string_view kNewerEndMarker = "\x14\xE3";
 constexpr std::string_view kOlderEndMarker = "\xF7\x13";
 constexpr int64_t kFirstNewerRelease = 1368;
+// How much of the file's start the first-line test is sure to see; the
+// window loaded at the start usually holds far more.
+constexpr int64_t kHeaderLookahead = 4096;
 
 constexpr std::string_view kRecordMarker = "3 3 ";
 constexpr int64_t kRecordMarkerOffset = 8;
@@ -85,7 +88,7 @@ void extractValues(const ExtractionInput& input, WindowedBytes& bytes, Extractio
         result.basePosition = searchBytes(marker, 1);
         NextOccurrence newerText(bytes, kNewerFormatText);
         result.newerFormat =
-            headerReleaseUsesNewerLayout(bytes.from(0, bytes.capacity())) || searchBytes(newerText, 1) != 0;
+            headerReleaseUsesNewerLayout(bytes.from(0, kHeaderLookahead)) || searchBytes(newerText, 1) != 0;
     }
     NextOccurrence endMarker(bytes, result.newerFormat ? kNewerEndMarker : kOlderEndMarker);
 

@@ -12,6 +12,9 @@ namespace {
 // name) is not kept for the next file.
 constexpr std::size_t kLargestKeptBuffer = 4 * WindowedBytes::kWindow;
 
+// The first read of a file larger than the window.
+constexpr std::size_t kFirstPiece = std::size_t{1} << 20;
+
 // The buffer the calling thread's last file gave back.
 WindowBuffer& spareBuffer() {
     thread_local WindowBuffer spare;
@@ -54,6 +57,7 @@ WindowedBytes::WindowedBytes(WindowedBytes&& other) noexcept
       m_windowLength(other.m_windowLength),
       m_size(other.m_size),
       m_capacity(other.m_capacity),
+      m_nextRead(other.m_nextRead),
       m_file(std::move(other.m_file)),
       m_buffer(std::move(other.m_buffer)),
       m_pump(std::move(other.m_pump)),
@@ -71,13 +75,18 @@ Result<WindowedBytes> WindowedBytes::ofFile(ReadOnlyFile file, std::function<voi
     }
     bytes.m_window = bytes.m_buffer.data.get();
     bytes.m_capacity = static_cast<int64_t>(window);
-    // The first window is read to its end or to the end of the file,
-    // whatever the size said at the open: a file that grew or shrank since
-    // then is taken as it is now, as when it was read whole.
-    const Result<std::size_t> got = file.readAt(bytes.m_buffer.data.get(), window, 0);
+    // A file that fits into the window is read whole, to its end, whatever
+    // the size said at the open: a file that grew or shrank since then is
+    // taken as it is now, as when it was read whole. Of a larger file only
+    // a first piece is read; the reads then double up to the window, so a
+    // search that ends near the start costs little more than that piece.
+    const bool fits = file.sizeAtOpen() <= window;
+    const std::size_t first = fits ? window : std::min(window, kFirstPiece);
+    const Result<std::size_t> got = file.readAt(bytes.m_buffer.data.get(), first, 0);
     if (!got) return got.error();
     bytes.m_windowLength = static_cast<int64_t>(*got);
-    bytes.m_size = *got < window
+    bytes.m_nextRead = static_cast<int64_t>(std::min(window, 2 * first));
+    bytes.m_size = *got < first
                        ? bytes.m_windowLength
                        : std::max<int64_t>(bytes.m_windowLength,
                                            static_cast<int64_t>(std::min<uint64_t>(
@@ -121,8 +130,10 @@ bool WindowedBytes::reserve(int64_t count) {
     return true;
 }
 
-bool WindowedBytes::load(int64_t offset) {
-    const int64_t want = std::min(m_capacity, m_size - offset);
+bool WindowedBytes::load(int64_t offset, int64_t needed) {
+    const int64_t want =
+        std::min({std::max(needed, std::min(m_nextRead, m_capacity)), m_capacity, m_size - offset});
+    m_nextRead = std::min(2 * m_nextRead, m_capacity);
     const Result<std::size_t> got =
         m_file->readAt(m_buffer.data.get(), static_cast<std::size_t>(want), static_cast<uint64_t>(offset));
     m_windowStart = offset;
@@ -144,7 +155,7 @@ std::string_view WindowedBytes::from(int64_t offset, int64_t minimum) {
     const bool inWindow = offset >= m_windowStart && offset + needed <= windowEnd;
     if (!inWindow) {
         if (!m_file || m_failure) return {};
-        load(offset);
+        load(offset, needed);
     }
     return {m_window + (offset - m_windowStart),
             static_cast<std::size_t>(m_windowStart + m_windowLength - offset)};

@@ -92,13 +92,14 @@ public:
 
 private:
     WindowedBytes() = default;
-    bool load(int64_t offset);
+    bool load(int64_t offset, int64_t needed);
 
     const char* m_window = nullptr;
     int64_t m_windowStart = 0;
     int64_t m_windowLength = 0;
     int64_t m_size = 0;
     int64_t m_capacity = 0;
+    int64_t m_nextRead = 0;  // how much the next window read asks for
     // Only for a file.
     std::optional<ReadOnlyFile> m_file;
     WindowBuffer m_buffer;
