@@ -58,10 +58,21 @@ std::vector<int64_t> MultiTextSearcher::findFirst(WindowedBytes& bytes, int64_t 
         // Starts up to here are decided in this window; the rest go to the
         // next, which then holds every text wholly.
         const int64_t lastStart = final ? length - shortest : length - longest;
+        const auto stride = static_cast<uint16_t>(shortest - 1);
         int64_t s = 0;
         while (s <= lastStart) {
-            const int64_t end = s + shortest - 1;
-            const uint16_t shift = m_shift[bucket(d[end - 1], d[end])];
+            int64_t end = s + shortest - 1;
+            uint16_t shift = m_shift[bucket(d[end - 1], d[end])];
+            // Most pairs are in no text: moving by the full stride there,
+            // which does not depend on the byte just read, lets the
+            // processor read ahead instead of waiting for each byte.
+            while (shift == stride) {
+                s += stride;
+                if (s > lastStart) break;
+                end = s + shortest - 1;
+                shift = m_shift[bucket(d[end - 1], d[end])];
+            }
+            if (s > lastStart) break;
             if (shift != 0) {
                 s += shift;
                 continue;
