@@ -14,7 +14,6 @@
 #include "engine/form1.h"
 #include "engine/model_file.h"
 #include "engine/prepared_extraction.h"
-#include "report/report_path.h"
 #include "report/report_text.h"
 #include "report/report_write.h"
 #include "report/short_date.h"
@@ -104,6 +103,7 @@ private:
     struct Slot {
         SlotState state = SlotState::Empty;
         std::optional<PreparedExtraction> result;
+        ReportToWrite report;
     };
 
     void work() {
@@ -118,6 +118,7 @@ private:
                 index = m_next++;
             }
             std::optional<PreparedExtraction> result;
+            ReportToWrite report;
             try {
                 // The bytes are held only while the file is extracted, and
                 // extracting waits for nothing else, so the budget is always
@@ -131,6 +132,9 @@ private:
                     throw;
                 }
                 releaseBytes(size);
+                // The report's bytes are made here, so that the writer
+                // thread does nothing but write.
+                report = reportOf(*result);
             } catch (...) {
                 // Left to the calling thread, which runs the file again and
                 // meets the failure where the one-thread loop would.
@@ -140,6 +144,7 @@ private:
                 std::lock_guard lock(m_mutex);
                 Slot& slot = m_slots[index % m_window];
                 slot.result = std::move(result);
+                slot.report = std::move(report);
                 slot.state = SlotState::Extracted;
             }
             m_extracted.notify_all();
@@ -151,22 +156,21 @@ private:
     void writeReports() {
         for (std::size_t index = 0; index < m_paths.size(); ++index) {
             Slot* slot = nullptr;
-            std::string date;
             {
                 std::unique_lock lock(m_mutex);
                 slot = &m_slots[index % m_window];
                 m_extracted.wait(lock, [&] { return m_cancelled || slot->state == SlotState::Extracted; });
                 if (m_cancelled) return;
-                date = m_date;
             }
             // The slot is this thread's until it is marked written: workers
             // fill other slots, and the calling thread waits for this one.
             if (slot->result) {
                 try {
-                    writeReport(*slot->result, std::move(date));
+                    slot->result->report = writeMadeReport(std::move(slot->report));
                 } catch (...) {
                     slot->result.reset();  // the calling thread writes it again and meets the failure
                 }
+                slot->report = {};
             }
             {
                 std::lock_guard lock(m_mutex);
@@ -198,14 +202,19 @@ private:
         m_bytesFree.notify_all();
     }
 
-    void writeReport(PreparedExtraction& prepared, std::string date) const {
+    // The report of a prepared file, as Dateiausgeben would write it, with
+    // the date the calling thread last gave.
+    ReportToWrite reportOf(const PreparedExtraction& prepared) {
         ReportContents contents;
         contents.modelFile = prepared.path;
         contents.names = &prepared.names;
         contents.values = &prepared.result.List_ergeb;
         contents.components = &prepared.result.List_ASM;
-        contents.date = std::move(date);
-        prepared.report = wurlo::writeReport(m_folderText, contents);
+        {
+            std::lock_guard lock(m_mutex);
+            contents.date = m_date;
+        }
+        return makeReport(m_folderText, contents);
     }
 
     const std::vector<std::string> m_paths;

@@ -1,4 +1,5 @@
 #include <string_view>
+#include <utility>
 
 #include "engine/extraction.h"
 #include "engine/form1.h"
@@ -24,11 +25,22 @@ constexpr const char* kSaved = "Datei gespeichert";
 
 }  // namespace
 
-ReportWrite writeReport(const std::string& folderText, const ReportContents& contents) {
+ReportToWrite makeReport(const std::string& folderText, const ReportContents& contents) {
+    ReportToWrite report;
+    report.path = reportPath(folderText, Form1::Zerlege(contents.modelFile));
+    report.bytes = toReportEncoding(reportText(contents));
+    return report;
+}
+
+ReportWrite writeMadeReport(ReportToWrite&& report) {
     ReportWrite written;
-    written.path = reportPath(folderText, Form1::Zerlege(contents.modelFile));
-    written.error = replaceFileContents(toFsPath(written.path), toReportEncoding(reportText(contents)));
+    written.error = replaceFileContents(toFsPath(report.path), report.bytes);
+    written.path = std::move(report.path);
     return written;
+}
+
+ReportWrite writeReport(const std::string& folderText, const ReportContents& contents) {
+    return writeMadeReport(makeReport(folderText, contents));
 }
 
 void Form1::Dateiausgeben() {
