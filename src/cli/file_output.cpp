@@ -7,6 +7,7 @@
 #include "engine/form1.h"
 #include "engine/model_file.h"
 #include "engine/prepared_extraction.h"
+#include "finder/batch_pipeline.h"
 #include "report/write_failure.h"
 
 namespace wurlo::cli {

@@ -1,4 +1,3 @@
-#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -8,6 +7,7 @@
 #include "engine/form1.h"
 #include "engine/model_file.h"
 #include "engine/prepared_extraction.h"
+#include "finder/batch_pipeline.h"
 
 namespace wurlo {
 namespace {
@@ -73,43 +73,6 @@ void beginRun(Form1& form) {
     form.List_ergeb.Clear();
 }
 
-ExtractionInput extractionInput(const std::string& path, std::vector<std::string> names,
-                                OpenedModelFile& file) {
-    const std::string ext = Form1::GetExt(path);
-    ExtractionInput input;
-    input.source = file.bytes ? &*file.bytes : nullptr;
-    input.state = file.state;
-    input.error = file.error;
-    input.names = std::move(names);
-    input.isAssembly = ext == ".asm" || ext == ".ASM";
-    input.path = path;
-    return input;
-}
-
-// The extraction of a file read on demand. When a read fails partway (the
-// file was cut short, an input/output error, no memory for a window), what
-// was computed is not the file's: the run is then the run of an unreadable
-// file, with the reason. A failed allocation anywhere in the run does the
-// same, so one file that needs too much memory never ends a batch.
-ExtractionResult extractFile(const std::string& path, std::vector<std::string> names, OpenedModelFile& file,
-                             const ExtractionProgress& progress) {
-    const auto asUnreadable = [&](Error error, std::vector<std::string> runNames) {
-        OpenedModelFile failed;
-        failed.state = ModelFileState::Unreadable;
-        failed.error = std::move(error);
-        return extractParameters(extractionInput(path, std::move(runNames), failed), progress);
-    };
-    std::vector<std::string> kept = names;
-    try {
-        ExtractionResult result = extractParameters(extractionInput(path, std::move(names), file), progress);
-        if (file.bytes && file.bytes->failure()) return asUnreadable(*file.bytes->failure(), std::move(kept));
-        return result;
-    } catch (const std::bad_alloc&) {
-        file.bytes.reset();
-        return asUnreadable(Error(ErrorKind::NoMemory, "not enough memory"), std::move(kept));
-    }
-}
-
 // The end of every run: the result as the run built it, then the report.
 void finishRun(Form1& form, FieldWriter& writer, ExtractionResult&& result,
                const std::optional<ReportWrite>& written = std::nullopt) {
@@ -122,25 +85,6 @@ void finishRun(Form1& form, FieldWriter& writer, ExtractionResult&& result,
 }
 
 }  // namespace
-
-PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names) {
-    PreparedExtraction prepared;
-    prepared.path = std::move(path);
-    prepared.names = std::move(names);
-    // The bytes live only as long as the extraction needs them.
-    OpenedModelFile file = openModelFile(prepared.path);
-    prepared.result = extractFile(prepared.path, prepared.names, file, {});
-    return prepared;
-}
-
-PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names,
-                                     OpenedModelFile& file) {
-    PreparedExtraction prepared;
-    prepared.path = std::move(path);
-    prepared.names = std::move(names);
-    prepared.result = extractFile(prepared.path, prepared.names, file, {});
-    return prepared;
-}
 
 void applyPreparedExtraction(Form1& form, PreparedExtraction&& prepared) {
     if (form.IsExtractionRunning()) return;

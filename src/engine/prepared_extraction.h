@@ -4,8 +4,10 @@
 // half on worker threads and the other on the thread that owns the record:
 //   - prepareExtraction reads the model file, decides from its name whether
 //     it is an assembly and extracts everything; it touches no Form1 and no
-//     shared state, so any thread may run it;
-//   - applyPreparedExtraction is the rest of Parametersuche on the record:
+//     shared state, so any thread may run it (engine/prepared_extraction.cpp);
+//   - applyPreparedExtraction is the rest of Parametersuche on the record
+//     (declared with the batch run in finder/batch_pipeline.h, defined
+//     beside Parametersuche in engine/parametersuche.cpp):
 //     the fields a run resets at its start, the fields the result sets, and
 //     the report. Form1::Parametersuche runs the same two steps on the
 //     calling thread, so a prepared run leaves exactly what it would.
@@ -20,8 +22,6 @@
 
 namespace wurlo {
 
-class Form1;
-
 // What a prepared run was computed from, with its result. The record must
 // still hold the same path in lbl_File and the same names in List_param when
 // the result is applied, or it no longer describes the run the record asks for.
@@ -34,16 +34,25 @@ struct PreparedExtraction {
     std::optional<ReportWrite> report;
 };
 
+// What the extraction of the model file at `path` works on: its bytes (read
+// on demand) and state, the names, and whether its extension makes it an
+// assembly.
+[[nodiscard]] ExtractionInput extractionInput(const std::string& path, std::vector<std::string> names,
+                                              OpenedModelFile& file);
+
+// The extraction of a file read on demand. When a read fails partway (the
+// file was cut short, an input/output error, no memory for a window), what
+// was computed is not the file's: the run is then the run of an unreadable
+// file, with the reason. A failed allocation anywhere in the extraction does
+// the same, so one file that needs too much memory never ends a batch.
+[[nodiscard]] ExtractionResult extractFile(const std::string& path, std::vector<std::string> names,
+                                           OpenedModelFile& file, const ExtractionProgress& progress = {});
+
 [[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names);
 
 // The same on a file already opened (and perhaps read) for another reader,
 // so that the file is read once for both.
 [[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names,
                                                    OpenedModelFile& file);
-
-// Applies the result and writes the report (or shows the one written
-// ahead), as Parametersuche ends. Refused,
-// like Parametersuche, while another extraction is running on the record.
-void applyPreparedExtraction(Form1& form, PreparedExtraction&& prepared);
 
 }  // namespace wurlo

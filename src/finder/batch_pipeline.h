@@ -5,8 +5,9 @@
 // ahead of the file being applied; one writer thread writes their reports in
 // the order of List1 as they become ready, so the file processed last still
 // decides what a shared report holds, and the output folder is kept busy by
-// one thread that does nothing else. The calling thread applies the results to the record in the
-// order of List1 and shows each write's outcome, exactly as the one-thread
+// one thread that does nothing else. The calling thread applies the results
+// to the record in the order of List1 and shows each write's outcome,
+// exactly as the one-thread
 // loop leaves them: every report, every field after every file, and which
 // report of a shared base name survives are the same. While it waits for a
 // worker it keeps the window alive through the host's event pump, with the
@@ -15,24 +16,17 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/prepared_extraction.h"
+#include "finder/extraction_pool.h"
+
 namespace wurlo {
 
 class Form1;
 
-// The number of worker threads for a requested count: the count itself, or
-// the number of cores for 0 (at least 1).
-[[nodiscard]] int resolveJobs(int jobs);
-
-// How far the workers may run ahead of the file being applied, in files per
-// worker. Only files being extracted hold their bytes; a finished result is
-// small, so memory stays near jobs × the largest file, and below
-// `bytesInFlightLimit` unless one file alone is larger: a worker waits before
-// it reads a file that would exceed the limit while others are being read.
-inline constexpr int kFilesAheadPerWorker = 2;
-
-// How many model file bytes the workers read and extract at once, unless a
-// single file is larger.
-inline constexpr uint64_t kDefaultBytesInFlightLimit = uint64_t{1} << 30;
+// Applies the result and writes the report (or shows the one written
+// ahead), as Parametersuche ends. Refused,
+// like Parametersuche, while another extraction is running on the record.
+void applyPreparedExtraction(Form1& form, PreparedExtraction&& prepared);
 
 // Processes every entry of form.List1 in order: puts it into lbl_File, clears
 // List_ASM, hides cmd_exec, applies its extraction and its report, then calls

@@ -1,11 +1,8 @@
 #include <string_view>
-#include <utility>
 
 #include "engine/extraction.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
-#include "report/replace_file.h"
-#include "report/report_path.h"
 #include "report/report_text.h"
 #include "report/report_write.h"
 #include "report/short_date.h"
@@ -24,24 +21,6 @@ constexpr const char* kSaved = "Datei gespeichert";
 }
 
 }  // namespace
-
-ReportToWrite makeReport(const std::string& folderText, const ReportContents& contents) {
-    ReportToWrite report;
-    report.path = reportPath(folderText, Form1::Zerlege(contents.modelFile));
-    report.bytes = toReportEncoding(reportText(contents));
-    return report;
-}
-
-ReportWrite writeMadeReport(ReportToWrite&& report) {
-    ReportWrite written;
-    written.error = replaceFileContents(toFsPath(report.path), report.bytes);
-    written.path = std::move(report.path);
-    return written;
-}
-
-ReportWrite writeReport(const std::string& folderText, const ReportContents& contents) {
-    return writeMadeReport(makeReport(folderText, contents));
-}
 
 void Form1::Dateiausgeben() {
     ReportContents contents;

@@ -1,0 +1,172 @@
+#include "finder/extraction_pool.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "engine/path_text.h"
+#include "report/report_text.h"
+#include "report/report_write.h"
+
+namespace wurlo {
+
+int resolveJobs(int jobs) {
+    if (jobs > 0) return jobs;
+    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
+
+ExtractionPool::ExtractionPool(std::vector<std::string> paths, std::vector<std::string> names,
+                               std::string folderText, std::string date, int workers,
+                               uint64_t bytesInFlightLimit)
+    : m_paths(std::move(paths)),
+      m_names(std::move(names)),
+      m_folderText(std::move(folderText)),
+      m_window(static_cast<std::size_t>(workers) * kFilesAheadPerWorker + 1),
+      m_bytesInFlightLimit(bytesInFlightLimit),
+      m_slots(m_window),
+      m_date(std::move(date)) {
+    m_threads.reserve(static_cast<std::size_t>(workers) + 1);
+    m_threads.emplace_back([this] { writeReports(); });
+    for (int w = 0; w < workers; ++w) m_threads.emplace_back([this] { work(); });
+}
+
+ExtractionPool::~ExtractionPool() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+    }
+    m_workerWake.notify_all();
+    m_extracted.notify_all();
+    m_bytesFree.notify_all();
+    for (std::thread& t : m_threads) t.join();
+}
+
+std::optional<PreparedExtraction> ExtractionPool::take(std::size_t index,
+                                                       const std::function<void()>& whileWaiting) {
+    std::unique_lock lock(m_mutex);
+    Slot& slot = m_slots[index % m_window];
+    while (slot.state != SlotState::Written) {
+        if (m_resultReady.wait_for(lock, kPumpInterval, [&] { return slot.state == SlotState::Written; }))
+            break;
+        lock.unlock();
+        whileWaiting();
+        lock.lock();
+    }
+    std::optional<PreparedExtraction> result = std::move(slot.result);
+    slot.result.reset();
+    slot.state = SlotState::Empty;
+    m_taken = index + 1;
+    lock.unlock();
+    m_workerWake.notify_one();
+    return result;
+}
+
+void ExtractionPool::work() {
+    for (;;) {
+        std::size_t index = 0;
+        {
+            std::unique_lock lock(m_mutex);
+            m_workerWake.wait(lock, [&] {
+                return m_cancelled || m_next >= m_paths.size() || m_next < m_taken + m_window - 1;
+            });
+            if (m_cancelled || m_next >= m_paths.size()) return;
+            index = m_next++;
+        }
+        std::optional<PreparedExtraction> result;
+        ReportToWrite report;
+        try {
+            // The bytes are held only while the file is extracted, and
+            // extracting waits for nothing else, so the budget is always
+            // given back and no worker waits for one that waits for it.
+            const uint64_t size = sizeOnDisk(m_paths[index]);
+            acquireBytes(size);
+            try {
+                result = prepareExtraction(m_paths[index], m_names);
+            } catch (...) {
+                releaseBytes(size);
+                throw;
+            }
+            releaseBytes(size);
+            // The report's bytes are made here, so that the writer
+            // thread does nothing but write.
+            report = reportOf(*result);
+        } catch (...) {
+            // Left to the calling thread, which runs the file again and
+            // meets the failure where the one-thread loop would.
+            result.reset();
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            Slot& slot = m_slots[index % m_window];
+            slot.result = std::move(result);
+            slot.report = std::move(report);
+            slot.state = SlotState::Extracted;
+        }
+        m_extracted.notify_all();
+    }
+}
+
+void ExtractionPool::writeReports() {
+    for (std::size_t index = 0; index < m_paths.size(); ++index) {
+        Slot* slot = nullptr;
+        {
+            std::unique_lock lock(m_mutex);
+            slot = &m_slots[index % m_window];
+            m_extracted.wait(lock, [&] { return m_cancelled || slot->state == SlotState::Extracted; });
+            if (m_cancelled) return;
+        }
+        // The slot is this thread's until it is marked written: workers
+        // fill other slots, and the calling thread waits for this one.
+        if (slot->result) {
+            try {
+                slot->result->report = writeMadeReport(std::move(slot->report));
+            } catch (...) {
+                slot->result.reset();  // the calling thread writes it again and meets the failure
+            }
+            slot->report = {};
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            slot->state = SlotState::Written;
+        }
+        m_resultReady.notify_one();
+    }
+}
+
+uint64_t ExtractionPool::sizeOnDisk(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(toFsPath(path), ec);
+    return ec ? 0 : static_cast<uint64_t>(size);
+}
+
+void ExtractionPool::acquireBytes(uint64_t size) {
+    std::unique_lock lock(m_mutex);
+    m_bytesFree.wait(lock, [&] {
+        return m_cancelled || m_bytesInFlight == 0 || m_bytesInFlight + size <= m_bytesInFlightLimit;
+    });
+    m_bytesInFlight += size;
+}
+
+void ExtractionPool::releaseBytes(uint64_t size) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_bytesInFlight -= size;
+    }
+    m_bytesFree.notify_all();
+}
+
+ReportToWrite ExtractionPool::reportOf(const PreparedExtraction& prepared) {
+    ReportContents contents;
+    contents.modelFile = prepared.path;
+    contents.names = &prepared.names;
+    contents.values = &prepared.result.List_ergeb;
+    contents.components = &prepared.result.List_ASM;
+    {
+        std::lock_guard lock(m_mutex);
+        contents.date = m_date;
+    }
+    return makeReport(m_folderText, contents);
+}
+
+}  // namespace wurlo

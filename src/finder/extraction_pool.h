@@ -1,0 +1,119 @@
+#pragma once
+
+// The worker side of a batch run: threads that read and extract the
+// collected files, and one that writes their reports, apart from the record,
+// so that no worker ever touches Form1. The thread that owns the record takes the
+// results strictly in order (finder/batch_pipeline.cpp).
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/prepared_extraction.h"
+#include "report/report_write.h"
+
+namespace wurlo {
+
+// The number of worker threads for a requested count: the count itself, or
+// the number of cores for 0 (at least 1).
+[[nodiscard]] int resolveJobs(int jobs);
+
+// How far the workers may run ahead of the file being applied, in files per
+// worker. Only files being extracted hold their bytes; a finished result is
+// small, so memory stays near jobs × the largest file, and below
+// `bytesInFlightLimit` unless one file alone is larger: a worker waits before
+// it reads a file that would exceed the limit while others are being read.
+inline constexpr int kFilesAheadPerWorker = 2;
+
+// How many model file bytes the workers read and extract at once, unless a
+// single file is larger.
+inline constexpr uint64_t kDefaultBytesInFlightLimit = uint64_t{1} << 30;
+
+// How often the waiting thread lets the window catch up.
+inline constexpr auto kPumpInterval = std::chrono::milliseconds(25);
+
+// The workers, the report writer and the ring of results they fill. Workers
+// extract files ahead; one writer thread writes their reports in list order,
+// so that the file processed last of a shared report name wins; the calling
+// thread takes each result once its report is written. One writer because
+// an output folder takes one change at a time: on a local disk more writers
+// only wait for each other, and a single thread that does nothing but
+// create, write and rename keeps the folder as busy as it can be.
+//
+// A worker claims the next file only while fewer than `window` files are
+// claimed and not yet taken, so the ring never overwrites a result that was
+// not taken.
+class ExtractionPool {
+public:
+    ExtractionPool(std::vector<std::string> paths, std::vector<std::string> names, std::string folderText,
+                   std::string date, int workers, uint64_t bytesInFlightLimit);
+    // Stops the workers and the writer and waits for them; results not
+    // taken are dropped.
+    ~ExtractionPool();
+
+    ExtractionPool(const ExtractionPool&) = delete;
+    ExtractionPool& operator=(const ExtractionPool&) = delete;
+
+    // The date the reports made from now on carry.
+    void setDate(std::string date) {
+        std::lock_guard lock(m_mutex);
+        m_date = std::move(date);
+    }
+
+    // The folder text the reports are written into.
+    [[nodiscard]] const std::string& folderText() const { return m_folderText; }
+
+    // The result for file `index`, which must be the next one not yet taken,
+    // once its report is written; nullopt when its extraction failed.
+    // `whileWaiting` runs, without the lock, every pump interval until the
+    // result is there.
+    std::optional<PreparedExtraction> take(std::size_t index, const std::function<void()>& whileWaiting);
+
+private:
+    enum class SlotState { Empty, Extracted, Written };
+    struct Slot {
+        SlotState state = SlotState::Empty;
+        std::optional<PreparedExtraction> result;
+        ReportToWrite report;
+    };
+
+    void work();
+    // Writes the reports in list order, each as soon as its file is
+    // extracted; stops when the pool is shut down.
+    void writeReports();
+    static uint64_t sizeOnDisk(const std::string& path);
+    void acquireBytes(uint64_t size);
+    void releaseBytes(uint64_t size);
+    // The report of a prepared file, as Dateiausgeben would write it, with
+    // the date the calling thread last gave.
+    ReportToWrite reportOf(const PreparedExtraction& prepared);
+
+    const std::vector<std::string> m_paths;
+    const std::vector<std::string> m_names;
+    const std::string m_folderText;
+    // Slots in the ring: the files claimed ahead, plus the one being written.
+    const std::size_t m_window;
+    const uint64_t m_bytesInFlightLimit;
+
+    std::mutex m_mutex;
+    std::condition_variable m_workerWake;
+    std::condition_variable m_extracted;
+    std::condition_variable m_resultReady;
+    std::condition_variable m_bytesFree;
+    uint64_t m_bytesInFlight = 0;  // sizes of the files being read and extracted
+    std::vector<Slot> m_slots;
+    std::string m_date;
+    std::size_t m_next = 0;   // next file to claim
+    std::size_t m_taken = 0;  // files taken by the calling thread
+    bool m_cancelled = false;
+    std::vector<std::thread> m_threads;
+};
+
+}  // namespace wurlo
