@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "engine/model_file.h"
 #include "engine/windowed_bytes.h"
 

@@ -8,15 +8,20 @@
 
 namespace wurlo {
 
+bool readFailureMayPass(const std::optional<Error>& error) {
+    return error && (error->kind() == ErrorKind::Passing || error->kind() == ErrorKind::NoMemory);
+}
+
 ModelFileState modelFileStateOf(const Error& error) {
     switch (error.kind()) {
         case ErrorKind::NotFound:
+        case ErrorKind::NotAFolder:
         case ErrorKind::NameTooLong:
             // A path that cannot even be looked up (too long, a name the
             // file system refuses) counts as missing, as does a dangling link.
             return ModelFileState::Missing;
-        case ErrorKind::NotAFile:
-            return error.message() == "is a folder" ? ModelFileState::NotAFile : ModelFileState::Unreadable;
+        case ErrorKind::IsAFolder:
+            return ModelFileState::NotAFile;
         default:
             return ModelFileState::Unreadable;
     }
@@ -53,6 +58,7 @@ ModelFile readModelFile(const std::string& path, const std::function<void()>& pu
         return fail(Error(ErrorKind::NoMemory, "not enough memory"));
     }
     file.state = ModelFileState::Read;
+    file.error.reset();
     return file;
 }
 

@@ -5,6 +5,7 @@
 // (engine/read_only_file.h): only a regular file is read, and the name is
 // never looked up a second time.
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -29,9 +30,15 @@ enum class ModelFileState {
 
 struct ModelFile {
     ModelFileState state = ModelFileState::Missing;
-    std::string bytes;           // Windows-1252 bytes; empty unless state is Read
-    std::optional<Error> error;  // why it was not read; empty when state is Read
+    std::string bytes;  // Windows-1252 bytes; empty unless state is Read
+    // Why it was not read, with the system's error number as it was seen;
+    // empty when state is Read.
+    std::optional<Error> error = Error(ErrorKind::NotFound, "no such file", ENOENT);
 };
+
+// A failure that may pass when tried again (too many open files, no memory,
+// interrupted): such a read is no result, so the previous report stays.
+[[nodiscard]] bool readFailureMayPass(const std::optional<Error>& error);
 
 // Reads the whole file. A hidden file is read like any other. A large file
 // is read in pieces of kModelReadPiece bytes with `pump` called after each,

@@ -74,10 +74,15 @@ void beginRun(Form1& form) {
 }
 
 // The end of every run: the result as the run built it, then the report.
+// A read that failed for a reason that may pass leaves the previous report
+// as it is: an empty report would replace a good one.
 void finishRun(Form1& form, FieldWriter& writer, ExtractionResult&& result,
                const std::optional<ReportWrite>& written = std::nullopt) {
+    const bool leaveReport = readFailureMayPass(result.modelFileError);
     writer.finish(std::move(result));
-    if (written) {
+    if (leaveReport && !written) {
+        form.Dateiausgeben(reportLeftAsItWas(form.txt_Pfad, form.lbl_File, *form.lastModelFileError));
+    } else if (written) {
         form.Dateiausgeben(*written);
     } else {
         form.Dateiausgeben();

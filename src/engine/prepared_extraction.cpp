@@ -1,5 +1,6 @@
 #include "engine/prepared_extraction.h"
 
+#include <cerrno>
 #include <new>
 #include <utility>
 
@@ -36,7 +37,18 @@ ExtractionResult extractFile(const std::string& path, std::vector<std::string> n
         return result;
     } catch (const std::bad_alloc&) {
         file.bytes.reset();
-        return asUnreadable(Error(ErrorKind::NoMemory, "not enough memory"), std::move(kept));
+        return asUnreadable(Error(ErrorKind::NoMemory, "not enough memory", ENOMEM), std::move(kept));
+    }
+}
+
+ModelFile readModelFileOrNoMemory(const std::string& path, const std::function<void()>& pump) {
+    try {
+        return readModelFile(path, pump);
+    } catch (const std::bad_alloc&) {
+        ModelFile file;
+        file.state = ModelFileState::Unreadable;
+        file.error = Error(ErrorKind::NoMemory, "not enough memory", ENOMEM);
+        return file;
     }
 }
 

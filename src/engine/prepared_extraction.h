@@ -12,6 +12,7 @@
 //     the report. Form1::Parametersuche runs the same two steps on the
 //     calling thread, so a prepared run leaves exactly what it would.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,12 @@ struct PreparedExtraction {
 // the same, so one file that needs too much memory never ends a batch.
 [[nodiscard]] ExtractionResult extractFile(const std::string& path, std::vector<std::string> names,
                                            OpenedModelFile& file, const ExtractionProgress& progress = {});
+
+// Reads the model file (engine/model_file.h); a failed allocation (a file
+// larger than the memory left) fails this file alone, as a read that may
+// pass, instead of ending the run.
+[[nodiscard]] ModelFile readModelFileOrNoMemory(const std::string& path,
+                                                const std::function<void()>& pump = {});
 
 [[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names);
 

@@ -128,8 +128,10 @@ Result<ReadOnlyFile> ReadOnlyFile::open(const std::string& path) {
     bool regular = false;
     bool folder = false;
     if (!statHandle(handle, regular, folder, file.m_size)) return openError(errno);
-    if (folder) return Error(ErrorKind::NotAFile, "is a folder", EISDIR);
-    if (!regular) return Error(ErrorKind::NotAFile, "read error");
+    if (folder) return Error(ErrorKind::IsAFolder, "is a folder", EISDIR);
+    // A FIFO, a device or a socket: nothing to read a model from, and a
+    // read could block.
+    if (!regular) return Error(ErrorKind::ReadFailed, "read error");
     return file;
 }
 

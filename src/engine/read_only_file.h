@@ -25,9 +25,9 @@ public:
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
     // Opens the file named by UTF-8 (or raw) bytes. Errors: NotFound,
-    // NotAFile for a folder (message "is a folder") or any other file that
-    // is not regular (message "read error"), NoPermission, NameTooLong,
-    // Passing (too many open files, ...), NoMemory.
+    // IsAFolder, ReadFailed for any other file that is not regular (a FIFO,
+    // a device), NoPermission, NameTooLong, Passing (too many open files,
+    // ...), NoMemory.
     [[nodiscard]] static Result<ReadOnlyFile> open(const std::string& path);
 
     // The size the file had when it was opened.

@@ -1,6 +1,7 @@
 #include "engine/windowed_bytes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <new>
 #include <utility>
@@ -71,7 +72,7 @@ Result<WindowedBytes> WindowedBytes::ofFile(ReadOnlyFile file, std::function<voi
     try {
         bytes.m_buffer = takeBuffer(window);
     } catch (const std::bad_alloc&) {
-        return Error(ErrorKind::NoMemory, "not enough memory");
+        return Error(ErrorKind::NoMemory, "not enough memory", ENOMEM);
     }
     bytes.m_window = bytes.m_buffer.data.get();
     bytes.m_capacity = static_cast<int64_t>(window);
@@ -105,7 +106,7 @@ Result<std::string> WindowedBytes::copyAll() {
         if (*got < all.size()) return Error(ErrorKind::ReadFailed, "read error");
         return all;
     } catch (const std::bad_alloc&) {
-        return Error(ErrorKind::NoMemory, "not enough memory");
+        return Error(ErrorKind::NoMemory, "not enough memory", ENOMEM);
     }
 }
 
@@ -120,7 +121,7 @@ bool WindowedBytes::reserve(int64_t count) {
             m_buffer = std::move(bigger);
         }
     } catch (const std::bad_alloc&) {
-        if (!m_failure) m_failure = Error(ErrorKind::NoMemory, "not enough memory");
+        if (!m_failure) m_failure = Error(ErrorKind::NoMemory, "not enough memory", ENOMEM);
         return false;
     }
     m_window = m_buffer.data.get();

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/model_file.h"
 #include "engine/path_text.h"
 #include "report/report_text.h"
 #include "report/report_write.h"
@@ -27,8 +28,22 @@ ExtractionPool::ExtractionPool(std::vector<std::string> paths, std::vector<std::
       m_slots(m_window),
       m_date(std::move(date)) {
     m_threads.reserve(static_cast<std::size_t>(workers) + 1);
-    m_threads.emplace_back([this] { writeReports(); });
-    for (int w = 0; w < workers; ++w) m_threads.emplace_back([this] { work(); });
+    // The system may refuse a thread (a process or memory limit): the run
+    // goes on with the workers it got, or on the calling thread when it got
+    // none or no writer.
+    try {
+        m_threads.emplace_back([this] { writeReports(); });
+    } catch (const std::system_error&) {
+        return;
+    }
+    for (int w = 0; w < workers; ++w) {
+        try {
+            m_threads.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            break;
+        }
+        ++m_workers;
+    }
 }
 
 ExtractionPool::~ExtractionPool() {
@@ -43,15 +58,23 @@ ExtractionPool::~ExtractionPool() {
 }
 
 std::optional<PreparedExtraction> ExtractionPool::take(std::size_t index,
-                                                       const std::function<void()>& whileWaiting) {
+                                                       const std::function<bool()>& whileWaiting) {
     std::unique_lock lock(m_mutex);
     Slot& slot = m_slots[index % m_window];
     while (slot.state != SlotState::Written) {
         if (m_resultReady.wait_for(lock, kPumpInterval, [&] { return slot.state == SlotState::Written; }))
             break;
         lock.unlock();
-        whileWaiting();
+        const bool goOn = whileWaiting();
         lock.lock();
+        if (!goOn) {
+            m_cancelled = true;
+            lock.unlock();
+            m_workerWake.notify_all();
+            m_extracted.notify_all();
+            m_bytesFree.notify_all();
+            return std::nullopt;
+        }
     }
     std::optional<PreparedExtraction> result = std::move(slot.result);
     slot.result.reset();
@@ -120,7 +143,11 @@ void ExtractionPool::writeReports() {
         // fill other slots, and the calling thread waits for this one.
         if (slot->result) {
             try {
-                slot->result->report = writeMadeReport(std::move(slot->report));
+                // A read that may pass is no result: the previous report stays.
+                const std::optional<Error>& why = slot->result->result.modelFileError;
+                slot->result->report = readFailureMayPass(why)
+                                           ? reportLeftAsItWas(m_folderText, slot->result->path, *why)
+                                           : writeMadeReport(std::move(slot->report));
             } catch (...) {
                 slot->result.reset();  // the calling thread writes it again and meets the failure
             }

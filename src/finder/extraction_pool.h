@@ -70,11 +70,16 @@ public:
     // The folder text the reports are written into.
     [[nodiscard]] const std::string& folderText() const { return m_folderText; }
 
+    // The workers the system gave (it may refuse threads under a process or
+    // memory limit); 0 leaves the whole list to the caller.
+    [[nodiscard]] std::size_t workers() const { return m_workers; }
+
     // The result for file `index`, which must be the next one not yet taken,
     // once its report is written; nullopt when its extraction failed.
     // `whileWaiting` runs, without the lock, every pump interval until the
-    // result is there.
-    std::optional<PreparedExtraction> take(std::size_t index, const std::function<void()>& whileWaiting);
+    // result is there; when it returns false the run is being stopped: no
+    // worker starts another file, and take gives nullopt at once.
+    std::optional<PreparedExtraction> take(std::size_t index, const std::function<bool()>& whileWaiting);
 
 private:
     enum class SlotState { Empty, Extracted, Written };
@@ -113,6 +118,7 @@ private:
     std::size_t m_next = 0;   // next file to claim
     std::size_t m_taken = 0;  // files taken by the calling thread
     bool m_cancelled = false;
+    std::size_t m_workers = 0;  // worker threads among m_threads (the writer is not one)
     std::vector<std::thread> m_threads;
 };
 

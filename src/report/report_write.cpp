@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "base/replace_file.h"
 #include "engine/path_text.h"
 #include "report/path_split.h"
-#include "report/replace_file.h"
 #include "report/report_path.h"
 
 namespace wurlo {
@@ -18,13 +18,21 @@ ReportToWrite makeReport(const std::string& folderText, const ReportContents& co
 
 ReportWrite writeMadeReport(ReportToWrite&& report) {
     ReportWrite written;
-    written.error = replaceFileContents(toFsPath(report.path), report.bytes);
+    written.status = replaceFileContents(toFsPath(report.path), report.bytes);
     written.path = std::move(report.path);
     return written;
 }
 
 ReportWrite writeReport(const std::string& folderText, const ReportContents& contents) {
     return writeMadeReport(makeReport(folderText, contents));
+}
+
+ReportWrite reportLeftAsItWas(const std::string& folderText, const std::string& modelFile, const Error& why) {
+    ReportWrite left;
+    left.path = reportPath(folderText, Zerlege(modelFile));
+    left.status = why;
+    left.left = true;
+    return left;
 }
 
 }  // namespace wurlo

@@ -220,7 +220,7 @@ TEST(ReadOnlyFile, OnlyARegularFileIsRead) {
     };
     const Row rows[] = {
         {"teil.prt.1", true, ErrorKind::Other, ""},
-        {"ordner.prt.1", false, ErrorKind::NotAFile, "is a folder"},
+        {"ordner.prt.1", false, ErrorKind::IsAFolder, "is a folder"},
         {"fehlt.prt.1", false, ErrorKind::NotFound, "no such file"},
         {"fehlt/tiefer.prt.1", false, ErrorKind::NotFound, "no such file"},
     };
