@@ -33,7 +33,7 @@ public:
         m_form.lastModelFileState = r.modelFileState;
         m_form.lastValueTypes = std::move(r.valueTypes);
         m_form.lastTableFallback = r.tableFallback;
-        m_form.lastModelFileError = r.modelFileError;
+        m_form.lastModelFileError = std::move(r.modelFileError);
         m_form.List_ergeb.items = std::move(r.List_ergeb);
         m_form.List_ASM.items = std::move(r.List_ASM);
         m_form.List_ergeb.ListIndex = -1;
@@ -112,17 +112,18 @@ void Form1::Parametersuche() {
 
     beginRun(*this);
     const std::string path = lbl_File;
-    const ModelFile file = readModelFileOrNoMemory(path, [this] { DoEvents(); });
-    const ExtractionInput input = extractionInput(path, List_param.items, file);
+    OpenedModelFile file = openModelFile(path, [this] { DoEvents(); });
     const ValueSource source = valueSource();
 
     FieldWriter writer(*this);
-    ExtractionResult result =
-        extractValues(input, source, [&](ExtractionStep, const ExtractionResult& soFar) {
+    ExtractionResult result = extractFile(
+        path, List_param.items, file,
+        [&](ExtractionStep, const ExtractionResult& soFar) {
             writer.show(soFar);
             DoEvents();
-        });
-    result.modelFileError = file.error;
+        },
+        source);
+    file.bytes.reset();
     finishRun(*this, writer, std::move(result));
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/extraction.h"
+#include "engine/model_file.h"
 #include "engine/value_source.h"
 #include "report/report_write.h"
 
@@ -37,10 +38,20 @@ struct PreparedExtraction {
     std::optional<ReportWrite> report;
 };
 
-// What the extraction of the model file at `path` works on: its bytes and
-// state, the names, and whether its extension makes it an assembly.
+// What the extraction of the model file at `path` works on: its bytes (read
+// on demand) and state, the names, and whether its extension makes it an
+// assembly.
 [[nodiscard]] ExtractionInput extractionInput(const std::string& path, std::vector<std::string> names,
-                                              const ModelFile& file);
+                                              OpenedModelFile& file);
+
+// The extraction of a file read on demand. When a read fails partway (the
+// file was cut short, an input/output error, no memory for a window), what
+// was computed is not the file's: the run is then the run of an unreadable
+// file, with the reason. A failed allocation anywhere in the extraction does
+// the same, so one file that needs too much memory never ends a batch.
+[[nodiscard]] ExtractionResult extractFile(const std::string& path, std::vector<std::string> names,
+                                           OpenedModelFile& file, const ExtractionProgress& progress = {},
+                                           ValueSource source = ValueSource::Text);
 
 // Reads the model file (engine/model_file.h); a failed allocation (a file
 // larger than the memory left) fails this file alone, as a read that may
@@ -49,6 +60,12 @@ struct PreparedExtraction {
                                                 const std::function<void()>& pump = {});
 
 [[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names,
+                                                   ValueSource source = ValueSource::Text);
+
+// The same on a file already opened (and perhaps read) for another reader,
+// so that the file is read once for both.
+[[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names,
+                                                   OpenedModelFile& file,
                                                    ValueSource source = ValueSource::Text);
 
 }  // namespace wurlo

@@ -12,6 +12,8 @@
 
 #include "engine/extraction.h"
 #include "engine/form1.h"
+#include "engine/model_file.h"
+#include "engine/prepared_extraction.h"
 #include "engine/table_values.h"
 #include "support/real_data.h"
 #include "support/temp_dir.h"
@@ -161,6 +163,27 @@ TEST_F(TableRun, RealFilesGiveTheTypedValuesAndSwitchingBackGivesTheTextCut) {
     run(file->string(), {"PART_TYPE", "SOURCE_DOC_TYPE"}, false);
     EXPECT_EQ(form.List_ergeb.items, textValues);
     EXPECT_TRUE(form.lastValueTypes.empty());
+}
+
+TEST(TableValues, AFileReadWindowByWindowGivesTheSameTableValues) {
+    WURLO_REQUIRE_REALDATA();
+    const auto file = test::realModelFile("mailbox.prt.6");
+    ASSERT_TRUE(file);
+    const std::vector<std::string> names{"PART_TYPE", "SOURCE_DOC_TYPE", "CAGE_CODE"};
+    OpenedModelFile whole = openModelFile(file->string());
+    // A window far smaller than the file, so the table reader needs the
+    // whole file copied together.
+    OpenedModelFile windowed = openModelFile(file->string(), {}, 4096);
+    ASSERT_TRUE(whole.bytes && windowed.bytes);
+    ASSERT_TRUE(whole.bytes->isWhole());
+    ASSERT_FALSE(windowed.bytes->isWhole());
+    const ExtractionResult a = extractFile(file->string(), names, whole, {}, ValueSource::Table);
+    const ExtractionResult b = extractFile(file->string(), names, windowed, {}, ValueSource::Table);
+    EXPECT_FALSE(a.tableFallback);
+    EXPECT_FALSE(b.tableFallback);
+    EXPECT_EQ(a.List_ergeb, (std::vector<std::string>{"Standard", "DOC", "34860"}));
+    EXPECT_EQ(b.List_ergeb, a.List_ergeb);
+    EXPECT_EQ(b.valueTypes, a.valueTypes);
 }
 
 }  // namespace
