@@ -5,10 +5,11 @@
 #include <random>
 #include <system_error>
 
-#include "engine/extraction.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
 #include "report/csv_table.h"
+#include "report/summary_table.h"
+#include "report/table_csv.h"
 
 namespace wurlo::cli {
 namespace {
@@ -23,21 +24,11 @@ std::string temporaryBeside(const std::string& target) {
 }  // namespace
 
 std::string summaryHeader(const std::vector<std::string>& names) {
-    std::vector<std::string> fields{"Datei"};
-    fields.insert(fields.end(), names.begin(), names.end());
-    fields.emplace_back("Bauteile");
-    return csvRow(fields);
+    return csvRow(summaryTableHeader(names));
 }
 
 std::string summaryRow(const Form1& form, const std::vector<std::string>& names, bool read) {
-    std::vector<std::string> fields{form.lbl_File};
-    const auto& values = form.List_ergeb.items;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        fields.push_back(i < values.size() ? values[i] : std::string());
-    const auto& lines = form.List_ASM.items;
-    const bool assembly = !lines.empty() && lines.front() == kAssemblyHeader;
-    fields.push_back(read && assembly ? std::to_string(lines.size() - 1) : std::string());
-    return csvRow(fields);
+    return csvTableRow(summaryTableRow(form, names, read));
 }
 
 CsvSummary::CsvSummary(std::string target, std::vector<std::string> names)

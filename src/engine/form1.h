@@ -17,6 +17,7 @@
 
 #include "engine/form_host.h"
 #include "engine/model_file.h"
+#include "table/result_table.h"
 
 namespace wurlo {
 
@@ -145,6 +146,12 @@ public:
     // file, or unreadable. Set by every run; the command-line tool takes its
     // exit status from it.
     ModelFileState lastModelFileState = ModelFileState::Missing;
+
+    // The summary of the window's last folder batch run (report/
+    // summary_table.h), one row per processed file, and how many runs have
+    // filled it, so that a view can tell a new run from the one it shows.
+    ResultTable batchTable;
+    int64_t batchTableRuns = 0;
 
     // ---- what the window (or a test, or the command-line tool) provides --
     // Never null; the default host pumps nothing and answers every question

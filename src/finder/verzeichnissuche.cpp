@@ -6,6 +6,7 @@
 #include "finder/batch_run.h"
 #include "finder/cfindfile.h"
 #include "finder/latest_versions.h"
+#include "report/summary_table.h"
 
 namespace wurlo {
 
@@ -87,12 +88,29 @@ BatchResult runDirectoryBatch(Form1& form, const std::function<void(int64_t)>& a
     return runDirectoryBatch(form, options);
 }
 
+namespace {
+
+// A batch run of the window, which keeps its summary table for the table
+// view. A refused run leaves the table of the run in progress alone.
+void runKeepingSummary(Form1& form) {
+    if (form.IsBusy()) return;
+    const std::vector<std::string> names = form.List_param.items;
+    form.batchTable = ResultTable{summaryTableHeader(names), {}};
+    ++form.batchTableRuns;
+    runDirectoryBatch(form, [&form, &names](int64_t) {
+        form.batchTable.rows.push_back(
+            summaryTableRow(form, names, form.lastModelFileState == ModelFileState::Read));
+    });
+}
+
+}  // namespace
+
 void Form1::Verzeichnissuche() {
-    runDirectoryBatch(*this);
+    runKeepingSummary(*this);
     // A timed start that came due during this run begins as soon as it ends.
     while (m_timedStartPending && !IsBusy()) {
         m_timedStartPending = false;
-        runDirectoryBatch(*this);
+        runKeepingSummary(*this);
     }
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+
+// A core ResultTable as a Qt item model for the table window: every cell's
+// text for display, numbers right-aligned. Rows may carry a look of their
+// own (an indentation of the first column, a mark for a row with a
+// problem), which only changes how they are shown, never their text.
+
+#include <QAbstractTableModel>
+#include <vector>
+
+#include "table/result_table.h"
+
+namespace wurlo::app {
+
+struct RowLook {
+    int indent = 0;       // steps the first column is indented by
+    bool marked = false;  // shown on a warning colour
+};
+
+class ResultTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // looks is empty or has one entry per row.
+    void setTable(ResultTable table, std::vector<RowLook> looks = {});
+    [[nodiscard]] const ResultTable& table() const { return m_table; }
+    [[nodiscard]] const TableCell& cell(int row, int column) const;
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    ResultTable m_table;
+    std::vector<RowLook> m_looks;
+};
+
+}  // namespace wurlo::app

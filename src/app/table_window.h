@@ -1,0 +1,118 @@
+#pragma once
+
+// The results table window ("Tabelle"): the current model's parameters and
+// components, or the summary of the last folder batch run, as a table that
+// can be sorted by any column, narrowed by a filter text, copied to the
+// clipboard as tab-separated text (Ctrl+C, with the header row) and saved
+// as CSV or as an Excel workbook. What is copied and saved is what the
+// table shows: the rows that pass the filter, in the order shown.
+//
+// The tables themselves come from the core; this window only shows them.
+// Its place and size are kept per user under "Tabelle.Geometry".
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "table/result_table.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class QTableView;
+
+namespace wurlo {
+class SettingsStore;
+}
+
+namespace wurlo::app {
+
+class ResultTableModel;
+class TableSortProxy;
+
+class TableWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum class View { Parameters = 0, Components = 1, Batch = 2 };
+
+    // Asks for the file to save to: caption, suggested path, file type
+    // filter; an empty answer cancels.
+    using SaveFileChooser = std::function<QString(const QString&, const QString&, const QString&)>;
+    using MessageHandler = std::function<void(const QString& text)>;
+
+    // store may be null; it must outlive the window.
+    explicit TableWindow(SettingsStore* store, QWidget* parent = nullptr);
+    ~TableWindow() override;
+
+    // Reads the model file's typed parameters and components; an empty path
+    // shows empty tables.
+    void showModel(const std::string& file);
+    void setBatchTable(const ResultTable& table);
+    void showView(View view);
+    [[nodiscard]] View currentView() const;
+
+    // The folder the save dialogs start in.
+    void setExportFolder(const QString& folder) { m_exportFolder = folder; }
+
+    // The table as shown: header and the filtered rows in their shown order.
+    [[nodiscard]] ResultTable shownTable() const;
+    // The selected cells (every row and column that holds one) as
+    // tab-separated text with the header row; all shown rows when nothing
+    // is selected.
+    [[nodiscard]] QString selectionText() const;
+    void copySelection();
+    void exportCsv();
+    void exportXlsx();
+
+    // Dialogs, replaceable for tests.
+    void setSaveFileChooser(SaveFileChooser chooser) { m_chooseFile = std::move(chooser); }
+    void setMessageHandler(MessageHandler handler) { m_message = std::move(handler); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void applyView();
+    void sortClicked(int column);
+    void updateCounts();
+    [[nodiscard]] QString suggestedName(const QString& extension) const;
+    [[nodiscard]] QString chooseTarget(const QString& caption, const QString& extension,
+                                       const QString& filter);
+    void restoreGeometry();
+    void saveGeometry();
+    [[nodiscard]] QSize fittingSize() const;
+
+    SettingsStore* m_store;
+    ResultTableModel* m_model = nullptr;
+    TableSortProxy* m_proxy = nullptr;
+    QTabBar* m_tabs = nullptr;
+    QLabel* m_source = nullptr;
+    QLineEdit* m_filter = nullptr;
+    QLabel* m_count = nullptr;
+    QTableView* m_view = nullptr;
+    QLabel* m_note = nullptr;
+    QPushButton* m_copy = nullptr;
+    QPushButton* m_csv = nullptr;
+    QPushButton* m_xlsx = nullptr;
+    QPushButton* m_close = nullptr;
+
+    std::string m_modelFile;
+    ResultTable m_parameters;
+    ResultTable m_components;
+    ResultTable m_batch;
+    std::string m_modelNote;
+    bool m_modelIsAssembly = false;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_placed = false;  // the geometry was set once
+    QString m_exportFolder;
+    SaveFileChooser m_chooseFile;
+    MessageHandler m_message;
+};
+
+}  // namespace wurlo::app
