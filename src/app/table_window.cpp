@@ -86,6 +86,7 @@ void TableWindow::build() {
     m_tabs->setTabToolTip(static_cast<int>(View::Batch),
                           QStringLiteral("Ergebnis des letzten Durchlaufs über ein Verzeichnis"));
     m_tabs->setExpanding(false);
+    m_tabs->setTabEnabled(static_cast<int>(View::Batch), false);
 
     m_source = new QLabel(this);
     m_source->setObjectName(QStringLiteral("sourceLabel"));
