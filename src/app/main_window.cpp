@@ -461,8 +461,8 @@ void MainWindow::refreshTableWindow(bool rereadModel) {
     m_tableViewPending = false;
     if (m_lastRunWasBatch && f.batchTableRuns > 0)
         m_table->showView(TableWindow::View::Batch);
-    else if (m_table->currentView() == TableWindow::View::Batch)
-        m_table->showView(TableWindow::View::Parameters);
+    else
+        m_table->showModelView();
 }
 
 void MainWindow::closeInfoWindow() {

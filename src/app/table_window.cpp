@@ -199,6 +199,13 @@ void TableWindow::setBatchTable(const ResultTable& table) {
     if (currentView() == View::Batch) applyView();
 }
 
+void TableWindow::showModelView() {
+    // Components that are being looked at stay in view for the next assembly.
+    if (currentView() == View::Components && m_modelIsAssembly) return;
+    const bool onlyComponents = m_parameters.rows.empty() && !m_components.rows.empty();
+    showView(onlyComponents ? View::Components : View::Parameters);
+}
+
 void TableWindow::showView(View view) {
     if (m_tabs->currentIndex() == static_cast<int>(view))
         applyView();
@@ -237,6 +244,13 @@ void TableWindow::applyView() {
     m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_view->resizeColumnsToContents();
     updateCounts();
+    // A window that still has the size it was given to fit grows to fit
+    // the new table; one the user sized keeps its size.
+    if (m_fitted && isVisible()) {
+        m_ownResize = true;
+        resize(size().expandedTo(fittingSize()));
+        m_ownResize = false;
+    }
 }
 
 void TableWindow::sortClicked(int column) {
@@ -380,6 +394,11 @@ void TableWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
+void TableWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!m_ownResize && isVisible()) m_fitted = false;
+}
+
 void TableWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (!event->spontaneous()) saveGeometry();
@@ -396,7 +415,10 @@ void TableWindow::restoreGeometry() {
             resize(size);
         return;
     }
+    m_ownResize = true;
     resize(fittingSize());
+    m_ownResize = false;
+    m_fitted = true;
 }
 
 void TableWindow::saveGeometry() {

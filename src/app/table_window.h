@@ -51,6 +51,9 @@ public:
     void showModel(const std::string& file);
     void setBatchTable(const ResultTable& table);
     void showView(View view);
+    // The model's parameters, or its components when it has only those or
+    // they are in view already.
+    void showModelView();
     [[nodiscard]] View currentView() const;
 
     // The folder the save dialogs start in.
@@ -73,6 +76,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -109,7 +113,9 @@ private:
     bool m_modelIsAssembly = false;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    bool m_placed = false;  // the geometry was set once
+    bool m_placed = false;     // the geometry was set once
+    bool m_fitted = false;     // the size is the fitted one, not the user's
+    bool m_ownResize = false;  // a resize of the window's own is going on
     QString m_exportFolder;
     SaveFileChooser m_chooseFile;
     MessageHandler m_message;
