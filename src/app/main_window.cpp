@@ -442,7 +442,9 @@ void MainWindow::followRunsInTable() {
         m_tableViewPending = true;
     }
     m_seenFile = f.lbl_File;
-    if (m_table && m_table->isVisible()) refreshTableWindow(false);
+    // A batch run in progress is shown when it ends: handlers that run
+    // during it (the clock ticks every second) would copy its table anew.
+    if (m_table && m_table->isVisible() && !f.IsBatchRunning()) refreshTableWindow(false);
 }
 
 void MainWindow::refreshTableWindow(bool rereadModel) {

@@ -16,26 +16,26 @@ const TableCell& emptyCell() {
 
 }  // namespace
 
-void ResultTableModel::setTable(ResultTable table, std::vector<RowLook> looks) {
+void ResultTableModel::setTable(std::shared_ptr<const ResultTable> table, std::vector<RowLook> looks) {
     beginResetModel();
-    m_table = std::move(table);
-    m_looks = looks.size() == m_table.rows.size() ? std::move(looks) : std::vector<RowLook>{};
+    m_table = table ? std::move(table) : std::make_shared<ResultTable>();
+    m_looks = looks.size() == m_table->rows.size() ? std::move(looks) : std::vector<RowLook>{};
     endResetModel();
 }
 
 const TableCell& ResultTableModel::cell(int row, int column) const {
-    if (row < 0 || column < 0 || static_cast<std::size_t>(row) >= m_table.rows.size()) return emptyCell();
-    const auto& cells = m_table.rows[static_cast<std::size_t>(row)];
+    if (row < 0 || column < 0 || static_cast<std::size_t>(row) >= m_table->rows.size()) return emptyCell();
+    const auto& cells = m_table->rows[static_cast<std::size_t>(row)];
     return static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)]
                                                            : emptyCell();
 }
 
 int ResultTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_table.rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_table->rows.size());
 }
 
 int ResultTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_table.header.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_table->header.size());
 }
 
 QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
@@ -66,8 +66,8 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
 QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
-    if (section < 0 || static_cast<std::size_t>(section) >= m_table.header.size()) return {};
-    return toQtDisplay(m_table.header[static_cast<std::size_t>(section)]);
+    if (section < 0 || static_cast<std::size_t>(section) >= m_table->header.size()) return {};
+    return toQtDisplay(m_table->header[static_cast<std::size_t>(section)]);
 }
 
 }  // namespace wurlo::app

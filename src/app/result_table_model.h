@@ -6,6 +6,7 @@
 // problem), which only changes how they are shown, never their text.
 
 #include <QAbstractTableModel>
+#include <memory>
 #include <vector>
 
 #include "table/result_table.h"
@@ -22,9 +23,10 @@ class ResultTableModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // looks is empty or has one entry per row.
-    void setTable(ResultTable table, std::vector<RowLook> looks = {});
-    [[nodiscard]] const ResultTable& table() const { return m_table; }
+    // The table is shared with whoever made it, so that a large table is
+    // not copied for each view; looks is empty or has one entry per row.
+    void setTable(std::shared_ptr<const ResultTable> table, std::vector<RowLook> looks = {});
+    [[nodiscard]] const ResultTable& table() const { return *m_table; }
     [[nodiscard]] const TableCell& cell(int row, int column) const;
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
@@ -33,7 +35,7 @@ public:
     [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    ResultTable m_table;
+    std::shared_ptr<const ResultTable> m_table = std::make_shared<ResultTable>();
     std::vector<RowLook> m_looks;
 };
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -39,6 +40,10 @@ namespace {
 
 constexpr const char* kGeometryKey = "Tabelle.Geometry";
 constexpr int kFittedRows = 20;  // rows a fresh window shows at most
+// Up to this many rows the filter follows every key; a larger table is
+// filtered once typing has paused for the delay.
+constexpr int kRowsFilteredAtOnce = 20000;
+constexpr int kFilterDelayMs = 250;
 const QSize kMinimumSize(560, 360);
 
 QString rowsText(qsizetype count) {
@@ -74,6 +79,7 @@ TableWindow::~TableWindow() = default;
 
 void TableWindow::build() {
     m_model = new ResultTableModel(this);
+    m_batch = std::make_shared<const ResultTable>();
     m_proxy = new TableSortProxy(m_model, this);
 
     m_tabs = new QTabBar(this);
@@ -156,10 +162,22 @@ void TableWindow::build() {
     layout->addLayout(buttonRow);
 
     connect(m_tabs, &QTabBar::currentChanged, this, [this] { applyView(); });
-    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_proxy->setFilterText(text);
+    m_filterDelay.setSingleShot(true);
+    m_filterDelay.setInterval(kFilterDelayMs);
+    const auto filterNow = [this] {
+        m_filterDelay.stop();
+        m_proxy->setFilterText(m_filter->text());
         updateCounts();
+    };
+    connect(&m_filterDelay, &QTimer::timeout, this, filterNow);
+    connect(m_filter, &QLineEdit::textChanged, this, [this, filterNow] {
+        if (m_model->rowCount() > kRowsFilteredAtOnce)
+            m_filterDelay.start();
+        else
+            filterNow();
     });
+    auto* closeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(closeKey, &QShortcut::activated, this, &QWidget::close);
     connect(header, &QHeaderView::sectionClicked, this, &TableWindow::sortClicked);
     connect(m_copy, &QPushButton::clicked, this, &TableWindow::copySelection);
     connect(m_csv, &QPushButton::clicked, this, &TableWindow::exportCsv);
@@ -182,8 +200,8 @@ void TableWindow::showModel(const std::string& file) {
             m_modelNote = "Die Datei konnte nicht gelesen werden.";
         }
     }
-    m_parameters = typed::parameterTable(model);
-    m_components = typed::componentTable(model);
+    m_parameters = std::make_shared<const ResultTable>(typed::parameterTable(model));
+    m_components = std::make_shared<const ResultTable>(typed::componentTable(model));
     m_modelIsAssembly = model.isAssembly();
     m_tabs->setTabEnabled(static_cast<int>(View::Components), m_modelIsAssembly);
     if (currentView() == View::Components && !m_modelIsAssembly) {
@@ -194,15 +212,15 @@ void TableWindow::showModel(const std::string& file) {
 }
 
 void TableWindow::setBatchTable(const ResultTable& table) {
-    m_batch = table;
-    m_tabs->setTabEnabled(static_cast<int>(View::Batch), !m_batch.header.empty());
+    m_batch = std::make_shared<const ResultTable>(table);
+    m_tabs->setTabEnabled(static_cast<int>(View::Batch), !m_batch->header.empty());
     if (currentView() == View::Batch) applyView();
 }
 
 void TableWindow::showModelView() {
     // Components that are being looked at stay in view for the next assembly.
     if (currentView() == View::Components && m_modelIsAssembly) return;
-    const bool onlyComponents = m_parameters.rows.empty() && !m_components.rows.empty();
+    const bool onlyComponents = m_parameters->rows.empty() && !m_components->rows.empty();
     showView(onlyComponents ? View::Components : View::Parameters);
 }
 
@@ -234,7 +252,7 @@ void TableWindow::applyView() {
         case View::Batch:
             m_model->setTable(m_batch);
             m_source->setText(QStringLiteral("Letzter Durchlauf über ein Verzeichnis: ") +
-                              QStringLiteral("%1 Dateien").arg(m_batch.rows.size()));
+                              QStringLiteral("%1 Dateien").arg(m_batch->rows.size()));
             m_note->clear();
             break;
     }

@@ -11,8 +11,10 @@
 // Its place and size are kept per user under "Tabelle.Geometry".
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "table/result_table.h"
@@ -106,9 +108,9 @@ private:
     QPushButton* m_close = nullptr;
 
     std::string m_modelFile;
-    ResultTable m_parameters;
-    ResultTable m_components;
-    ResultTable m_batch;
+    std::shared_ptr<const ResultTable> m_parameters;
+    std::shared_ptr<const ResultTable> m_components;
+    std::shared_ptr<const ResultTable> m_batch;
     std::string m_modelNote;
     bool m_modelIsAssembly = false;
     int m_sortColumn = -1;
@@ -117,6 +119,7 @@ private:
     bool m_fitted = false;     // the size is the fitted one, not the user's
     bool m_ownResize = false;  // a resize of the window's own is going on
     QString m_exportFolder;
+    QTimer m_filterDelay;  // a large table is filtered once typing pauses
     SaveFileChooser m_chooseFile;
     MessageHandler m_message;
 };

@@ -384,6 +384,15 @@ void TableWindowTest::filterNarrowsTheRowsWhateverTheCase() {
     filter->clear();
     QCOMPARE(shownColumn(view, 0).size(), 5);
     QCOMPARE(count->text(), QStringLiteral("5 Zeilen"));
+
+    // A large table is filtered once typing pauses, and then surely.
+    ResultTable large;
+    large.header = {"Datei"};
+    for (int i = 0; i < 50000; ++i)
+        large.rows.push_back({TableCell::ofText("teil_" + std::to_string(i) + ".prt.1")});
+    table.setBatchTable(large);
+    QTest::keyClicks(filter, QStringLiteral("_4999"));
+    QTRY_COMPARE(count->text(), QStringLiteral("11 von 50000 Zeilen"));
 }
 
 void TableWindowTest::ctrlCCopiesTheSelectedCellsWithTheHeader() {
