@@ -416,6 +416,7 @@ void MainWindow::showTableWindow() {
     if (m_unloaded) return;
     if (!m_table) {
         m_table = new TableWindow(m_form.store);
+        m_table->setFirstPlace(frameGeometry());
         m_tableViewPending = true;
     }
     // Opening reads the model again: it may have been saved meanwhile.

@@ -6,8 +6,10 @@
 // value and before texts, texts in natural order (x.prt.9 before x.prt.10),
 // empty cells last; rows that compare equal keep the table's order.
 
+#include <QCollator>
 #include <QSortFilterProxyModel>
 #include <QString>
+#include <vector>
 
 namespace wurlo::app {
 
@@ -19,6 +21,7 @@ public:
     explicit TableSortProxy(ResultTableModel* source, QObject* parent = nullptr);
 
     void setFilterText(const QString& text);
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     [[nodiscard]] const QString& filterText() const { return m_filter; }
 
 protected:
@@ -28,6 +31,10 @@ protected:
 private:
     ResultTableModel* m_source;
     QString m_filter;
+    QCollator m_collator;
+    // The sort keys of the sorted column's texts, one per source row, made
+    // once per sort so that comparing two rows costs no conversion.
+    std::vector<QCollatorSortKey> m_keys;
 };
 
 }  // namespace wurlo::app

@@ -437,6 +437,18 @@ void TableWindow::restoreGeometry() {
     resize(fittingSize());
     m_ownResize = false;
     m_fitted = true;
+    if (m_firstPlace.isValid()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(m_firstPlace.center());
+        if (const QScreen* s = QGuiApplication::screenAt(m_firstPlace.center())) {
+            const QRect free = s->availableGeometry();
+            frame.moveLeft(
+                std::clamp(frame.left(), free.left(), std::max(free.left(), free.right() - frame.width())));
+            frame.moveTop(
+                std::clamp(frame.top(), free.top(), std::max(free.top(), free.bottom() - frame.height())));
+        }
+        move(frame.topLeft());
+    }
 }
 
 void TableWindow::saveGeometry() {

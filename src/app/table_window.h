@@ -10,6 +10,7 @@
 // The tables themselves come from the core; this window only shows them.
 // Its place and size are kept per user under "Tabelle.Geometry".
 
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -57,6 +58,10 @@ public:
     // they are in view already.
     void showModelView();
     [[nodiscard]] View currentView() const;
+
+    // Where a window without a kept place first opens: centred on this
+    // rectangle (the main window's frame), within its screen.
+    void setFirstPlace(const QRect& around) { m_firstPlace = around; }
 
     // The folder the save dialogs start in.
     void setExportFolder(const QString& folder) { m_exportFolder = folder; }
@@ -119,6 +124,7 @@ private:
     bool m_fitted = false;     // the size is the fitted one, not the user's
     bool m_ownResize = false;  // a resize of the window's own is going on
     QString m_exportFolder;
+    QRect m_firstPlace;
     QTimer m_filterDelay;  // a large table is filtered once typing pauses
     SaveFileChooser m_chooseFile;
     MessageHandler m_message;

@@ -350,6 +350,16 @@ void TableWindowTest::sortByAColumnGoesUpDownAndBack() {
     // Turning to another view and back starts in the table's order.
     table.setBatchTable(crafted());
     QCOMPARE(shownColumn(view, 0), original);
+
+    // Umlauts sort beside their vowel, not after Z.
+    ResultTable names;
+    names.header = {"Name"};
+    for (const char* name : {"ZAHNRAD", "öse", "ÖLSCHRAUBE", "OBERTEIL", "Ärmel", "AXT"})
+        names.rows.push_back({TableCell::ofText(name)});
+    table.setBatchTable(names);
+    clickHeader(view, 0);
+    QCOMPARE(shownColumn(view, 0), (QStringList{"Ärmel", "AXT", "OBERTEIL", QStringLiteral("ÖLSCHRAUBE"),
+                                                QStringLiteral("öse"), "ZAHNRAD"}));
 }
 
 void TableWindowTest::filterNarrowsTheRowsWhateverTheCase() {
