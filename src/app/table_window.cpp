@@ -31,6 +31,7 @@
 #include "report/table_csv.h"
 #include "table/tab_separated.h"
 #include "table/table_xlsx.h"
+#include "typed/typed_note.h"
 #include "typed/typed_reader.h"
 #include "typed/typed_tables.h"
 

@@ -24,11 +24,11 @@ std::string temporaryBeside(const std::string& target) {
 }  // namespace
 
 std::string summaryHeader(const std::vector<std::string>& names) {
-    return csvRow(summaryTableHeader(names));
+    return csvRow(wurlo::summaryHeader(names));
 }
 
 std::string summaryRow(const Form1& form, const std::vector<std::string>& names, bool read) {
-    return csvTableRow(summaryTableRow(form, names, read));
+    return csvTableRow(summaryCells(form, names, read));
 }
 
 CsvSummary::CsvSummary(std::string target, std::vector<std::string> names)

@@ -95,11 +95,11 @@ namespace {
 void runKeepingSummary(Form1& form) {
     if (form.IsBusy()) return;
     const std::vector<std::string> names = form.List_param.items;
-    form.batchTable = ResultTable{summaryTableHeader(names), {}};
+    form.batchTable = summaryTable(names);
     ++form.batchTableRuns;
     runDirectoryBatch(form, [&form, &names](int64_t) {
         form.batchTable.rows.push_back(
-            summaryTableRow(form, names, form.lastModelFileState == ModelFileState::Read));
+            summaryCells(form, names, form.lastModelFileState == ModelFileState::Read));
     });
 }
 

@@ -5,14 +5,18 @@
 
 namespace wurlo {
 
-std::vector<std::string> summaryTableHeader(const std::vector<std::string>& names) {
+std::vector<std::string> summaryHeader(const std::vector<std::string>& names) {
     std::vector<std::string> header{"Datei"};
     header.insert(header.end(), names.begin(), names.end());
     header.emplace_back("Bauteile");
     return header;
 }
 
-std::vector<TableCell> summaryTableRow(const Form1& form, const std::vector<std::string>& names, bool read) {
+ResultTable summaryTable(const std::vector<std::string>& names) {
+    return ResultTable{summaryHeader(names), {}};
+}
+
+std::vector<TableCell> summaryCells(const Form1& form, const std::vector<std::string>& names, bool read) {
     std::vector<TableCell> row{TableCell::ofText(form.lbl_File)};
     const auto& values = form.List_ergeb.items;
     for (std::size_t i = 0; i < names.size(); ++i)

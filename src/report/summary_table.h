@@ -16,12 +16,15 @@ namespace wurlo {
 
 class Form1;
 
-[[nodiscard]] std::vector<std::string> summaryTableHeader(const std::vector<std::string>& names);
+[[nodiscard]] std::vector<std::string> summaryHeader(const std::vector<std::string>& names);
+
+// An empty summary with its header; add rows with summaryCells.
+[[nodiscard]] ResultTable summaryTable(const std::vector<std::string>& names);
 
 // The row of the file a run has just processed, from the record; `read` says
 // whether the model file could be read. Always one cell per header column:
 // a name without a value gets an empty cell.
-[[nodiscard]] std::vector<TableCell> summaryTableRow(const Form1& form, const std::vector<std::string>& names,
-                                                     bool read);
+[[nodiscard]] std::vector<TableCell> summaryCells(const Form1& form, const std::vector<std::string>& names,
+                                                  bool read);
 
 }  // namespace wurlo

@@ -4,9 +4,7 @@
 
 namespace wurlo::typed {
 
-namespace {
-
-TableCell valueCell(const TypedParameter& p) {
+TableCell parameterValueCell(const TypedParameter& p) {
     if (!p.decoded) return TableCell::ofText("- nicht lesbar -");
     switch (p.type) {
         case ParamType::Real:
@@ -24,9 +22,7 @@ TableCell valueCell(const TypedParameter& p) {
     return TableCell::empty();
 }
 
-}  // namespace
-
-const char* paramTypeNameGerman(ParamType type) {
+const char* paramTypeLabel(ParamType type) {
     switch (type) {
         case ParamType::String:
             return "Text";
@@ -44,7 +40,7 @@ const char* paramTypeNameGerman(ParamType type) {
     return "unbekannt";
 }
 
-const char* componentKindNameGerman(ComponentKind kind) {
+const char* componentKindLabel(ComponentKind kind) {
     switch (kind) {
         case ComponentKind::Part:
             return "Teil";
@@ -61,21 +57,21 @@ ResultTable parameterTable(const TypedModel& model) {
     table.header = {"Name", "Typ", "Wert"};
     for (const TypedParameter& p : model.parameters)
         table.rows.push_back(
-            {TableCell::ofText(p.name), TableCell::ofText(paramTypeNameGerman(p.type)), valueCell(p)});
+            {TableCell::ofText(p.name), TableCell::ofText(paramTypeLabel(p.type)), parameterValueCell(p)});
     return table;
 }
 
 ResultTable componentTable(const TypedModel& model) {
     ResultTable table;
-    table.header = {"Name", "Art", "Anzahl"};
+    table.header = {"Bauteil", "Art", "Anzahl"};
     std::vector<std::size_t> counts;
     std::unordered_map<std::string, std::size_t> rowOf;  // kind and name -> row
     for (const Component& c : model.components) {
         const std::string key = std::to_string(static_cast<int>(c.kind)) + '\n' + c.name;
         const auto [it, added] = rowOf.emplace(key, table.rows.size());
         if (added) {
-            table.rows.push_back({TableCell::ofText(c.name),
-                                  TableCell::ofText(componentKindNameGerman(c.kind)), TableCell::empty()});
+            table.rows.push_back({TableCell::ofText(c.name), TableCell::ofText(componentKindLabel(c.kind)),
+                                  TableCell::empty()});
             counts.push_back(0);
         }
         ++counts[it->second];
@@ -83,21 +79,6 @@ ResultTable componentTable(const TypedModel& model) {
     for (std::size_t i = 0; i < counts.size(); ++i)
         table.rows[i][2] = TableCell::ofNumber(static_cast<double>(counts[i]), std::to_string(counts[i]));
     return table;
-}
-
-std::string typedModelNote(const TypedModel& model) {
-    std::string note;
-    const auto add = [&note](const char* sentence) {
-        if (!note.empty()) note += ' ';
-        note += sentence;
-    };
-    if (!model.tableFound)
-        add("Die Datei hat keine lesbare Parametertabelle.");
-    else if (!model.complete)
-        add("Die Parametertabelle ist unvollständig.");
-    if (model.isAssembly() && !model.componentsComplete)
-        add("Die Bauteilliste ist möglicherweise unvollständig.");
-    return note;
 }
 
 }  // namespace wurlo::typed

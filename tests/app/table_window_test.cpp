@@ -245,7 +245,7 @@ void TableWindowTest::assemblyListsComponentsWithKindAndCount() {
     QVERIFY(tabs->isTabEnabled(static_cast<int>(View::Components)));
     tabs->setCurrentIndex(static_cast<int>(View::Components));
     auto* view = in<QTableView>(table, "tableView");
-    QCOMPARE(headerOf(view), (QStringList{"Name", "Art", "Anzahl"}));
+    QCOMPARE(headerOf(view), (QStringList{"Bauteil", "Art", "Anzahl"}));
     const QList<QStringList> rows = shownRows(view);
     QCOMPARE(rows.size(), 12);
     QCOMPARE(rows.front(), (QStringList{"GEHAEUSE_UNTERTEIL", "Teil", "1"}));

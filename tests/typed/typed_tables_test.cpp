@@ -79,7 +79,7 @@ TEST(TypedTables, ComponentsAreCountedPerNameAndKindInOrderOfFirstRecord) {
                         {"BOLZEN", ComponentKind::Part},    {"bolzen", ComponentKind::Part},
                         {"RAETSEL", ComponentKind::Unknown}};
     const ResultTable table = componentTable(model);
-    EXPECT_EQ(table.header, (std::vector<std::string>{"Name", "Art", "Anzahl"}));
+    EXPECT_EQ(table.header, (std::vector<std::string>{"Bauteil", "Art", "Anzahl"}));
     std::vector<std::vector<std::string>> rows;
     for (const auto& row : table.rows) rows.push_back({row[0].text, row[1].text, row[2].text});
     EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"BOLZEN", "Teil", "3"},
@@ -90,34 +90,6 @@ TEST(TypedTables, ComponentsAreCountedPerNameAndKindInOrderOfFirstRecord) {
     EXPECT_EQ(table.rows[0][2].kind, TableCell::Kind::Number);
     EXPECT_EQ(table.rows[0][2].number, 3);
     EXPECT_TRUE(componentTable(TypedModel{}).rows.empty());
-}
-
-TEST(TypedTables, NoteSaysWhatTheReaderCouldNotRead) {
-    struct Row {
-        const char* name;
-        const char* type;
-        bool found, complete, componentsComplete;
-        const char* note;
-    };
-    const Row rows[] = {
-        {"everything read", "PART", true, true, true, ""},
-        {"no table", "PART", false, false, true, "Die Datei hat keine lesbare Parametertabelle."},
-        {"table cut short", "PART", true, false, true, "Die Parametertabelle ist unvollständig."},
-        {"components of a part never count", "PART", true, true, false, ""},
-        {"components may be incomplete", "ASSEMBLY", true, true, false,
-         "Die Bauteilliste ist möglicherweise unvollständig."},
-        {"both", "ASSEMBLY", true, false, false,
-         "Die Parametertabelle ist unvollständig. Die Bauteilliste ist möglicherweise unvollständig."},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        TypedModel model;
-        model.modelType = row.type;
-        model.tableFound = row.found;
-        model.complete = row.complete;
-        model.componentsComplete = row.componentsComplete;
-        EXPECT_EQ(typedModelNote(model), row.note);
-    }
 }
 
 }  // namespace
