@@ -16,8 +16,10 @@ const TableCell& emptyCell() {
 
 }  // namespace
 
-void ResultTableModel::setTable(std::shared_ptr<const ResultTable> table, std::vector<RowLook> looks) {
+void ResultTableModel::setTable(std::shared_ptr<const ResultTable> table, std::vector<RowLook> looks,
+                                int indentedColumn) {
     beginResetModel();
+    m_indentedColumn = indentedColumn;
     m_table = table ? std::move(table) : std::make_shared<ResultTable>();
     m_looks = looks.size() == m_table->rows.size() ? std::move(looks) : std::vector<RowLook>{};
     endResetModel();
@@ -46,7 +48,7 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole: {
             // File names may hold any bytes; they are shown readably.
             QString text = toQtDisplay(c.text);
-            if (index.column() == 0 && look.indent > 0)
+            if (index.column() == m_indentedColumn && look.indent > 0)
                 text.prepend(QString(look.indent * 4, QLatin1Char(' ')));
             return text;
         }

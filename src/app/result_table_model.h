@@ -2,8 +2,8 @@
 
 // A core ResultTable as a Qt item model for the table window: every cell's
 // text for display, numbers right-aligned. Rows may carry a look of their
-// own (an indentation of the first column, a mark for a row with a
-// problem), which only changes how they are shown, never their text.
+// own (an indentation of one column, a mark for a row with a problem),
+// which only changes how they are shown, never their text.
 
 #include <QAbstractTableModel>
 #include <memory>
@@ -14,7 +14,7 @@
 namespace wurlo::app {
 
 struct RowLook {
-    int indent = 0;       // steps the first column is indented by
+    int indent = 0;       // steps the indented column is indented by
     bool marked = false;  // shown on a warning colour
 };
 
@@ -25,7 +25,8 @@ public:
 
     // The table is shared with whoever made it, so that a large table is
     // not copied for each view; looks is empty or has one entry per row.
-    void setTable(std::shared_ptr<const ResultTable> table, std::vector<RowLook> looks = {});
+    void setTable(std::shared_ptr<const ResultTable> table, std::vector<RowLook> looks = {},
+                  int indentedColumn = 0);
     [[nodiscard]] const ResultTable& table() const { return *m_table; }
     [[nodiscard]] const TableCell& cell(int row, int column) const;
 
@@ -37,6 +38,7 @@ public:
 private:
     std::shared_ptr<const ResultTable> m_table = std::make_shared<ResultTable>();
     std::vector<RowLook> m_looks;
+    int m_indentedColumn = 0;
 };
 
 }  // namespace wurlo::app
