@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -353,47 +354,60 @@ QString TableWindow::suggestedName(const QString& extension) const {
     return QStringLiteral("Verzeichnis") + extension;
 }
 
+QString TableWindow::askForFile(const QString& caption, const QString& suggested, const QString& filter) {
+    if (m_chooseFile) return m_chooseFile(caption, suggested, filter);
+    QFileDialog dialog(this, caption, suggested, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The window asks about an existing file itself, in its own message box.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Speichern"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
+}
+
 QString TableWindow::chooseTarget(const QString& caption, const QString& extension, const QString& filter) {
     const QString folder = m_exportFolder.isEmpty() ? QDir::homePath() : m_exportFolder;
-    const QString suggested = QDir(folder).filePath(suggestedName(extension));
-    QString target = m_chooseFile ? m_chooseFile(caption, suggested, filter)
-                                  : QFileDialog::getSaveFileName(this, caption, suggested, filter);
-    if (!target.isEmpty() && !target.endsWith(extension, Qt::CaseInsensitive)) target += extension;
+    QString target = askForFile(caption, QDir(folder).filePath(suggestedName(extension)), filter);
+    if (target.isEmpty()) return {};
+    if (!target.endsWith(extension, Qt::CaseInsensitive)) target += extension;
+    if (QFileInfo::exists(target) && !QFileInfo(target).isDir() &&
+        tell(QStringLiteral("Die Datei ist schon vorhanden:\n") + target +
+                 QStringLiteral("\nSoll sie ersetzt werden?"),
+             MsgBoxButtons::YesNo) != MsgBoxResult::Yes)
+        return {};
     return target;
 }
 
-void TableWindow::exportCsv() {
-    const QString target = chooseTarget(QStringLiteral("Tabelle als CSV speichern"), QStringLiteral(".csv"),
-                                        QStringLiteral("CSV-Dateien (*.csv)"));
+MsgBoxResult TableWindow::tell(const QString& text, MsgBoxButtons buttons) {
+    return m_message ? m_message(text, buttons) : AppHost::showMessageBox(this, text, buttons);
+}
+
+void TableWindow::exportWith(
+    const QString& caption, const QString& extension, const QString& filter,
+    const std::function<Status(const ResultTable&, const std::filesystem::path&)>& write) {
+    const QString target = chooseTarget(caption, extension, filter);
     if (target.isEmpty()) return;
-    const Status written = writeTableCsv(shownTable(), toFsPath(fromQt(target)));
+    const Status written = write(shownTable(), toFsPath(fromQt(target)));
     if (!written) {
-        const QString text = toQt(tableNotSavedMessage(fromQt(target), written.error()));
-        if (m_message)
-            m_message(text);
-        else
-            AppHost::showMessageBox(this, text, MsgBoxButtons::OK);
+        tell(toQt(tableNotSavedMessage(fromQt(target), written.error())), MsgBoxButtons::OK);
         return;
     }
     m_note->setText(QStringLiteral("Gespeichert: ") + target);
     m_note->show();
 }
 
+void TableWindow::exportCsv() {
+    exportWith(QStringLiteral("Tabelle als CSV speichern"), QStringLiteral(".csv"),
+               QStringLiteral("CSV-Dateien (*.csv)"), writeTableCsv);
+}
+
 void TableWindow::exportXlsx() {
-    const QString target = chooseTarget(QStringLiteral("Tabelle als Excel-Datei speichern"),
-                                        QStringLiteral(".xlsx"), QStringLiteral("Excel-Dateien (*.xlsx)"));
-    if (target.isEmpty()) return;
-    const Status written = writeTableXlsx(shownTable(), toFsPath(fromQt(target)));
-    if (!written) {
-        const QString text = toQt(tableNotSavedMessage(fromQt(target), written.error()));
-        if (m_message)
-            m_message(text);
-        else
-            AppHost::showMessageBox(this, text, MsgBoxButtons::OK);
-        return;
-    }
-    m_note->setText(QStringLiteral("Gespeichert: ") + target);
-    m_note->show();
+    exportWith(QStringLiteral("Tabelle als Excel-Datei speichern"), QStringLiteral(".xlsx"),
+               QStringLiteral("Excel-Dateien (*.xlsx)"), writeTableXlsx);
 }
 
 bool TableWindow::eventFilter(QObject* watched, QEvent* event) {

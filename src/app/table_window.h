@@ -14,10 +14,13 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "base/error.h"
+#include "engine/form_host.h"
 #include "table/result_table.h"
 
 class QLabel;
@@ -43,7 +46,8 @@ public:
     // Asks for the file to save to: caption, suggested path, file type
     // filter; an empty answer cancels.
     using SaveFileChooser = std::function<QString(const QString&, const QString&, const QString&)>;
-    using MessageHandler = std::function<void(const QString& text)>;
+    // A message box or question (title "Wurlo", no icon); the default shows it.
+    using MessageHandler = std::function<MsgBoxResult(const QString& text, MsgBoxButtons buttons)>;
 
     // store may be null; it must outlive the window.
     explicit TableWindow(SettingsStore* store, QWidget* parent = nullptr);
@@ -94,6 +98,10 @@ private:
     [[nodiscard]] QString suggestedName(const QString& extension) const;
     [[nodiscard]] QString chooseTarget(const QString& caption, const QString& extension,
                                        const QString& filter);
+    [[nodiscard]] QString askForFile(const QString& caption, const QString& suggested, const QString& filter);
+    MsgBoxResult tell(const QString& text, MsgBoxButtons buttons);
+    void exportWith(const QString& caption, const QString& extension, const QString& filter,
+                    const std::function<Status(const ResultTable&, const std::filesystem::path&)>& write);
     void restoreGeometry();
     void saveGeometry();
     [[nodiscard]] QSize fittingSize() const;

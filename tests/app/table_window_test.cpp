@@ -122,9 +122,20 @@ private:
     std::unique_ptr<QtSettingsStore> m_store;
     std::unique_ptr<WindowUnderTest> m_w;
     std::unique_ptr<QTemporaryDir> m_files;
+    MsgBoxResult answer(const QString& text, MsgBoxButtons buttons) {
+        m_messages << text;
+        if (buttons == MsgBoxButtons::OK) return MsgBoxResult::OK;
+        if (m_answers.isEmpty()) {
+            qWarning("unexpected question: %s", qPrintable(text));
+            return MsgBoxResult::No;
+        }
+        return m_answers.takeFirst();
+    }
+
     QStringList m_messages;
-    QList<QStringList> m_dialogs;  // caption, suggested path, filter
-    QString m_saveAs;              // the answer of the save dialog
+    QList<MsgBoxResult> m_answers;  // for the next questions, in order
+    QList<QStringList> m_dialogs;   // caption, suggested path, filter
+    QString m_saveAs;               // the answer of the save dialog
 };
 
 void TableWindowTest::initTestCase() {
@@ -159,7 +170,8 @@ app::TableWindow* TableWindowTest::openTable() {
     QTest::mouseClick(m_w->find<QPushButton>("cmd_tabelle"), Qt::LeftButton);
     app::TableWindow* table = m_w->window().tableWindow();
     if (!table) return nullptr;
-    table->setMessageHandler([this](const QString& text) { m_messages << text; });
+    table->setMessageHandler(
+        [this](const QString& text, MsgBoxButtons buttons) { return answer(text, buttons); });
     table->setSaveFileChooser(
         [this](const QString& caption, const QString& suggested, const QString& filter) {
             m_dialogs << QStringList{caption, suggested, filter};
@@ -441,7 +453,8 @@ void TableWindowTest::ctrlCCopiesTheSelectedCellsWithTheHeader() {
 
 void TableWindowTest::csvExportWritesWhatIsShownAndSaysWhenItCannot() {
     app::TableWindow table(nullptr);
-    table.setMessageHandler([this](const QString& text) { m_messages << text; });
+    table.setMessageHandler(
+        [this](const QString& text, MsgBoxButtons buttons) { return answer(text, buttons); });
     table.setSaveFileChooser([this](const QString&, const QString&, const QString&) { return m_saveAs; });
     table.setBatchTable(crafted());
     table.showView(View::Batch);
@@ -473,7 +486,8 @@ void TableWindowTest::csvExportWritesWhatIsShownAndSaysWhenItCannot() {
 
 void TableWindowTest::xlsxExportGoesThroughTheWorkbookWriter() {
     app::TableWindow table(nullptr);
-    table.setMessageHandler([this](const QString& text) { m_messages << text; });
+    table.setMessageHandler(
+        [this](const QString& text, MsgBoxButtons buttons) { return answer(text, buttons); });
     table.setSaveFileChooser([this](const QString& caption, const QString& suggested, const QString& filter) {
         m_dialogs << QStringList{caption, suggested, filter};
         return m_saveAs;
