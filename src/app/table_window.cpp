@@ -105,6 +105,8 @@ void TableWindow::build() {
     m_filter->setObjectName(QStringLiteral("filterBox"));
     m_filter->setClearButtonEnabled(true);
     m_filter->setPlaceholderText(QStringLiteral("nur Zeilen mit diesem Text zeigen"));
+    m_filter->setToolTip(
+        QStringLiteral("Zeigt nur die Zeilen, die den Text in einer Zelle enthalten (Strg+F)"));
     filterLabel->setBuddy(m_filter);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("rowCount"));
@@ -177,6 +179,11 @@ void TableWindow::build() {
             m_filterDelay.start();
         else
             filterNow();
+    });
+    auto* findKey = new QShortcut(QKeySequence::Find, this);
+    connect(findKey, &QShortcut::activated, this, [this] {
+        m_filter->setFocus();
+        m_filter->selectAll();
     });
     auto* closeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(closeKey, &QShortcut::activated, this, &QWidget::close);
@@ -284,7 +291,10 @@ void TableWindow::sortClicked(int column) {
         m_sortColumn = -1;
         m_sortOrder = Qt::AscendingOrder;
     }
+    const bool large = m_model->rowCount() > kRowsFilteredAtOnce;
+    if (large) QApplication::setOverrideCursor(Qt::WaitCursor);
     m_proxy->sort(m_sortColumn, m_sortOrder);
+    if (large) QApplication::restoreOverrideCursor();
     m_view->horizontalHeader()->setSortIndicator(m_sortColumn, m_sortOrder);
 }
 
