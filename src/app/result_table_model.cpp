@@ -43,7 +43,8 @@ int ResultTableModel::columnCount(const QModelIndex& parent) const {
 QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const TableCell& c = cell(index.row(), index.column());
-    const RowLook look = m_looks.empty() ? RowLook{} : m_looks[static_cast<std::size_t>(index.row())];
+    static const RowLook plain;
+    const RowLook& look = m_looks.empty() ? plain : m_looks[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole: {
             // File names may hold any bytes; they are shown readably.
@@ -53,6 +54,7 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
             return text;
         }
         case Qt::ToolTipRole:
+            if (!look.tip.empty()) return toQt(look.tip);
             return c.text.size() > 40 ? QVariant(toQtDisplay(c.text)) : QVariant();
         case Qt::TextAlignmentRole:
             return c.kind == TableCell::Kind::Number ? QVariant(Qt::AlignRight | Qt::AlignVCenter)

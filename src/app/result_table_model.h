@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "table/result_table.h"
@@ -16,6 +17,7 @@ namespace wurlo::app {
 struct RowLook {
     int indent = 0;       // steps the indented column is indented by
     bool marked = false;  // shown on a warning colour
+    std::string tip;      // UTF-8; the tooltip of every cell of the row
 };
 
 class ResultTableModel : public QAbstractTableModel {
