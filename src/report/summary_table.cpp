@@ -1,5 +1,7 @@
 #include "report/summary_table.h"
 
+#include <algorithm>
+
 #include "engine/extraction.h"
 #include "engine/form1.h"
 
@@ -24,7 +26,10 @@ std::vector<TableCell> summaryCells(const Form1& form, const std::vector<std::st
     const auto& lines = form.List_ASM.items;
     const bool assembly = !lines.empty() && lines.front() == kAssemblyHeader;
     if (read && assembly) {
-        const auto count = lines.size() - 1;
+        // Component names only: an assembly without components lists one
+        // empty line under its heading, which names nothing.
+        const auto count = static_cast<std::size_t>(std::count_if(
+            lines.begin() + 1, lines.end(), [](const std::string& line) { return !line.empty(); }));
         row.push_back(TableCell::ofNumber(static_cast<double>(count), std::to_string(count)));
     } else {
         row.push_back(TableCell::empty());

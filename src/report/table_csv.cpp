@@ -1,7 +1,7 @@
 #include "report/table_csv.h"
 
+#include "base/replace_file.h"
 #include "report/csv_table.h"
-#include "report/replace_file.h"
 
 namespace wurlo {
 
@@ -20,12 +20,7 @@ std::string csvTableText(const ResultTable& table) {
 }
 
 Status writeTableCsv(const ResultTable& table, const std::filesystem::path& target) {
-    const std::error_code ec = replaceFileContents(target, csvTableText(table));
-    if (!ec) return {};
-    const std::string message = "cannot write \"" + target.string() + "\": " + ec.message();
-    if (ec.category() == std::generic_category() || ec.category() == std::system_category())
-        return Error::fromErrno(ec.value(), message);
-    return Error(ErrorKind::WriteFailed, message);
+    return replaceFileContents(target, csvTableText(table));
 }
 
 }  // namespace wurlo
