@@ -277,7 +277,8 @@ Result<ResultTable> changes(VaultIndex& index, std::optional<int64_t> sinceNs) {
     Result<Statement> st = index.db().prepare(
         "SELECT c.at_ns, c.change, c.path, v.name, v.old_value, v.new_value FROM changes c "
         "LEFT JOIN value_changes v ON v.change_id = c.id WHERE " +
-        where + " ORDER BY c.at_ns, c.path, c.id, v.position");
+        where +
+        (sinceNs ? " ORDER BY c.at_ns, c.path, c.id, v.position" : " ORDER BY c.path, c.id, v.position"));
     if (!st) return st.error();
     if (sinceNs) st->bind(1, *sinceNs);
     ResultTable table;

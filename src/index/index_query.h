@@ -48,6 +48,7 @@ struct ValueCondition {
 // Files added, changed (one row per parameter whose value changed, old and
 // new) and removed in the last scan, or in every scan since `sinceNs`:
 // "Zeit" (the scan's start, UTC), "Änderung", "Datei", "Parameter", "Alt", "Neu".
+// The last scan's rows come by file, those since a moment by time and file.
 [[nodiscard]] Result<ResultTable> changes(VaultIndex& index, std::optional<int64_t> sinceNs);
 
 // A moment as nanoseconds since 1970 from "YYYY-MM-DD", "YYYY-MM-DDTHH:MM",
