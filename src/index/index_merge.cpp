@@ -255,6 +255,7 @@ Result<MergeCounts> mergeShards(const std::string& target, const std::vector<std
         if (Status s = copyShard(shard, db, mergeScan, counts); !s) return s.error();
         ++counts.shards;
     }
+    if (Status s = db.exec("INSERT INTO params_fts(params_fts) VALUES('rebuild')"); !s) return s.error();
     Result<Statement> finish = db.prepare("UPDATE scans SET found = ?2, read = ?2 WHERE id = ?1");
     if (!finish) return finish.error();
     finish->bind(1, mergeScan).bind(2, counts.files);

@@ -20,6 +20,7 @@
 #include "finder/name_match.h"
 #include "index/content_hash.h"
 #include "index/file_stat.h"
+#include "index/index_schema.h"
 #include "index/model_name.h"
 #include "typed/typed_reader.h"
 
@@ -344,33 +345,39 @@ Result<std::unordered_map<std::string, StoredFile>> loadStoredFiles(Database& db
 }
 
 // Reads the files on worker threads, a bounded number ahead of the one
-// being stored, and hands each result to `store` in list order.
+// being stored, and hands each result to `store` in list order. Files go
+// out in chunks, so that threads meet once per chunk, not once per file.
 Status readInOrder(const std::vector<const FoundFile*>& files, int jobs,
                    const std::function<Status(std::size_t, ReadResult&)>& store) {
+    constexpr std::size_t kChunk = 32;
     const std::size_t total = files.size();
-    const std::size_t window = static_cast<std::size_t>(jobs) * 8;
-    std::vector<std::optional<ReadResult>> results(total);
+    const std::size_t chunks = (total + kChunk - 1) / kChunk;
+    const std::size_t window = static_cast<std::size_t>(jobs) * 4;
+    std::vector<ReadResult> results(total);
+    std::vector<char> done(chunks, 0);
     std::mutex mutex;
-    std::condition_variable changed;
-    std::size_t next = 0;      // the next file a worker takes
-    std::size_t consumed = 0;  // files stored so far
+    std::condition_variable chunkDone;
+    std::condition_variable chunkTaken;
+    std::size_t next = 0;      // the next chunk a worker takes
+    std::size_t consumed = 0;  // chunks stored so far
     bool stop = false;
 
     auto worker = [&] {
         for (;;) {
-            std::size_t i = 0;
+            std::size_t c = 0;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stop || next >= total || next < consumed + window; });
-                if (stop || next >= total) return;
-                i = next++;
+                chunkTaken.wait(lock, [&] { return stop || next >= chunks || next < consumed + window; });
+                if (stop || next >= chunks) return;
+                c = next++;
             }
-            ReadResult r = readOneFile(*files[i]);
+            for (std::size_t i = c * kChunk; i < std::min(total, (c + 1) * kChunk); ++i)
+                results[i] = readOneFile(*files[i]);
             {
                 std::lock_guard lock(mutex);
-                results[i] = std::move(r);
+                done[c] = 1;
             }
-            changed.notify_all();
+            chunkDone.notify_one();
         }
     };
     std::vector<std::thread> threads;
@@ -378,23 +385,26 @@ Status readInOrder(const std::vector<const FoundFile*>& files, int jobs,
     for (int t = 0; t < jobs; ++t) threads.emplace_back(worker);
 
     Status status;
-    for (std::size_t i = 0; i < total && status; ++i) {
-        ReadResult r;
+    for (std::size_t c = 0; c < chunks && status; ++c) {
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return results[i].has_value(); });
-            r = std::move(*results[i]);
-            results[i].reset();
-            consumed = i + 1;
+            chunkDone.wait(lock, [&] { return done[c] != 0; });
         }
-        changed.notify_all();
-        status = store(i, r);
+        for (std::size_t i = c * kChunk; i < std::min(total, (c + 1) * kChunk) && status; ++i) {
+            status = store(i, results[i]);
+            results[i] = ReadResult();
+        }
+        {
+            std::lock_guard lock(mutex);
+            consumed = c + 1;
+        }
+        chunkTaken.notify_all();
     }
     {
         std::lock_guard lock(mutex);
         stop = true;
     }
-    changed.notify_all();
+    chunkTaken.notify_all();
     for (std::thread& t : threads) t.join();
     return status;
 }
@@ -509,8 +519,19 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
     if (!writer) return writer.error();
     ScanRun run(index, options, std::move(*writer), scanId, startNs);
 
+    Result<int64_t> indexedUpTo = indexedValuesUpTo(db);
+    if (!indexedUpTo) return indexedUpTo.error();
     std::optional<Transaction> tx;
     int inBatch = 0;
+    // Every commit takes the batch's new values into the full-text table.
+    auto commit = [&]() -> Status {
+        Result<int64_t> upTo = indexNewValues(db, *indexedUpTo);
+        if (!upTo) return upTo.error();
+        if (Status s = tx->commit(); !s) return s;
+        tx.reset();
+        *indexedUpTo = *upTo;
+        return {};
+    };
     auto inTransaction = [&]() -> Status {
         if (!tx) {
             Result<Transaction> begun = Transaction::begin(db);
@@ -523,9 +544,7 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
     auto endOfFile = [&]() -> Status {
         if (inBatch < options.filesPerTransaction) return {};
         inBatch = 0;
-        Status s = tx->commit();
-        tx.reset();
-        return s;
+        return commit();
     };
 
     Status readStatus =
@@ -563,8 +582,7 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
         .bind(5, counts.unchanged)
         .bind(6, counts.removed);
     if (Status s = finish->run(); !s) return s.error();
-    if (Status s = tx->commit(); !s) return s.error();
-    tx.reset();
+    if (Status s = commit(); !s) return s.error();
     return counts;
 }
 

@@ -44,7 +44,7 @@ CREATE TABLE files(
 );
 CREATE INDEX files_by_model ON files(model_key);
 CREATE TABLE params(
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   file_id INTEGER NOT NULL REFERENCES files(id),
   position INTEGER NOT NULL,
   name TEXT NOT NULL,
@@ -74,7 +74,6 @@ CREATE TABLE changes(
   change TEXT NOT NULL
 );
 CREATE INDEX changes_by_scan ON changes(scan_id);
-CREATE INDEX changes_by_time ON changes(at_ns);
 CREATE TABLE value_changes(
   change_id INTEGER NOT NULL REFERENCES changes(id),
   position INTEGER NOT NULL,
@@ -85,15 +84,14 @@ CREATE TABLE value_changes(
 CREATE INDEX value_changes_by_change ON value_changes(change_id);
 )sql";
 
-// Version 2: full-text search over the parameter values, kept in step with
-// the params table by triggers.
+// Version 2: full-text search over the parameter values. A writer adds the
+// rows it inserted into params (their ids only grow) in one statement before
+// each commit, many times faster than a trigger per row; a trigger takes
+// out the rows deleted.
 constexpr std::string_view kStepToVersion2 = R"sql(
 CREATE VIRTUAL TABLE params_fts USING fts5(
   value, content='params', content_rowid='id', tokenize='unicode61 remove_diacritics 2');
 INSERT INTO params_fts(params_fts) VALUES('rebuild');
-CREATE TRIGGER params_fts_insert AFTER INSERT ON params BEGIN
-  INSERT INTO params_fts(rowid, value) VALUES (new.id, new.value);
-END;
 CREATE TRIGGER params_fts_delete AFTER DELETE ON params BEGIN
   INSERT INTO params_fts(params_fts, rowid, value) VALUES ('delete', old.id, old.value);
 END;
@@ -111,6 +109,19 @@ Result<int64_t> pragmaNumber(Database& db, std::string_view sql) {
 }
 
 }  // namespace
+
+Result<int64_t> indexNewValues(Database& db, int64_t indexedUpTo) {
+    Result<Statement> add = db.prepare(
+        "INSERT INTO params_fts(rowid, value) SELECT id, value FROM params WHERE id > ?1 ORDER BY id");
+    if (!add) return add.error();
+    add->bind(1, indexedUpTo);
+    if (Status s = add->run(); !s) return s.error();
+    return indexedValuesUpTo(db);
+}
+
+Result<int64_t> indexedValuesUpTo(Database& db) {
+    return pragmaNumber(db, "SELECT coalesce(max(id), 0) FROM params");
+}
 
 Result<SchemaState> inspectSchema(Database& db, const std::string& path) {
     const std::string refused = "\"" + path + "\" is not a WURLO index";

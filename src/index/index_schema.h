@@ -33,4 +33,12 @@ struct SchemaState {
 // transaction of its own.
 Status applySchema(Database& db, int fromVersion, int toVersion);
 
+// Adds to the full-text table the params rows with ids above `indexedUpTo`
+// and returns the highest id now indexed. Writers call it before every
+// commit (a transaction of theirs must be open).
+[[nodiscard]] Result<int64_t> indexNewValues(Database& db, int64_t indexedUpTo);
+
+// The highest params id the full-text table holds after the last commit.
+[[nodiscard]] Result<int64_t> indexedValuesUpTo(Database& db);
+
 }  // namespace wurlo::index

@@ -60,7 +60,10 @@ Status configureForWriting(Database& db) {
     // a commit is atomic on a crash. NORMAL keeps every commit consistent;
     // a power cut may lose the last ones, which the next scan reads again.
     if (Status s = db.exec("PRAGMA journal_mode = WAL"); !s) return s;
-    return db.exec("PRAGMA synchronous = NORMAL");
+    if (Status s = db.exec("PRAGMA synchronous = NORMAL"); !s) return s;
+    // The value indexes take keys in no order: a cache that holds their
+    // pages spares the scan rereading them from the file at every insert.
+    return db.exec("PRAGMA cache_size = -262144; PRAGMA temp_store = MEMORY");
 }
 
 }  // namespace
