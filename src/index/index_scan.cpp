@@ -344,6 +344,51 @@ Result<std::unordered_map<std::string, StoredFile>> loadStoredFiles(Database& db
     return stored;
 }
 
+// Every part below the folder, then every assembly, each in the finder's
+// depth-first natural order, as findModelFiles lists them, in one walk
+// instead of one per pattern.
+std::vector<std::string> modelFilesBelow(const std::string& folder) {
+    std::vector<std::string> parts;
+    std::vector<std::string> assemblies;
+    cFindFile finder;
+    finder.MatchFound = [&](const std::string& name, const std::string& path) {
+        if (wildcardMatch("*.prt.*", name))
+            parts.push_back(path + name);
+        else if (wildcardMatch("*.asm.*", name))
+            assemblies.push_back(path + name);
+    };
+    finder.sFileToFind("*");
+    finder.sSearchpath(folder);
+    finder.sStartSearch();
+    parts.insert(parts.end(), std::make_move_iterator(assemblies.begin()),
+                 std::make_move_iterator(assemblies.end()));
+    return parts;
+}
+
+// The figures of every file, looked at on several threads: on a share
+// each look is a round trip.
+std::vector<Result<FileStat>> statAll(const std::vector<FoundFile>& files, int jobs) {
+    std::vector<std::optional<Result<FileStat>>> stats(files.size());
+    std::atomic<std::size_t> next{0};
+    constexpr std::size_t kChunk = 256;
+    auto work = [&] {
+        for (;;) {
+            const std::size_t start = next.fetch_add(kChunk);
+            if (start >= files.size()) return;
+            for (std::size_t i = start; i < std::min(files.size(), start + kChunk); ++i)
+                stats[i].emplace(statFile(files[i].full));
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t < jobs; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    std::vector<Result<FileStat>> out;
+    out.reserve(files.size());
+    for (auto& s : stats) out.push_back(std::move(*s));
+    return out;
+}
+
 // Reads the files on worker threads, a bounded number ahead of the one
 // being stored, and hands each result to `store` in list order. Files go
 // out in chunks, so that threads meet once per chunk, not once per file.
@@ -459,17 +504,21 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
         if (Status s = tx->commit(); !s) return s.error();
     }
 
+    // The stored entries load while the tree is walked.
+    std::optional<Result<std::unordered_map<std::string, StoredFile>>> storedFiles;
+    std::thread loader([&] { storedFiles.emplace(loadStoredFiles(db)); });
     std::vector<std::string> paths;
+    std::optional<Error> walkError;
     try {
-        paths = findModelFiles(wanted.root);
+        paths = modelFilesBelow(wanted.root);
     } catch (const cFindFileError& e) {
-        return Error(ErrorKind::ReadFailed,
-                     "the search below \"" + options.folder + "\" failed: " + e.Description);
+        walkError.emplace(ErrorKind::ReadFailed,
+                          "the search below \"" + options.folder + "\" failed: " + e.Description);
     }
+    loader.join();
+    if (walkError) return *walkError;
+    if (!*storedFiles) return storedFiles->error();
     if (options.latestOnly) paths = latestVersionsOnly(paths);
-
-    Result<std::unordered_map<std::string, StoredFile>> storedFiles = loadStoredFiles(db);
-    if (!storedFiles) return storedFiles.error();
 
     ScanCounts counts;
     std::vector<FoundFile> found;
@@ -479,28 +528,37 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
         std::string relative = relativeToRoot(full, wanted.root);
         if (shardOfPath(relative, options.shardCount) != options.shardIndex) continue;
         if (!present.insert(relative).second) continue;  // named like a part and an assembly
-        Result<FileStat> stat = statFile(full);
-        if (!stat) {
-            // Gone since the walk, or not to be looked at: an entry it has
-            // stays unless the file is gone.
-            if (stat.error().kind() == ErrorKind::NotFound) {
-                present.erase(relative);
-            } else {
-                counts.problems.push_back(stat.error().message());
-            }
-            continue;
-        }
-        if (!stat->regularFile) {
-            present.erase(relative);
-            continue;
-        }
         FoundFile f;
         f.relative = std::move(relative);
         f.full = std::move(full);
-        f.stat = *stat;
-        if (const auto it = storedFiles->find(f.relative); it != storedFiles->end()) f.stored = &it->second;
         found.push_back(std::move(f));
     }
+    const int jobs = resolveJobs(options.jobs);
+    std::vector<Result<FileStat>> stats = statAll(found, jobs);
+    std::vector<FoundFile> kept;
+    kept.reserve(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        FoundFile& f = found[i];
+        Result<FileStat>& stat = stats[i];
+        if (!stat) {
+            // Gone since the walk, or not to be looked at: an entry it has
+            // stays unless the file is gone.
+            if (stat.error().kind() == ErrorKind::NotFound)
+                present.erase(f.relative);
+            else
+                counts.problems.push_back(stat.error().message());
+            continue;
+        }
+        if (!stat->regularFile) {
+            present.erase(f.relative);
+            continue;
+        }
+        f.stat = *stat;
+        if (const auto it = (*storedFiles)->find(f.relative); it != (*storedFiles)->end())
+            f.stored = &it->second;
+        kept.push_back(std::move(f));
+    }
+    found = std::move(kept);
     counts.found = static_cast<int64_t>(found.size()) + static_cast<int64_t>(counts.problems.size());
 
     std::vector<const FoundFile*> toRead;
@@ -547,22 +605,21 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
         return commit();
     };
 
-    Status readStatus =
-        readInOrder(toRead, resolveJobs(options.jobs), [&](std::size_t i, ReadResult& r) -> Status {
-            const FoundFile& f = *toRead[i];
-            if (options.progress) options.progress(counts.unchanged + static_cast<int64_t>(i) + 1, total);
-            if (!r.ok) {
-                counts.problems.push_back(r.problem);
-                return {};
-            }
-            ++counts.read;
-            if (Status s = inTransaction(); !s) return s;
-            if (Status s = run.storeRead(f, r); !s) return s;
-            return endOfFile();
-        });
+    Status readStatus = readInOrder(toRead, jobs, [&](std::size_t i, ReadResult& r) -> Status {
+        const FoundFile& f = *toRead[i];
+        if (options.progress) options.progress(counts.unchanged + static_cast<int64_t>(i) + 1, total);
+        if (!r.ok) {
+            counts.problems.push_back(r.problem);
+            return {};
+        }
+        ++counts.read;
+        if (Status s = inTransaction(); !s) return s;
+        if (Status s = run.storeRead(f, r); !s) return s;
+        return endOfFile();
+    });
     if (!readStatus) return readStatus.error();
 
-    for (const auto& [relative, file] : *storedFiles) {
+    for (const auto& [relative, file] : **storedFiles) {
         if (present.count(relative) != 0) continue;
         if (Status s = inTransaction(); !s) return s.error();
         if (Status s = run.removeFile(relative, file.id); !s) return s.error();
