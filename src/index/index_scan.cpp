@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 
 struct StoredFile {
     int64_t id = 0;
+    bool present = false;  // still in the tree (or not to be judged now)
     FileStat stat;
     int64_t hash = 0;
     int64_t readNs = 0;
@@ -523,11 +524,9 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
     ScanCounts counts;
     std::vector<FoundFile> found;
     found.reserve(paths.size());
-    std::unordered_set<std::string> present;  // relative paths still in the tree
     for (std::string& full : paths) {
         std::string relative = relativeToRoot(full, wanted.root);
         if (shardOfPath(relative, options.shardCount) != options.shardIndex) continue;
-        if (!present.insert(relative).second) continue;  // named like a part and an assembly
         FoundFile f;
         f.relative = std::move(relative);
         f.full = std::move(full);
@@ -540,22 +539,21 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
     for (std::size_t i = 0; i < found.size(); ++i) {
         FoundFile& f = found[i];
         Result<FileStat>& stat = stats[i];
+        const auto it = (*storedFiles)->find(f.relative);
+        StoredFile* stored = it != (*storedFiles)->end() ? &it->second : nullptr;
         if (!stat) {
             // Gone since the walk, or not to be looked at: an entry it has
             // stays unless the file is gone.
-            if (stat.error().kind() == ErrorKind::NotFound)
-                present.erase(f.relative);
-            else
+            if (stat.error().kind() != ErrorKind::NotFound) {
                 counts.problems.push_back(stat.error().message());
+                if (stored != nullptr) stored->present = true;
+            }
             continue;
         }
-        if (!stat->regularFile) {
-            present.erase(f.relative);
-            continue;
-        }
+        if (!stat->regularFile) continue;
         f.stat = *stat;
-        if (const auto it = (*storedFiles)->find(f.relative); it != (*storedFiles)->end())
-            f.stored = &it->second;
+        f.stored = stored;
+        if (stored != nullptr) stored->present = true;
         kept.push_back(std::move(f));
     }
     found = std::move(kept);
@@ -620,7 +618,7 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
     if (!readStatus) return readStatus.error();
 
     for (const auto& [relative, file] : **storedFiles) {
-        if (present.count(relative) != 0) continue;
+        if (file.present) continue;
         if (Status s = inTransaction(); !s) return s.error();
         if (Status s = run.removeFile(relative, file.id); !s) return s.error();
         ++counts.removed;
