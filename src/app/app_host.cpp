@@ -15,6 +15,8 @@
 #include "app/main_window.h"
 #include "app/text_conv.h"
 #include "engine/path_text.h"
+#include "index/folder_update.h"
+#include "mainwindow/settings_store.h"
 
 namespace wurlo::app {
 
@@ -106,6 +108,24 @@ void AppHost::CloseInfoWindow() {
 
 std::chrono::system_clock::time_point AppHost::Now() {
     return m_clock ? m_clock() : std::chrono::system_clock::now();
+}
+
+void AppHost::TimedRunFinished() {
+    Form1& form = m_window.form();
+    const std::string indexPath = readOption(form.store, index::kIndexFileOption, "");
+    const auto outcome = index::updateIndexOfFolder(indexPath, form.lbl_Dir);
+    if (!outcome) return;
+    // The record holds Windows-1252 text: "\xE4" is the a-umlaut.
+    if (!*outcome)
+        form.lbl_status = "Index nicht aktualisiert";
+    else if (!(*outcome)->problems.empty())
+        form.lbl_status =
+            "Index aktualisiert, " + std::to_string((*outcome)->problems.size()) + " Dateien nicht lesbar";
+    else
+        form.lbl_status = "Index aktualisiert: " + std::to_string((*outcome)->read) + " gelesen, " +
+                          std::to_string((*outcome)->unchanged) + " unver\xE4ndert, " +
+                          std::to_string((*outcome)->removed) + " entfernt";
+    m_window.showState();
 }
 
 }  // namespace wurlo::app

@@ -34,6 +34,9 @@ public:
     void ShowInfoWindow() override;
     void CloseInfoWindow() override;
     std::chrono::system_clock::time_point Now() override;
+    // Brings the vault index chosen in the settings up to date with the
+    // folder the timed run went through; the outcome goes to lbl_status.
+    void TimedRunFinished() override;
 
     // Asks also after shutdown, when MsgBox no longer asks anything: a run
     // cut short by the closing window gets no answers.

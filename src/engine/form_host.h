@@ -35,6 +35,10 @@ public:
     virtual void ShowInfoWindow() {}
     virtual void CloseInfoWindow() {}
 
+    // A timed start has run its batch over lbl_Dir; the window then brings
+    // the user's vault index up to date, when one is chosen.
+    virtual void TimedRunFinished() {}
+
     // The local wall clock; tests fix it.
     virtual std::chrono::system_clock::time_point Now() { return std::chrono::system_clock::now(); }
 };

@@ -43,6 +43,7 @@ public:
     }
 
     std::chrono::system_clock::time_point Now() override { return now; }
+    void TimedRunFinished() override { ++timedRunsFinished; }
 
     [[nodiscard]] std::vector<std::string> boxTexts() const {
         std::vector<std::string> texts;
@@ -57,6 +58,7 @@ public:
     bool busy = false;
     long doEventsCalls = 0;
     std::chrono::system_clock::time_point now{};
+    int timedRunsFinished = 0;
 };
 
 }  // namespace wurlo::test
