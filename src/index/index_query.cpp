@@ -81,6 +81,7 @@ std::optional<ValueCondition> parseValueCondition(const std::string& text) {
 
 Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCondition>& conditions,
                                   const std::vector<std::string>& columns) {
+    ReadSnapshot snapshot(index.db());
     if (conditions.empty())
         return Error(ErrorKind::Refused, "a query needs at least one NAME=VALUE or NAME~TEXT");
     Result<std::string> root = rootOf(index);
@@ -118,10 +119,12 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
             sql += "SELECT file_id FROM (" + textMatch + ")";
         }
     }
+    // The matching files with all their values, in one pass.
     Result<Statement> files = index.db().prepare(
-        "SELECT f.id, f.path, f.kind, (SELECT total(quantity) FROM components c WHERE c.file_id = f.id) "
-        "FROM files f WHERE f.id IN (" +
-        sql + ") ORDER BY f.path");
+        "SELECT f.id, f.path, f.kind, (SELECT total(quantity) FROM components c WHERE c.file_id = f.id), "
+        "p.name, p.name_key, p.value, p.number FROM files f LEFT JOIN params p ON p.file_id = f.id "
+        "WHERE f.id IN (" +
+        sql + ") ORDER BY f.path, p.position");
     if (!files) return files.error();
     for (const auto& [at, text] : texts) files->bind(at, text);
     for (const auto& [at, number] : numbers) files->bind(at, number);
@@ -131,38 +134,28 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
         std::string path;
         bool assembly;
         int64_t components;
+        std::vector<std::pair<std::string, TableCell>>
+            values;  // by folded name, the first of a name counting
     };
     std::vector<Row> rows;
+    std::vector<std::string> names = columns;
+    std::set<std::string> known;
+    for (const std::string& c : columns) known.insert(foldAsciiCase(c));
     for (;;) {
         Result<bool> more = files->step();
         if (!more) return more.error();
         if (!*more) break;
-        rows.push_back({files->columnInt(0), files->columnText(1), files->columnText(2) == "assembly",
-                        static_cast<int64_t>(files->columnDouble(3))});
-    }
-
-    Result<Statement> params = index.db().prepare(
-        "SELECT name, name_key, value, number FROM params WHERE file_id = ?1 ORDER BY position");
-    if (!params) return params.error();
-    // Each file's values by folded name, the first of a name counting.
-    std::vector<std::vector<std::pair<std::string, TableCell>>> values(rows.size());
-    std::vector<std::string> names = columns;
-    std::set<std::string> known;
-    for (const std::string& c : columns) known.insert(foldAsciiCase(c));
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        params->bind(1, rows[r].id);
-        for (;;) {
-            Result<bool> more = params->step();
-            if (!more) {
-                params->reset();
-                return more.error();
-            }
-            if (!*more) break;
-            const std::string key = params->columnText(1);
-            values[r].emplace_back(key, valueCell(*params, 2, 3));
-            if (columns.empty() && known.insert(key).second) names.push_back(params->columnText(0));
-        }
-        params->reset();
+        const int64_t id = files->columnInt(0);
+        if (rows.empty() || rows.back().id != id)
+            rows.push_back({id,
+                            files->columnText(1),
+                            files->columnText(2) == "assembly",
+                            static_cast<int64_t>(files->columnDouble(3)),
+                            {}});
+        if (files->columnIsNull(5)) continue;
+        std::string key = files->columnText(5);
+        if (columns.empty() && known.insert(key).second) names.push_back(files->columnText(4));
+        rows.back().values.emplace_back(std::move(key), valueCell(*files, 6, 7));
     }
 
     ResultTable table;
@@ -175,7 +168,7 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
         for (const std::string& n : names) {
             const std::string key = foldAsciiCase(n);
             TableCell cell;
-            for (const auto& [k, v] : values[r])
+            for (const auto& [k, v] : rows[r].values)
                 if (k == key) {
                     cell = v;
                     break;
@@ -191,6 +184,7 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
 }
 
 Result<ResultTable> searchValues(VaultIndex& index, const std::string& text) {
+    ReadSnapshot snapshot(index.db());
     // Every word as a quoted prefix, so that no character of the text is
     // read as search syntax.
     std::istringstream words(text);
@@ -223,6 +217,7 @@ Result<ResultTable> searchValues(VaultIndex& index, const std::string& text) {
 }
 
 Result<ResultTable> whereUsed(VaultIndex& index, const std::string& model) {
+    ReadSnapshot snapshot(index.db());
     const std::string key = modelKey(model);
     if (key.empty()) return Error(ErrorKind::Refused, "no model name given");
     Result<std::string> root = rootOf(index);
@@ -271,6 +266,7 @@ Result<ResultTable> whereUsed(VaultIndex& index, const std::string& model) {
 }
 
 Result<ResultTable> changes(VaultIndex& index, std::optional<int64_t> sinceNs) {
+    ReadSnapshot snapshot(index.db());
     Result<std::string> root = rootOf(index);
     if (!root) return root.error();
     const std::string where = sinceNs ? "c.at_ns >= ?1" : "c.scan_id = (SELECT max(id) FROM scans)";

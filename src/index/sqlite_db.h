@@ -102,6 +102,22 @@ private:
     Database* m_db;
 };
 
+// One snapshot for several reading statements: they see the same commit,
+// and the locks are taken once instead of at every statement.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Database& db) : m_db(db) { m_open = static_cast<bool>(m_db.exec("BEGIN")); }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+    ~ReadSnapshot() {
+        if (m_open) (void)m_db.exec("COMMIT");
+    }
+
+private:
+    Database& m_db;
+    bool m_open = false;
+};
+
 // The kind of error an SQLite result code stands for.
 [[nodiscard]] ErrorKind errorKindOfSqlite(int code);
 
