@@ -4,8 +4,10 @@
 // (index/); this file only turns options into calls and tables into output.
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/modes.h"
@@ -41,6 +43,12 @@ ExitCode fail(const Error& error) {
 }
 
 ExitCode runScan(const CliArgs& args) {
+    // Checked first, so that a mistyped folder leaves no new index behind.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(toFsPath(*args.batchDir), ec)) {
+        std::cerr << "wurlo-cli: cannot read folder \"" << *args.batchDir << "\": no such folder\n";
+        return ExitCode::Failure;
+    }
     Result<index::VaultIndex> db = index::VaultIndex::openForWriting(*args.indexPath, lockWaitMilliseconds());
     if (!db) return fail(db.error());
     ProgressLine progress(stderrIsTerminal(), std::cerr);

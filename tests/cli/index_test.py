@@ -179,6 +179,10 @@ class Scanning(IndexCase):
         self.assertIn(b"no such folder", err)
         shutil.move(self.tmp / "away", self.tree)
         self.assertEqual(len(self.ask("--query", "BENENNUNG~")), 8)
+        # A mistyped folder leaves no new index behind.
+        code, _, _ = self.run_cli("--index", self.tmp / "new.db", "--batch", self.tmp / "typo")
+        self.assertEqual(code, 1)
+        self.assertFalse((self.tmp / "new.db").exists())
 
     def test_an_index_of_another_folder_or_shard_is_refused(self):
         self.make_tree(with_examples=False)
