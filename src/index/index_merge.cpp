@@ -1,5 +1,6 @@
 #include "index/index_merge.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -7,6 +8,7 @@
 
 #include "engine/path_text.h"
 #include "index/file_stat.h"
+#include "index/index_schema.h"
 #include "index/vault_index.h"
 
 namespace wurlo::index {

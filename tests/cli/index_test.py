@@ -184,6 +184,17 @@ class Scanning(IndexCase):
         self.assertEqual(code, 1)
         self.assertFalse((self.tmp / "new.db").exists())
 
+    def test_latest_takes_the_newest_version_of_each_model(self):
+        write_model(self.tree / "welle.prt.9", [("BENENNUNG", "Welle neu")])
+        write_model(self.tree / "welle.prt.10", [("BENENNUNG", "Welle neuer")])
+        write_model(self.tree / "sub/welle.prt.2", [("BENENNUNG", "Andere Welle")])
+        self.scan("--latest")
+        self.assertEqual([r["Datei"] for r in self.ask("--query", "BENENNUNG~welle")],
+                         ["sub/welle.prt.2", "welle.prt.10"])
+        # A newer version makes the older one leave the index.
+        write_model(self.tree / "welle.prt.11", [("BENENNUNG", "Welle neueste")])
+        self.assertEqual(self.scan("--latest"), {"found": 2, "read": 1, "unchanged": 1, "removed": 1})
+
     def test_an_index_of_another_folder_or_shard_is_refused(self):
         self.make_tree(with_examples=False)
         self.scan()
