@@ -11,6 +11,7 @@ Usage: index_test.py WURLO_CLI [TEST_NAME...]   or   index_test.py --list
 
 import json
 import os
+import pty
 import random
 import resource
 import shutil
@@ -183,6 +184,35 @@ class Scanning(IndexCase):
         code, _, _ = self.run_cli("--index", self.tmp / "new.db", "--batch", self.tmp / "typo")
         self.assertEqual(code, 1)
         self.assertFalse((self.tmp / "new.db").exists())
+
+    def test_progress_line_only_on_a_terminal(self):
+        self.make_tree(with_examples=False)
+        controller, terminal = pty.openpty()
+        try:
+            done = subprocess.run([self.cli, "--index", str(self.db), "--batch", str(self.tree)],
+                                  stdout=subprocess.DEVNULL, stderr=terminal, env=self.environment(), timeout=120)
+            os.close(terminal)
+            terminal = None
+            seen = b""
+            while True:
+                try:
+                    chunk = os.read(controller, 4096)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                seen += chunk
+        finally:
+            if terminal is not None:
+                os.close(terminal)
+            os.close(controller)
+        self.assertEqual(done.returncode, 0)
+        text = seen.decode()
+        self.assertIn("8 of 8 files, ", text)
+        self.assertTrue(text.rstrip().endswith("wurlo-cli: 8 found, 8 read, 0 unchanged, 0 removed"))
+        # Not on a pipe: the counts alone.
+        code, _, err = self.run_cli("--index", self.db, "--batch", self.tree)
+        self.assertEqual(err, b"wurlo-cli: 8 found, 0 read, 8 unchanged, 0 removed\n")
 
     def test_latest_takes_the_newest_version_of_each_model(self):
         write_model(self.tree / "welle.prt.9", [("BENENNUNG", "Welle neu")])
