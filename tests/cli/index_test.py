@@ -9,6 +9,7 @@ GNU parallel and joined.
 Usage: index_test.py WURLO_CLI [TEST_NAME...]   or   index_test.py --list
 """
 
+import calendar
 import json
 import os
 import pty
@@ -325,6 +326,10 @@ class Questions(IndexCase):
         (self.tree / "welle.prt.1").unlink()
         self.scan()
         rows = self.ask("--changes", "--since", later)
+        # The scan's start in UTC, to the second.
+        for row in rows:
+            started = calendar.timegm(time.strptime(row["Zeit"], "%Y-%m-%dT%H:%M:%SZ"))
+            self.assertLess(abs(started - time.time()), 60, row["Zeit"])
         self.assertEqual([(r["Änderung"], r["Datei"], r["Parameter"]) for r in rows],
                          [("added", "neu.prt.1", None), ("removed", "welle.prt.1", None)])
         code, _, err = self.run_cli("--index", self.db, "--changes", "--since", "gestern")
