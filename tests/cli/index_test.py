@@ -10,7 +10,6 @@ Usage: index_test.py WURLO_CLI [TEST_NAME...]   or   index_test.py --list
 """
 
 import calendar
-import json
 import os
 import pty
 import random
@@ -25,7 +24,7 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
-from cli_harness import EXAMPLES, REPO, CliTestCase, command_line_argument, main  # noqa: E402
+from cli_harness import EXAMPLES, REPO, CliTestCase, main  # noqa: E402
 import typed_model_files as models  # noqa: E402
 
 REALDATA = Path(os.environ.get("WURLO_REALDATA", REPO.parent / "shared" / "realdata"))
