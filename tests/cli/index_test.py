@@ -350,6 +350,15 @@ class Questions(IndexCase):
                          f"{self.tree / 'welle.prt.1'},BENENNUNG,Antriebswelle\r\n")
 
 
+    def test_workbook_form(self):
+        book = self.tmp / "rows.xlsx"
+        code, out, err = self.run_cli("--index", self.db, "--query", "MATERIAL~verzinkt", "--xlsx", book)
+        if code == 1 and b"not built" in err:
+            self.skipTest("this build writes no workbooks")
+        self.assertEqual((code, out, err), (0, b"", b""))
+        self.assertEqual(book.read_bytes()[:2], b"PK")
+
+
 class Refusals(IndexCase):
     def test_databases_that_are_no_index_are_left_as_they_were(self):
         self.make_tree(with_examples=False)
