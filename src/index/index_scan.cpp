@@ -93,7 +93,9 @@ ReadResult readOneFile(const FoundFile& f) {
 }
 
 std::string relativeToRoot(const std::string& full, const std::string& root) {
-    std::string rel = full.substr(std::min(full.size(), root.size() + 1));
+    // A root such as "/" or "C:\\" ends in its separator already.
+    const std::size_t skip = endsInFolderSeparator(root) ? root.size() : root.size() + 1;
+    std::string rel = full.substr(std::min(full.size(), skip));
     if (kNativeSeparator != '/') std::replace(rel.begin(), rel.end(), kNativeSeparator, '/');
     return rel;
 }
