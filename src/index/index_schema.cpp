@@ -87,10 +87,11 @@ CREATE INDEX value_changes_by_change ON value_changes(change_id);
 // Version 2: full-text search over the parameter values. A writer adds the
 // rows it inserted into params (their ids only grow) in one statement before
 // each commit, many times faster than a trigger per row; a trigger takes
-// out the rows deleted.
+// out the rows deleted. No ranking is asked for, so the table keeps no
+// column sizes (columnsize=0), a write less per value.
 constexpr std::string_view kStepToVersion2 = R"sql(
 CREATE VIRTUAL TABLE params_fts USING fts5(
-  value, content='params', content_rowid='id', tokenize='unicode61 remove_diacritics 2');
+  value, content='params', content_rowid='id', tokenize='unicode61 remove_diacritics 2', columnsize=0);
 INSERT INTO params_fts(params_fts) VALUES('rebuild');
 CREATE TRIGGER params_fts_delete AFTER DELETE ON params BEGIN
   INSERT INTO params_fts(params_fts, rowid, value) VALUES ('delete', old.id, old.value);
