@@ -52,6 +52,8 @@ struct ReadResult {
     int64_t hash = 0;
     bool sameContent = false;  // the hash equals the stored one: nothing to parse
     typed::TypedModel model;
+    std::vector<std::string> values;    // displayValue of each parameter, made on the worker
+    std::vector<std::string> nameKeys;  // each parameter's name in lower case
 };
 
 ReadResult readOneFile(const FoundFile& f) {
@@ -89,6 +91,12 @@ ReadResult readOneFile(const FoundFile& f) {
         return r;
     }
     r.model = typed::readTypedModel(bytes);
+    // Text the writer needs is made here, on the worker, so the one
+    // writing thread only binds it.
+    for (const typed::TypedParameter& p : r.model.parameters) {
+        r.values.push_back(displayValue(p));
+        r.nameKeys.push_back(foldAsciiCase(p.name));
+    }
     return r;
 }
 
@@ -223,13 +231,14 @@ public:
 
         std::vector<std::pair<std::string, std::string>> newValues;
         int64_t position = 0;
-        for (const typed::TypedParameter& p : m.parameters) {
-            const std::string value = displayValue(p);
+        for (std::size_t i = 0; i < m.parameters.size(); ++i) {
+            const typed::TypedParameter& p = m.parameters[i];
+            const std::string& value = r.values[i];
             newValues.emplace_back(p.name, value);
             m_w.insertParam.bind(1, fileId)
                 .bind(2, position++)
                 .bind(3, p.name)
-                .bind(4, foldAsciiCase(p.name))
+                .bind(4, r.nameKeys[i])
                 .bind(5, std::string_view(paramTypeName(p.type)))
                 .bind(6, value)
                 .bind(7, numberOf(p));
