@@ -12,9 +12,8 @@
 #include <unordered_set>
 
 #include "engine/path_text.h"
-#include "finder/batch_pipeline.h"
+#include "finder/extraction_pool.h"
 #include "finder/cfindfile.h"
-#include "finder/find_model_files.h"
 #include "finder/latest_versions.h"
 #include "finder/name_match.h"
 #include "index/content_hash.h"
