@@ -12,8 +12,8 @@
 #include <unordered_set>
 
 #include "engine/path_text.h"
-#include "finder/extraction_pool.h"
 #include "finder/cfindfile.h"
+#include "finder/extraction_pool.h"
 #include "finder/latest_versions.h"
 #include "finder/name_match.h"
 #include "index/content_hash.h"
