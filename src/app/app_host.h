@@ -37,6 +37,9 @@ public:
     // Brings the vault index chosen in the settings up to date with the
     // folder the timed run went through; the outcome goes to lbl_status.
     void TimedRunFinished() override;
+    // The start of the window's stop path: once the window is closed, the
+    // run in progress starts no new file (FormHost::StopRequested).
+    bool StopRequested() override;
 
     // Asks also after shutdown, when MsgBox no longer asks anything: a run
     // cut short by the closing window gets no answers.

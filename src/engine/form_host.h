@@ -39,6 +39,12 @@ public:
     // the user's vault index up to date, when one is chosen.
     virtual void TimedRunFinished() {}
 
+    // True once the run in progress is to end early: the window is closing,
+    // or the command-line tool got a signal or lost its output. A run asks it
+    // between files and folder entries (see runDirectoryBatch), so no new
+    // file is started and the file in hand is completed.
+    virtual bool StopRequested() { return false; }
+
     // The local wall clock; tests fix it.
     virtual std::chrono::system_clock::time_point Now() { return std::chrono::system_clock::now(); }
 };
