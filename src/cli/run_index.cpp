@@ -10,8 +10,10 @@
 #include <system_error>
 #include <vector>
 
+#include "base/replace_file.h"
 #include "cli/modes.h"
 #include "cli/progress_line.h"
+#include "cli/run_control.h"
 #include "cli/table_output.h"
 #include "cli/terminal.h"
 #include "engine/path_text.h"
@@ -19,7 +21,6 @@
 #include "index/index_query.h"
 #include "index/index_scan.h"
 #include "index/vault_index.h"
-#include "report/replace_file.h"
 #include "table/table_xlsx.h"
 
 namespace wurlo::cli {
@@ -60,8 +61,13 @@ ExitCode runScan(const CliArgs& args) {
     options.shardCount = args.shardCount;
     options.latestOnly = args.latest;
     options.progress = [&progress](int64_t done, int64_t total) { progress.update(done, total); };
+    options.stopRequested = runStopRequested;
     Result<index::ScanCounts> counts = index::scanFolder(*db, options);
     progress.clear();
+    if (!counts && counts.error().kind() == ErrorKind::Stopped) {
+        std::cerr << "wurlo-cli: " << counts.error().message() << "; the next scan goes on from there\n";
+        return ExitCode::Failure;
+    }
     if (!counts) return fail(counts.error());
     for (const std::string& problem : counts->problems) std::cerr << "wurlo-cli: " << problem << '\n';
     std::cerr << "wurlo-cli: " << counts->found << " found, " << counts->read << " read, "
@@ -75,9 +81,7 @@ Status writeTextFile(const std::string& target, const std::string& text) {
         if (!std::cout) return Error(ErrorKind::WriteFailed, "cannot write the table to stdout");
         return {};
     }
-    if (const std::error_code ec = replaceFileContents(toFsPath(target), text))
-        return Error::fromErrno(ec.value(), "cannot write \"" + target + "\": " + ec.message());
-    return {};
+    return replaceFileContents(toFsPath(target), text);
 }
 
 ExitCode show(const CliArgs& args, const ResultTable& table) {

@@ -14,6 +14,7 @@
 #include "engine/path_text.h"
 #include "finder/cfindfile.h"
 #include "finder/extraction_pool.h"
+#include "finder/find_model_files.h"
 #include "finder/latest_versions.h"
 #include "finder/name_match.h"
 #include "index/content_hash.h"
@@ -357,22 +358,26 @@ Result<std::unordered_map<std::string, StoredFile>> loadStoredFiles(Database& db
 // Every part below the folder, then every assembly, each in the finder's
 // depth-first natural order, as findModelFiles lists them, in one walk
 // instead of one per pattern.
-std::vector<std::string> modelFilesBelow(const std::string& folder) {
-    std::vector<std::string> parts;
+Result<FoundModelFiles> modelFilesBelow(const std::string& folder, const std::function<bool()>& stop) {
+    FoundModelFiles found;
     std::vector<std::string> assemblies;
     cFindFile finder;
     finder.MatchFound = [&](const std::string& name, const std::string& path) {
         if (wildcardMatch("*.prt.*", name))
-            parts.push_back(path + name);
+            found.files.push_back(path + name);
         else if (wildcardMatch("*.asm.*", name))
             assemblies.push_back(path + name);
     };
+    if (stop) finder.RunStopped = stop;
+    finder.FolderUnreachable = [&](const std::string& path, const Error& error) {
+        found.unreachable.emplace_back(path, error);
+    };
     finder.sFileToFind("*");
     finder.sSearchpath(folder);
-    finder.sStartSearch();
-    parts.insert(parts.end(), std::make_move_iterator(assemblies.begin()),
-                 std::make_move_iterator(assemblies.end()));
-    return parts;
+    if (Status s = finder.sStartSearch(); !s) return s.error();
+    found.files.insert(found.files.end(), std::make_move_iterator(assemblies.begin()),
+                       std::make_move_iterator(assemblies.end()));
+    return found;
 }
 
 // The figures of every file, looked at on several threads: on a share
@@ -517,20 +522,30 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
     // The stored entries load while the tree is walked.
     std::optional<Result<std::unordered_map<std::string, StoredFile>>> storedFiles;
     std::thread loader([&] { storedFiles.emplace(loadStoredFiles(db)); });
-    std::vector<std::string> paths;
-    std::optional<Error> walkError;
-    try {
-        paths = modelFilesBelow(wanted.root);
-    } catch (const cFindFileError& e) {
-        walkError.emplace(ErrorKind::ReadFailed,
-                          "the search below \"" + options.folder + "\" failed: " + e.Description);
-    }
+    Result<FoundModelFiles> walked = modelFilesBelow(wanted.root, options.stopRequested);
     loader.join();
-    if (walkError) return *walkError;
+    if (!walked) {
+        if (walked.error().kind() == ErrorKind::Stopped) return walked.error();
+        return Error(walked.error().kind(),
+                     "the search below \"" + options.folder + "\" failed: " + walked.error().message());
+    }
     if (!*storedFiles) return storedFiles->error();
+    std::vector<std::string>& paths = walked->files;
     if (options.latestOnly) paths = latestVersionsOnly(paths);
 
     ScanCounts counts;
+    // What lies below a folder the walk could not enter cannot be judged:
+    // its entries stay.
+    std::vector<std::string> unreachable;
+    for (const auto& [folder, error] : walked->unreachable) {
+        counts.problems.push_back("cannot enter \"" + folder + "\": " + error.message());
+        std::string relative = relativeToRoot(folder, wanted.root);
+        if (!relative.empty() && relative.back() != '/') relative += '/';
+        unreachable.push_back(std::move(relative));
+    }
+    for (auto& [relative, file] : **storedFiles)
+        for (const std::string& prefix : unreachable)
+            if (relative.compare(0, prefix.size(), prefix) == 0) file.present = true;
     std::vector<FoundFile> found;
     found.reserve(paths.size());
     for (std::string& full : paths) {
@@ -543,6 +558,7 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
     }
     const int jobs = resolveJobs(options.jobs);
     std::vector<Result<FileStat>> stats = statAll(found, jobs);
+    int64_t statProblems = 0;
     std::vector<FoundFile> kept;
     kept.reserve(found.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
@@ -555,6 +571,7 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
             // stays unless the file is gone.
             if (stat.error().kind() != ErrorKind::NotFound) {
                 counts.problems.push_back(stat.error().message());
+                ++statProblems;
                 if (stored != nullptr) stored->present = true;
             }
             continue;
@@ -566,7 +583,7 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
         kept.push_back(std::move(f));
     }
     found = std::move(kept);
-    counts.found = static_cast<int64_t>(found.size()) + static_cast<int64_t>(counts.problems.size());
+    counts.found = static_cast<int64_t>(found.size()) + statProblems;
 
     std::vector<const FoundFile*> toRead;
     for (const FoundFile& f : found) {
@@ -614,6 +631,10 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
 
     Status readStatus = readInOrder(toRead, jobs, [&](std::size_t i, ReadResult& r) -> Status {
         const FoundFile& f = *toRead[i];
+        if (options.stopRequested && options.stopRequested())
+            return Error(ErrorKind::Stopped, "stopped after " +
+                                                 std::to_string(counts.unchanged + counts.read) + " of " +
+                                                 std::to_string(total) + " files");
         if (options.progress) options.progress(counts.unchanged + static_cast<int64_t>(i) + 1, total);
         if (!r.ok) {
             counts.problems.push_back(r.problem);
@@ -624,7 +645,12 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
         if (Status s = run.storeRead(f, r); !s) return s;
         return endOfFile();
     });
-    if (!readStatus) return readStatus.error();
+    if (!readStatus) {
+        // Stopped: what was stored is kept; the next scan goes on from it.
+        if (readStatus.error().kind() == ErrorKind::Stopped && tx)
+            if (Status s = commit(); !s) return s.error();
+        return readStatus.error();
+    }
 
     for (const auto& [relative, file] : **storedFiles) {
         if (file.present) continue;

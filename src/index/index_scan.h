@@ -36,6 +36,9 @@ struct ScanOptions {
     int filesPerTransaction = 500;
     // Called now and then with files looked at and found.
     std::function<void(int64_t done, int64_t total)> progress;
+    // Asked during the walk and before each file: true ends the scan after
+    // committing what was stored (ErrorKind::Stopped; nothing is removed).
+    std::function<bool()> stopRequested;
 };
 
 struct ScanCounts {
@@ -53,7 +56,8 @@ struct ScanCounts {
 [[nodiscard]] std::string indexRootOf(const std::string& folder);
 
 // Refuses (ErrorKind::Refused) an index of another folder, shard or choice
-// of versions; the folder must exist.
+// of versions; the folder must exist. Entries below a folder the walk could
+// not enter stay as they are (and the folder is named in the problems).
 [[nodiscard]] Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options);
 
 }  // namespace wurlo::index

@@ -469,6 +469,38 @@ class Safety(IndexCase):
         self.assertEqual(self.contents(self.db), self.contents(clean))
         self.assertEqual(self.scan()["read"], 0)
 
+    def test_an_interrupted_scan_keeps_what_it_stored_and_the_next_one_goes_on(self):
+        self.big_tree(3000, 3)
+        process = subprocess.Popen([self.cli, "--index", str(self.db), "--batch", str(self.tree), "--jobs", "1"],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=self.environment())
+        # Interrupted once the first batch is in.
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            time.sleep(0.02)
+            try:
+                with sqlite3.connect(f"file:{self.db}?mode=ro", uri=True) as c:
+                    if c.execute("SELECT count(*) FROM files").fetchone()[0] > 0:
+                        break
+                c.close()
+            except sqlite3.Error:
+                pass
+        process.send_signal(signal.SIGINT)
+        _, err = process.communicate(timeout=60)
+        if process.returncode == 0:
+            self.skipTest("the scan ended before the interrupt")
+        self.assertEqual(process.returncode, 130, err)
+        self.assertIn(b"stopped after", err)
+        self.assertEqual(self.integrity(self.db), ([("ok",)], []))
+        with sqlite3.connect(self.db) as c:
+            stored = c.execute("SELECT count(*) FROM files").fetchone()[0]
+        c.close()
+        self.assertGreater(stored, 0)
+        rest = self.scan()
+        self.assertEqual((rest["found"], rest["removed"]), (3000, 0))
+        self.assertLess(rest["read"], 3000)
+        self.scan(db=self.tmp / "clean.db")
+        self.assertEqual(self.contents(self.db), self.contents(self.tmp / "clean.db"))
+
     def test_a_full_disk_keeps_the_previous_index(self):
         self.big_tree(800, 2)
         self.scan()
