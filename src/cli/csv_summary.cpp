@@ -5,8 +5,8 @@
 #include "cli/line_text.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
-#include "engine/summary_table.h"
 #include "report/csv_table.h"
+#include "report/summary_table.h"
 #include "report/table_csv.h"
 #include "report/write_failure.h"
 
@@ -16,13 +16,8 @@ std::string summaryHeader(const std::vector<std::string>& names) {
     return csvRow(wurlo::summaryHeader(names));
 }
 
-std::vector<TableCell> summaryCellsOf(const Form1& form, const std::vector<std::string>& names, bool read) {
-    return summaryCells(names, form.lbl_File, form.List_ergeb.items, form.lastValueTypes, form.List_ASM.items,
-                        read);
-}
-
 std::string summaryRow(const Form1& form, const std::vector<std::string>& names, bool read) {
-    return csvTableRow(summaryCellsOf(form, names, read));
+    return csvTableRow(summaryCells(form, names, read));
 }
 
 CsvSummary::CsvSummary(std::string target, std::vector<std::string> names)
@@ -41,7 +36,7 @@ Status CsvSummary::begin() {
 }
 
 void CsvSummary::add(const Form1& form, bool read) {
-    addRow(summaryCellsOf(form, m_names, read));
+    addRow(summaryCells(form, m_names, read));
 }
 
 void CsvSummary::addRow(const std::vector<TableCell>& cells) {

@@ -27,8 +27,6 @@ namespace wurlo::cli {
 // The row of the file a run has just processed, from the record; `read` says
 // whether the model file could be read.
 [[nodiscard]] std::string summaryRow(const Form1& form, const std::vector<std::string>& names, bool read);
-[[nodiscard]] std::vector<TableCell> summaryCellsOf(const Form1& form, const std::vector<std::string>& names,
-                                                    bool read);
 
 // The table on its way to its target. "-" writes to stdout. Any other
 // target is written beside it under a temporary name and put in its place

@@ -2,7 +2,7 @@
 
 #include "cli/line_text.h"
 #include "engine/path_text.h"
-#include "engine/summary_table.h"
+#include "report/summary_table.h"
 #include "report/write_failure.h"
 
 namespace wurlo::cli {
@@ -30,7 +30,7 @@ bool RunSummary::begin() {
 
 void RunSummary::add(const Form1& form, bool read) {
     if (!m_csv && !m_xlsxTarget) return;
-    const std::vector<TableCell> cells = summaryCellsOf(form, m_names, read);
+    const std::vector<TableCell> cells = summaryCells(form, m_names, read);
     if (m_csv) m_csv->addRow(cells);
     if (m_xlsxTarget && !m_xlsxFailed) {
         if (const Status added = m_xlsx.addRow(cells); !added) xlsxFailed(added.error());

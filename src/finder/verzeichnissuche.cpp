@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/form1.h"
-#include "engine/summary_table.h"
 #include "finder/batch_pipeline.h"
 #include "finder/batch_run.h"
 #include "finder/cfindfile.h"
 #include "finder/latest_versions.h"
+#include "report/summary_table.h"
 
 namespace wurlo {
 
@@ -98,34 +98,35 @@ Result<BatchSummary> runDirectoryBatch(Form1& form, const std::function<void(int
 
 namespace {
 
-// A batch run of the window: the run, keeping its summary table for the
-// table view (a refused run leaves the table of the run in progress alone),
-// then its outcome in a message box.
-void runKeepingSummary(Form1& form) {
-    if (form.IsBusy()) return;
-    // The columns are the names the run starts with, as for wurlo-cli.
+// A batch run of the window, which keeps its summary table for the table
+// view. A refused run leaves the table of the run in progress alone.
+Result<BatchSummary> runKeepingSummary(Form1& form) {
+    if (form.IsBusy()) return runDirectoryBatch(form);
     const std::vector<std::string> names = form.List_param.items;
     form.batchTable = summaryTable(names);
     ++form.batchTableRuns;
-    const Result<BatchSummary> run = runDirectoryBatch(form, [&form, &names](int64_t) {
-        form.batchTable.rows.push_back(summaryCells(names, form.lbl_File, form.List_ergeb.items,
-                                                    form.lastValueTypes, form.List_ASM.items,
-                                                    form.lastModelFileState == ModelFileState::Read));
+    return runDirectoryBatch(form, [&form, &names](int64_t) {
+        form.batchTable.rows.push_back(
+            summaryCells(form, names, form.lastModelFileState == ModelFileState::Read));
     });
-    if (run.ok() || run.error().kind() == ErrorKind::Busy) return;
-    form.host->MsgBox(
-        run.error().kind() == ErrorKind::NotFound ? "Keine Dateien gefunden" : "Fehler bei sStartSearch",
-        MsgBoxButtons::OK);
 }
 
 }  // namespace
 
+// The window's batch run: the run, then its outcome in a message box.
 void Form1::Verzeichnissuche() {
-    runKeepingSummary(*this);
+    const auto runAndSay = [this] {
+        const Result<BatchSummary> run = runKeepingSummary(*this);
+        if (run.ok() || run.error().kind() == ErrorKind::Busy) return;
+        host->MsgBox(
+            run.error().kind() == ErrorKind::NotFound ? "Keine Dateien gefunden" : "Fehler bei sStartSearch",
+            MsgBoxButtons::OK);
+    };
+    runAndSay();
     // A timed start that came due during this run begins as soon as it ends.
     while (m_timedStartPending && !IsBusy() && !host->StopRequested()) {
         m_timedStartPending = false;
-        runKeepingSummary(*this);
+        runAndSay();
     }
 }
 

@@ -55,15 +55,35 @@ TableCell parameterValueCell(const TypedParameter& p) {
             return TableCell::ofNumber(p.real, displayValue(p));
         case ParamType::Integer:
             return TableCell::ofNumber(static_cast<double>(p.integer), displayValue(p));
-        case ParamType::NoValue:
-            return TableCell::empty();
-        case ParamType::String:
         case ParamType::YesNo:
+            return TableCell::ofText(p.integer != 0 ? "Ja" : "Nein");
+        case ParamType::String:
+            return TableCell::ofText(p.text);
+        case ParamType::NoValue:
         case ParamType::Unknown:
             break;
     }
-    return TableCell::ofText(displayValue(p));
+    return TableCell::empty();
 }
+
+namespace {
+
+// A value in the summary of a --typed run: as --typed --csv has always
+// written it (YES/NO, the shortest decimal), reals and integers as numbers.
+TableCell summaryValueCell(const TypedParameter& p) {
+    switch (p.type) {
+        case ParamType::Real:
+            return TableCell::ofNumber(p.real, displayValue(p));
+        case ParamType::Integer:
+            return TableCell::ofNumber(static_cast<double>(p.integer), displayValue(p));
+        default:
+            break;
+    }
+    const std::string shown = displayValue(p);
+    return shown.empty() ? TableCell::empty() : TableCell::ofText(shown);
+}
+
+}  // namespace
 
 ResultTable parameterTable(const TypedModel& model) {
     ResultTable table;
@@ -139,7 +159,7 @@ ResultTable typedSummaryTable(const std::vector<TypedFileResult>& results,
         // An undecodable value stays empty, as in the summary since its
         // first version.
         for (const TypedParameter* p : cells)
-            row.push_back(p && p->decoded ? parameterValueCell(*p) : TableCell::empty());
+            row.push_back(p && p->decoded ? summaryValueCell(*p) : TableCell::empty());
         for (const std::size_t column : filled) cells[column] = nullptr;
         if (r.read && r.model.isAssembly()) {
             const auto count = r.model.components.size();

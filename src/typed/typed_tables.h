@@ -19,9 +19,9 @@ namespace wurlo::typed {
 // "Teil", "Baugruppe", "unbekannt".
 [[nodiscard]] const char* componentKindLabel(ComponentKind kind);
 
-// The value as a cell: a Number for reals and integers, text otherwise;
-// empty for a parameter without a value, "- nicht lesbar -" for one whose
-// encoding is not known.
+// The value as the window's table shows it: a Number for reals and
+// integers, "Ja"/"Nein", the string; empty for a parameter without a value,
+// "- nicht lesbar -" for one whose encoding is not known.
 [[nodiscard]] TableCell parameterValueCell(const TypedParameter& p);
 
 // "Name", "Typ", "Wert": one row per user parameter, in file order.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace wurlo::typed {
 namespace {
 
@@ -13,60 +16,80 @@ TypedParameter param(std::string name, ParamType type, bool decoded = true) {
     return p;
 }
 
-TEST(TypedTables, ParametersShowTypeAndValueWithNumbersAsNumbers) {
-    TypedModel m;
-    m.parameters.push_back(param("DESCRIPTION", ParamType::String));
-    m.parameters.back().text = "Standard Part";
-    m.parameters.push_back(param("MASS", ParamType::Real));
-    m.parameters.back().real = 0.25;
-    m.parameters.push_back(param("COUNT", ParamType::Integer));
-    m.parameters.back().integer = -3;
-    m.parameters.push_back(param("METRIC", ParamType::YesNo));
-    m.parameters.back().integer = 1;
-    m.parameters.push_back(param("ODD", ParamType::Real, false));
-    m.parameters.push_back(param("EMPTY", ParamType::NoValue));
+struct CellText {
+    std::string text;
+    bool number;
+};
 
-    const ResultTable t = parameterTable(m);
-    EXPECT_EQ(t.header, (std::vector<std::string>{"Name", "Typ", "Wert"}));
-    struct Row {
-        const char* type;
-        TableCell::Kind kind;
-        const char* text;
-    } expected[] = {
-        {"Text", TableCell::Kind::Text, "Standard Part"},     {"Reell", TableCell::Kind::Number, "0.25"},
-        {"Ganzzahl", TableCell::Kind::Number, "-3"},          {"Ja/Nein", TableCell::Kind::Text, "YES"},
-        {"Reell", TableCell::Kind::Text, "- nicht lesbar -"}, {"ohne Wert", TableCell::Kind::Empty, ""},
-    };
-    ASSERT_EQ(t.rows.size(), std::size(expected));
-    for (std::size_t i = 0; i < t.rows.size(); ++i) {
-        SCOPED_TRACE(t.rows[i][0].text);
-        EXPECT_EQ(t.rows[i][1].text, expected[i].type);
-        EXPECT_EQ(t.rows[i][2].kind, expected[i].kind);
-        EXPECT_EQ(t.rows[i][2].text, expected[i].text);
-    }
-    EXPECT_EQ(t.rows[1][2].number, 0.25);
-    EXPECT_EQ(t.rows[2][2].number, -3);
+std::vector<CellText> column(const ResultTable& table, std::size_t index) {
+    std::vector<CellText> out;
+    for (const auto& row : table.rows)
+        out.push_back({row[index].text, row[index].kind == TableCell::Kind::Number});
+    return out;
 }
 
-TEST(TypedTables, ComponentsAreCountedInOrderOfFirstOccurrence) {
-    TypedModel m;
-    m.modelType = "ASSEMBLY";
-    for (const auto& [name, kind] :
-         std::vector<std::pair<std::string, ComponentKind>>{{"BOLT", ComponentKind::Part},
-                                                            {"SUB", ComponentKind::Assembly},
-                                                            {"BOLT", ComponentKind::Part},
-                                                            {"PLATE", ComponentKind::Part},
-                                                            {"BOLT", ComponentKind::Part}})
-        m.components.push_back({name, kind});
-    const ResultTable t = componentTable(m);
-    EXPECT_EQ(t.header, (std::vector<std::string>{"Bauteil", "Art", "Anzahl"}));
-    ASSERT_EQ(t.rows.size(), 3U);
-    EXPECT_EQ(t.rows[0][0].text, "BOLT");
-    EXPECT_EQ(t.rows[0][1].text, "Teil");
-    EXPECT_EQ(t.rows[0][2].number, 3);
-    EXPECT_EQ(t.rows[1][1].text, "Baugruppe");
-    EXPECT_EQ(t.rows[1][2].number, 1);
-    EXPECT_EQ(t.rows[2][0].text, "PLATE");
+TEST(TypedTables, ParametersKeepFileOrderWithGermanTypesAndNumbers) {
+    TypedModel model;
+    model.tableFound = model.complete = true;
+    TypedParameter text = param("BENENNUNG", ParamType::String);
+    text.text = "Welle Ø30";
+    TypedParameter real = param("GEWICHT", ParamType::Real);
+    real.real = 2.5;
+    TypedParameter integer = param("STUECK", ParamType::Integer);
+    integer.integer = -3;
+    TypedParameter yes = param("GEPRUEFT", ParamType::YesNo);
+    yes.integer = 1;
+    TypedParameter no = param("ERSATZTEIL", ParamType::YesNo);
+    const TypedParameter none = param("LEER", ParamType::NoValue);
+    TypedParameter undecoded = param("DICHTE", ParamType::Real, false);
+    undecoded.raw = "F4 01";
+    model.parameters = {text, real, integer, yes, no, none, undecoded};
+
+    const ResultTable table = parameterTable(model);
+    EXPECT_EQ(table.header, (std::vector<std::string>{"Name", "Typ", "Wert"}));
+    ASSERT_EQ(table.rows.size(), 7U);
+    std::vector<std::string> names, types;
+    for (const auto& row : table.rows) {
+        ASSERT_EQ(row.size(), 3U);
+        names.push_back(row[0].text);
+        types.push_back(row[1].text);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"BENENNUNG", "GEWICHT", "STUECK", "GEPRUEFT", "ERSATZTEIL",
+                                               "LEER", "DICHTE"}));
+    EXPECT_EQ(types, (std::vector<std::string>{"Text", "Reell", "Ganzzahl", "Ja/Nein", "Ja/Nein", "ohne Wert",
+                                               "Reell"}));
+    const auto values = column(table, 2);
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"Welle Ø30", false},       {"2.5", true}, {"-3", true}, {"Ja", false}, {"Nein", false}, {"", false},
+        {"- nicht lesbar -", false}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(values[i].text, expected[i].first);
+        EXPECT_EQ(values[i].number, expected[i].second);
+    }
+    EXPECT_EQ(table.rows[1][2].number, 2.5);
+    EXPECT_EQ(table.rows[2][2].number, -3);
+}
+
+TEST(TypedTables, ComponentsAreCountedPerNameAndKindInOrderOfFirstRecord) {
+    TypedModel model;
+    model.modelType = "ASSEMBLY";
+    model.components = {{"BOLZEN", ComponentKind::Part},    {"BASEPLATE", ComponentKind::Part},
+                        {"BOLZEN", ComponentKind::Part},    {"BASEPLATE", ComponentKind::Assembly},
+                        {"BOLZEN", ComponentKind::Part},    {"bolzen", ComponentKind::Part},
+                        {"RAETSEL", ComponentKind::Unknown}};
+    const ResultTable table = componentTable(model);
+    EXPECT_EQ(table.header, (std::vector<std::string>{"Bauteil", "Art", "Anzahl"}));
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& row : table.rows) rows.push_back({row[0].text, row[1].text, row[2].text});
+    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"BOLZEN", "Teil", "3"},
+                                                           {"BASEPLATE", "Teil", "1"},
+                                                           {"BASEPLATE", "Baugruppe", "1"},
+                                                           {"bolzen", "Teil", "1"},
+                                                           {"RAETSEL", "unbekannt", "1"}}));
+    EXPECT_EQ(table.rows[0][2].kind, TableCell::Kind::Number);
+    EXPECT_EQ(table.rows[0][2].number, 3);
+    EXPECT_TRUE(componentTable(TypedModel{}).rows.empty());
 }
 
 }  // namespace
