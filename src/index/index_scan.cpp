@@ -361,6 +361,11 @@ Result<std::unordered_map<std::string, StoredFile>> loadStoredFiles(Database& db
         db.prepare("SELECT id, path, size, mtime_ns, ctime_ns, inode, device, hash, read_ns FROM files");
     if (!st) return st.error();
     std::unordered_map<std::string, StoredFile> stored;
+    // Room for every entry at once, instead of growing step by step.
+    if (Result<Statement> count = db.prepare("SELECT count(*) FROM files"); count) {
+        const Result<bool> row = count->step();
+        if (row && *row) stored.reserve(static_cast<std::size_t>(count->columnInt(0)));
+    }
     for (;;) {
         Result<bool> row = st->step();
         if (!row) return row.error();
