@@ -1,8 +1,44 @@
 #include "cli/cli_args.h"
 
 #include <charconv>
+#include <string_view>
+
+#include "bom/component_file.h"
 
 namespace wurlo::cli {
+namespace {
+
+// A table written over a model file would destroy an input of this or a
+// later bill; a name of that form is refused before anything is read.
+bool looksLikeModelFile(const std::string& target) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        if (target[i] == '/' || target[i] == '\\') start = i + 1;
+    }
+    return bom::isModelFileName(std::string_view(target).substr(start));
+}
+
+// The rules of --bom and its own options; empty when they hold.
+std::string bomUsageError(const CliArgs& a, bool outputDirGiven) {
+    if (!a.bomFile) {
+        if (a.xlsxFile) return "--xlsx needs --bom";
+        return "--search-path, --flat and --depth need --bom";
+    }
+    if (a.typed || a.batchDir || a.surveyDir || !a.modelFiles.empty())
+        return "--bom takes one assembly and no --typed, --batch or model files";
+    if (outputDirGiven || a.noReport || a.latest)
+        return "--bom writes no reports: no -o, --no-report or --latest";
+    if ((a.json ? 1 : 0) + (a.csvFile ? 1 : 0) + (a.xlsxFile ? 1 : 0) > 1)
+        return "--bom takes one of --json, --csv and --xlsx";
+    if (a.xlsxFile && *a.xlsxFile == "-") return "--xlsx needs a file name, not \"-\"";
+    for (const auto& target : {a.csvFile, a.xlsxFile}) {
+        if (target && *target != "-" && looksLikeModelFile(*target))
+            return "refusing to write the table to \"" + *target + "\": that is a model file name";
+    }
+    return {};
+}
+
+}  // namespace
 
 std::string usageText() {
     return "Usage:\n"
@@ -11,6 +47,8 @@ std::string usageText() {
            "  wurlo-cli --typed [-p NAME]... [--no-report] [--json] [--csv FILE] (MODELFILE... | --batch "
            "DIR)\n"
            "  wurlo-cli --typed --survey DIR\n"
+           "  wurlo-cli --bom ASSEMBLY [--search-path DIR]... [-p NAME]... [--flat] [--depth N]\n"
+           "            [--json | --csv FILE | --xlsx FILE] [--jobs N]\n"
            "\n"
            "Reads parameter values out of part and assembly model files (*.prt.N, *.asm.N)\n"
            "and writes one report BASENAME__Parameter.txt per model file into DIR.\n"
@@ -27,10 +65,16 @@ std::string usageText() {
            "  --typed      read the model's own parameter table (name, type, value)\n"
            "  --no-report  with --typed: do not write the reports\n"
            "  --survey DIR with --typed: figures per release for every model file below DIR\n"
+           "  --bom ASSEMBLY  the bill of materials of the assembly (no reports are written)\n"
+           "  --search-path DIR  with --bom: also look for component files in DIR (repeatable)\n"
+           "  --flat       with --bom: one row per part with its total quantity\n"
+           "  --depth N    with --bom: list components down to level N (default: 50)\n"
+           "  --xlsx FILE  with --bom: write the bill as a workbook\n"
            "  --help       show this text\n"
            "  --version    print the program's version\n"
            "\n"
-           "Exit status: 0 all files read and all reports written, 1 otherwise, 2 usage error.\n";
+           "Exit status: 0 all files read and all reports written (--bom: every component\n"
+           "found and read), 1 otherwise, 2 usage error.\n";
 }
 
 ParseResult parseCliArgs(const std::vector<std::string>& argv) {
@@ -91,6 +135,30 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
             auto v = value("--survey");
             if (!v) return result;
             a.surveyDir = *v;
+        } else if (arg == "--bom") {
+            auto v = value("--bom");
+            if (!v) return result;
+            a.bomFile = *v;
+        } else if (arg == "--search-path") {
+            auto v = value("--search-path");
+            if (!v) return result;
+            a.searchPaths.push_back(*v);
+        } else if (arg == "--flat") {
+            a.flat = true;
+        } else if (arg == "--depth") {
+            auto v = value("--depth");
+            if (!v) return result;
+            int n = 0;
+            const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+            if (ec != std::errc() || end != v->data() + v->size() || n < 0) {
+                result.error = "--depth needs a whole number of 0 or more";
+                return result;
+            }
+            a.depth = n;
+        } else if (arg == "--xlsx") {
+            auto v = value("--xlsx");
+            if (!v) return result;
+            a.xlsxFile = *v;
         } else if (arg == "--help" || arg == "-h") {
             a.help = true;
         } else if (arg == "--version") {
@@ -101,6 +169,10 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
         }
     }
     if (a.help || a.version) return result;
+    if (a.bomFile || a.flat || a.depth || !a.searchPaths.empty() || a.xlsxFile) {
+        result.error = bomUsageError(a, outputDirGiven);
+        return result;
+    }
     if (a.surveyDir && !a.typed) {
         result.error = "--survey needs --typed";
     } else if (a.surveyDir && (a.batchDir || !a.modelFiles.empty())) {

@@ -27,6 +27,12 @@ struct CliArgs {
     bool noReport = false;                 // --no-report
     std::optional<std::string> surveyDir;  // --survey DIR (with --typed)
 
+    std::optional<std::string> bomFile;    // --bom ASSEMBLY
+    std::vector<std::string> searchPaths;  // --search-path DIR, in order
+    bool flat = false;                     // --flat
+    std::optional<int> depth;              // --depth N
+    std::optional<std::string> xlsxFile;   // --xlsx FILE
+
     bool help = false;     // --help
     bool version = false;  // --version
 };

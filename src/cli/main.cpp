@@ -23,7 +23,9 @@ int main(int argc, char** argv) {
         return static_cast<int>(ExitCode::Ok);
     }
     ExitCode code = ExitCode::Ok;
-    if (parsed.args.typed)
+    if (parsed.args.bomFile)
+        code = runBom(parsed.args);
+    else if (parsed.args.typed)
         code = runTyped(parsed.args);
     else if (parsed.args.batchDir)
         code = runBatch(parsed.args);

@@ -10,5 +10,6 @@ namespace wurlo::cli {
 ExitCode runModelFiles(const CliArgs& args);  // MODELFILE...
 ExitCode runBatch(const CliArgs& args);       // --batch DIR
 ExitCode runTyped(const CliArgs& args);       // --typed (files, --batch or --survey)
+ExitCode runBom(const CliArgs& args);         // --bom ASSEMBLY
 
 }  // namespace wurlo::cli

@@ -1,0 +1,105 @@
+// wurlo-cli --bom: the bill of materials of one assembly, printed as an
+// indented tree or JSON lines, or written as a CSV table or a workbook. No
+// reports are written.
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "bom/bill_of_materials.h"
+#include "bom/bom_output.h"
+#include "bom/bom_table.h"
+#include "cli/modes.h"
+#include "engine/path_text.h"
+#include "report/replace_file.h"
+#include "table/table_xlsx.h"
+
+namespace wurlo::cli {
+namespace {
+
+// The -p names up to the first empty one, which ends the list as an empty
+// entry does in the window's name list.
+std::vector<std::string> askedNames(const CliArgs& args) {
+    std::vector<std::string> names;
+    for (const std::string& n : args.names) {
+        if (n.empty()) break;
+        names.push_back(n);
+    }
+    return names;
+}
+
+// A table target that is the assembly itself (under a name of another
+// form) would destroy the input.
+bool isTheAssembly(const std::string& target, const std::string& assembly) {
+    std::error_code ec;
+    return std::filesystem::equivalent(toFsPath(target), toFsPath(assembly), ec) && !ec;
+}
+
+bool writeCsvTable(const std::string& target, const std::string& csv) {
+    if (target == "-") {
+        std::cout << csv;
+        std::cout.flush();
+        if (std::cout) return true;
+        std::cerr << "wurlo-cli: cannot write the table to stdout\n";
+        return false;
+    }
+    if (const std::error_code ec = replaceFileContents(toFsPath(target), csv)) {
+        std::cerr << "wurlo-cli: cannot write \"" << target << "\": " << ec.message() << '\n';
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ExitCode runBom(const CliArgs& args) {
+    for (const auto& target : {args.csvFile, args.xlsxFile}) {
+        if (target && isTheAssembly(*target, *args.bomFile)) {
+            std::cerr << "wurlo-cli: refusing to write the table over the assembly \"" << *target << "\"\n";
+            return ExitCode::Usage;
+        }
+    }
+    bom::BomOptions options;
+    options.searchFolders = args.searchPaths;
+    options.names = askedNames(args);
+    options.flat = args.flat;
+    if (args.depth) options.maxDepth = *args.depth;
+    options.jobs = args.jobs;
+    const bom::BillOfMaterials bill = bom::buildBillOfMaterials(*args.bomFile, options);
+
+    bool ok = true;
+    const bool tableToStdout = args.csvFile && *args.csvFile == "-";
+    if (args.json) {
+        std::string out;
+        for (const bom::BomRow& row : bill.rows) out += bom::bomJsonLine(row);
+        std::cout << out;
+    } else if (!tableToStdout) {
+        std::cout << bom::bomText(bill);
+    }
+    std::cout.flush();
+    if (args.csvFile) {
+        ok = writeCsvTable(*args.csvFile, bom::tableCsv(bom::bomTable(bill))) && ok;
+    } else if (args.xlsxFile) {
+        if (const Status written = writeTableXlsx(bom::bomTable(bill), toFsPath(*args.xlsxFile)); !written) {
+            std::cerr << "wurlo-cli: cannot write \"" << *args.xlsxFile << "\": " << written.error().message()
+                      << '\n';
+            ok = false;
+        }
+    }
+
+    for (const std::string& warning : bill.warnings) std::cerr << "wurlo-cli: warning: " << warning << '\n';
+    for (const bom::BomRow& row : bill.rows) {
+        if (row.problem != bom::RowProblem::None) std::cerr << "wurlo-cli: " << bom::problemLine(row) << '\n';
+    }
+    if (const std::size_t problems = bill.problemCount(); problems > 0) {
+        std::cerr << "wurlo-cli: " << problems << " of " << bill.rows.size()
+                  << (bill.rows.size() == 1 ? " row" : " rows")
+                  << (problems == 1 ? " has a problem" : " have problems") << '\n';
+        ok = false;
+    }
+    return ok ? ExitCode::Ok : ExitCode::Failure;
+}
+
+}  // namespace wurlo::cli
