@@ -1,6 +1,7 @@
 #include "bom/bill_of_materials.h"
 
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <system_error>
 #include <unordered_map>
@@ -64,6 +65,19 @@ ComponentKind kindOfFileName(const std::string& file) {
     if (folded.find(".asm") != std::string::npos) return ComponentKind::Assembly;
     if (folded.find(".prt") != std::string::npos) return ComponentKind::Part;
     return ComponentKind::Unknown;
+}
+
+// Totals of crafted trees (thousands of records on each of fifty levels)
+// would overflow; they stop at the largest count instead.
+constexpr std::int64_t kMaxCount = std::numeric_limits<std::int64_t>::max();
+
+std::int64_t saturatingProduct(std::int64_t a, std::int64_t b) {
+    if (a == 0 || b == 0) return 0;
+    return a > kMaxCount / b ? kMaxCount : a * b;
+}
+
+std::int64_t saturatingSum(std::int64_t a, std::int64_t b) {
+    return a > kMaxCount - b ? kMaxCount : a + b;
 }
 
 class Builder {
@@ -261,7 +275,7 @@ private:
             row.quantity = child.quantity;
             row.heldBy = m_nodes[f.node].file;
             row.position = (f.position.empty() ? "" : f.position + ".") + std::to_string(index + 1);
-            w.total = f.multiplier * child.quantity;
+            w.total = saturatingProduct(f.multiplier, child.quantity);
             w.node = child.node;
             if (!child.node)
                 row.problem = RowProblem::NotFound;
@@ -308,7 +322,7 @@ private:
                 flat.position = std::to_string(out.size() + 1);
                 out.push_back(std::move(flat));
             }
-            out[it->second].quantity += w.total;
+            out[it->second].quantity = saturatingSum(out[it->second].quantity, w.total);
         }
         return out;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "model_tree.h"
 
@@ -181,6 +182,21 @@ TEST(BillOfMaterials, DepthLimitCutsTheTreeAndSaysWhere) {
     BomOptions none;
     none.maxDepth = 0;
     EXPECT_EQ(describe(t.bill("a0.asm.1", none)), (Rows{"0 A0 assembly 1 a0.asm.1 depth"}));
+}
+
+TEST(BillOfMaterials, FlatTotalsTooLargeForACountStopAtTheLargest) {
+    // 100 records of the next assembly on each of ten levels: 10^20 screws.
+    ModelTree t;
+    for (int i = 0; i < 10; ++i)
+        t.assembly("a" + std::to_string(i) + ".asm.1",
+                   std::vector<std::string>(100, "A" + std::to_string(i + 1) + "/asm"));
+    t.assembly("a10.asm.1", {"SCHRAUBE", "SCHRAUBE"});
+    t.part("schraube.prt.1");
+    BomOptions flat;
+    flat.flat = true;
+    const BillOfMaterials bill = t.bill("a0.asm.1", flat);
+    ASSERT_EQ(bill.rows.size(), 1u);
+    EXPECT_EQ(bill.rows[0].quantity, std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(BillOfMaterials, FilesThatCannotBeReadSayWhy) {
