@@ -138,6 +138,7 @@ void FileList::showFolder(const std::string& folder, const std::string& pattern,
     m_folder = folder;
     m_pattern = pattern;
     m_listed = true;
+    m_pickShown = false;
     const QSignalBlocker quiet(this);
     clear();
     for (const std::string& name : listMatchingFiles(folder, pattern)) {
@@ -156,6 +157,11 @@ void FileList::keyPressEvent(QKeyEvent* event) {
 }
 
 void FileList::showPicked(const std::string& fileName) {
+    // The clock shows the record every second; moving the highlight each time
+    // would take the keyboard's choice away before Enter picks it.
+    if (m_pickShown && fileName == m_shownPick) return;
+    m_pickShown = true;
+    m_shownPick = fileName;
     const QSignalBlocker quiet(this);
     // By the bytes: two names can read alike ("\xE4" and "\xC3\xA4" both as "ä").
     const QByteArray wanted = toBytes(fileName);

@@ -65,6 +65,9 @@ public:
     explicit FileList(QWidget* parent);
 
     void showFolder(const std::string& folder, const std::string& pattern, bool reread = false);
+    // Highlights the record's picked file when the pick or the listing has
+    // changed since it was last shown; otherwise the highlight stays where
+    // the user's keys moved it.
     void showPicked(const std::string& fileName);
 
 signals:
@@ -79,6 +82,8 @@ private:
     std::string m_folder;
     std::string m_pattern;
     bool m_listed = false;
+    std::string m_shownPick;
+    bool m_pickShown = false;
 };
 
 }  // namespace wurlo::app

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,37 +29,47 @@ int widestLine(const QFont& font, const QString& text) {
     return widest;
 }
 
-void shrinkUntilFits(QWidget* widget, const QString& text, int available) {
-    if (text.isEmpty() || available <= 0) return;
+bool fits(const QFont& font, const QString& text, QSize room) {
+    const int lines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+    return widestLine(font, text) <= room.width() &&
+           (room.height() <= 0 || QFontMetrics(font).height() * lines <= room.height());
+}
+
+void shrinkUntilFits(QWidget* widget, const QString& text, QSize room) {
+    if (text.isEmpty() || room.width() <= 0) return;
     QFont font = widget->font();
-    if (widestLine(font, text) <= available) return;
+    if (fits(font, text, room)) return;
     int size = font.pixelSize() > 0 ? font.pixelSize() : LayoutPixelSize;
     while (size > SmallestPixelSize) {
         font.setPixelSize(--size);
-        if (widestLine(font, text) <= available) break;
+        if (fits(font, text, room)) break;
     }
     widget->setFont(font);
 }
 
-// The room the style leaves for a caption inside a control of this kind.
-int captionRoom(QWidget* widget) {
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        return label->contentsRect().width() - 2 * label->margin();
-    if (qobject_cast<PictureButton*>(widget)) return widget->width() - 2;
-    if (qobject_cast<QAbstractButton*>(widget)) return widget->width() - 6;
-    if (qobject_cast<QGroupBox*>(widget)) return widget->width() - 16;
+// The room the style leaves for a caption inside a control of this kind; a
+// height of 0 means the height is not checked (a picture button's caption
+// and a frame's title have room of their own).
+QSize captionRoom(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        const QRect inside = label->contentsRect().adjusted(label->margin(), label->margin(),
+                                                            -label->margin(), -label->margin());
+        return label->wordWrap() ? QSize(inside.width(), 0) : inside.size();
+    }
+    if (qobject_cast<PictureButton*>(widget)) return {widget->width() - 2, 0};
+    if (qobject_cast<QAbstractButton*>(widget)) return {widget->width() - 6, widget->height() - 2};
+    if (qobject_cast<QGroupBox*>(widget)) return {widget->width() - 16, 0};
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         QStyleOptionComboBox option;
         option.initFrom(combo);
         option.editable = combo->isEditable();
         option.rect = combo->rect();
-        // The edit field, less the text box's own inner margins.
-        return combo->style()
-                   ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
-                   .width() -
-               6;
+        // The edit field, less the text box's own margin of 2 pixels a side.
+        const QRect field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        return {field.width() - 4, field.height()};
     }
-    return 0;
+    return {};
 }
 
 QString captionOf(QWidget* widget) {
@@ -72,7 +83,10 @@ QString captionOf(QWidget* widget) {
 }  // namespace
 
 QFont layoutFont(QFont base) {
-    base.setPixelSize(LayoutPixelSize);
+    // The desktop's size; captions that do not fit at it are made smaller
+    // one by one (fitCaptions).
+    const int desktopSize = QFontInfo(base).pixelSize();
+    base.setPixelSize(desktopSize > 0 ? desktopSize : LayoutPixelSize);
     base.setStretch(QFont::SemiCondensed);
     return base;
 }
@@ -86,7 +100,7 @@ void fitLines(QPlainTextEdit* text) {
     const int room = text->width() - 2 * text->frameWidth() -
                      text->style()->pixelMetric(QStyle::PM_ScrollBarExtent) -
                      2 * static_cast<int>(text->document()->documentMargin()) - 2;
-    shrinkUntilFits(text, text->toPlainText(), room);
+    shrinkUntilFits(text, text->toPlainText(), QSize(room, 0));
 }
 
 }  // namespace wurlo::app

@@ -1,5 +1,6 @@
 #include "app/controls.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -49,6 +50,51 @@ PictureBox::PictureBox(QWidget* parent) : QLabel(parent) {}
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (focusPolicy() != Qt::NoFocus &&
+        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    QStylePainter p(this);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = rect().adjusted(1, 1, -1, -1);
+    p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+}
+
+ElidingLabel::ElidingLabel(QWidget* parent) : QLabel(parent) {}
+
+QString ElidingLabel::shownText() const {
+    const int room = contentsRect().width() - 2 * margin();
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, std::max(room, 0));
+}
+
+void ElidingLabel::paintEvent(QPaintEvent* event) {
+    const QString shown = shownText();
+    if (shown == text()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // The frame as QLabel draws it, then the shortened text in its place.
+    QFrame::paintEvent(event);
+    QPainter p(this);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    p.drawText(room, static_cast<int>(alignment()), shown);
+}
+
+void ElidingLabel::updateToolTip() {
+    setToolTip(shownText() == text() ? QString() : text());
 }
 
 LinkLabel::LinkLabel(const QString& text, QWidget* parent) : PictureBox(parent) {

@@ -21,8 +21,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A picture that emits clicked() when the left button is released over it.
-// A disabled picture receives no mouse events, so it does not answer.
+// A picture that emits clicked() when the left button is released over it,
+// or, once it has been made reachable by keyboard (setFocusPolicy), when
+// Space or Enter is pressed while it has the focus. A disabled picture
+// receives neither, so it does not answer.
 class PictureBox : public QLabel {
     Q_OBJECT
 public:
@@ -33,6 +35,27 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A label for texts that may be longer than its room, such as paths and
+// status lines: text() keeps the whole text, a text that does not fit is
+// drawn shortened in the middle (so the end of a path stays visible), and
+// its tooltip then shows the whole text.
+class ElidingLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidingLabel(QWidget* parent);
+
+    // The text as it is drawn.
+    [[nodiscard]] QString shownText() const;
+    // The tooltip holds the whole text while it is drawn shortened; call it
+    // after each setText.
+    void updateToolTip();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // Blue underlined text with a pointing hand that emits clicked().

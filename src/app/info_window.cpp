@@ -11,6 +11,7 @@
 #include "app/pictures.h"
 #include "app/text_conv.h"
 #include "app/twips.h"
+#include "app/window_frame.h"
 #include "infowindow/info_links.h"
 #include "infowindow/info_placement.h"
 #include "infowindow/info_text.h"
@@ -70,14 +71,26 @@ void InfoWindow::placeAndSlideIn(const WindowGeometry& mainWindow, QPoint screen
 
     SlideIn slideIn(toTwips(width()));
     m_slideInWidths.clear();
+    const QPoint framePosition = frameGeometry().topLeft();
     resize(0, height());
-    show();
     for (;;) {
         const double readBack = toTwips(width());
         m_slideInWidths.push_back(readBack);
         const auto next = slideIn.next(readBack);
         if (!next) break;
         resize(toPixels(*next), height());
+        if (!isVisible()) {
+            // Shown at the first step that has a width (a window of no width
+            // is not put on the screen), and placed again once the window
+            // manager has framed it, so that the frame, not the inside,
+            // stands where the placement says.
+            show();
+            waitUntilFramed(this);
+            if (frameGeometry().topLeft() != framePosition) move(framePosition);
+        }
+        // Each step reaches the screen: the new size goes out, and the paint
+        // it causes is done before the next step.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         repaint();
         QThread::msleep(1);
     }

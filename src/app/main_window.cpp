@@ -3,11 +3,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -21,6 +27,8 @@
 #include "app/pictures.h"
 #include "app/text_conv.h"
 #include "app/twips.h"
+#include "app/window_frame.h"
+#include "finder/name_match.h"
 #include "mainwindow/settings_store.h"
 #include "version/version.h"
 
@@ -43,7 +51,9 @@ constexpr int Enter = 13;
 // except what the user types.
 void showText(QLabel* widget, const std::string& text) {
     const QString shown = toQtDisplay(text);
-    if (widget->text() != shown) widget->setText(shown);
+    if (widget->text() == shown) return;
+    widget->setText(shown);
+    if (auto* eliding = qobject_cast<ElidingLabel*>(widget)) eliding->updateToolTip();
 }
 
 void showText(QLineEdit* widget, const std::string& text) {
@@ -126,6 +136,12 @@ MainWindow::MainWindow(SettingsStore* store, QWidget* parent) : QWidget(parent),
     resize(toPixels(14580), toPixels(10515));
 
     buildMainWindowUi(this, m_ui);
+    // Enter on a focused button clicks it, as Space does.
+    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
+    // The stop picture is reached by Tab while a batch runs, and Esc stops
+    // the batch from anywhere in the window.
+    m_ui.img_stop->setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
     fitCaptions(this);
     setTabOrder();
     connectInputs();
@@ -141,10 +157,10 @@ MainWindow::~MainWindow() {
 void MainWindow::setTabOrder() {
     const MainWindowUi& u = m_ui;
     QWidget* const chain[] = {
-        u.txt_feed,  u.cmd_add,         u.List_param, u.List_ergeb, u.cmd_clear, u.cdm_rem, u.cmd_file,
-        u.cmd_info,  u.cmd_opts,        u.cmd_exec,   u.cmd_exit,   u.Drive1,    u.Dir1,    u.File1,
-        u.txt_file,  u.cmd_verzeichnis, u.combo_zeit, u.cmd_close,  u.txt_Pfad,  u.Drive2,  u.Dir2,
-        u.cmd_Datei, u.cmd_exitdatei,   u.List_ASM,   u.List1,
+        u.txt_feed, u.cmd_add,         u.List_param,    u.List_ergeb, u.cmd_clear, u.cdm_rem,  u.cmd_file,
+        u.cmd_info, u.cmd_opts,        u.cmd_exec,      u.cmd_exit,   u.Drive1,    u.Dir1,     u.File1,
+        u.txt_file, u.cmd_verzeichnis, u.img_stop,      u.combo_zeit, u.cmd_close, u.txt_Pfad, u.Drive2,
+        u.Dir2,     u.cmd_Datei,       u.cmd_exitdatei, u.List_ASM,   u.List1,
     };
     for (size_t i = 1; i < std::size(chain); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
     // The name box has the focus when the window opens.
@@ -209,12 +225,15 @@ void MainWindow::showState() {
     showFlags(u.Image1, f.Image1);
     showFlags(u.img_stop, f.img_stop);
     showFlags(u.cmd_verzeichnis, f.cmd_verzeichnis);
+    // The core refuses a second run while one is in progress; the button says so.
+    if (f.IsBusy()) u.cmd_verzeichnis->setEnabled(false);
     if (f.Timer1.Enabled && f.Timer1.Interval > 0) {
         if (!m_timer.isActive() || m_timer.interval() != f.Timer1.Interval) m_timer.start(f.Timer1.Interval);
     } else {
         m_timer.stop();
     }
 
+    m_busyShown = f.IsBusy();
     m_sinceShown.start();
 }
 
@@ -231,6 +250,8 @@ void MainWindow::connectInputs() {
             [&f](const QString& text) { f.txt_feed = fromQt(text); });
     connect(u.combo_zeit, &QComboBox::editTextChanged, this,
             [&f](const QString& text) { f.combo_zeit = fromQt(text); });
+    // Enter in the name box adds the name, as "+" does.
+    connect(u.txt_feed, &QLineEdit::returnPressed, this, [this] { runFormHandler(&Form1::cmd_add_Click); });
     connect(u.txt_file, &QLineEdit::returnPressed, this, [this] {
         runHandler([this] {
             int key = Enter;
@@ -297,6 +318,10 @@ void MainWindow::connectInputs() {
     connect(u.img_stop, &PictureBox::clicked, this, [this] { runFormHandler(&Form1::img_stop_Click); });
 
     connect(&m_timer, &QTimer::timeout, this, [this] { runFormHandler(&Form1::Timer1_Timer); });
+    connect(&m_frameTimer, &QTimer::timeout, this, [this] {
+        keepOuterSize();
+        if (!frameExtra(this).isNull() || ++m_framePolls >= 40) m_frameTimer.stop();
+    });
 }
 
 void MainWindow::runFormHandler(void (Form1::*handler)()) {
@@ -314,7 +339,11 @@ void MainWindow::reportUnexpected(const char* what) {
 
 void MainWindow::pumpEvents() {
     copyGeometryOut();
-    if (!m_sinceShown.isValid() || m_sinceShown.elapsed() >= PumpShowIntervalMs) showState();
+    // A run that starts or ends is shown at once (the folder run's button
+    // greys out), everything else at most every PumpShowIntervalMs.
+    if (!m_sinceShown.isValid() || m_sinceShown.elapsed() >= PumpShowIntervalMs ||
+        m_form.IsBusy() != m_busyShown)
+        showState();
     QCoreApplication::processEvents();
     // The window was closed by an event just handled; the run in progress
     // ends here instead of going on without a window.
@@ -360,8 +389,10 @@ void MainWindow::copyGeometryOut() {
     }
     // Only a position that a handler set is applied, so that a new window
     // stays where the window system placed it.
-    if (me.Left != was.Left || me.Top != was.Top)
+    if (me.Left != was.Left || me.Top != was.Top) {
         move(QPoint(toPixels(me.Left), toPixels(me.Top)) + screenOrigin());
+        m_positionApplied = true;
+    }
     was = me;
 }
 
@@ -375,20 +406,78 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+
+// The one local file or folder a drag carries, or an empty text.
+QString droppedPath(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
+        return {};
+    return data->urls().front().toLocalFile();
+}
+
+bool isDroppable(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir()) return true;
+    const std::string name = fromBytes(QFile::encodeName(info.fileName()));
+    return info.isFile() && (wildcardMatch("*.prt.*", name) || wildcardMatch("*.asm.*", name));
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!m_unloaded && isDroppable(droppedPath(event->mimeData()))) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString path = droppedPath(event->mimeData());
+    if (m_unloaded || !isDroppable(path)) return;
+    event->acceptProposedAction();
+    const QFileInfo info(path);
+    // As the user would do it: the folder chosen in the file panel, then the
+    // file clicked in its list, or the folder run started with its question.
+    m_form.Dir1.Path =
+        fromBytes(QFile::encodeName(info.isDir() ? info.absoluteFilePath() : info.absolutePath()));
+    runFormHandler(&Form1::Dir1_Change);
+    if (info.isDir()) {
+        runFormHandler(&Form1::cmd_verzeichnis_Click);
+    } else {
+        m_form.File1.FileName = fromBytes(QFile::encodeName(info.fileName()));
+        runFormHandler(&Form1::File1_Click);
+    }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Esc from any control that leaves the key to the window stops a folder
+    // run, as the stop picture does.
+    if (event->key() == Qt::Key_Escape && m_form.img_stop.Enabled && m_form.img_stop.Visible) {
+        runFormHandler(&Form1::img_stop_Click);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The window system tells the size of the frame only once the window is
     // shown; the outer size set before then is kept.
+    // A window manager frames the window a little later: until the frame is
+    // known (or a second has passed), the outer size and position are kept.
     keepOuterSize();
-    QTimer::singleShot(0, this, &MainWindow::keepOuterSize);
+    if (!windowsGetFrames()) return;
+    m_framePolls = 0;
+    m_frameTimer.start(25);
 }
 
 void MainWindow::keepOuterSize() {
-    const QSize frameExtra = frameGeometry().size() - size();
-    if (frameExtra == m_frameExtra || isMaximized() || isMinimized() || isFullScreen()) return;
+    const QSize extra = frameExtra(this);
+    if (extra == m_frameExtra || isMaximized() || isMinimized() || isFullScreen()) return;
     const QSize outer = size() + m_frameExtra;
-    m_frameExtra = frameExtra;
-    resize(outer - frameExtra);
+    m_frameExtra = extra;
+    resize(outer - extra);
+    // A position the record set was given before the frame was known; given
+    // again, it now places the frame, not the inside, where the record says.
+    if (m_positionApplied)
+        move(QPoint(toPixels(m_appliedGeometry.Left), toPixels(m_appliedGeometry.Top)) + screenOrigin());
 }
 
 void MainWindow::showInfoWindow() {

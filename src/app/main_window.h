@@ -65,6 +65,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A model file dropped on the window is run as a click in the file list
+    // would run it; a folder starts the folder run, with its question.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -87,6 +92,9 @@ private:
     AppHost m_host;
     MainWindowUi m_ui;
     QTimer m_timer;
+    QTimer m_frameTimer;  // watches for the window manager's frame after the window is shown
+    int m_framePolls = 0;
+    bool m_positionApplied = false;  // a handler has placed the window
     QPointer<InfoWindow> m_info;
     QSize m_screenOverride;
     WindowGeometry m_appliedGeometry;  // Me as last read from or given to the window
@@ -97,6 +105,7 @@ private:
     bool m_mouseDownInNames = false;
     bool m_frame3Shown = false;
     bool m_frame5Shown = false;
+    bool m_busyShown = false;  // whether a run was in progress when the record was last shown
 
     // What the list widgets show, to update them only where the record changed.
     std::vector<std::string> m_shownParam, m_shownErgeb, m_shownAsm, m_shownList1;

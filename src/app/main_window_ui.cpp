@@ -59,9 +59,10 @@ void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) 
     widget->setPalette(palette);
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, QRect twips,
-              const Look& look = Look()) {
-    auto* widget = place(new QLabel(text, parent), name, twips);
+template <typename L = QLabel>
+L* label(QWidget* parent, const char* name, const QString& text, QRect twips, const Look& look = Look()) {
+    auto* widget = place(new L(parent), name, twips);
+    widget->setText(text);
     widget->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (look.bordered) {
         widget->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -166,7 +167,7 @@ void buildFilePanel(MainWindowUi& ui) {
     ui.combo_zeit->setCurrentIndex(-1);
     ui.combo_zeit->setEditText(QStringLiteral("keine"));
     ui.Label10 = label(f, "Label10", QStringLiteral("Uhr"), tw(5160, 3720, 375, 255));
-    ui.lbl_Dir = label(f, "lbl_Dir", QString(), tw(120, 3900, 5595, 255));
+    ui.lbl_Dir = label<ElidingLabel>(f, "lbl_Dir", QString(), tw(120, 3900, 5595, 255));
     ui.txt_file = textBox(f, "txt_file", QString(), tw(120, 4320, 5595, 315));
     // The panel has no border of its own.
     line(f, "Frame3_Line1", {0, 0}, {5880, 0});
@@ -235,7 +236,9 @@ void buildOutputPanel(MainWindowUi& ui) {
 }  // namespace
 
 void buildMainWindowUi(QWidget* w, MainWindowUi& ui) {
-    ui.lbl_File = label(w, "lbl_File", QString(), tw(240, 0, 7335, 255), greyText());
+    // Paths and the status line may be longer than their room: shortened in
+    // the middle, whole in the tooltip.
+    ui.lbl_File = label<ElidingLabel>(w, "lbl_File", QString(), tw(240, 0, 7335, 255), greyText());
     ui.Frame2 = frame(w, "Frame2", QStringLiteral("Parameter"), tw(120, 360, 7575, 5415));
     ui.Frame4 = frame(w, "Frame4", QString(), tw(7740, 300, 735, 6075));
     // Created after the parameter frame, so that both panels lie above it.
@@ -243,10 +246,10 @@ void buildMainWindowUi(QWidget* w, MainWindowUi& ui) {
     ui.Frame5->hide();
     ui.Frame3 = panel(w, "Frame3", tw(8520, 720, 5895, 4695), QColor(255, 224, 192));
     ui.Frame3->hide();
-    ui.Pfad = label(w, "Pfad", QString(), tw(120, 5880, 7575, 255), greyText());
+    ui.Pfad = label<ElidingLabel>(w, "Pfad", QString(), tw(120, 5880, 7575, 255), greyText());
     ui.Frame6 = frame(w, "Frame6", QString(), tw(3960, 6000, 3615, 375));
-    ui.lbl_status =
-        label(w, "lbl_status", QStringLiteral("STATUS"), tw(120, 6120, 3735, 255), opaqueBordered());
+    ui.lbl_status = label<ElidingLabel>(w, "lbl_status", QStringLiteral("STATUS"), tw(120, 6120, 3735, 255),
+                                        opaqueBordered());
     ui.List_ASM = listBox(w, "List_ASM", tw(120, 6600, 7455, 1620));
     ui.List1 = listBox(w, "List1", tw(7800, 6600, 6615, 1620));
     ui.Frame1 = frame(w, "Frame1", QStringLiteral("Info"), tw(120, 8400, 7455, 1695));

@@ -79,6 +79,7 @@ void LayoutTest::controls_data() {
     QTest::addColumn<QString>("look");
 
     const QString label = QStringLiteral("QLabel");
+    const QString longText = QStringLiteral("wurlo::app::ElidingLabel");  // a label shortened in the middle
     const QString frame = QStringLiteral("QGroupBox");
     const QString panel = QStringLiteral("QFrame");
     const QString button = QStringLiteral("QPushButton");
@@ -94,14 +95,14 @@ void LayoutTest::controls_data() {
     const auto r = [](int l, int t, int w, int h) { return QRect(l, t, w, h); };
 
     // On the window.
-    row("lbl_File", "Form1", label, r(240, 0, 7335, 255), "", true, true, "fg=128,128,128");
+    row("lbl_File", "Form1", longText, r(240, 0, 7335, 255), "", true, true, "fg=128,128,128");
     row("Frame2", "Form1", frame, r(120, 360, 7575, 5415), "Parameter");
     row("Frame4", "Form1", frame, r(7740, 300, 735, 6075), "");
     row("Frame5", "Form1", panel, r(1440, 1080, 5235, 3315), "", false, true, "fill bg=255,255,192");
     row("Frame3", "Form1", panel, r(8520, 720, 5895, 4695), "", false, true, "fill bg=255,224,192");
-    row("Pfad", "Form1", label, r(120, 5880, 7575, 255), "", true, true, "fg=128,128,128");
+    row("Pfad", "Form1", longText, r(120, 5880, 7575, 255), "", true, true, "fg=128,128,128");
     row("Frame6", "Form1", frame, r(3960, 6000, 3615, 375), "");
-    row("lbl_status", "Form1", label, r(120, 6120, 3735, 255), "STATUS", true, true, "box fill");
+    row("lbl_status", "Form1", longText, r(120, 6120, 3735, 255), "STATUS", true, true, "box fill");
     row("List_ASM", "Form1", list, r(120, 6600, 7455, 1620), "");
     row("List1", "Form1", list, r(7800, 6600, 6615, 1620), "");
     row("Frame1", "Form1", frame, r(120, 8400, 7455, 1695), "Info");
@@ -128,7 +129,7 @@ void LayoutTest::controls_data() {
     row("Label11", "Frame3", label, r(3960, 3720, 255, 255), "um");
     row("combo_zeit", "Frame3", QStringLiteral("QComboBox"), r(4320, 3720, 735, 315), "keine");
     row("Label10", "Frame3", label, r(5160, 3720, 375, 255), "Uhr");
-    row("lbl_Dir", "Frame3", label, r(120, 3900, 5595, 255), "");
+    row("lbl_Dir", "Frame3", longText, r(120, 3900, 5595, 255), "");
     row("txt_file", "Frame3", text, r(120, 4320, 5595, 315), "");
     row("Frame3_Line1", "Frame3", QStringLiteral("wurlo::app::LineControl"), r(0, 0, 5895, 15), "");
     row("Frame3_Line2", "Frame3", QStringLiteral("wurlo::app::LineControl"), r(0, 4680, 5895, 15), "");

@@ -49,7 +49,11 @@ void ScreenshotsTest::init() {
 }
 
 void ScreenshotsTest::save(QWidget& widget, const char* name) {
-    const QString file = QDir(QStringLiteral(WURLO_SCREENSHOT_DIR)).filePath(QString::fromLatin1(name));
+    // Pictures taken at a scale factor carry it in their names.
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR");
+    const QString prefix = scale.isEmpty() ? QString() : QStringLiteral("scale") + scale + QLatin1Char('_');
+    const QString file =
+        QDir(QStringLiteral(WURLO_SCREENSHOT_DIR)).filePath(prefix + QString::fromLatin1(name));
     QVERIFY2(widget.grab().save(file), qPrintable(file));
     qInfo("wrote %s", qPrintable(file));
 }
