@@ -96,6 +96,7 @@ public:
         bill.rows = m_options.flat ? flatten() : treeRows();
         bill.parameterNames = parameterColumns(bill.rows);
         bill.warnings = std::move(m_warnings);
+        bill.cut = m_cut;
         return bill;
     }
 
@@ -257,6 +258,10 @@ private:
             m_onPath.insert(m_top);
         }
         while (!stack.empty()) {
+            if (m_walk.size() >= m_options.maxRows) {
+                m_cut = true;
+                break;
+            }
             Frame& f = stack.back();
             const std::vector<Child>& children = m_nodes[f.node].children;
             if (f.nextChild >= children.size()) {
@@ -349,6 +354,7 @@ private:
     std::unordered_set<std::size_t> m_warned;
     std::vector<std::string> m_warnings;
     std::vector<WalkRow> m_walk;
+    bool m_cut = false;
 };
 
 }  // namespace

@@ -71,6 +71,9 @@ struct BillOfMaterials {
     // wholly (a component list that may be incomplete, a table cut short), in
     // English, one line each without line end.
     std::vector<std::string> warnings;
+    // The walk stopped at BomOptions::maxRows: rows after that are missing
+    // (a flat bill's totals count only the rows walked).
+    bool cut = false;
 
     [[nodiscard]] std::size_t problemCount() const;
 };
@@ -85,6 +88,10 @@ struct BomOptions {
     bool flat = false;
     int maxDepth = 50;  // the deepest level listed; assemblies there are not expanded
     int jobs = 0;       // reading threads; 0: one per core
+    // The most rows a multi-level walk lists. Sub-assemblies used in two
+    // places on each of many levels multiply the rows; a crafted tree could
+    // otherwise ask for more than any memory holds.
+    std::size_t maxRows = 1'000'000;
     ModelReader reader;
 };
 

@@ -90,6 +90,11 @@ ExitCode runBom(const CliArgs& args) {
     }
 
     for (const std::string& warning : bill.warnings) std::cerr << "wurlo-cli: warning: " << warning << '\n';
+    if (bill.cut) {
+        std::cerr << "wurlo-cli: the bill was cut after " << options.maxRows
+                  << " rows of the multi-level walk; a smaller --depth lists less\n";
+        ok = false;
+    }
     for (const bom::BomRow& row : bill.rows) {
         if (row.problem != bom::RowProblem::None) std::cerr << "wurlo-cli: " << bom::problemLine(row) << '\n';
     }

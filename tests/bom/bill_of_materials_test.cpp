@@ -199,6 +199,38 @@ TEST(BillOfMaterials, FlatTotalsTooLargeForACountStopAtTheLargest) {
     EXPECT_EQ(bill.rows[0].quantity, std::numeric_limits<std::int64_t>::max());
 }
 
+TEST(BillOfMaterials, TreesThatMultiplyTheirRowsAreCutAtTheRowLimit) {
+    // Two sub-assemblies on each of 40 levels, both holding the same two of
+    // the next level: 2^40 paths from 80 files.
+    ModelTree t;
+    for (int i = 0; i < 40; ++i) {
+        const std::string next = std::to_string(i + 1);
+        for (const char* side : {"l", "r"})
+            t.assembly(side + std::to_string(i) + ".asm.1", {"L" + next + "/asm", "R" + next + "/asm"});
+    }
+    t.assembly("l40.asm.1", {"TEIL"});
+    t.assembly("r40.asm.1", {"TEIL"});
+    t.part("teil.prt.1");
+    BomOptions options;
+    options.maxRows = 5000;
+    const BillOfMaterials bill = t.bill("l0.asm.1", options);
+    EXPECT_TRUE(bill.cut);
+    EXPECT_EQ(bill.rows.size(), 5000u);
+    // Still each reachable file once: l0, l1..l40, r1..r40 and the part.
+    EXPECT_EQ(t.reads().size(), 82u);
+    for (const auto& [file, count] : t.reads()) EXPECT_EQ(count, 1) << file;
+
+    options.flat = true;
+    const BillOfMaterials flat = t.bill("l0.asm.1", options);
+    EXPECT_TRUE(flat.cut);
+    ASSERT_EQ(flat.rows.size(), 1u);
+    EXPECT_GT(flat.rows[0].quantity, 0);
+
+    BomOptions small;
+    small.maxDepth = 3;
+    EXPECT_FALSE(t.bill("l0.asm.1", small).cut);
+}
+
 TEST(BillOfMaterials, FilesThatCannotBeReadSayWhy) {
     ModelTree t;
     t.assembly("top.asm.1", {"ORDNER", "WEG", "KAPUTT", "GUT"});
