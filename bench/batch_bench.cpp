@@ -30,8 +30,8 @@
 #include "engine/prepared_extraction.h"
 #include "finder/batch_pipeline.h"
 #include "finder/batch_run.h"
-#include "finder/generated_tree.h"
 #include "peak_memory.h"
+#include "support/generated_tree.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/form1.h"
 #include "fuzz_input.h"
+#include "report/path_split.h"
 #include "report/report_path.h"
 
 namespace {
@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string folder(in.take(in.u16()));
     const std::string path(in.rest());
 
-    const std::string ext = Form1::GetExt(path);
-    const std::string base = Form1::Zerlege(path);
+    const std::string ext = GetExt(path);
+    const std::string base = Zerlege(path);
     const Scanned expected = literalScan(path);
     if (ext != expected.extension)
         fuzz::mismatch("GetExt", "got [" + ext + "], expected [" + expected.extension + "]");

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/form1.h"
+#include "engine/window_geometry.h"
 
 class QLabel;
 class QPlainTextEdit;

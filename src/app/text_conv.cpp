@@ -10,21 +10,9 @@
 
 #include "engine/cp1252.h"
 #include "engine/path_text.h"
+#include "engine/utf8.h"
 
 namespace wurlo::app {
-
-namespace {
-
-// The length of the UTF-8 sequence that lead begins; 0 when lead begins none.
-std::size_t sequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 0;
-}
-
-}  // namespace
 
 QString toQt(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -43,8 +31,8 @@ QString toQtDisplay(const std::string& text) {
     std::string shown;
     shown.reserve(text.size() + text.size() / 2);
     for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t length = sequenceLength(static_cast<unsigned char>(bytes[i]));
-        if (length > 0 && i + length <= bytes.size() && isValidUtf8(bytes.substr(i, length))) {
+        const std::size_t length = validUtf8SequenceAt(bytes, i);
+        if (length > 0) {
             shown += bytes.substr(i, length);
             i += length;
         } else {

@@ -14,6 +14,7 @@
 #include "engine/form1.h"
 #include "engine/model_file.h"
 #include "finder/batch_run.h"
+#include "finder/cfindfile.h"
 
 namespace wurlo::cli {
 
@@ -25,7 +26,7 @@ namespace {
 class BatchHost : public CliHost {
 public:
     MsgBoxResult MsgBox(const std::string& text, MsgBoxButtons buttons) override {
-        if (text == "Keine Dateien gefunden" || text == "Fehler bei sStartSearch") return MsgBoxResult::OK;
+        if (text == kNoFilesFoundText || text == kStartSearchFailedText) return MsgBoxResult::OK;
         return CliHost::MsgBox(text, buttons);
     }
 };

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/utf8.h"
+
 namespace wurlo {
 namespace {
 
@@ -43,39 +45,6 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-// Decodes one UTF-8 sequence at text[i]; advances i. nullopt on malformed input.
-std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int extra = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (i + static_cast<std::size_t>(extra) >= text.size()) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-        const auto c = static_cast<unsigned char>(text[i + k]);
-        if ((c & 0xC0) != 0x80) return std::nullopt;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    // Overlong forms, surrogates and values beyond Unicode are malformed.
-    static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-    i += static_cast<std::size_t>(extra) + 1;
-    return cp;
-}
-
 char32_t upperCase(char32_t cp) {
     if (cp >= U'a' && cp <= U'z') return cp - 32;
     if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 32;
@@ -99,7 +68,7 @@ std::optional<std::string> utf8ToCp1252(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto cp = nextCodePoint(utf8, i);
+        const auto cp = decodeUtf8At(utf8, i);
         if (!cp) return std::nullopt;
         const auto byte = codePointToByte(*cp);
         if (!byte) return std::nullopt;
@@ -120,7 +89,7 @@ std::string upperCaseCp1252Letters(std::string_view utf8) {
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t start = i;
-        const auto cp = nextCodePoint(utf8, i);
+        const auto cp = decodeUtf8At(utf8, i);
         if (!cp) {
             // Bytes that are not UTF-8 are kept as they are.
             out += utf8[start];
@@ -130,13 +99,6 @@ std::string upperCaseCp1252Letters(std::string_view utf8) {
         appendUtf8(out, upperCase(*cp));
     }
     return out;
-}
-
-bool isValidUtf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (!nextCodePoint(bytes, i)) return false;
-    }
-    return true;
 }
 
 }  // namespace wurlo

@@ -22,7 +22,4 @@ namespace wurlo {
 // š, œ, ž, ÿ); every other character, ß among them, stays as it is.
 [[nodiscard]] std::string upperCaseCp1252Letters(std::string_view utf8);
 
-// True when the bytes are well-formed UTF-8.
-[[nodiscard]] bool isValidUtf8(std::string_view bytes);
-
 }  // namespace wurlo

@@ -2,7 +2,9 @@
 
 #include <iostream>
 
+#include "engine/search_file_for_text.h"
 #include "finder/cfindfile.h"
+#include "report/path_split.h"
 
 namespace wurlo {
 
@@ -29,5 +31,23 @@ FormHost& defaultFormHost() {
 Form1::Form1() : host(&defaultFormHost()) {}
 
 Form1::~Form1() = default;
+
+// The record's helpers are the free functions of the pure modules under the
+// names the handlers use.
+bool Form1::DirExists(const std::string& Path) {
+    return wurlo::DirExists(Path);
+}
+bool Form1::FileExists(const std::string& sFile) {
+    return wurlo::FileExists(sFile);
+}
+int64_t Form1::SearchFileForText(const std::string& sFile, const std::string& sText, int64_t lngStart) {
+    return wurlo::SearchFileForText(sFile, sText, lngStart);
+}
+std::string Form1::GetExt(const std::string& path) {
+    return wurlo::GetExt(path);
+}
+std::string Form1::Zerlege(const std::string& path) {
+    return wurlo::Zerlege(path);
+}
 
 }  // namespace wurlo

@@ -17,6 +17,7 @@
 
 #include "engine/form_host.h"
 #include "engine/model_file.h"
+#include "engine/window_geometry.h"
 
 namespace wurlo {
 
@@ -70,18 +71,9 @@ struct TimerState {
     int Interval = 0;  // milliseconds
 };
 
-// The outer geometry of the main window in twips, as the window system
-// reports it; the window copies it in before and out after every handler.
-struct WindowGeometry {
-    int Left = 0;
-    int Top = 0;
-    int Width = 8640;
-    int Height = 6885;
-    bool Minimized = false;
-    bool Maximized = false;
-    int ScreenWidth = 15360;  // width of the screen the window is on
-    int ScreenHeight = 11520;
-};
+// combo_zeit's text while no hour is chosen for the timed start; the tick
+// compares with it, and a timed run sets it back.
+inline constexpr const char* kNoHourChosen = "keine";
 
 class Form1 {
 public:
@@ -110,7 +102,7 @@ public:
     std::string txt_feed;
     ListBox List1;
     std::string lbl_Dir;
-    std::string combo_zeit = "keine";
+    std::string combo_zeit = kNoHourChosen;
     std::string lbl_time = "Uhrzeit";
     std::string lbl_stop = "0";
 
@@ -153,18 +145,27 @@ public:
     SettingsStore* store = nullptr;
 
     // ---- operations -----------------------------------------------------
+    // Each group names the file that defines it. The handler layer
+    // (CMake target wurlo_form) is exactly these files; the pure modules they
+    // call never see this record.
+
+    // engine/parametersuche.cpp
     void Parametersuche();
+    // engine/form1.cpp: the record's names for the pure helpers of
+    // engine/search_file_for_text.h and report/path_split.h.
     [[nodiscard]] static bool DirExists(const std::string& Path);
     [[nodiscard]] static bool FileExists(const std::string& sFile);
     [[nodiscard]] static int64_t SearchFileForText(const std::string& sFile, const std::string& sText,
                                                    int64_t lngStart);
+    [[nodiscard]] static std::string GetExt(const std::string& path);
+    [[nodiscard]] static std::string Zerlege(const std::string& path);
+    // report/dateiausgeben.cpp
     void Dateiausgeben();
     // The end of Dateiausgeben for a report already written (by a batch
     // worker, through writeReport in report/report_write.h): Pfad, the
     // status line and the open button as the write left them.
     void Dateiausgeben(const ReportWrite& written);
-    [[nodiscard]] static std::string GetExt(const std::string& path);
-    [[nodiscard]] static std::string Zerlege(const std::string& path);
+    // finder/verzeichnissuche.cpp
     void Verzeichnissuche();
 
     // True while Parametersuche or a batch run is in progress; a start that
@@ -177,39 +178,48 @@ public:
     [[nodiscard]] bool LastReportSaved() const { return m_lastReportSaved; }
 
     // ---- event handlers -------------------------------------------------
+    // mainwindow/startup.cpp: start-up, shutdown and the exit button.
     void Form_Load(const std::string& argumentText);
     void Form_Unload();
     void cmd_exit_Click();
 
+    // mainwindow/file_panel.cpp: the file panel and the window's width rule.
     void cmd_file_Click();
     void cmd_close_Click();
-    void Drive1_Change();
     void Dir1_Change();
     void File1_Click();
     void txt_file_KeyPress(int& KeyAscii);
     void ResetWindowWidth();
+    // mainwindow/drive_change.cpp: both drive lists.
+    void Drive1_Change();
+    void Drive2_Change();
 
+    // mainwindow/name_list.cpp: the list of parameter names.
     void cmd_add_Click();
     void cdm_rem_Click();
     void cmd_clear_Click();
     void List_param_Click();
 
+    // report/output_panel.cpp: the output folder panel and the open button.
     void cmd_opts_Click();
     void cmd_Datei_Click();
     void cmd_exitdatei_Click();
-    void Drive2_Change();
     void Dir2_Change();
     void cmd_exec_Click();
 
+    // finder/verzeichnissuche.cpp: the folder run and the finder's events.
     void cmd_verzeichnis_Click();
     void img_stop_Click();
     void nSearch_MatchFound(const std::string& sFilename, const std::string& sFilePath);
     void nSearch_StopSearch(bool& Cancel);
+    // finder/timed_start.cpp: the one-second tick and the start at an hour.
     void Timer1_Timer();
 
+    // infowindow/info_window.cpp
     void cmd_info_Click();
 
-    // The settings sequences of start-up and shutdown.
+    // mainwindow/settings_sequences.cpp: the settings sequences of start-up
+    // and shutdown.
     void RestoreSettings();
     void SaveSettings();
 

@@ -7,6 +7,7 @@
 #include "engine/form1.h"
 #include "engine/model_file.h"
 #include "engine/prepared_extraction.h"
+#include "finder/batch_pipeline.h"
 
 namespace wurlo {
 namespace {
@@ -71,18 +72,6 @@ void beginRun(Form1& form) {
     form.List_ergeb.Clear();
 }
 
-ExtractionInput extractionInput(const std::string& path, std::vector<std::string> names,
-                                const ModelFile& file) {
-    const std::string ext = Form1::GetExt(path);
-    ExtractionInput input;
-    input.bytes = file.bytes;
-    input.state = file.state;
-    input.names = std::move(names);
-    input.isAssembly = ext == ".asm" || ext == ".ASM";
-    input.path = path;
-    return input;
-}
-
 // The end of every run: the result as the run built it, then the report.
 void finishRun(Form1& form, FieldWriter& writer, ExtractionResult&& result,
                const std::optional<ReportWrite>& written = std::nullopt) {
@@ -95,16 +84,6 @@ void finishRun(Form1& form, FieldWriter& writer, ExtractionResult&& result,
 }
 
 }  // namespace
-
-PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names) {
-    PreparedExtraction prepared;
-    prepared.path = std::move(path);
-    prepared.names = std::move(names);
-    // The bytes live only as long as the extraction needs them.
-    const ModelFile file = readModelFile(prepared.path);
-    prepared.result = extractParameters(extractionInput(prepared.path, prepared.names, file));
-    return prepared;
-}
 
 void applyPreparedExtraction(Form1& form, PreparedExtraction&& prepared) {
     if (form.IsExtractionRunning()) return;

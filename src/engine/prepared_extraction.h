@@ -4,8 +4,10 @@
 // half on worker threads and the other on the thread that owns the record:
 //   - prepareExtraction reads the model file, decides from its name whether
 //     it is an assembly and extracts everything; it touches no Form1 and no
-//     shared state, so any thread may run it;
-//   - applyPreparedExtraction is the rest of Parametersuche on the record:
+//     shared state, so any thread may run it (engine/prepared_extraction.cpp);
+//   - applyPreparedExtraction is the rest of Parametersuche on the record
+//     (declared with the batch run in finder/batch_pipeline.h, defined
+//     beside Parametersuche in engine/parametersuche.cpp):
 //     the fields a run resets at its start, the fields the result sets, and
 //     the report. Form1::Parametersuche runs the same two steps on the
 //     calling thread, so a prepared run leaves exactly what it would.
@@ -19,8 +21,6 @@
 
 namespace wurlo {
 
-class Form1;
-
 // What a prepared run was computed from, with its result. The record must
 // still hold the same path in lbl_File and the same names in List_param when
 // the result is applied, or it no longer describes the run the record asks for.
@@ -33,11 +33,11 @@ struct PreparedExtraction {
     std::optional<ReportWrite> report;
 };
 
-[[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names);
+// What the extraction of the model file at `path` works on: its bytes and
+// state, the names, and whether its extension makes it an assembly.
+[[nodiscard]] ExtractionInput extractionInput(const std::string& path, std::vector<std::string> names,
+                                              const ModelFile& file);
 
-// Applies the result and writes the report (or shows the one written
-// ahead), as Parametersuche ends. Refused,
-// like Parametersuche, while another extraction is running on the record.
-void applyPreparedExtraction(Form1& form, PreparedExtraction&& prepared);
+[[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names);
 
 }  // namespace wurlo

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/cp1252.h"
-#include "engine/form1.h"
 #include "engine/model_file.h"
 #include "engine/text_searcher.h"
 
@@ -134,16 +133,6 @@ bool DirExists(const std::string& Path) {
     } catch (...) {
         return false;
     }
-}
-
-bool Form1::DirExists(const std::string& Path) {
-    return wurlo::DirExists(Path);
-}
-bool Form1::FileExists(const std::string& sFile) {
-    return wurlo::FileExists(sFile);
-}
-int64_t Form1::SearchFileForText(const std::string& sFile, const std::string& sText, int64_t lngStart) {
-    return wurlo::SearchFileForText(sFile, sText, lngStart);
 }
 
 }  // namespace wurlo

@@ -15,24 +15,17 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/prepared_extraction.h"
+#include "finder/extraction_pool.h"
+
 namespace wurlo {
 
 class Form1;
 
-// The number of worker threads for a requested count: the count itself, or
-// the number of cores for 0 (at least 1).
-[[nodiscard]] int resolveJobs(int jobs);
-
-// How far the workers may run ahead of the file being applied, in files per
-// worker. Only files being extracted hold their bytes; a finished result is
-// small, so memory stays near jobs × the largest file, and below
-// `bytesInFlightLimit` unless one file alone is larger: a worker waits before
-// it reads a file that would exceed the limit while others are being read.
-inline constexpr int kFilesAheadPerWorker = 2;
-
-// How many model file bytes the workers read and extract at once, unless a
-// single file is larger.
-inline constexpr uint64_t kDefaultBytesInFlightLimit = uint64_t{1} << 30;
+// Applies the result and writes the report (or shows the one written
+// ahead), as Parametersuche ends. Refused,
+// like Parametersuche, while another extraction is running on the record.
+void applyPreparedExtraction(Form1& form, PreparedExtraction&& prepared);
 
 // Processes every entry of form.List1 in order: puts it into lbl_File, clears
 // List_ASM, hides cmd_exec, applies its extraction and its report, then calls

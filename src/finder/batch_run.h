@@ -15,9 +15,12 @@ namespace wurlo {
 
 class Form1;
 
+// The message box of a folder run that found no model file.
+inline constexpr const char* kNoFilesFoundText = "Keine Dateien gefunden";
+
 enum class BatchOutcome {
     Refused,       // an extraction or another run was in progress; nothing changed
-    NothingFound,  // no model file below the folder; "Keine Dateien gefunden" was shown
+    NothingFound,  // no model file below the folder; kNoFilesFoundText was shown
     SearchFailed,  // the finder failed; its description was shown, nothing processed
     Processed,     // every collected file went through Parametersuche
 };

@@ -65,7 +65,7 @@ void cFindFile::sStartSearch() {
     } catch (...) {
         // Whatever failed, at whatever depth and also inside a handler, the
         // owner gets the one error of the search.
-        RaiseError(kErrorNumber, "cFindFile:sStartSearch Method", "Fehler bei sStartSearch");
+        RaiseError(kErrorNumber, "cFindFile:sStartSearch Method", kStartSearchFailedText);
     }
 }
 

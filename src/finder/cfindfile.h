@@ -24,6 +24,9 @@
 
 namespace wurlo {
 
+// The description of the finder's one error, which its owner shows.
+inline constexpr const char* kStartSearchFailedText = "Fehler bei sStartSearch";
+
 // The finder's one error: every unexpected failure is turned into number
 // 9999 with the source and description of the operation that failed.
 class cFindFileError : public std::runtime_error {

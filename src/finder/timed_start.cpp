@@ -34,11 +34,11 @@ void Form1::Timer1_Timer() {
         Verzeichnissuche();
     }
 
-    if (combo_zeit == "keine") return;
+    if (combo_zeit == kNoHourChosen) return;
     if (lbl_time.substr(0, 2) != combo_zeit) return;
     // Reset first: the choice starts one run, and ticks that arrive during
     // the run only update the clock.
-    combo_zeit = "keine";
+    combo_zeit = kNoHourChosen;
     if (IsBusy()) {
         m_timedStartPending = true;
         return;

@@ -67,7 +67,7 @@ BatchResult runDirectoryBatch(Form1& form, const BatchOptions& options) {
     }
 
     if (form.List1.ListCount() == 0) {
-        form.host->MsgBox("Keine Dateien gefunden", MsgBoxButtons::OK);
+        form.host->MsgBox(kNoFilesFoundText, MsgBoxButtons::OK);
         result.outcome = BatchOutcome::NothingFound;
         return result;
     }

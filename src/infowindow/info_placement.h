@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "engine/form1.h"
+#include "engine/window_geometry.h"
 
 namespace wurlo {
 

@@ -4,13 +4,13 @@
 
 #include "engine/form1.h"
 #include "engine/path_text.h"
+#include "engine/window_geometry.h"
 
 namespace wurlo {
 
 namespace {
 
-constexpr int kStandardWidth = 8640;  // twips
-constexpr int kPanelLeft = 1000;      // twips
+constexpr int kPanelLeft = 1000;  // twips
 constexpr int kEnter = 13;
 
 // A folder text that already ends in a separator (a root such as "C:\" or
@@ -67,7 +67,7 @@ void Form1::txt_file_KeyPress(int& KeyAscii) {
 
 void Form1::ResetWindowWidth() {
     if (Me.Minimized || Me.Maximized) return;
-    Me.Width = kStandardWidth;
+    Me.Width = kStandardWindowWidth;
     // Only the right edge is kept on the screen; on a screen narrower than
     // the window the left edge goes below 0.
     if (Me.Left + Me.Width > Me.ScreenWidth) Me.Left = Me.ScreenWidth - Me.Width;

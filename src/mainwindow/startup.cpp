@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/form1.h"
+#include "engine/window_geometry.h"
 #include "finder/batch_run.h"
 #include "finder/cfindfile.h"
 #include "mainwindow/command_line.h"
@@ -13,8 +14,6 @@ namespace wurlo {
 namespace {
 
 constexpr int kTimerInterval = 1000;  // milliseconds
-constexpr int kStandardWidth = 8640;  // twips
-constexpr int kStandardHeight = 6885;
 
 // Before anything is restored the four lists stand at the current folder of
 // the process, which is where they stay when a stored value is rejected. A
@@ -48,8 +47,8 @@ void Form1::Form_Load(const std::string& argumentText) {
     Timer1.Interval = kTimerInterval;
     ProgressBar1 = 0;
     RestoreSettings();
-    Me.Width = kStandardWidth;
-    Me.Height = kStandardHeight;
+    Me.Width = kStandardWindowWidth;
+    Me.Height = kStandardWindowHeight;
 
     const std::optional<std::string> modelFile = modelFileFromArgument(argumentText);
     if (!modelFile) return;

@@ -3,8 +3,6 @@
 #include "engine/extraction.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
-#include "report/replace_file.h"
-#include "report/report_path.h"
 #include "report/report_text.h"
 #include "report/report_write.h"
 #include "report/short_date.h"
@@ -23,13 +21,6 @@ constexpr const char* kSaved = "Datei gespeichert";
 }
 
 }  // namespace
-
-ReportWrite writeReport(const std::string& folderText, const ReportContents& contents) {
-    ReportWrite written;
-    written.path = reportPath(folderText, Form1::Zerlege(contents.modelFile));
-    written.error = replaceFileContents(toFsPath(written.path), toReportEncoding(reportText(contents)));
-    return written;
-}
 
 void Form1::Dateiausgeben() {
     ReportContents contents;

@@ -2,30 +2,18 @@
 
 #include <cstdio>
 
-#include "engine/cp1252.h"
+#include "engine/utf8.h"
 
 namespace wurlo {
-namespace {
-
-[[nodiscard]] std::size_t sequenceLength(unsigned char lead) {
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 1;
-}
-
-}  // namespace
-
 std::string jsonString(std::string_view text) {
     std::string out = "\"";
     std::size_t i = 0;
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            const std::string_view sequence = text.substr(i, sequenceLength(c));
-            if (sequence.size() > 1 && isValidUtf8(sequence)) {
-                out += sequence;
-                i += sequence.size();
+            if (const std::size_t length = validUtf8SequenceAt(text, i); length > 0) {
+                out += text.substr(i, length);
+                i += length;
             } else {
                 out += "\\ufffd";
                 ++i;

@@ -1,6 +1,8 @@
+#include "report/path_split.h"
+
 #include <string_view>
 
-#include "engine/form1.h"
+#include "engine/path_text.h"
 
 namespace wurlo {
 namespace {
@@ -11,10 +13,6 @@ struct PathParts {
     std::string name;       // the file name after the last separator that has one
     bool stoppedAtSeparator = false;
 };
-
-[[nodiscard]] bool isFolderSeparator(char c) {
-    return c == '\\' || c == '/';
-}
 
 // One right-to-left scan shared by GetExt and Zerlege. Every dot cuts the
 // working text before it, so the dots of the file name are met from right to
@@ -46,11 +44,11 @@ struct PathParts {
 
 }  // namespace
 
-std::string Form1::GetExt(const std::string& path) {
+std::string GetExt(const std::string& path) {
     return scan(path).extension;
 }
 
-std::string Form1::Zerlege(const std::string& path) {
+std::string Zerlege(const std::string& path) {
     PathParts parts = scan(path);
     return parts.stoppedAtSeparator ? parts.name : parts.work;
 }

@@ -3,10 +3,6 @@
 namespace wurlo {
 namespace {
 
-[[nodiscard]] bool isFolderSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
 // "C:", "C:\", "C:/", "\" and "/": texts after which a file name may follow
 // directly. Longer texts and short folder names such as "out" or "/ab" are
 // not roots.

@@ -1,6 +1,7 @@
 #include "report/report_text.h"
 
 #include "engine/cp1252.h"
+#include "engine/utf8.h"
 #include "version/version.h"
 
 namespace wurlo {
@@ -8,14 +9,6 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 const std::string kHyphenLine(50, '-');
-
-[[nodiscard]] std::size_t sequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 1;
-}
 
 // The length in characters, as the fill rule counts them: one each, as in
 // the code page of the model files, however many bytes UTF-8 takes ("ÄB" is
@@ -73,18 +66,15 @@ std::string utf8ToCp1252Lossy(std::string_view utf8) {
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
-        const std::size_t n = sequenceLength(static_cast<unsigned char>(utf8[i]));
-        const std::string_view sequence = utf8.substr(i, n);
-        if (const auto converted = utf8ToCp1252(sequence)) {
-            out += *converted;
-            i += sequence.size();
-        } else if (sequence.size() == n && isValidUtf8(sequence)) {
-            out += '?';  // a character that Windows-1252 lacks
-            i += n;
-        } else {
-            out += '?';
+        const std::size_t n = validUtf8SequenceAt(utf8, i);
+        if (n == 0) {
+            out += '?';  // a byte that is not UTF-8
             ++i;
+            continue;
         }
+        const auto converted = utf8ToCp1252(utf8.substr(i, n));
+        out += converted ? *converted : "?";  // "?" for a character that Windows-1252 lacks
+        i += n;
     }
     return out;
 }

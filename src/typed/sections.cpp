@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/cp1252.h"
+#include "engine/utf8.h"
 
 namespace wurlo::typed {
 namespace {

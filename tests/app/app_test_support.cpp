@@ -45,6 +45,22 @@ WindowUnderTest::WindowUnderTest(SettingsStore* store) : m_window(std::make_uniq
 
 WindowUnderTest::~WindowUnderTest() = default;
 
+void WindowTestCase::startTestCase() {
+    m_settings = std::make_unique<TemporarySettings>();
+}
+
+void WindowTestCase::startTest() {
+    m_settings->clear();
+    m_files = std::make_unique<QTemporaryDir>();
+    m_store = std::make_unique<QtSettingsStore>();
+    m_w = std::make_unique<WindowUnderTest>(m_store.get());
+}
+
+void WindowTestCase::endTest() {
+    m_w.reset();
+    m_files.reset();
+}
+
 QString examplesDir() {
     return QStringLiteral(WURLO_EXAMPLES);
 }

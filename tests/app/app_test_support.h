@@ -3,6 +3,7 @@
 // Shared by the window tests: a settings store in a temporary folder, the
 // example model files, fake answers for message boxes and a recording shell.
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -57,6 +58,24 @@ public:
 
 private:
     std::unique_ptr<app::MainWindow> m_window;
+};
+
+// The start shared by the window tests that drive a whole window: the
+// user's settings in a temporary folder for the whole test program, and for
+// each test function an empty store, a fresh window on it and an empty
+// folder for the files the test makes. The test class calls the three steps
+// from its initTestCase, init and cleanup slots.
+class WindowTestCase : public QObject {
+protected:
+    void startTestCase();
+    void startTest();
+    // Closes the window before the folder of files goes.
+    void endTest();
+
+    std::unique_ptr<TemporarySettings> m_settings;
+    std::unique_ptr<QtSettingsStore> m_store;
+    std::unique_ptr<WindowUnderTest> m_w;
+    std::unique_ptr<QTemporaryDir> m_files;
 };
 
 [[nodiscard]] QString examplesDir();

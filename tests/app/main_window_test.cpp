@@ -81,7 +81,7 @@ public:
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowTestCase {
     Q_OBJECT
 
 private slots:
@@ -111,28 +111,19 @@ private slots:
 private:
     void start(const std::string& argument = "");
     QString folder(const QString& name) const { return QDir(m_files->path()).filePath(name); }
-
-    std::unique_ptr<TemporarySettings> m_settings;
-    std::unique_ptr<QtSettingsStore> m_store;
-    std::unique_ptr<WindowUnderTest> m_w;
-    std::unique_ptr<QTemporaryDir> m_files;
 };
 
 void MainWindowTest::initTestCase() {
-    m_settings = std::make_unique<TemporarySettings>();
+    startTestCase();
 }
 
 void MainWindowTest::init() {
-    m_settings->clear();
-    m_files = std::make_unique<QTemporaryDir>();
-    m_store = std::make_unique<QtSettingsStore>();
-    m_w = std::make_unique<WindowUnderTest>(m_store.get());
+    startTest();
 }
 
 void MainWindowTest::cleanup() {
     QVERIFY2(m_w->answers.empty(), "a prepared answer was not used");
-    m_w.reset();
-    m_files.reset();
+    endTest();
 }
 
 void MainWindowTest::start(const std::string& argument) {

@@ -75,7 +75,7 @@ private:
 
 }  // namespace
 
-class RawNamesTest : public QObject {
+class RawNamesTest : public WindowTestCase {
     Q_OBJECT
 
 private slots:
@@ -96,30 +96,23 @@ private:
     // A folder with a Windows-1252 name in the temporary folder; empty when
     // the file system refuses the name.
     std::string makeWindows1252Folder();
-
-    std::unique_ptr<TemporarySettings> m_settings;
-    std::unique_ptr<QtSettingsStore> m_store;
-    std::unique_ptr<WindowUnderTest> m_w;
-    std::unique_ptr<QTemporaryDir> m_files;
 };
 
 void RawNamesTest::initTestCase() {
-    m_settings = std::make_unique<TemporarySettings>();
+    startTestCase();
 }
 
 void RawNamesTest::init() {
-    m_settings->clear();
-    m_files = std::make_unique<QTemporaryDir>();
-    m_store = std::make_unique<QtSettingsStore>();
-    m_w = std::make_unique<WindowUnderTest>(m_store.get());
+    startTest();
 }
 
 void RawNamesTest::cleanup() {
-    m_w.reset();
     // QTemporaryDir removes by names as text and leaves a Windows-1252 one.
+    const std::string files = app::fromQt(m_files->path());
+    m_w.reset();
     std::error_code error;
-    std::filesystem::remove_all(toFsPath(app::fromQt(m_files->path())), error);
-    m_files.reset();
+    std::filesystem::remove_all(toFsPath(files), error);
+    endTest();
 }
 
 std::string RawNamesTest::makeWindows1252Folder() {

@@ -13,6 +13,7 @@
 #include "engine/extraction.h"
 #include "engine/form1.h"
 #include "engine/model_bytes.h"
+#include "support/fake_form_host.h"
 #include "support/temp_dir.h"
 
 namespace wurlo {
@@ -20,8 +21,9 @@ namespace {
 
 using test::modelBytes;
 
-// Notes what the fields show each time the core lets events through.
-class RecordingHost : public FormHost {
+// The shared fake, also noting what the fields show each time the core lets
+// events through.
+class RecordingHost : public test::FakeFormHost {
 public:
     struct Seen {
         std::string P1;
@@ -41,11 +43,10 @@ public:
         seen.push_back({m_form.P1, m_form.lbl_status, m_form.lbl_cnt, m_form.ProgressBar1,
                         m_form.cmd_exec.Visible, m_form.List_ergeb.items.size(), m_form.List_ASM.items.size(),
                         m_form.IsExtractionRunning()});
-        if (onEvents) onEvents();
+        FakeFormHost::DoEvents();
     }
 
     std::vector<Seen> seen;
-    std::function<void()> onEvents;
 
 private:
     Form1& m_form;
@@ -182,7 +183,7 @@ TEST_F(ParametersucheTest, SecondRunDuringARunIsRefused) {
     form.lbl_File = model("x.asm.1", kAssembly);
     form.List_param.items = {"NAME"};
     int nested = 0;
-    host.onEvents = [&] {
+    host.onDoEvents = [&] {
         if (nested++ > 0) return;
         form.lbl_File = other;
         form.Parametersuche();  // must do nothing
@@ -194,7 +195,7 @@ TEST_F(ParametersucheTest, SecondRunDuringARunIsRefused) {
     EXPECT_FALSE(form.IsExtractionRunning());
 
     // Once the run has ended, a new one starts normally.
-    host.onEvents = nullptr;
+    host.onDoEvents = nullptr;
     form.Parametersuche();
     EXPECT_EQ(form.List_ergeb.items, (std::vector<std::string>{"OTHER"}));
 }

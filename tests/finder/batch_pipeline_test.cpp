@@ -9,10 +9,10 @@
 
 #include "engine/form1.h"
 #include "finder/batch_run.h"
-#include "finder/fake_form_host.h"
-#include "finder/generated_tree.h"
-#include "finder/tree.h"
+#include "support/fake_form_host.h"
+#include "support/generated_tree.h"
 #include "support/temp_dir.h"
+#include "support/tree.h"
 
 namespace wurlo {
 namespace {

@@ -9,11 +9,11 @@
 
 #include "engine/form1.h"
 #include "finder/cfindfile.h"
-#include "finder/fake_form_host.h"
 #include "finder/name_match.h"
-#include "finder/tree.h"
+#include "support/fake_form_host.h"
 #include "support/real_data.h"
 #include "support/temp_dir.h"
+#include "support/tree.h"
 
 namespace wurlo {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "finder/tree.h"
 #include "support/temp_dir.h"
+#include "support/tree.h"
 
 namespace wurlo {
 namespace {

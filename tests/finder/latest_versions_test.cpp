@@ -7,9 +7,9 @@
 
 #include "engine/form1.h"
 #include "finder/batch_run.h"
-#include "finder/fake_form_host.h"
-#include "finder/tree.h"
+#include "support/fake_form_host.h"
 #include "support/temp_dir.h"
+#include "support/tree.h"
 
 namespace wurlo {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/form1.h"
-#include "finder/fake_form_host.h"
-#include "finder/tree.h"
+#include "support/fake_form_host.h"
 #include "support/temp_dir.h"
+#include "support/tree.h"
 
 namespace wurlo {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/form1.h"
+#include "support/fake_form_host.h"
 
 namespace wurlo {
 namespace {
@@ -38,19 +39,13 @@ TEST(InfoText, EveryLineEndsWithCarriageReturnAndLineFeed) {
     EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1) << "no bare line feeds";
 }
 
-class RecordingHost : public FormHost {
-public:
-    int shown = 0;
-    void ShowInfoWindow() override { ++shown; }
-};
-
 TEST(InfoButton, AsksTheHostForTheInfoWindowEachTime) {
     Form1 form;
-    RecordingHost host;
+    test::FakeFormHost host;
     form.host = &host;
     form.cmd_info_Click();
     form.cmd_info_Click();
-    EXPECT_EQ(host.shown, 2);
+    EXPECT_EQ(host.infoWindowShows, 2);
 }
 
 }  // namespace

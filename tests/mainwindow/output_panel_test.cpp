@@ -5,14 +5,15 @@
 #include <vector>
 
 #include "engine/form1.h"
-#include "recording_fakes.h"
 #include "report/report_path.h"
+#include "support/fake_form_host.h"
+#include "support/recording_store.h"
 #include "support/temp_dir.h"
 
 namespace wurlo {
 namespace {
 
-using test::RecordingHost;
+using test::FakeFormHost;
 using test::RecordingStore;
 
 struct PanelFixture {
@@ -21,7 +22,7 @@ struct PanelFixture {
         form.host = &host;
     }
     RecordingStore store;
-    RecordingHost host;
+    FakeFormHost host;
     Form1 form;
 };
 

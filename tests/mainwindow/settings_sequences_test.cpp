@@ -7,7 +7,7 @@
 
 #include "engine/form1.h"
 #include "mainwindow/platform_folders.h"
-#include "recording_fakes.h"
+#include "support/recording_store.h"
 #include "support/temp_dir.h"
 
 namespace wurlo {

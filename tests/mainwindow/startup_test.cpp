@@ -8,13 +8,14 @@
 
 #include "engine/form1.h"
 #include "mainwindow/command_line.h"
-#include "recording_fakes.h"
+#include "support/fake_form_host.h"
+#include "support/recording_store.h"
 #include "support/temp_dir.h"
 
 namespace wurlo {
 namespace {
 
-using test::RecordingHost;
+using test::FakeFormHost;
 using test::RecordingStore;
 using test::TempDir;
 
@@ -63,7 +64,7 @@ struct StartFixture {
     }
     TempDir dir;
     RecordingStore store;
-    RecordingHost host;
+    FakeFormHost host;
     Form1 form;
 };
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/form1.h"
-#include "finder/fake_form_host.h"
 #include "model_fixture.h"
+#include "support/fake_form_host.h"
 #include "support/temp_dir.h"
 
 namespace wurlo {

@@ -7,6 +7,7 @@
 
 #include "engine/form1.h"
 #include "report/short_date.h"
+#include "support/fake_form_host.h"
 #include "support/temp_dir.h"
 #include "version/version.h"
 
@@ -18,12 +19,6 @@ using test::readBytes;
 using test::TempDir;
 using test::writeBytes;
 
-class FixedClock : public FormHost {
-public:
-    std::chrono::system_clock::time_point Now() override { return when; }
-    std::chrono::system_clock::time_point when = std::chrono::system_clock::from_time_t(1735041600);
-};
-
 const std::string kHyphens(50, '-');
 // "BENENNUNG", 10 fill blanks and the colon in column 22.
 const std::string kBenennung = "BENENNUNG" + std::string(10, ' ') + "  :  ";
@@ -31,6 +26,7 @@ const std::string kBenennung = "BENENNUNG" + std::string(10, ' ') + "  :  ";
 class Dateiausgeben : public ::testing::Test {
 protected:
     void SetUp() override {
+        clock.now = std::chrono::system_clock::from_time_t(1735041600);
         form.host = &clock;
         form.txt_Pfad = dir.path().string();
         form.lbl_File = "/m/x.prt.29";
@@ -38,10 +34,10 @@ protected:
         form.List_ergeb.items = {"Welle", "- nicht belegt -", "42"};
     }
     [[nodiscard]] std::string reportFile() const { return dir.file("x__Parameter.txt"); }
-    [[nodiscard]] std::string dateLine() { return shortDate(clock.when) + "\r\n"; }
+    [[nodiscard]] std::string dateLine() { return shortDate(clock.now) + "\r\n"; }
 
     TempDir dir;
-    FixedClock clock;
+    test::FakeFormHost clock;
     Form1 form;
 };
 

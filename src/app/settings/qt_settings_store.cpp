@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <iostream>
 
+#include "engine/utf8.h"
+
 namespace wurlo {
 
 namespace {
@@ -18,11 +20,6 @@ QString fromUtf8(const std::string& text) {
 std::string toUtf8(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-bool isValidUtf8(const std::string& text) {
-    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
-    return QString::fromUtf8(bytes).toUtf8() == bytes;
 }
 
 // Organisation and application are both the application name, so that its

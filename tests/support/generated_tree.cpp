@@ -1,4 +1,4 @@
-#include "finder/generated_tree.h"
+#include "support/generated_tree.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,12 @@
 #pragma once
 
-// A FormHost that records what the core asked of the window: every message
-// box with its buttons, every change of the busy pointer and every call of
-// the event pump. Questions are answered from a queue (Yes when it is empty),
-// and onDoEvents stands in for whatever the user does while events are
-// processed, such as a click on the stop image.
+// The one FormHost of the tests. It records what the core asked of the
+// window: every message box with its buttons, every change of the busy
+// pointer, every call of the event pump, every file handed to the shell and
+// every showing and closing of the info window. Questions are answered from a
+// queue (Yes when it is empty), onDoEvents stands in for whatever the user
+// does while events are processed, such as a click on the stop image, and
+// the clock stands still at `now`.
 
 #include <chrono>
 #include <deque>
@@ -42,6 +44,10 @@ public:
         pointerChanges.push_back(busy);
     }
 
+    void OpenWithShell(const std::string& file) override { opened.push_back(file); }
+    void ShowInfoWindow() override { ++infoWindowShows; }
+    void CloseInfoWindow() override { ++infoWindowCloses; }
+
     std::chrono::system_clock::time_point Now() override { return now; }
 
     [[nodiscard]] std::vector<std::string> boxTexts() const {
@@ -56,6 +62,9 @@ public:
     std::vector<bool> pointerChanges;
     bool busy = false;
     long doEventsCalls = 0;
+    std::vector<std::string> opened;  // files handed to the shell, in order
+    int infoWindowShows = 0;
+    int infoWindowCloses = 0;
     std::chrono::system_clock::time_point now{};
 };
 

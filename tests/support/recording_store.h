@@ -1,24 +1,14 @@
 #pragma once
 
-// Fakes for driving Form1 without a window: a host that records what the
-// core asked of it, and a store that records the order of its writes.
+// A settings store that records the order of its writes, for the sequences
+// of start-up, shutdown and the output folder panel.
 
 #include <string>
 #include <vector>
 
-#include "engine/form_host.h"
 #include "mainwindow/memory_settings_store.h"
 
 namespace wurlo::test {
-
-class RecordingHost : public FormHost {
-public:
-    void OpenWithShell(const std::string& pathOrUrl) override { opened.push_back(pathOrUrl); }
-    void CloseInfoWindow() override { ++infoWindowCloses; }
-
-    std::vector<std::string> opened;
-    int infoWindowCloses = 0;
-};
 
 class RecordingStore : public MemorySettingsStore {
 public:
