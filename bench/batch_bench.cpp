@@ -64,7 +64,7 @@ struct BatchForm {
         form.List_param.items = test::treeParameterNames();
         BatchOptions options;
         options.jobs = jobs;
-        runDirectoryBatch(form, options);
+        (void)runDirectoryBatch(form, options);
     }
     Form1 form;
 };

@@ -85,3 +85,24 @@ write("typed_reader_fuzz", "stream_tokens",
       b"\xe0\x0bsymtbl\x00\xe0\x0aname\x00\xe0\x01sym_class\x00\xe3\xf8\x02\xf7\x01\xfb"
       b"\xf6\x02\xe3NAME\x00\x27\x88\xf2\xe4\xe7\x05\xea\x00\x00\x01\xf5\x03\xf9\x02\x02")
 write("typed_reader_fuzz", "truncated_array", b"#LargeText\n\xf8\x7f\xf7\x01\xfb\xe3")
+# The text block of the older releases with placements in both forms.
+write("typed_reader_fuzz", "text_block_placements",
+      b"#UGC:2 ASSEMBLY 1415 0\n#-END_OF_UGC_HEADER\n#P_OBJECT 6\n@depend 2 0\n1 2 [2]\n2 2 \n"
+      b"@model_name 3 10\n3 3 PLATE\n@model_type 4 1\n3 4 2\n@comp_ids 15 1\n3 15 [1]\n4 15 39\n"
+      b"2 2 \n3 3 ROD\n3 4 2\n3 15 [3]\n$48*2,49\n#END_OF_P_OBJECT\n")
+# An assembly's lists: the dependency table (a placement of an instance and
+# one of a model the solid lacks), a deleted component feature and the
+# member list they are joined with by id, then the end mark.
+write("typed_reader_fuzz", "assembly_lists",
+      b"#UGC:2 ASSEMBLY 1458 0\n#-END_OF_UGC_HEADER\n#DEPDB_DATA\n"
+      b"\xe0\x00p_dep_db\x00\xe3\xe0\x00dep_db\x00\xf8\x02\xf7\x02\xfb"
+      b"\xe3\xe0\x01to_model_id\x00\x00\xe0\x01dep_type\x00\x02\xe0\x01obj_id\x00\x27"
+      b"\xe0\x01obj_type\x00\x03\xf7\x02\xe3\x01\x02\x29\x03"
+      b"\xe0\x00model_db\x00\xf8\x02\xf7\x07\xfb\xe3\xe0\x01model_t_type\x00\x02"
+      b"\xe0\x0amodel_name\x00BOLT_5\x00\xe0\x0ageneric_name\x00BOLT\x00"
+      b"\xf7\x07\xe3\x02SPARK\x00\x00"
+      b"#FullMData\n\xe0\x00Sld_FullData\x00\xe3\xe0\x00alumni_feats\x00\xe3\xe0\x01id\x00\x30"
+      b"\xe0\x00model_ptr\x00\xe2\xe0\x01object_type\x00\x02\xe0\x0aname\x00OLD\x00"
+      b"#NeuAsmSld\n\xe0\x00Sld_Neutral\x00\xe3\xe0\x00members\x00\xf8\x01\xf7\x02\xfb"
+      b"\xe3\xe0\x01id\x00\x27\xe0\x01type\x00\x02\xe0\x0aname\x00BOLT\x00"
+      b"#IndentTag\n\xe0\x00tag\x00\xe1\n#END_OF_UGC\n")

@@ -28,8 +28,9 @@ bool isSeparator(char c) {
 
 // The scan as written down for the helpers: drop a drive prefix, then walk
 // from the last character leftwards; a dot with characters after it gives
-// the extension and every dot cuts the text; the last separator that has a
-// name after it gives the name and ends the walk.
+// the extension and every dot cuts the text, except a dot that begins the
+// file name and has a name character after it, which stays; the last separator
+// that has a name after it gives the name and ends the walk.
 Scanned literalScan(const std::string& path) {
     std::string w = path;
     if (w.size() >= 2 && w.substr(1, 1) == ":") w = w.substr(2);
@@ -40,6 +41,8 @@ Scanned literalScan(const std::string& path) {
     for (std::size_t i = length; i >= 1 && !stopped; --i) {
         const char c = w.substr(i - 1, 1)[0];
         const std::size_t n = w.size() - i;
+        const bool leading = i == 1 || isSeparator(w.substr(i - 2, 1)[0]);
+        if (c == '.' && leading && n >= 1 && !isSeparator(w.substr(i, 1)[0])) continue;
         if (c == '.') {
             if (n >= 1) out.extension = w.substr(i - 1, n + 1);
             w = w.substr(0, i - 1);
@@ -71,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         fuzz::mismatch("Zerlege", "got [" + base + "], expected [" + expected.base + "]");
     if (!ext.empty() && (ext.front() != '.' || ext.size() < 2 || ext.find('.', 1) != std::string::npos))
         fuzz::mismatch("GetExt", "not one dot and a name: [" + ext + "]");
-    if (base.find('.') != std::string::npos) fuzz::mismatch("Zerlege", "a dot survived: [" + base + "]");
+    if (base.find('.', 1) != std::string::npos) fuzz::mismatch("Zerlege", "a dot survived: [" + base + "]");
 
     const std::string report = reportPath(folder, base, separator);
     const std::string tail = base + kReportSuffix;

@@ -24,6 +24,10 @@ void AppHost::DoEvents() {
     m_window.pumpEvents();
 }
 
+bool AppHost::StopRequested() {
+    return m_window.isUnloaded();
+}
+
 MsgBoxResult AppHost::MsgBox(const std::string& text, MsgBoxButtons buttons) {
     if (m_window.isUnloaded()) return buttons == MsgBoxButtons::YesNo ? MsgBoxResult::No : MsgBoxResult::OK;
     // The screen shows what led to the question before it is asked.

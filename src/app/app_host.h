@@ -34,6 +34,9 @@ public:
     void ShowInfoWindow() override;
     void CloseInfoWindow() override;
     std::chrono::system_clock::time_point Now() override;
+    // The start of the window's stop path: once the window is closed, the
+    // run in progress starts no new file (FormHost::StopRequested).
+    bool StopRequested() override;
 
     // Asks also after shutdown, when MsgBox no longer asks anything: a run
     // cut short by the closing window gets no answers.

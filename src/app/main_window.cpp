@@ -36,10 +36,6 @@ namespace wurlo::app {
 
 namespace {
 
-// The main window closed while a run was pumping events: thrown from the
-// pump, it unwinds the run back to the event handler that started it.
-struct ShutdownInProgress {};
-
 // While a run pumps, the screen is brought up to date at most this often,
 // so that a large list is not compared thousands of times a second.
 constexpr qint64 PumpShowIntervalMs = 10;
@@ -109,8 +105,6 @@ void MainWindow::runHandler(Handler&& handler) {
     copyGeometryIn();
     try {
         handler();
-    } catch (const ShutdownInProgress&) {
-        return;
     } catch (const std::exception& e) {
         reportUnexpected(e.what());
     } catch (...) {
@@ -345,9 +339,10 @@ void MainWindow::pumpEvents() {
         m_form.IsBusy() != m_busyShown)
         showState();
     QCoreApplication::processEvents();
-    // The window was closed by an event just handled; the run in progress
-    // ends here instead of going on without a window.
-    if (m_unloaded && !m_inUnload) throw ShutdownInProgress{};
+    // A close handled just now does not end the run here: the run asks
+    // AppHost::StopRequested between files and ends itself there. The
+    // closed window's geometry is no longer the record's.
+    if (m_unloaded && !m_inUnload) return;
     copyGeometryIn();
 }
 

@@ -72,10 +72,6 @@ std::string foldName(std::string_view name) {
     return out;
 }
 
-bool isModelFileName(std::string_view fileName) {
-    return modelFileKey(foldName(fileName)).has_value();
-}
-
 ComponentName splitComponentName(std::string_view stored) {
     const std::size_t open = stored.find('<');
     if (open != std::string_view::npos && open > 0 && stored.size() > open + 2 && stored.back() == '>') {

@@ -58,10 +58,6 @@ private:
     std::unordered_map<std::string, FolderIndex> m_folders;
 };
 
-// Whether a file name (without folder) has a model file's form: NAME.prt,
-// NAME.asm, NAME.prt.N or NAME.asm.N, without regard to case.
-[[nodiscard]] bool isModelFileName(std::string_view fileName);
-
 // The name folded for comparison without regard to case: ASCII letters and
 // the Latin-1 capitals of UTF-8 (as in "ÖLSCHRAUBE") made small.
 [[nodiscard]] std::string foldName(std::string_view name);

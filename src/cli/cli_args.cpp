@@ -1,22 +1,12 @@
 #include "cli/cli_args.h"
 
+#include <algorithm>
 #include <charconv>
-#include <string_view>
-
-#include "bom/component_file.h"
+#include <string>
+#include <thread>
 
 namespace wurlo::cli {
 namespace {
-
-// A table written over a model file would destroy an input of this or a
-// later bill; a name of that form is refused before anything is read.
-bool looksLikeModelFile(const std::string& target) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < target.size(); ++i) {
-        if (target[i] == '/' || target[i] == '\\') start = i + 1;
-    }
-    return bom::isModelFileName(std::string_view(target).substr(start));
-}
 
 // The rules of --bom and its own options; empty when they hold.
 std::string bomUsageError(const CliArgs& a, bool outputDirGiven) {
@@ -31,10 +21,6 @@ std::string bomUsageError(const CliArgs& a, bool outputDirGiven) {
     if ((a.json ? 1 : 0) + (a.csvFile ? 1 : 0) + (a.xlsxFile ? 1 : 0) > 1)
         return "--bom takes one of --json, --csv and --xlsx";
     if (a.xlsxFile && *a.xlsxFile == "-") return "--xlsx needs a file name, not \"-\"";
-    for (const auto& target : {a.csvFile, a.xlsxFile}) {
-        if (target && *target != "-" && looksLikeModelFile(*target))
-            return "refusing to write the table to \"" + *target + "\": that is a model file name";
-    }
     return {};
 }
 
@@ -60,7 +46,7 @@ std::string usageText() {
            "  --json       one JSON object per model file and line\n"
            "  --csv FILE   also write a summary table (\"-\" writes it to stdout)\n"
            "  --batch DIR  process every *.prt.* and then every *.asm.* file below DIR\n"
-           "  --jobs N     worker threads for --batch (default: the number of cores)\n"
+           "  --jobs N     worker threads for --batch (default: the number of cores, at most 4 per core)\n"
            "  --latest     with --batch: only the highest version of each model in a folder\n"
            "  --typed      read the model's own parameter table (name, type, value)\n"
            "  --no-report  with --typed: do not write the reports\n"
@@ -74,7 +60,12 @@ std::string usageText() {
            "  --version    print the program's version\n"
            "\n"
            "Exit status: 0 all files read and all reports written (--bom: every component\n"
-           "found and read), 1 otherwise, 2 usage error.\n";
+           "found and read), 1 otherwise, 2 usage error;\n"
+           "a run stopped early: 130 interrupted, 143 terminated, 129 hung up, 141 output closed.\n";
+}
+
+int maxJobs() {
+    return 4 * static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }
 
 ParseResult parseCliArgs(const std::vector<std::string>& argv) {
@@ -98,6 +89,15 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
         } else if (arg == "-p") {
             auto v = value("-p");
             if (!v) return result;
+            // A line break or other control character would go raw into the
+            // report and split its lines; no model stores such a name.
+            if (std::any_of(v->begin(), v->end(), [](char c) {
+                    const auto byte = static_cast<unsigned char>(c);
+                    return byte < 0x20 || byte == 0x7f;
+                })) {
+                result.error = "-p NAME may not hold control characters";
+                return result;
+            }
             a.names.push_back(*v);
             a.namesGiven = true;
         } else if (arg == "-o") {
@@ -118,6 +118,12 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
             const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
             if (ec != std::errc() || end != v->data() + v->size() || n < 1) {
                 result.error = "--jobs needs a whole number of 1 or more";
+                return result;
+            }
+            // More threads than this only cost memory and make the system
+            // refuse threads; the run would be no faster.
+            if (n > maxJobs()) {
+                result.error = "--jobs is at most " + std::to_string(maxJobs()) + " (4 per core)";
                 return result;
             }
             a.jobs = n;

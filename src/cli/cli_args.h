@@ -44,6 +44,9 @@ struct ParseResult {
 
 [[nodiscard]] ParseResult parseCliArgs(const std::vector<std::string>& argv);
 
+// The most worker threads --jobs takes: 4 per core.
+[[nodiscard]] int maxJobs();
+
 // The usage text printed by --help and after a usage error.
 [[nodiscard]] std::string usageText();
 

@@ -10,6 +10,8 @@ namespace wurlo::cli {
 class CliHost : public FormHost {
 public:
     MsgBoxResult MsgBox(const std::string& text, MsgBoxButtons buttons) override;
+    // A stop signal or a failed stdout (cli/run_control.h).
+    bool StopRequested() override;
 };
 
 }  // namespace wurlo::cli

@@ -1,27 +1,16 @@
 #include "cli/csv_summary.h"
 
-#include <filesystem>
+#include <algorithm>
 #include <iostream>
-#include <random>
-#include <system_error>
 
+#include "cli/line_text.h"
 #include "engine/extraction.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
 #include "report/csv_table.h"
+#include "report/write_failure.h"
 
 namespace wurlo::cli {
-namespace {
-
-namespace fs = std::filesystem;
-
-std::string temporaryBeside(const std::string& target) {
-    std::random_device device;
-    return target + ".tmp" + std::to_string(device() % 1000000007U);
-}
-
-}  // namespace
-
 std::string summaryHeader(const std::vector<std::string>& names) {
     std::vector<std::string> fields{"Datei"};
     fields.insert(fields.end(), names.begin(), names.end());
@@ -36,76 +25,53 @@ std::string summaryRow(const Form1& form, const std::vector<std::string>& names,
         fields.push_back(i < values.size() ? values[i] : std::string());
     const auto& lines = form.List_ASM.items;
     const bool assembly = !lines.empty() && lines.front() == kAssemblyHeader;
-    fields.push_back(read && assembly ? std::to_string(lines.size() - 1) : std::string());
+    // Component names only: an assembly without components lists one empty
+    // line under its heading, which names nothing.
+    const auto components = assembly ? std::count_if(lines.begin() + 1, lines.end(),
+                                                     [](const std::string& line) { return !line.empty(); })
+                                     : 0;
+    fields.push_back(read && assembly ? std::to_string(components) : std::string());
     return csvRow(fields);
 }
 
 CsvSummary::CsvSummary(std::string target, std::vector<std::string> names)
     : m_target(std::move(target)), m_names(std::move(names)) {}
 
-CsvSummary::~CsvSummary() {
-    if (m_temporary.empty() || m_finished) return;
-    m_file.close();
-    std::error_code ec;
-    fs::remove(toFsPath(m_temporary), ec);
-}
-
-bool CsvSummary::begin() {
+Status CsvSummary::begin() {
     const std::string head = std::string(kUtf8ByteOrderMark) + summaryHeader(m_names);
     if (toStdout()) {
         std::cout << head;
-        return true;
+        return {};
     }
-    std::error_code ec;
-    if (fs::is_directory(toFsPath(m_target), ec)) {
-        m_error = "cannot write \"" + m_target + "\": is a folder";
-        return false;
-    }
-    m_temporary = temporaryBeside(m_target);
-    m_file.open(toFsPath(m_temporary), std::ios::binary | std::ios::trunc);
-    if (!m_file.is_open()) {
-        m_error = "cannot write \"" + m_target + "\": cannot create a file in its folder";
-        m_temporary.clear();
-        return false;
-    }
-    m_file << head;
-    return true;
+    Result<ReplacingWriter> file = ReplacingWriter::open(toFsPath(m_target));
+    if (!file) return file.error();
+    m_file.emplace(std::move(*file));
+    return m_file->write(head);
 }
 
 void CsvSummary::add(const Form1& form, bool read) {
     const std::string row = summaryRow(form, m_names, read);
     if (toStdout()) {
         std::cout << row;
-    } else if (m_file.is_open()) {
-        m_file << row;
+    } else if (m_file && !m_writeFailure) {
+        if (Status written = m_file->write(row); !written) m_writeFailure = written.error();
     }
 }
 
-bool CsvSummary::finish() {
+Status CsvSummary::finish() {
     if (toStdout()) {
         std::cout.flush();
-        if (!std::cout) m_error = "cannot write the table to stdout";
-        return static_cast<bool>(std::cout);
+        if (!std::cout) return Error(ErrorKind::WriteFailed, "cannot write the table to stdout");
+        return {};
     }
-    if (!m_file.is_open()) return false;
-    m_file.flush();
-    const bool written = static_cast<bool>(m_file);
-    m_file.close();
-    std::error_code ec;
-    if (!written || !m_file) {
-        m_error = "cannot write \"" + m_target + "\": write failed";
-        fs::remove(toFsPath(m_temporary), ec);
-        return false;
-    }
-    fs::rename(toFsPath(m_temporary), toFsPath(m_target), ec);
-    if (ec) {
-        m_error = "cannot write \"" + m_target + "\": " + ec.message();
-        std::error_code ignored;
-        fs::remove(toFsPath(m_temporary), ignored);
-        return false;
-    }
-    m_finished = true;
-    return true;
+    if (m_writeFailure) return *m_writeFailure;
+    if (!m_file) return Error(ErrorKind::Other, "the table was never begun");
+    return m_file->commit();
+}
+
+std::string CsvSummary::describe(const Error& error) const {
+    if (toStdout()) return "cannot write the table to stdout";
+    return englishFileNotWritten(lineText(m_target), error);
 }
 
 }  // namespace wurlo::cli

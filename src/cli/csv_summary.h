@@ -3,13 +3,16 @@
 // The summary table of a run (--csv FILE): a header row "Datei", the
 // parameter names in list order and "Bauteile", then one row per processed
 // model file in processing order: its path, its values, and for an assembly
-// the number of component lines its report lists (empty for part files and
-// for files that could not be read). The rows are written as the files are
+// the number of components its report names (empty for part files and for
+// files that could not be read). The rows are written as the files are
 // processed, so the table costs no memory however many files there are.
 
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "base/error.h"
+#include "base/replace_file.h"
 
 namespace wurlo {
 class Form1;
@@ -30,26 +33,22 @@ namespace wurlo::cli {
 class CsvSummary {
 public:
     CsvSummary(std::string target, std::vector<std::string> names);
-    ~CsvSummary();
-    CsvSummary(const CsvSummary&) = delete;
-    CsvSummary& operator=(const CsvSummary&) = delete;
 
     // Opens the target and writes the byte-order mark and the header.
-    [[nodiscard]] bool begin();
+    [[nodiscard]] Status begin();
     void add(const Form1& form, bool read);
-    [[nodiscard]] bool finish();
+    // Puts the table in place; a failed row write is reported here.
+    [[nodiscard]] Status finish();
 
-    // Why begin or finish failed, in English, naming the target.
-    [[nodiscard]] const std::string& error() const { return m_error; }
+    // "cannot write \"TARGET\": REASON" for an error of begin or finish.
+    [[nodiscard]] std::string describe(const Error& error) const;
     [[nodiscard]] bool toStdout() const { return m_target == "-"; }
 
 private:
     std::string m_target;
     std::vector<std::string> m_names;
-    std::string m_temporary;
-    std::ofstream m_file;
-    std::string m_error;
-    bool m_finished = false;
+    std::optional<ReplacingWriter> m_file;
+    std::optional<Error> m_writeFailure;
 };
 
 }  // namespace wurlo::cli

@@ -1,8 +1,6 @@
 #include "cli/file_output.h"
 
-#include <filesystem>
-#include <fstream>
-
+#include "cli/line_text.h"
 #include "engine/extraction.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
@@ -13,19 +11,6 @@ namespace wurlo::cli {
 std::vector<std::string> parameterNames(const CliArgs& args) {
     if (!args.namesGiven) return {"BENENNUNG"};
     return args.names;
-}
-
-std::string readProblem(const std::string& modelFile) {
-    namespace fs = std::filesystem;
-    const fs::path path = toFsPath(modelFile);
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) return "no such file";
-    if (fs::is_directory(status)) return "is a folder";
-    if (!fs::is_regular_file(status)) return "not a regular file";
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) return "permission denied";
-    return {};
 }
 
 FileResult runModelFile(Form1& form, const std::string& modelFile, const CliArgs& args) {
@@ -44,12 +29,11 @@ FileResult collectResult(const Form1& form) {
     // The run's own finding, not a second look at the file, which could
     // disagree with what the run saw (a file that fails while being read).
     r.read = form.lastModelFileState == ModelFileState::Read;
-    if (!r.read) {
-        r.readProblem = readProblem(form.lbl_File);
-        if (r.readProblem.empty()) r.readProblem = "read error";
-    }
+    if (!r.read)
+        r.readProblem = form.lastModelFileError ? englishReadReason(*form.lastModelFileError) : "read error";
     r.saved = form.LastReportSaved();
-    if (!r.saved) r.writeError = lastReportWriteError();
+    r.reportLeft = !r.read && readFailureMayPass(form.lastModelFileError);
+    if (!r.saved) r.writeError = form.LastReportWrite().error();
     r.status = form.lbl_status;
     const auto& names = form.List_param.items;
     const auto& values = form.List_ergeb.items;
@@ -98,10 +82,10 @@ std::string jsonLine(const FileResult& r) {
 
 std::string problemLines(const FileResult& r) {
     std::string out;
-    if (!r.read) out += "wurlo-cli: cannot read \"" + r.file + "\": " + r.readProblem + "\n";
-    if (!r.saved)
-        out +=
-            "wurlo-cli: cannot write report \"" + r.report + "\": " + englishWriteReason(r.writeError) + "\n";
+    if (!r.read) out += "wurlo-cli: cannot read \"" + lineText(r.file) + "\": " + r.readProblem + "\n";
+    if (!r.saved && !r.reportLeft)
+        out += "wurlo-cli: cannot write report \"" + lineText(r.report) +
+               "\": " + englishWriteReason(*r.writeError) + "\n";
     return out;
 }
 

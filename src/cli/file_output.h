@@ -5,12 +5,13 @@
 // JSON object per line. Every mode that runs model files uses these, so the
 // output of a single file and of a batch is the same.
 
+#include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "base/error.h"
 #include "cli/cli_args.h"
 #include "report/json_string.h"
 
@@ -22,13 +23,14 @@ namespace wurlo::cli {
 
 // What one run left in the record, copied out for printing.
 struct FileResult {
-    std::string file;                                             // lbl_File, as given
-    std::string report;                                           // Pfad
-    bool read = false;                                            // the run read the model file
-    std::string readProblem;                                      // English reason when it could not be read
-    bool saved = false;                                           // the report was written
-    std::error_code writeError;                                   // why it was not
-    std::string status;                                           // lbl_status after the run
+    std::string file;                 // lbl_File, as given
+    std::string report;               // Pfad
+    bool read = false;                // the run read the model file
+    std::string readProblem;          // English reason when it could not be read
+    bool saved = false;               // the report was written
+    bool reportLeft = false;          // not written: the read may pass, the old one stays
+    std::optional<Error> writeError;  // why it was not
+    std::string status;               // lbl_status after the run
     std::vector<std::pair<std::string, std::string>> parameters;  // one per List_ergeb entry
     std::vector<std::string> components;                          // List_ASM without its header line
 };
@@ -42,9 +44,6 @@ FileResult runModelFile(Form1& form, const std::string& modelFile, const CliArgs
 
 // The result fields of a record after Parametersuche.
 [[nodiscard]] FileResult collectResult(const Form1& form);
-
-// Empty when the file can be read, else the reason ("no such file", ...).
-[[nodiscard]] std::string readProblem(const std::string& modelFile);
 
 // The text form, ending in a line end; files are separated by the caller.
 [[nodiscard]] std::string textOutput(const FileResult& result);

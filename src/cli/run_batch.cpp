@@ -8,30 +8,16 @@
 #include "cli/cli_host.h"
 #include "cli/csv_summary.h"
 #include "cli/file_output.h"
+#include "cli/line_text.h"
 #include "cli/modes.h"
 #include "cli/progress_line.h"
+#include "cli/run_control.h"
 #include "cli/terminal.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
 #include "finder/batch_run.h"
-#include "finder/cfindfile.h"
 
 namespace wurlo::cli {
-
-namespace {
-
-// The batch run's own two boxes, "nothing found" and the finder's failure,
-// are its outcome, which runBatch reports in English itself; whatever the
-// extraction of a file shows still reaches stderr.
-class BatchHost : public CliHost {
-public:
-    MsgBoxResult MsgBox(const std::string& text, MsgBoxButtons buttons) override {
-        if (text == kNoFilesFoundText || text == kStartSearchFailedText) return MsgBoxResult::OK;
-        return CliHost::MsgBox(text, buttons);
-    }
-};
-
-}  // namespace
 
 ExitCode runBatch(const CliArgs& args) {
     const std::string& dir = *args.batchDir;
@@ -42,11 +28,11 @@ ExitCode runBatch(const CliArgs& args) {
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(toFsPath(dir), ec)) {
-        std::cerr << "wurlo-cli: no such folder: " << dir << '\n';
+        std::cerr << "wurlo-cli: no such folder: " << lineText(dir) << '\n';
         return ExitCode::Failure;
     }
 
-    BatchHost host;
+    CliHost host;
     Form1 form;
     form.host = &host;
     form.lbl_Dir = dir;
@@ -59,8 +45,8 @@ ExitCode runBatch(const CliArgs& args) {
     std::optional<CsvSummary> table;
     if (args.csvFile) {
         table.emplace(*args.csvFile, form.List_param.items);
-        if (!table->begin()) {
-            std::cerr << "wurlo-cli: " << table->error() << '\n';
+        if (const Status begun = table->begin(); !begun) {
+            std::cerr << "wurlo-cli: " << table->describe(begun.error()) << '\n';
             return ExitCode::Failure;
         }
     }
@@ -105,27 +91,32 @@ ExitCode runBatch(const CliArgs& args) {
         }
         progress.update(index + 1, form.List1.ListCount());
     };
-    const BatchResult batch = runDirectoryBatch(form, options);
+    const Result<BatchSummary> batch = runDirectoryBatch(form, options);
     flushOutput(true);
     progress.clear();
 
-    switch (batch.outcome) {
-        case BatchOutcome::NothingFound:
-            std::cerr << "wurlo-cli: no model files found below " << dir << '\n';
-            return ExitCode::Failure;
-        case BatchOutcome::SearchFailed:
-            std::cerr << "wurlo-cli: the search below " << dir << " failed\n";
-            return ExitCode::Failure;
-        case BatchOutcome::Refused:
-            return ExitCode::Failure;  // a fresh record is never busy
-        case BatchOutcome::Processed:
-            break;
+    if (!batch) {
+        // The table begun is dropped with its temporary file.
+        if (batch.error().kind() == ErrorKind::NotFound)
+            std::cerr << "wurlo-cli: no model files found below " << lineText(dir) << '\n';
+        else
+            std::cerr << "wurlo-cli: the search below " << lineText(dir) << " failed\n";
+        return ExitCode::Failure;
     }
-    if (table && !table->finish()) {
-        std::cerr << "wurlo-cli: " << table->error() << '\n';
+    for (const auto& [folder, error] : batch->unreachable) {
+        std::cerr << "wurlo-cli: cannot enter folder \"" << lineText(folder) << "\": path too long\n";
         ++problems;
     }
-    std::cerr << "wurlo-cli: " << batch.processed << (batch.processed == 1 ? " file" : " files")
+    if (batch->stopped) {
+        // A stopped run keeps an older table: the one begun is dropped.
+        std::cerr << stoppedLine(batch->processed, batch->collected);
+        return ExitCode::Failure;
+    }
+    if (const Status finished = table ? table->finish() : Status(); !finished) {
+        std::cerr << "wurlo-cli: " << table->describe(finished.error()) << '\n';
+        ++problems;
+    }
+    std::cerr << "wurlo-cli: " << batch->processed << (batch->processed == 1 ? " file" : " files")
               << " processed, " << problems << (problems == 1 ? " problem" : " problems") << '\n';
     return problems == 0 ? ExitCode::Ok : ExitCode::Failure;
 }

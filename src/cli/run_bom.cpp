@@ -8,12 +8,15 @@
 #include <system_error>
 #include <vector>
 
+#include "base/replace_file.h"
 #include "bom/bill_of_materials.h"
 #include "bom/bom_output.h"
 #include "bom/bom_table.h"
+#include "cli/line_text.h"
 #include "cli/modes.h"
+#include "cli/run_control.h"
 #include "engine/path_text.h"
-#include "report/replace_file.h"
+#include "report/write_failure.h"
 #include "table/table_xlsx.h"
 
 namespace wurlo::cli {
@@ -30,23 +33,14 @@ std::vector<std::string> askedNames(const CliArgs& args) {
     return names;
 }
 
-// A table target that is the assembly itself (under a name of another
-// form) would destroy the input.
-bool isTheAssembly(const std::string& target, const std::string& assembly) {
-    std::error_code ec;
-    return std::filesystem::equivalent(toFsPath(target), toFsPath(assembly), ec) && !ec;
-}
-
 bool writeCsvTable(const std::string& target, const std::string& csv) {
     if (target == "-") {
         std::cout << csv;
         std::cout.flush();
-        if (std::cout) return true;
-        std::cerr << "wurlo-cli: cannot write the table to stdout\n";
-        return false;
+        return stdoutStatus().ok();  // said once, as the run ends
     }
-    if (const std::error_code ec = replaceFileContents(toFsPath(target), csv)) {
-        std::cerr << "wurlo-cli: cannot write \"" << target << "\": " << ec.message() << '\n';
+    if (const Status written = replaceFileContents(toFsPath(target), csv); !written) {
+        std::cerr << "wurlo-cli: " << englishFileNotWritten(lineText(target), written.error()) << '\n';
         return false;
     }
     return true;
@@ -55,12 +49,6 @@ bool writeCsvTable(const std::string& target, const std::string& csv) {
 }  // namespace
 
 ExitCode runBom(const CliArgs& args) {
-    for (const auto& target : {args.csvFile, args.xlsxFile}) {
-        if (target && isTheAssembly(*target, *args.bomFile)) {
-            std::cerr << "wurlo-cli: refusing to write the table over the assembly \"" << *target << "\"\n";
-            return ExitCode::Usage;
-        }
-    }
     bom::BomOptions options;
     options.searchFolders = args.searchPaths;
     options.names = askedNames(args);
@@ -83,20 +71,22 @@ ExitCode runBom(const CliArgs& args) {
         ok = writeCsvTable(*args.csvFile, bom::tableCsv(bom::bomTable(bill))) && ok;
     } else if (args.xlsxFile) {
         if (const Status written = writeTableXlsx(bom::bomTable(bill), toFsPath(*args.xlsxFile)); !written) {
-            std::cerr << "wurlo-cli: cannot write \"" << *args.xlsxFile << "\": " << written.error().message()
+            std::cerr << "wurlo-cli: " << englishFileNotWritten(lineText(*args.xlsxFile), written.error())
                       << '\n';
             ok = false;
         }
     }
 
-    for (const std::string& warning : bill.warnings) std::cerr << "wurlo-cli: warning: " << warning << '\n';
+    for (const std::string& warning : bill.warnings)
+        std::cerr << "wurlo-cli: warning: " << lineText(warning) << '\n';
     if (bill.cut) {
         std::cerr << "wurlo-cli: the bill was cut after " << options.maxRows
                   << " rows of the multi-level walk; a smaller --depth lists less\n";
         ok = false;
     }
     for (const bom::BomRow& row : bill.rows) {
-        if (row.problem != bom::RowProblem::None) std::cerr << "wurlo-cli: " << bom::problemLine(row) << '\n';
+        if (row.problem != bom::RowProblem::None)
+            std::cerr << "wurlo-cli: " << lineText(bom::problemLine(row)) << '\n';
     }
     if (const std::size_t problems = bill.problemCount(); problems > 0) {
         std::cerr << "wurlo-cli: " << problems << " of " << bill.rows.size()

@@ -5,6 +5,7 @@
 #include "cli/csv_summary.h"
 #include "cli/file_output.h"
 #include "cli/modes.h"
+#include "cli/run_control.h"
 #include "engine/form1.h"
 
 namespace wurlo::cli {
@@ -15,8 +16,8 @@ ExitCode runModelFiles(const CliArgs& args) {
     std::optional<CsvSummary> table;
     if (args.csvFile) {
         table.emplace(*args.csvFile, parameterNames(args));
-        if (!table->begin()) {
-            std::cerr << "wurlo-cli: " << table->error() << '\n';
+        if (const Status begun = table->begin(); !begun) {
+            std::cerr << "wurlo-cli: " << table->describe(begun.error()) << '\n';
             return ExitCode::Failure;
         }
     }
@@ -27,7 +28,14 @@ ExitCode runModelFiles(const CliArgs& args) {
     form.host = &host;
     ExitCode code = ExitCode::Ok;
     bool first = true;
+    int64_t done = 0;
     for (const std::string& file : args.modelFiles) {
+        if (runStopRequested()) {
+            // A stopped run keeps an older table.
+            std::cerr << stoppedLine(done, static_cast<int64_t>(args.modelFiles.size()));
+            return ExitCode::Failure;
+        }
+        ++done;
         const FileResult result = runModelFile(form, file, args);
         if (table) table->add(form, result.read);
         if (perFileOutput) {
@@ -45,8 +53,8 @@ ExitCode runModelFiles(const CliArgs& args) {
             code = ExitCode::Failure;
         }
     }
-    if (table && !table->finish()) {
-        std::cerr << "wurlo-cli: " << table->error() << '\n';
+    if (const Status finished = table ? table->finish() : Status(); !finished) {
+        std::cerr << "wurlo-cli: " << table->describe(finished.error()) << '\n';
         code = ExitCode::Failure;
     }
     return code;

@@ -10,15 +10,18 @@
 #include <system_error>
 #include <vector>
 
+#include "base/replace_file.h"
 #include "cli/cli_host.h"
 #include "cli/file_output.h"
+#include "cli/line_text.h"
 #include "cli/modes.h"
+#include "cli/run_control.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
 #include "finder/cfindfile.h"
 #include "finder/find_model_files.h"
 #include "finder/latest_versions.h"
-#include "report/replace_file.h"
+#include "report/write_failure.h"
 #include "typed/typed_output.h"
 #include "typed/typed_reader.h"
 
@@ -34,18 +37,21 @@ std::vector<std::string> collectModelFiles(const std::string& dir, bool latest, 
     std::error_code ec;
     ok = true;
     if (!fs::is_directory(toFsPath(dir), ec)) {
-        std::cerr << "wurlo-cli: cannot read folder \"" << dir << "\": no such folder\n";
+        std::cerr << "wurlo-cli: cannot read folder \"" << lineText(dir) << "\": no such folder\n";
         ok = false;
         return {};
     }
-    try {
-        std::vector<std::string> files = findModelFiles(dir);
-        return latest ? latestVersionsOnly(files) : files;
-    } catch (const cFindFileError&) {
-        std::cerr << "wurlo-cli: the search below \"" << dir << "\" failed\n";
+    Result<FoundModelFiles> found = findModelFiles(dir, runStopRequested);
+    if (!found) {
+        std::cerr << "wurlo-cli: the search below \"" << lineText(dir) << "\" failed\n";
         ok = false;
         return {};
     }
+    for (const auto& [folder, error] : found->unreachable) {
+        std::cerr << "wurlo-cli: cannot enter folder \"" << lineText(folder) << "\": path too long\n";
+        ok = false;
+    }
+    return latest ? latestVersionsOnly(found->files) : std::move(found->files);
 }
 
 TypedFileResult readOne(const std::string& file) {
@@ -71,10 +77,16 @@ ExitCode runSurvey(const std::string& dir) {
     bool ok = true;
     const std::vector<std::string> files = collectModelFiles(dir, false, ok);
     typed::Survey survey;
+    int64_t done = 0;
     for (const std::string& f : files) {
+        if (runStopRequested()) {
+            std::cerr << stoppedLine(done, static_cast<int64_t>(files.size()));
+            return ExitCode::Failure;
+        }
+        ++done;
         const TypedFileResult r = readOne(f);
         if (!r.read) {
-            std::cerr << "wurlo-cli: cannot read \"" << f << "\": " << r.readError << '\n';
+            std::cerr << "wurlo-cli: cannot read \"" << lineText(f) << "\": " << r.readError << '\n';
             ok = false;
         }
         survey.add(r);
@@ -89,12 +101,10 @@ bool writeCsv(const std::string& target, const std::string& table) {
     if (target == "-") {
         std::cout << table;
         std::cout.flush();
-        if (std::cout) return true;
-        std::cerr << "wurlo-cli: cannot write the table to stdout\n";
-        return false;
+        return stdoutStatus().ok();  // said once, as the run ends
     }
-    if (const std::error_code ec = replaceFileContents(toFsPath(target), table)) {
-        std::cerr << "wurlo-cli: cannot write \"" << target << "\": " << ec.message() << '\n';
+    if (const Status written = replaceFileContents(toFsPath(target), table); !written) {
+        std::cerr << "wurlo-cli: " << englishFileNotWritten(lineText(target), written.error()) << '\n';
         return false;
     }
     return true;
@@ -109,7 +119,7 @@ ExitCode runTyped(const CliArgs& args) {
     const std::vector<std::string> files =
         args.batchDir ? collectModelFiles(*args.batchDir, args.latest, ok) : args.modelFiles;
     if (args.batchDir && ok && files.empty()) {
-        std::cerr << "wurlo-cli: no model files found below " << *args.batchDir << '\n';
+        std::cerr << "wurlo-cli: no model files found below " << lineText(*args.batchDir) << '\n';
         return ExitCode::Failure;
     }
     const std::vector<std::string> names = args.namesGiven ? args.names : std::vector<std::string>{};
@@ -121,6 +131,12 @@ ExitCode runTyped(const CliArgs& args) {
     std::vector<TypedFileResult> results;
     bool first = true;
     for (const std::string& file : files) {
+        if (runStopRequested()) {
+            // A stopped run keeps an older table.
+            std::cerr << stoppedLine(static_cast<int64_t>(results.size()),
+                                     static_cast<int64_t>(files.size()));
+            return ExitCode::Failure;
+        }
         TypedFileResult r = readOne(file);
         if (!csvToStdout) {
             if (args.json) {
@@ -133,7 +149,7 @@ ExitCode runTyped(const CliArgs& args) {
         }
         first = false;
         if (!r.read) {
-            std::cerr << "wurlo-cli: cannot read \"" << file << "\": " << r.readError << '\n';
+            std::cerr << "wurlo-cli: cannot read \"" << lineText(file) << "\": " << r.readError << '\n';
             ok = false;
         } else if (!args.noReport) {
             // The byte-cut report, as the window writes it.

@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "engine/model_file.h"
 
 namespace wurlo {
@@ -75,6 +76,7 @@ struct ExtractionResult {
     bool newerFormat = false;
     // Whether the model file could be read, and if not why.
     ModelFileState modelFileState = ModelFileState::Read;
+    std::optional<Error> modelFileError;
 };
 
 enum class ExtractionStep {

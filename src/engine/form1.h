@@ -10,11 +10,14 @@
 // lengths and positions inside a model file count Windows-1252 bytes.
 // Positions and counts are 64-bit so that large files and trees never wrap.
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "engine/form_host.h"
 #include "engine/model_file.h"
 #include "engine/window_geometry.h"
@@ -137,6 +140,8 @@ public:
     // file, or unreadable. Set by every run; the command-line tool takes its
     // exit status from it.
     ModelFileState lastModelFileState = ModelFileState::Missing;
+    // Why it was not read, as the run met it; empty when it was read.
+    std::optional<Error> lastModelFileError = Error(ErrorKind::NotFound, "no such file", ENOENT);
 
     // ---- what the window (or a test, or the command-line tool) provides --
     // Never null; the default host pumps nothing and answers every question
@@ -174,8 +179,10 @@ public:
     [[nodiscard]] bool IsBatchRunning() const { return m_batchRunning; }
     [[nodiscard]] bool IsBusy() const { return m_extractionRunning || m_batchRunning; }
 
-    // True when the last Dateiausgeben wrote its report.
-    [[nodiscard]] bool LastReportSaved() const { return m_lastReportSaved; }
+    // True when the last Dateiausgeben wrote its report; else
+    // LastReportWrite() says why it did not.
+    [[nodiscard]] bool LastReportSaved() const { return m_lastReportWrite.ok(); }
+    [[nodiscard]] const Status& LastReportWrite() const { return m_lastReportWrite; }
 
     // ---- event handlers -------------------------------------------------
     // mainwindow/startup.cpp: start-up, shutdown and the exit button.
@@ -229,7 +236,7 @@ public:
 private:
     bool m_extractionRunning = false;
     bool m_batchRunning = false;
-    bool m_lastReportSaved = false;
+    Status m_lastReportWrite = Error(ErrorKind::Other, "no report written yet");
     bool m_timedStartPending = false;
     bool m_unloaded = false;  // shutdown has run; it runs only once
 

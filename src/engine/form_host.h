@@ -35,6 +35,12 @@ public:
     virtual void ShowInfoWindow() {}
     virtual void CloseInfoWindow() {}
 
+    // True once the run in progress is to end early: the window is closing,
+    // or the command-line tool got a signal or lost its output. A run asks it
+    // between files and folder entries (see runDirectoryBatch), so no new
+    // file is started and the file in hand is completed.
+    virtual bool StopRequested() { return false; }
+
     // The local wall clock; tests fix it.
     virtual std::chrono::system_clock::time_point Now() { return std::chrono::system_clock::now(); }
 };

@@ -1,10 +1,15 @@
 #include "engine/model_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
 namespace wurlo {
+
+bool readFailureMayPass(const std::optional<Error>& error) {
+    return error && (error->kind() == ErrorKind::Passing || error->kind() == ErrorKind::NoMemory);
+}
 
 ModelFile readModelFile(const std::string& path, const std::function<void()>& pump) {
     ModelFile file;
@@ -25,12 +30,17 @@ ModelFile readModelFile(const std::string& path, const std::function<void()>& pu
     }
     if (!std::filesystem::is_regular_file(status)) {
         file.state = ModelFileState::NotAFile;
+        file.error = std::filesystem::is_directory(status)
+                         ? Error(ErrorKind::IsAFolder, "is a folder", EISDIR)
+                         : Error(ErrorKind::NotAFile, "not a regular file");
         return file;
     }
 
+    errno = 0;
     std::ifstream in(fsPath, std::ios::binary);
     if (!in) {
         file.state = ModelFileState::Unreadable;
+        file.error = Error::fromErrno(errno != 0 ? errno : EACCES, "cannot open");
         return file;
     }
     // One read of the announced length, then whatever a growing file still
@@ -57,9 +67,11 @@ ModelFile readModelFile(const std::string& path, const std::function<void()>& pu
     }
     if (in.bad()) {
         file.state = ModelFileState::Unreadable;
+        file.error = Error::fromErrno(errno != 0 ? errno : EIO, "read error");
         return file;
     }
     file.state = ModelFileState::Read;
+    file.error.reset();
     file.bytes = std::move(bytes);
     return file;
 }

@@ -3,10 +3,13 @@
 // Reading a model file whole, once per extraction run, and telling apart why
 // it could not be read.
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "base/error.h"
 #include "engine/path_text.h"
 
 namespace wurlo {
@@ -21,7 +24,14 @@ enum class ModelFileState {
 struct ModelFile {
     ModelFileState state = ModelFileState::Missing;
     std::string bytes;  // Windows-1252 bytes; empty unless state is Read
+    // Why it was not read, with the system's error number as it was seen;
+    // empty when state is Read.
+    std::optional<Error> error = Error(ErrorKind::NotFound, "no such file", ENOENT);
 };
+
+// A failure that may pass when tried again (too many open files, no memory,
+// interrupted): such a read is no result, so the previous report stays.
+[[nodiscard]] bool readFailureMayPass(const std::optional<Error>& error);
 
 // Reads the whole file. A hidden file is read like any other. A large file
 // is read in pieces of kModelReadPiece bytes with `pump` called after each,

@@ -30,6 +30,7 @@ public:
     void finish(ExtractionResult&& r) {
         showScalars(r);
         m_form.lastModelFileState = r.modelFileState;
+        m_form.lastModelFileError = r.modelFileError;
         m_form.List_ergeb.items = std::move(r.List_ergeb);
         m_form.List_ASM.items = std::move(r.List_ASM);
         m_form.List_ergeb.ListIndex = -1;
@@ -73,10 +74,15 @@ void beginRun(Form1& form) {
 }
 
 // The end of every run: the result as the run built it, then the report.
+// A read that failed for a reason that may pass leaves the previous report
+// as it is: an empty report would replace a good one.
 void finishRun(Form1& form, FieldWriter& writer, ExtractionResult&& result,
                const std::optional<ReportWrite>& written = std::nullopt) {
+    const bool leaveReport = readFailureMayPass(result.modelFileError);
     writer.finish(std::move(result));
-    if (written) {
+    if (leaveReport && !written) {
+        form.Dateiausgeben(reportLeftAsItWas(form.txt_Pfad, form.lbl_File, *form.lastModelFileError));
+    } else if (written) {
         form.Dateiausgeben(*written);
     } else {
         form.Dateiausgeben();
@@ -101,7 +107,7 @@ void Form1::Parametersuche() {
 
     beginRun(*this);
     const std::string path = lbl_File;
-    const ModelFile file = readModelFile(path, [this] { DoEvents(); });
+    const ModelFile file = readModelFileOrNoMemory(path, [this] { DoEvents(); });
     const ExtractionInput input = extractionInput(path, List_param.items, file);
 
     FieldWriter writer(*this);
@@ -109,6 +115,7 @@ void Form1::Parametersuche() {
         writer.show(soFar);
         DoEvents();
     });
+    result.modelFileError = file.error;
     finishRun(*this, writer, std::move(result));
 }
 

@@ -12,6 +12,7 @@
 //     the report. Form1::Parametersuche runs the same two steps on the
 //     calling thread, so a prepared run leaves exactly what it would.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,12 @@ struct PreparedExtraction {
 // state, the names, and whether its extension makes it an assembly.
 [[nodiscard]] ExtractionInput extractionInput(const std::string& path, std::vector<std::string> names,
                                               const ModelFile& file);
+
+// Reads the model file (engine/model_file.h); a failed allocation (a file
+// larger than the memory left) fails this file alone, as a read that may
+// pass, instead of ending the run.
+[[nodiscard]] ModelFile readModelFileOrNoMemory(const std::string& path,
+                                                const std::function<void()>& pump = {});
 
 [[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names);
 

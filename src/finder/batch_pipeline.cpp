@@ -27,6 +27,7 @@ int64_t processSequentially(Form1& form, int64_t from, int64_t count,
                             const std::function<void(int64_t)>& afterEachFile) {
     int64_t processed = 0;
     for (int64_t i = from; i < count && i < form.List1.ListCount(); ++i) {
+        if (form.host->StopRequested()) break;
         beginFile(form, i);
         form.Parametersuche();
         ++processed;
@@ -50,17 +51,26 @@ int64_t processCollectedFiles(Form1& form, int jobs, const std::function<void(in
     std::optional<ExtractionPool> pool;
     pool.emplace(form.List1.items, form.List_param.items, form.txt_Pfad, shortDate(form.host->Now()), workers,
                  bytesInFlightLimit);
+    if (pool->workers() == 0) {
+        pool.reset();
+        return processSequentially(form, 0, count, afterEachFile);
+    }
 
     int64_t processed = 0;
     Clock::time_point lastPump = Clock::now();
     for (int64_t i = 0; i < count && i < form.List1.ListCount(); ++i) {
+        // Files the workers have begun ahead end with the pool: a report
+        // being written is completed, none is started.
+        if (form.host->StopRequested()) break;
         beginFile(form, i);
         pool->setDate(shortDate(form.host->Now()));
         std::optional<PreparedExtraction> prepared = pool->take(static_cast<std::size_t>(i), [&] {
             form.lbl_status = progressText(i, count);
             form.DoEvents();
             lastPump = Clock::now();
+            return !form.host->StopRequested();
         });
+        if (!prepared && form.host->StopRequested()) break;
         // A handler that ran during the pump may have changed the entry, the
         // names or the output folder; the result then answers a question
         // nobody asks any more. The rest of the list then runs on this

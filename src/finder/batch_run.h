@@ -8,27 +8,27 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "base/error.h"
 #include "finder/batch_pipeline.h"
 
 namespace wurlo {
 
 class Form1;
 
-// The message box of a folder run that found no model file.
+// The window's message box of a folder run that found no model file.
 inline constexpr const char* kNoFilesFoundText = "Keine Dateien gefunden";
 
-enum class BatchOutcome {
-    Refused,       // an extraction or another run was in progress; nothing changed
-    NothingFound,  // no model file below the folder; kNoFilesFoundText was shown
-    SearchFailed,  // the finder failed; its description was shown, nothing processed
-    Processed,     // every collected file went through Parametersuche
-};
-
-struct BatchResult {
-    BatchOutcome outcome = BatchOutcome::Refused;
-    std::string errorDescription;  // with SearchFailed
-    int64_t processed = 0;         // files handed to Parametersuche
+// What a batch run did. A run that was stopped (FormHost::StopRequested)
+// says so; how far it came is in `processed` of `collected`.
+struct BatchSummary {
+    int64_t collected = 0;  // entries of List1 to process
+    int64_t processed = 0;  // files handed to Parametersuche
+    bool stopped = false;   // the run ended early because it was asked to stop
+    // Folders the finder could not enter because their path is too long.
+    std::vector<std::pair<std::string, Error>> unreachable;
 };
 
 // Gives the form its finder if it has none yet, and sends the finder's
@@ -50,10 +50,14 @@ struct BatchOptions {
     uint64_t bytesInFlightLimit = kDefaultBytesInFlightLimit;
 };
 
-// One whole batch run over the folder in form.lbl_Dir, without a question.
-BatchResult runDirectoryBatch(Form1& form, const BatchOptions& options);
+// One whole batch run over the folder in form.lbl_Dir, without a question
+// and without a message box. Fails with ErrorKind::Busy (an extraction or
+// another run is in progress; nothing changed), ErrorKind::NotFound (no
+// model file below the folder) or the finder's error (nothing processed).
+[[nodiscard]] Result<BatchSummary> runDirectoryBatch(Form1& form, const BatchOptions& options);
 
 // The same with the default options and afterEachFile.
-BatchResult runDirectoryBatch(Form1& form, const std::function<void(int64_t index)>& afterEachFile = {});
+[[nodiscard]] Result<BatchSummary> runDirectoryBatch(
+    Form1& form, const std::function<void(int64_t index)>& afterEachFile = {});
 
 }  // namespace wurlo

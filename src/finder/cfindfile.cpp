@@ -1,7 +1,10 @@
 #include "finder/cfindfile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -13,8 +16,6 @@ namespace fs = std::filesystem;
 namespace wurlo {
 
 namespace {
-
-constexpr int32_t kErrorNumber = 9999;
 
 // The folder of one level as text: either separator becomes the platform's
 // own, and the text ends in one. An empty folder is thus the root.
@@ -28,13 +29,16 @@ std::string folderText(std::string folder) {
 
 // Reads one folder's entries and keeps the names that `keep` accepts, in
 // natural order. A folder that cannot be opened, or stops answering midway,
-// gives what was read so far: such folders are skipped, not reported.
+// gives what was read so far; `openError` holds why it could not be opened.
+// `stop` is asked after every entry and ends the listing early.
 template <typename Keep>
 std::vector<std::string> listFolder(const fs::path& folder, const std::function<void()>& doEvents,
+                                    const std::function<bool()>& stop, std::error_code& openError,
                                     Keep keep) {
     std::vector<std::string> names;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
+    openError = ec;
     const fs::directory_iterator end;
     while (!ec && it != end) {
         const fs::directory_entry& entry = *it;
@@ -42,6 +46,7 @@ std::vector<std::string> listFolder(const fs::path& folder, const std::function<
         if (name != "." && name != ".." && keep(entry, name)) names.push_back(std::move(name));
         it.increment(ec);
         if (doEvents) doEvents();
+        if (stop && stop()) break;
     }
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return naturalLess(a, b); });
@@ -50,57 +55,96 @@ std::vector<std::string> listFolder(const fs::path& folder, const std::function<
 
 }  // namespace
 
+// One folder of the walk: its text and the sub-folders still to enter.
+struct cFindFile::Level {
+    std::string folder;
+    std::vector<std::string> subfolders;
+    std::size_t next = 0;
+};
+
 cFindFile::cFindFile() {
     sFileFlag(439);
     sInclSubfolders(true);
 }
 
-void cFindFile::RaiseError(int32_t number, std::string source, std::string description) {
-    throw cFindFileError(number, std::move(source), std::move(description));
-}
-
-void cFindFile::sStartSearch() {
+Status cFindFile::sStartSearch() {
     try {
-        searchLevel();
+        walk();
+        return {};
+    } catch (const std::bad_alloc&) {
+        return Error(ErrorKind::NoMemory, "the search failed: not enough memory", ENOMEM);
+    } catch (const std::exception& e) {
+        return Error(ErrorKind::Other, std::string("the search failed: ") + e.what());
     } catch (...) {
         // Whatever failed, at whatever depth and also inside a handler, the
         // owner gets the one error of the search.
-        RaiseError(kErrorNumber, "cFindFile:sStartSearch Method", kStartSearchFailedText);
+        return Error(ErrorKind::Other, "the search failed");
     }
 }
 
-void cFindFile::searchLevel() {
-    // Every level reads the properties afresh: the recursion hands the next
-    // folder down through sSearchpath.
+cFindFile::Level cFindFile::openLevel(const std::string& folder) {
     const std::string pattern = m_fileToFind;
-    const std::string folder = folderText(m_searchpath);
-    const bool inclSubfolders = m_inclSubfolders;
     const fs::path folderPath = toFsPath(folder);
+    Level level{folder, {}, 0};
+    const auto stopped = [this] { return RunStopped && RunStopped(); };
 
     // A folder reached through a symbolic link is never entered: a link to
     // a folder above it would make the walk endless. It is still reported
     // below when its name matches.
-    const std::vector<std::string> subfolders =
-        listFolder(folderPath, DoEvents, [](const fs::directory_entry& entry, const std::string&) {
-            std::error_code ec;
-            return !entry.is_symlink(ec) && entry.is_directory(ec);
-        });
+    std::error_code openError;
+    level.subfolders = listFolder(folderPath, DoEvents, RunStopped, openError,
+                                  [](const fs::directory_entry& entry, const std::string&) {
+                                      std::error_code ec;
+                                      return !entry.is_symlink(ec) && entry.is_directory(ec);
+                                  });
+    if (openError) {
+        // Only a path the system cannot take is a problem to report; an
+        // unreadable folder is skipped silently, as it always was.
+        if (openError == std::errc::filename_too_long && FolderUnreachable)
+            FolderUnreachable(folder, Error(ErrorKind::NameTooLong, "path too long", ENAMETOOLONG));
+        level.subfolders.clear();
+        return level;
+    }
+    if (stopped()) return level;
 
     const std::vector<std::string> matches =
-        listFolder(folderPath, DoEvents, [&pattern](const fs::directory_entry&, const std::string& name) {
-            return wildcardMatch(pattern, name);
-        });
+        listFolder(folderPath, DoEvents, RunStopped, openError,
+                   [&pattern](const fs::directory_entry&, const std::string& name) {
+                       return wildcardMatch(pattern, name);
+                   });
     for (const std::string& name : matches) {
+        if (stopped()) break;
         if (MatchFound) MatchFound(name, folder);
     }
+    if (!m_inclSubfolders) level.subfolders.clear();
+    return level;
+}
 
-    if (!inclSubfolders || subfolders.empty()) return;
-    for (const std::string& name : subfolders) {
+void cFindFile::walk() {
+    const auto stopped = [this] { return RunStopped && RunStopped(); };
+    // Depth first, as a recursion would go: a folder's own matches, then each
+    // sub-folder in turn with everything below it, before the next.
+    std::vector<Level> pending;
+    pending.push_back(openLevel(folderText(m_searchpath)));
+    while (!pending.empty()) {
+        if (stopped()) return;
+        Level& level = pending.back();
+        if (level.next >= level.subfolders.size()) {
+            pending.pop_back();
+            continue;
+        }
         bool Cancel = false;
         if (StopSearch) StopSearch(Cancel);
-        if (Cancel) return;
-        m_searchpath = folder + name;
-        searchLevel();
+        if (Cancel) {
+            // Ends the level that asked; the one above goes on asking.
+            pending.pop_back();
+            continue;
+        }
+        // Every level reads the properties afresh, as sSearchpath names the
+        // folder entered last.
+        m_searchpath = level.folder + level.subfolders[level.next++];
+        std::string next = folderText(m_searchpath);
+        pending.push_back(openLevel(next));
     }
 }
 
@@ -125,11 +169,7 @@ void cFindFile::sFileToFind(std::string vData) {
 }
 
 std::string cFindFile::sFileToFind() const {
-    try {
-        return m_fileToFind;
-    } catch (...) {
-        RaiseError(kErrorNumber, "cFindFile:sFileToFind Property Get", "Fehler bei sFileToFind Property Get");
-    }
+    return m_fileToFind;
 }
 
 void cFindFile::sSearchpath(std::string vData) {
@@ -137,11 +177,7 @@ void cFindFile::sSearchpath(std::string vData) {
 }
 
 std::string cFindFile::sSearchpath() const {
-    try {
-        return m_searchpath;
-    } catch (...) {
-        RaiseError(kErrorNumber, "cFindFile:sSearchpath Property Get", "Fehler bei sSearchpath Property Get");
-    }
+    return m_searchpath;
 }
 
 }  // namespace wurlo

@@ -12,44 +12,36 @@
 // own separator. Within each folder, entries are reported and entered in
 // natural name order (finder/name_match.h), so that runs are repeatable.
 //
+// The walk keeps its pending folders in a list of its own, not on the call
+// stack, so a tree of any depth is walked in the same order without running
+// out of stack.
+//
 // The finder is not re-entrant: every level of one search reads the shared
 // properties, so the owner must not start a second search on the same
 // instance while one is running.
 
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
+
 namespace wurlo {
 
-// The description of the finder's one error, which its owner shows.
+// The window's message box when the search failed (Verzeichnissuche).
 inline constexpr const char* kStartSearchFailedText = "Fehler bei sStartSearch";
-
-// The finder's one error: every unexpected failure is turned into number
-// 9999 with the source and description of the operation that failed.
-class cFindFileError : public std::runtime_error {
-public:
-    cFindFileError(int32_t number, std::string source, std::string description)
-        : std::runtime_error(description),
-          Number(number),
-          Source(std::move(source)),
-          Description(std::move(description)) {}
-
-    int32_t Number;
-    std::string Source;
-    std::string Description;
-};
 
 class cFindFile {
 public:
     cFindFile();
 
     // Runs the whole search and returns when it is finished or stopped.
-    // Folders that cannot be listed are skipped without a word; anything else
-    // that fails, in the finder or in a handler, throws cFindFileError 9999.
-    void sStartSearch();
+    // Folders that cannot be listed are skipped without a word, except those
+    // whose path is too long for the system, which go to FolderUnreachable.
+    // Anything that fails in the finder or in a handler ends the search with
+    // the returned error; the finder itself never throws.
+    [[nodiscard]] Status sStartSearch();
 
     // A file-attribute mask, kept for callers only; the search ignores it.
     void sFileFlag(int32_t vData);
@@ -77,10 +69,17 @@ public:
     std::function<void(bool& Cancel)> StopSearch;
     // Called after every directory entry read.
     std::function<void()> DoEvents;
+    // Asked after every directory entry read: true ends the whole search at
+    // once (the run that owns the finder is being stopped).
+    std::function<bool()> RunStopped;
+    // A folder that exists but cannot be entered because its path is too
+    // long; the walk goes on with the next.
+    std::function<void(const std::string& folder, const Error& error)> FolderUnreachable;
 
 private:
-    [[noreturn]] static void RaiseError(int32_t number, std::string source, std::string description);
-    void searchLevel();
+    struct Level;
+    [[nodiscard]] Level openLevel(const std::string& folderText);
+    void walk();
 
     int32_t m_fileFlag = 0;
     bool m_inclSubfolders = false;

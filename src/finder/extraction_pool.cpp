@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/model_file.h"
 #include "engine/path_text.h"
 #include "finder/name_match.h"
 #include "report/path_split.h"
@@ -45,7 +46,15 @@ ExtractionPool::ExtractionPool(std::vector<std::string> paths, std::vector<std::
         }
     }
     m_threads.reserve(static_cast<std::size_t>(workers));
-    for (int w = 0; w < workers; ++w) m_threads.emplace_back([this] { work(); });
+    // The system may refuse a thread (a process or memory limit): the run
+    // goes on with the workers it got, or on the calling thread.
+    for (int w = 0; w < workers; ++w) {
+        try {
+            m_threads.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
 }
 
 ExtractionPool::~ExtractionPool() {
@@ -60,14 +69,22 @@ ExtractionPool::~ExtractionPool() {
 }
 
 std::optional<PreparedExtraction> ExtractionPool::take(std::size_t index,
-                                                       const std::function<void()>& whileWaiting) {
+                                                       const std::function<bool()>& whileWaiting) {
     std::unique_lock lock(m_mutex);
     Slot& slot = m_slots[index % m_window];
     while (!slot.ready) {
         if (m_resultReady.wait_for(lock, kPumpInterval, [&] { return slot.ready; })) break;
         lock.unlock();
-        whileWaiting();
+        const bool goOn = whileWaiting();
         lock.lock();
+        if (!goOn) {
+            m_cancelled = true;
+            lock.unlock();
+            m_workerWake.notify_all();
+            m_reportWritten.notify_all();
+            m_bytesFree.notify_all();
+            return std::nullopt;
+        }
     }
     std::optional<PreparedExtraction> result = std::move(slot.result);
     slot.result.reset();
@@ -150,6 +167,10 @@ void ExtractionPool::writeReportInTurn(std::size_t index, PreparedExtraction& pr
         m_reportWritten.wait(lock, [&] { return m_cancelled || previous == kNone || m_written[previous]; });
         if (m_cancelled) return;
         date = m_date;
+    }
+    if (readFailureMayPass(prepared.result.modelFileError)) {
+        prepared.report = reportLeftAsItWas(m_folderText, prepared.path, *prepared.result.modelFileError);
+        return;
     }
     ReportContents contents;
     contents.modelFile = prepared.path;

@@ -61,10 +61,16 @@ public:
     // The folder text the reports are written into.
     [[nodiscard]] const std::string& folderText() const { return m_folderText; }
 
+    // The workers the system gave (it may refuse threads under a process or
+    // memory limit); 0 leaves the whole list to the caller.
+    [[nodiscard]] std::size_t workers() const { return m_threads.size(); }
+
     // The result for file `index`, which must be the next one not yet taken;
     // nullopt when its extraction failed. `whileWaiting` runs, without the
-    // lock, every pump interval until the result is there.
-    std::optional<PreparedExtraction> take(std::size_t index, const std::function<void()>& whileWaiting);
+    // lock, every pump interval until the result is there; when it returns
+    // false the run is being stopped: no worker starts another file, and
+    // take gives nullopt at once.
+    std::optional<PreparedExtraction> take(std::size_t index, const std::function<bool()>& whileWaiting);
 
 private:
     struct Slot {

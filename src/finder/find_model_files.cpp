@@ -4,16 +4,20 @@
 
 namespace wurlo {
 
-std::vector<std::string> findModelFiles(const std::string& folder) {
-    std::vector<std::string> found;
+Result<FoundModelFiles> findModelFiles(const std::string& folder, const std::function<bool()>& stop) {
+    FoundModelFiles found;
     cFindFile finder;
     finder.MatchFound = [&found](const std::string& sFilename, const std::string& sFilePath) {
-        found.push_back(sFilePath + sFilename);
+        found.files.push_back(sFilePath + sFilename);
     };
+    finder.FolderUnreachable = [&found](const std::string& path, const Error& error) {
+        found.unreachable.emplace_back(path, error);
+    };
+    finder.RunStopped = stop;
     for (const char* pattern : {"*.prt.*", "*.asm.*"}) {
         finder.sFileToFind(pattern);
         finder.sSearchpath(folder);
-        finder.sStartSearch();
+        if (Status searched = finder.sStartSearch(); !searched) return searched.error();
     }
     return found;
 }

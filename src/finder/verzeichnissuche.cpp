@@ -31,13 +31,13 @@ void attachFinder(Form1& form) {
     // The host is looked up at each call: tests and the window may set it
     // after the finder was made.
     form.nSearch->DoEvents = [f] { f->DoEvents(); };
+    form.nSearch->RunStopped = [f] { return f->host->StopRequested(); };
 }
 
-BatchResult runDirectoryBatch(Form1& form, const BatchOptions& options) {
-    BatchResult result;
+Result<BatchSummary> runDirectoryBatch(Form1& form, const BatchOptions& options) {
     // A run that arrives through the event pump of another one would clear
     // its List1 and take over the finder that is still walking.
-    if (form.IsBusy()) return result;
+    if (form.IsBusy()) return Error(ErrorKind::Busy, "another run is in progress");
     BatchGuard guard(form);
     attachFinder(form);
 
@@ -46,53 +46,67 @@ BatchResult runDirectoryBatch(Form1& form, const BatchOptions& options) {
     form.Frame3.Visible = false;
     form.bStopSearch = false;
 
+    BatchSummary run;
+    form.nSearch->FolderUnreachable = [&run](const std::string& folder, const Error& error) {
+        run.unreachable.emplace_back(folder, error);
+    };
     for (const char* pattern : kPasses) {
         form.nSearch->sFileToFind(pattern);
         form.nSearch->sSearchpath(form.lbl_Dir);
         form.img_stop.Enabled = true;
         form.img_stop.Visible = true;
         form.host->SetBusyPointer(true);
-        try {
-            form.nSearch->sStartSearch();
-        } catch (const cFindFileError& error) {
-            // The run ends here, without the other pass and without processing,
-            // but the window must not stay busy with a live stop button.
-            endSearchPass(form);
-            form.host->MsgBox(error.Description, MsgBoxButtons::OK);
-            result.outcome = BatchOutcome::SearchFailed;
-            result.errorDescription = error.Description;
-            return result;
-        }
+        const Status searched = form.nSearch->sStartSearch();
+        // The window must not stay busy with a live stop button, whatever
+        // the search did.
         endSearchPass(form);
+        if (!searched) {
+            form.nSearch->FolderUnreachable = nullptr;
+            return searched.error();
+        }
     }
+    form.nSearch->FolderUnreachable = nullptr;
 
-    if (form.List1.ListCount() == 0) {
-        form.host->MsgBox(kNoFilesFoundText, MsgBoxButtons::OK);
-        result.outcome = BatchOutcome::NothingFound;
-        return result;
+    // The stop path of a run: FormHost::StopRequested, asked by the finder
+    // after every entry and by the processing before every file, ends the
+    // run here or in processCollectedFiles; nothing else ends a run early.
+    if (form.host->StopRequested()) {
+        run.stopped = true;
+        return run;
     }
+    if (form.List1.ListCount() == 0)
+        return Error(ErrorKind::NotFound, "no model files found below " + form.lbl_Dir);
 
     if (options.latestVersionsOnly) form.List1.items = latestVersionsOnly(form.List1.items);
 
     // Every collected file is processed, in the order of List1.
-    result.processed =
+    run.collected = form.List1.ListCount();
+    run.processed =
         processCollectedFiles(form, options.jobs, options.afterEachFile, options.bytesInFlightLimit);
-    result.outcome = BatchOutcome::Processed;
-    return result;
+    run.stopped = run.processed < run.collected && form.host->StopRequested();
+    return run;
 }
 
-BatchResult runDirectoryBatch(Form1& form, const std::function<void(int64_t)>& afterEachFile) {
+Result<BatchSummary> runDirectoryBatch(Form1& form, const std::function<void(int64_t)>& afterEachFile) {
     BatchOptions options;
     options.afterEachFile = afterEachFile;
     return runDirectoryBatch(form, options);
 }
 
+// The window's batch run: the run, then its outcome in a message box.
 void Form1::Verzeichnissuche() {
-    runDirectoryBatch(*this);
+    const auto runAndSay = [this] {
+        const Result<BatchSummary> run = runDirectoryBatch(*this);
+        if (run.ok() || run.error().kind() == ErrorKind::Busy) return;
+        host->MsgBox(
+            run.error().kind() == ErrorKind::NotFound ? "Keine Dateien gefunden" : "Fehler bei sStartSearch",
+            MsgBoxButtons::OK);
+    };
+    runAndSay();
     // A timed start that came due during this run begins as soon as it ends.
-    while (m_timedStartPending && !IsBusy()) {
+    while (m_timedStartPending && !IsBusy() && !host->StopRequested()) {
         m_timedStartPending = false;
-        runDirectoryBatch(*this);
+        runAndSay();
     }
 }
 

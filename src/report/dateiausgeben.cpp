@@ -34,10 +34,14 @@ void Form1::Dateiausgeben() {
 
 void Form1::Dateiausgeben(const ReportWrite& written) {
     Pfad = written.path;
-    setLastReportWriteError(written.error);
-    m_lastReportSaved = !written.error;
-    if (written.error) {
-        lbl_status = reportNotSavedStatus(Pfad, written.error);
+    m_lastReportWrite = written.status;
+    if (written.left) {
+        // The status line keeps what the run said about its model file.
+        cmd_exec.Visible = false;
+        return;
+    }
+    if (!written.status) {
+        lbl_status = reportNotSavedStatus(Pfad, written.status.error());
         cmd_exec.Visible = false;
         return;
     }

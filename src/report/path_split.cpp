@@ -17,8 +17,11 @@ struct PathParts {
 // One right-to-left scan shared by GetExt and Zerlege. Every dot cuts the
 // working text before it, so the dots of the file name are met from right to
 // left and the extension that stands at the end belongs to the leftmost dot
-// that still had characters after it. The scan stops at the last separator
-// that has a file name after it, so dots in folder names are never reached.
+// that still had characters after it. A dot that begins the file name (a
+// hidden file, ".bracket.prt.1") is part of the name, not an extension, so
+// two hidden files never share the report "__Parameter.txt". The scan stops
+// at the last separator that has a file name after it, so dots in folder
+// names are never reached.
 // Sizes are size_t: a path of any length is scanned without overflow.
 [[nodiscard]] PathParts scan(std::string_view path) {
     PathParts parts;
@@ -29,7 +32,10 @@ struct PathParts {
     for (std::size_t i = parts.work.size(); i >= 1; --i) {
         const char c = parts.work[i - 1];
         const std::size_t after = parts.work.size() - i;
-        if (c == '.') {
+        const bool beginsTheName = i == 1 || isFolderSeparator(parts.work[i - 2]);
+        if (c == '.' && beginsTheName && after >= 1 && !isFolderSeparator(parts.work[i])) {
+            continue;
+        } else if (c == '.') {
             if (after >= 1) parts.extension = parts.work.substr(i - 1);
             parts.work.resize(i - 1);
         } else if (isFolderSeparator(c) && after >= 1) {

@@ -7,16 +7,22 @@
 // Dateiausgeben(const ReportWrite&) then shows the outcome.
 
 #include <string>
-#include <system_error>
 
+#include "base/error.h"
 #include "report/report_text.h"
 
 namespace wurlo {
 
 struct ReportWrite {
-    std::string path;       // the report's path, as Pfad shows it
-    std::error_code error;  // empty when the report was written
+    std::string path;   // the report's path, as Pfad shows it
+    Status status;      // why the report was not written, if it was not
+    bool left = false;  // not written on purpose: the previous report stays
 };
+
+// No report for a model file whose read failed for a reason that may pass:
+// the path it would have, and `why` as the reason it was left as it was.
+[[nodiscard]] ReportWrite reportLeftAsItWas(const std::string& folderText, const std::string& modelFile,
+                                            const Error& why);
 
 // The report of the run described by `contents` (its modelFile is lbl_File)
 // into the folder named by `folderText` (txt_Pfad).

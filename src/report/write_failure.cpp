@@ -1,44 +1,80 @@
 #include "report/write_failure.h"
 
+#include <cerrno>
+#include <system_error>
+
 namespace wurlo {
-namespace {
 
-thread_local std::error_code t_lastError;
-
-}  // namespace
-
-std::string germanWriteReason(const std::error_code& e) {
-    if (e == std::errc::no_such_file_or_directory) return "Ordner nicht gefunden";
-    if (e == std::errc::not_a_directory) return "Ordner nicht gefunden";
-    if (e == std::errc::permission_denied || e == std::errc::operation_not_permitted ||
-        e == std::errc::read_only_file_system)
-        return "keine Schreibberechtigung";
-    if (e == std::errc::is_a_directory) return "ein Ordner dieses Namens ist vorhanden";
-    if (e == std::errc::no_space_on_device) return "kein Platz auf dem Datenträger";
-    if (e == std::errc::filename_too_long || e == std::errc::invalid_argument) return "ungültiger Dateiname";
-    return "Schreibfehler";
+std::string germanWriteReason(const Error& e) {
+    switch (e.kind()) {
+        case ErrorKind::NotFound:
+        case ErrorKind::NotAFolder:
+            return "Ordner nicht gefunden";
+        case ErrorKind::NoPermission:
+            return "keine Schreibberechtigung";
+        case ErrorKind::IsAFolder:
+            return "ein Ordner dieses Namens ist vorhanden";
+        case ErrorKind::NoSpace:
+            return "kein Platz auf dem Datenträger";
+        case ErrorKind::NameTooLong:
+            return "ungültiger Dateiname";
+        default:
+            return "Schreibfehler";
+    }
 }
 
-std::string englishWriteReason(const std::error_code& e) {
-    if (e == std::errc::no_such_file_or_directory || e == std::errc::not_a_directory) return "no such folder";
-    if (e == std::errc::permission_denied || e == std::errc::operation_not_permitted ||
-        e == std::errc::read_only_file_system)
-        return "permission denied";
-    if (e == std::errc::is_a_directory) return "a folder of that name exists";
-    if (e == std::errc::no_space_on_device) return "no space left on the device";
-    if (e == std::errc::filename_too_long || e == std::errc::invalid_argument) return "invalid file name";
-    return "write error";
+std::string englishWriteReason(const Error& e) {
+    switch (e.kind()) {
+        case ErrorKind::NotFound:
+        case ErrorKind::NotAFolder:
+            return "no such folder";
+        case ErrorKind::NoPermission:
+            return "permission denied";
+        case ErrorKind::IsAFolder:
+            return "a folder of that name exists";
+        case ErrorKind::NoSpace:
+            return "no space left on the device";
+        case ErrorKind::NameTooLong:
+            return "invalid file name";
+        default:
+            return "write error";
+    }
 }
 
-std::string reportNotSavedStatus(const std::string& path, const std::error_code& error) {
+std::string englishFileNotWritten(const std::string& target, const Error& error) {
+    const std::string reason =
+        error.kind() == ErrorKind::IsAFolder ? "is a folder" : englishWriteReason(error);
+    return "cannot write \"" + target + "\": " + reason;
+}
+
+std::string englishReadReason(const Error& e) {
+    switch (e.kind()) {
+        case ErrorKind::NotFound:
+        case ErrorKind::NotAFolder:
+        case ErrorKind::NameTooLong:
+            return "no such file";
+        case ErrorKind::IsAFolder:
+            return "is a folder";
+        case ErrorKind::NotAFile:
+            return e.systemError() == EISDIR ? "is a folder" : "not a regular file";
+        case ErrorKind::NoPermission:
+            return "permission denied";
+        case ErrorKind::ReadFailed:
+            return "read error";
+        case ErrorKind::NoMemory:
+            return "not enough memory";
+        default:
+            break;
+    }
+    if (e.systemError() == 0) return "read error";
+    std::string words = std::generic_category().message(e.systemError());
+    if (!words.empty() && words[0] >= 'A' && words[0] <= 'Z')
+        words[0] = static_cast<char>(words[0] - 'A' + 'a');
+    return words;
+}
+
+std::string reportNotSavedStatus(const std::string& path, const Error& error) {
     return "Datei nicht gespeichert (" + germanWriteReason(error) + "): " + path;
-}
-
-std::error_code lastReportWriteError() {
-    return t_lastError;
-}
-void setLastReportWriteError(const std::error_code& error) {
-    t_lastError = error;
 }
 
 }  // namespace wurlo

@@ -4,194 +4,24 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "typed/component_records.h"
+#include "typed/dependency_table.h"
 #include "typed/sections.h"
-#include "typed/tagged_stream.h"
+#include "typed/stream_tokens.h"
 
 namespace wurlo::typed {
 namespace {
 
 constexpr std::size_t kMaxHeaderLength = 4 * 1024 * 1024;
 
-ComponentKind kindOf(std::int64_t code) {
-    if (code == 2) return ComponentKind::Part;
-    if (code == 1) return ComponentKind::Assembly;
-    return ComponentKind::Unknown;
-}
-
 std::optional<int> number(std::string_view s) {
     int v = 0;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
     return v;
-}
-
-// Components from the values of one structure field in the tagged stream:
-// each value of `holder` opens a component, whose kind and name follow as
-// values of the first fields named `kindField` and "name" declared after it.
-struct StreamComponents {
-    std::vector<Component> found;
-    bool complete = true;
-    std::string problem;
-};
-
-// A name as the component records store it: printable, up to NUL.
-std::optional<std::string_view> nameAt(std::string_view data, std::size_t pos, std::size_t end) {
-    constexpr std::size_t kMaxName = 80;
-    std::size_t i = pos;
-    while (i < end && i - pos <= kMaxName) {
-        const auto c = static_cast<unsigned char>(data[i]);
-        if (c == 0) break;
-        if (c < 0x20 || c == 0x7F || c >= 0xE0) return std::nullopt;
-        ++i;
-    }
-    if (i == pos || i >= end || data[i] != '\0') return std::nullopt;
-    return data.substr(pos, i - pos);
-}
-
-// After a part of the section the reader cannot follow, the later records
-// are found by the bytes every one of them starts with: the values before
-// the holder (`lead`), the holder's opening, the kind and the name. Returns
-// how many were found.
-std::size_t scanRecords(std::string_view data, std::size_t from, std::size_t end, std::string_view lead,
-                        bool anyIdInFront, std::size_t limit, std::vector<Component>& out) {
-    // The values in front can be long texts; compared whole at every byte
-    // they would make the scan quadratic. Their last bytes, directly before
-    // the holder, tell the records apart just as well.
-    constexpr std::size_t kMaxLead = 32;
-    if (lead.size() > kMaxLead) lead = lead.substr(lead.size() - kMaxLead);
-    end = std::min(end, data.size());
-    std::size_t found = 0;
-    for (std::size_t p = from; p + 3 < end && found < limit; ++p) {
-        std::size_t q = p;
-        if (!lead.empty()) {
-            if (lead.size() >= end - p) break;
-            if (data.substr(p, lead.size()) != lead) continue;
-            q += lead.size();
-        }
-        const auto open = static_cast<unsigned char>(data[q]);
-        if (open != 0xE2 && open != 0xE3) continue;
-        ++q;
-        if (anyIdInFront) {
-            std::int64_t id = 0;
-            const std::size_t n = readStreamInteger(data, q, end, id);
-            if (n == 0 || id < 0) continue;
-            q += n;
-        }
-        if (q >= end) break;
-        const auto kind = static_cast<unsigned char>(data[q]);
-        if (kind != 1 && kind != 2) continue;
-        const auto name = nameAt(data, q + 1, end);
-        if (!name) continue;
-        out.push_back({storedTextToUtf8(*name), kindOf(kind)});
-        ++found;
-        p = q + name->size();
-    }
-    return found;
-}
-
-StreamComponents fromStream(std::string_view data, const Section& section, std::string_view holder,
-                            std::string_view kindField, bool restarted = false);
-
-// Where the reader lost the stream before the first record, it starts again
-// a few declarations in front of the holder's declaration: the first record
-// declares its fields as it goes, so it reads without what came before.
-std::optional<StreamComponents> restartBefore(std::string_view data, const Section& section,
-                                              std::string_view holder, std::string_view kindField) {
-    constexpr int kMaxTries = 8;
-    std::string needle = "\xE0";
-    needle += '\0';
-    needle += holder;
-    needle += '\0';
-    const std::size_t decl = data.substr(0, section.end).find(needle, section.begin);
-    if (decl == std::string_view::npos) return std::nullopt;
-    std::size_t start = decl;
-    for (int i = 0; i < kMaxTries && start > section.begin; ++i) {
-        start = data.substr(0, start).rfind('\xE0');
-        if (start == std::string_view::npos || start < section.begin) break;
-        StreamComponents c =
-            fromStream(data, Section{section.name, start, section.end}, holder, kindField, true);
-        if (!c.found.empty()) return c;
-    }
-    return std::nullopt;
-}
-
-StreamComponents fromStream(std::string_view data, const Section& section, std::string_view holder,
-                            std::string_view kindField, bool restarted) {
-    StreamComponents out;
-    TaggedStream stream(data, section.begin, section.end);
-    int holderField = 0, kindF = 0, nameF = 0;
-    bool open = false;
-    bool named = false;
-    std::int64_t announced = -1;  // elements of the member list
-    StreamValue before[2];        // the two values before the latest one
-    std::string lead;             // what precedes the holder in every record
-    const bool members = holder == "members";
-    const StreamResult r = stream.run([&](const StreamValue& v) {
-        const std::string& name = stream.field(v.field)->name;
-        bool mine = false;
-        if (holderField == 0 && name == holder) {
-            holderField = v.field;
-            if (members && v.kind == ValueKind::StructArray) announced = v.integer;
-            if (!members) {
-                for (const StreamValue& b : before) {
-                    if (b.length > 0) lead += std::string(data.substr(b.offset, b.length));
-                }
-            }
-        } else if (holderField && v.field > holderField) {
-            if (kindF == 0 && name == kindField)
-                kindF = v.field;
-            else if (nameF == 0 && name == "name")
-                nameF = v.field;
-        }
-        if (holderField && v.field == holderField && v.kind != ValueKind::StructArray) {
-            open = v.kind == ValueKind::Open;
-            named = false;
-            mine = true;
-            if (open) out.found.push_back({});
-        } else if (open && v.field == kindF && v.kind == ValueKind::Integer) {
-            out.found.back().kind = kindOf(v.integer);
-        } else if (open && !named && v.field == nameF && v.kind == ValueKind::Text) {
-            out.found.back().name = storedTextToUtf8(v.bytes);
-            named = true;
-        }
-        (void)mine;
-        before[0] = before[1];
-        before[1] = v;
-        return !(members && announced >= 0 && static_cast<std::int64_t>(out.found.size()) >= announced &&
-                 named);
-    });
-    // A component whose name never came was cut off.
-    if (!out.found.empty() && out.found.back().name.empty()) out.found.pop_back();
-    if (r.end == StreamEnd::Damaged && holderField == 0 && !restarted) {
-        if (auto again = restartBefore(data, section, holder, kindField)) {
-            again->complete = false;
-            if (again->problem.empty())
-                again->problem = "section " + section.name + " damaged at byte " +
-                                 std::to_string(r.position) + ": " + r.problem;
-            return *again;
-        }
-    }
-    if (r.end == StreamEnd::Damaged) {
-        out.complete = false;
-        out.problem =
-            "section " + section.name + " damaged at byte " + std::to_string(r.position) + ": " + r.problem;
-        if (holderField != 0) {
-            const std::size_t limit =
-                members && announced >= 0
-                    ? static_cast<std::size_t>(announced) -
-                          std::min(out.found.size(), static_cast<std::size_t>(announced))
-                    : SIZE_MAX;
-            scanRecords(data, r.position, section.end, lead, members, limit, out.found);
-            if (members && static_cast<std::int64_t>(out.found.size()) == announced) {
-                // The list says how long it is, and every member was found.
-                out.complete = true;
-                out.problem.clear();
-            }
-        }
-    }
-    return out;
 }
 
 // The sections that declare the field, in file order.
@@ -205,7 +35,8 @@ std::vector<Section> sectionsDeclaring(std::string_view data, std::string_view f
         const std::size_t at = data.find(needle, from);
         if (at == std::string_view::npos) break;
         from = at + 1;
-        if (static_cast<unsigned char>(data[at - 2]) != 0xE0 || data[at - 1] != '\0') continue;
+        if (static_cast<std::uint8_t>(data[at - 2]) != token::kDeclare || data[at - 1] != fieldkind::kStruct)
+            continue;
         const auto section = sectionAround(data, at);
         if (!section) {
             // Nothing before the first section belongs to one: go on from
@@ -223,17 +54,82 @@ std::vector<Section> sectionsDeclaring(std::string_view data, std::string_view f
     return out;
 }
 
+// Every record of one layout over the sections that declare its holder.
+struct LayoutRecords {
+    bool declared = false;  // some section declares the holder
+    bool complete = true;
+    std::string problem;
+    std::vector<ComponentRecord> records;
+};
+
+LayoutRecords readLayout(std::string_view data, const RecordLayout& layout) {
+    LayoutRecords out;
+    for (const Section& s : sectionsDeclaring(data, layout.holder)) {
+        out.declared = true;
+        SectionComponents c = readComponentRecords(data, s, layout);
+        for (ComponentRecord& r : c.found) out.records.push_back(std::move(r));
+        if (!c.complete) {
+            out.complete = false;
+            if (out.problem.empty()) out.problem = c.problem;
+        }
+    }
+    return out;
+}
+
+void takeProblem(const LayoutRecords& records, TypedModel& model) {
+    model.componentsComplete = records.complete;
+    model.componentsProblem = records.problem;
+}
+
+// The ids of the solid's members, when the list was read whole and shows
+// every member's id; nullopt when it cannot settle which components it holds.
+std::optional<std::set<std::int64_t>> memberIds(const LayoutRecords& members) {
+    if (!members.declared || !members.complete) return std::nullopt;
+    std::set<std::int64_t> ids;
+    for (const ComponentRecord& r : members.records) {
+        if (!r.id) return std::nullopt;
+        ids.insert(*r.id);
+    }
+    return ids;
+}
+
+// The member list names a family-table instance by its generic; the
+// dependency table, joined by the member's id, has the instance too.
+void nameInstance(const DependencyTable& table, std::int64_t id, Component& c) {
+    for (const Placement& p : table.placements) {
+        if (p.componentId != id) continue;
+        const DependencyModel& m = table.models[p.model];
+        if (!m.generic.empty() && (c.name == m.generic || c.name == m.name)) c.name = componentName(m);
+        return;
+    }
+}
+
 }  // namespace
 
-std::vector<Component> readHeaderDependencies(std::string_view data) {
-    std::vector<Component> out;
+std::vector<ComponentRecord> readHeaderDependencies(std::string_view data) {
+    // One model of the block, with the ids of the features that place it.
+    struct Model {
+        Component component;
+        std::vector<std::int64_t> placements;
+    };
+    std::vector<Model> models;
     const std::size_t begin = data.find("\n#P_OBJECT");
-    if (begin == std::string_view::npos || begin > kMaxHeaderLength) return out;
+    if (begin == std::string_view::npos || begin > kMaxHeaderLength) return {};
     std::size_t end = data.find("\n#END_OF_P_OBJECT", begin);
     if (end == std::string_view::npos) end = std::min(data.size(), begin + kMaxHeaderLength);
 
-    int dependField = 0, nameField = 0, typeField = 0;
+    int dependField = 0, nameField = 0, typeField = 0, idsField = 0;
+    int arrayField = 0;    // the field of the latest array head "[n]"
+    std::int64_t due = 0;  // the elements that head announced and that have not come
     bool pending = false;  // the last component still waits for its kind
+    const auto addId = [&](std::string_view text) {
+        if (models.empty() || due <= 0) return false;
+        const auto id = number(text);
+        if (!id) return false;
+        models.back().placements.push_back(*id);
+        --due;
+        return true;
+    };
     std::size_t pos = begin + 1;
     while (pos < end) {
         std::size_t eol = data.find('\n', pos);
@@ -257,6 +153,25 @@ std::vector<Component> readHeaderDependencies(std::string_view data) {
                 nameField = *n;
             else if (dependField && typeField == 0 && name == "model_type")
                 typeField = *n;
+            else if (dependField && idsField == 0 && name == "comp_ids")
+                idsField = *n;
+            continue;
+        }
+        if (line[0] == '$') {
+            // The elements of the latest array in short: "a,b,c", "v*n".
+            if (arrayField == 0 || arrayField != idsField) continue;
+            std::string_view rest = line.substr(1);
+            while (!rest.empty()) {
+                const std::size_t comma = rest.find(',');
+                const std::string_view item = rest.substr(0, comma);
+                const std::size_t star = item.find('*');
+                const auto times =
+                    star == std::string_view::npos ? std::optional<int>(1) : number(item.substr(star + 1));
+                for (int i = 0; times && i < *times; ++i) {
+                    if (!addId(item.substr(0, star))) break;
+                }
+                rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+            }
             continue;
         }
         if (nameField == 0) continue;
@@ -268,48 +183,109 @@ std::vector<Component> readHeaderDependencies(std::string_view data) {
             number(line.substr(a + 1, b == std::string_view::npos ? std::string_view::npos : b - a - 1));
         if (!f) continue;
         const std::string_view value = b == std::string_view::npos ? std::string_view{} : line.substr(b + 1);
+        if (!value.empty() && value[0] == '[') {
+            arrayField = *f;
+            // No assembly places one model anywhere near this often; the
+            // bound keeps a damaged count from filling memory.
+            constexpr int kMaxPlacements = 100000;
+            const std::size_t close = value.find(']');
+            const auto n =
+                close == std::string_view::npos ? std::nullopt : number(value.substr(1, close - 1));
+            due = n ? std::min(*n, kMaxPlacements) : 0;
+            continue;
+        }
         if (*f == nameField && !value.empty()) {
-            out.push_back({storedTextToUtf8(value), ComponentKind::Unknown});
+            models.push_back({{storedTextToUtf8(value), ComponentKind::Unknown}, {}});
             pending = true;
         } else if (*f == typeField && pending) {
-            if (const auto k = number(value)) out.back().kind = kindOf(*k);
+            if (const auto k = number(value)) models.back().component.kind = componentKindOfCode(*k);
             pending = false;
+        } else if (*f == idsField && idsField != 0) {
+            addId(value);
         }
+    }
+    // One record per placement; a model whose placements the block does
+    // not list gives one.
+    std::vector<ComponentRecord> out;
+    for (const Model& m : models) {
+        if (m.placements.empty()) out.push_back({m.component, std::nullopt, false, 0});
+        for (const std::int64_t id : m.placements) out.push_back({m.component, id, false, 0});
     }
     return out;
 }
 
+namespace {
+
+// The component features, or else the member list completed from the
+// dependency table.
+void readFromSections(std::string_view data, TypedModel& model) {
+    const LayoutRecords features = readLayout(data, kComponentFeatures);
+    const LayoutRecords members = readLayout(data, kMemberList);
+    std::vector<const ComponentRecord*> placed;
+    for (const ComponentRecord& r : features.records) {
+        if (!r.deleted) placed.push_back(&r);
+    }
+    // Component features where the file has them, else the member list.
+    if (!placed.empty() || (features.declared && !members.declared)) {
+        model.componentSource = ComponentSource::ComponentFeatures;
+        takeProblem(features, model);
+        const std::optional<std::set<std::int64_t>> inSolid = memberIds(members);
+        for (const ComponentRecord* r : placed) {
+            const bool outside = inSolid && r->id && inSolid->count(*r->id) == 0;
+            (outside ? model.componentsNotInSolid : model.components).push_back(r->component);
+        }
+        return;
+    }
+    if (!members.declared) return;
+    model.componentSource = ComponentSource::MemberList;
+    takeProblem(members, model);
+    const std::optional<DependencyTable> table = readDependencyTable(data);
+    for (const ComponentRecord& r : members.records) {
+        Component c = r.component;
+        if (table && r.id) nameInstance(*table, *r.id, c);
+        model.components.push_back(std::move(c));
+    }
+    const std::optional<std::set<std::int64_t>> inSolid = memberIds(members);
+    if (!table || !inSolid) return;
+    std::set<std::int64_t> deleted;
+    for (const ComponentRecord& r : features.records) {
+        if (r.deleted && r.id) deleted.insert(*r.id);
+    }
+    for (const Placement& p : table->placements) {
+        if (inSolid->count(p.componentId) != 0 || deleted.count(p.componentId) != 0) continue;
+        const DependencyModel& m = table->models[p.model];
+        model.componentsNotInSolid.push_back({componentName(m), m.kind});
+    }
+}
+
+}  // namespace
+
 void readComponents(std::string_view data, TypedModel& model) {
     model.components.clear();
+    model.componentsNotInSolid.clear();
     model.componentSource = ComponentSource::None;
     model.componentsComplete = true;
     model.componentsProblem.clear();
     if (!model.isAssembly()) return;
 
-    std::vector<Component> header = readHeaderDependencies(data);
+    const std::vector<ComponentRecord> header = readHeaderDependencies(data);
     if (!header.empty()) {
+        // The block is whole where it was found; the member list, where it
+        // can be read, tells which placements the solid holds.
         model.componentSource = ComponentSource::TextHeader;
-        model.components = std::move(header);
+        const std::optional<std::set<std::int64_t>> inSolid = memberIds(readLayout(data, kMemberList));
+        for (const ComponentRecord& r : header) {
+            const bool outside = inSolid && r.id && inSolid->count(*r.id) == 0;
+            (outside ? model.componentsNotInSolid : model.components).push_back(r.component);
+        }
         return;
     }
-    // Component features where the file has them, else the member list.
-    for (const char* holder : {"model_ptr", "members"}) {
-        const bool features = std::string_view(holder) == "model_ptr";
-        bool any = false;
-        for (const Section& s : sectionsDeclaring(data, holder)) {
-            any = true;
-            StreamComponents c = fromStream(data, s, holder, features ? "object_type" : "type");
-            for (Component& comp : c.found) model.components.push_back(std::move(comp));
-            if (!c.complete) {
-                model.componentsComplete = false;
-                if (model.componentsProblem.empty()) model.componentsProblem = c.problem;
-            }
-        }
-        if (any) {
-            model.componentSource =
-                features ? ComponentSource::ComponentFeatures : ComponentSource::MemberList;
-            return;
-        }
+    readFromSections(data, model);
+    // The lists lie in sections towards the file's end, which a copy cut
+    // short may lack altogether.
+    if (model.componentsComplete && !hasEndMark(data)) {
+        model.componentsComplete = false;
+        model.componentsProblem = "the file ends before its end mark (cut short)";
     }
 }
 

@@ -48,17 +48,12 @@ RealCode decodeReal(std::string_view data, std::size_t pos) {
         default:
             break;
     }
-    if (code >= 0x02 && code <= 0x1F) {
-        // One-byte constants whose value is not known yet.
-        return {1, std::nullopt};
-    }
-    if (code >= 0x23 && code <= 0x54) {
-        // Five forms for each top byte 3E..42; the same again, 25 codes on,
-        // for the negative numbers (top byte BE..C2).
-        int k = code - 0x23;
+    if (code >= 0x19 && code <= 0x4A) {
+        // Five forms for each top byte 3C..40, then the same for the
+        // negative numbers (top byte BC..C0).
+        const int k = code - 0x19;
         const bool negative = k >= 25;
-        k %= 25;
-        std::uint64_t top = 0x3E + static_cast<std::uint64_t>(k / 5);
+        std::uint64_t top = 0x3C + static_cast<std::uint64_t>((k % 25) / 5);
         if (negative) top |= 0x80;
         switch (k % 5) {
             case 0:  // seven bytes follow: the whole double
@@ -77,9 +72,30 @@ RealCode decodeReal(std::string_view data, std::size_t pos) {
             case 2:  // two bytes follow; the rest is zero
                 if (left < 2) return out;
                 return {3, fromBits(assemble(top, 1, data, pos + 1, 2))};
+            case 4:
+                // Six bytes follow; how they make the double is not known.
+                if (left < 6) return out;
+                return {7, std::nullopt};
             default:
-                return out;  // forms not seen in any file
+                return out;  // a form whose length nobody has established
         }
+    }
+    if (code >= 0x4B && code <= 0x54) {
+        // Below the two-byte tops of the next range; six bytes follow, but
+        // which top each code stands for is not established.
+        if (left < 6) return out;
+        return {7, std::nullopt};
+    }
+    if (code == 0x00 || code == 0x02) {
+        // Two and four bytes follow (the lengths agree on every file seen);
+        // how they make the double is not known.
+        const std::size_t follow = code == 0x00 ? 2 : 4;
+        if (left < follow) return out;
+        return {follow + 1, std::nullopt};
+    }
+    if (code >= 0x03 && code <= 0x18) {
+        // One-byte constants whose value is not known yet.
+        return {1, std::nullopt};
     }
     if (code >= 0x55 && code <= 0xDF) {
         // 72 top halves 3FCA..4011 for the positive numbers, then the same
@@ -89,6 +105,13 @@ RealCode decodeReal(std::string_view data, std::size_t pos) {
         std::uint64_t top = 0x3FCA + static_cast<std::uint64_t>(k % 72);
         if (k >= 72) top |= 0x8000;
         return {7, fromBits(assemble(top, 2, data, pos + 1, 6))};
+    }
+    if (code == 0xEA || code == 0xEB) {
+        // Three and four bytes follow, as after the integer forms of the same
+        // bytes; what they stand for as a real is not known.
+        const std::size_t follow = code == 0xEA ? 3 : 4;
+        if (left < follow) return out;
+        return {follow + 1, std::nullopt};
     }
     if (code == 0xED) {
         if (left < 8) return out;

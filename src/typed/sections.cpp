@@ -79,6 +79,12 @@ std::size_t nextSectionHeader(std::string_view data, std::size_t pos) {
     return std::string_view::npos;
 }
 
+bool hasEndMark(std::string_view data) {
+    while (!data.empty() && (data.back() == '\n' || data.back() == '\r')) data.remove_suffix(1);
+    constexpr std::string_view kMark = "#END_OF_UGC";
+    return data.size() >= kMark.size() && data.substr(data.size() - kMark.size()) == kMark;
+}
+
 FirstLine readFirstLine(std::string_view data) {
     FirstLine out;
     const std::string_view prefix = "#UGC:2 ";

@@ -33,6 +33,10 @@ struct Section {
 // std::string_view::npos when none follows.
 [[nodiscard]] std::size_t nextSectionHeader(std::string_view data, std::size_t pos);
 
+// Whether the data ends in the mark every whole model file ends in,
+// "#END_OF_UGC" and its line end: a copy cut short lacks it.
+[[nodiscard]] bool hasEndMark(std::string_view data);
+
 struct FirstLine {
     std::string modelType;  // empty when the line is not "#UGC:2 TYPE RELEASE ..."
     int release = 0;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "typed/real_code.h"
+#include "typed/stream_tokens.h"
 
 namespace wurlo::typed {
 namespace {
@@ -15,21 +16,15 @@ constexpr std::size_t kMaxNameLength = 255;
 constexpr std::size_t kMaxArrayNesting = 64;
 // A field jump that follows a real of unknown length lies this close.
 constexpr std::size_t kMaxRealSearch = 10;
+constexpr std::int64_t kMaxArrayDimension = std::numeric_limits<std::int32_t>::max();
 
 std::uint8_t at(std::string_view data, std::size_t pos) {
     return static_cast<std::uint8_t>(data[pos]);
 }
 
-bool isTextKind(std::uint8_t kind) {
-    return kind == 0x03 || kind == 0x0A;
-}
-bool isStructKind(std::uint8_t kind) {
-    return kind == 0x00 || kind == 0x0B;
-}
-
 // E0, a kind below 20, a name of letters, digits, '_' and '()' and its NUL.
 bool looksLikeDeclaration(std::string_view d, std::size_t q, std::size_t end) {
-    if (q + 3 >= end || at(d, q) != 0xE0 || at(d, q + 1) > 0x1F) return false;
+    if (q + 3 >= end || at(d, q) != token::kDeclare || at(d, q + 1) > fieldkind::kMaxKind) return false;
     const unsigned char first = at(d, q + 2);
     if (!std::isalpha(first) && first != '_') return false;
     for (std::size_t i = q + 3; i < end && i < q + 3 + kMaxNameLength; ++i) {
@@ -40,9 +35,325 @@ bool looksLikeDeclaration(std::string_view d, std::size_t q, std::size_t end) {
     return false;
 }
 
+// An array of structures still giving its elements to `field`.
 struct ArrayFrame {
     int field = 0;
     std::uint64_t remaining = 0;
+};
+
+// What reading one value found.
+struct ValueStep {
+    std::size_t used = 0;                // bytes the value takes
+    std::optional<ArrayFrame> elements;  // an array of structures whose elements follow
+    std::string problem;                 // non-empty: the value does not fit
+};
+
+ValueStep doesNotFit(std::string why) {
+    ValueStep step;
+    step.problem = std::move(why);
+    return step;
+}
+
+// One walk over a section. The state is what the stream itself keeps: the
+// field a jump named, the field of the previous value, which field followed
+// each field the last time, and the arrays of structures still open.
+class StreamWalk {
+public:
+    StreamWalk(std::string_view data, std::size_t begin, std::size_t end, std::vector<StreamField>& fields)
+        : m_data(data), m_end(end), m_pos(begin), m_fields(fields), m_successor(1, 0) {}
+
+    StreamResult run(const std::function<bool(const StreamValue&)>& visit) {
+        while (m_pos < m_end) {
+            const std::size_t start = m_pos;
+            const std::uint8_t b = at(m_data, m_pos);
+            std::string problem;
+            if (b == token::kDeclare) {
+                problem = declare();
+            } else if (b == token::kJump) {
+                problem = jump();
+            } else if (token::isCloseOfFixedDepth(b)) {
+                ++m_pos;
+            } else if (b == token::kCloseN) {
+                problem = closeLevels();
+            } else {
+                StreamValue v;
+                problem = value(b, v);
+                if (problem.empty() && !visit(v)) return {StreamEnd::Stopped, m_pos, {}};
+            }
+            // Every step leaves the position at its start when it fails.
+            if (!problem.empty()) return {StreamEnd::Damaged, start, std::move(problem)};
+        }
+        if (!m_arrays.empty())
+            return {StreamEnd::Damaged, m_pos, "section ends inside an array of structures"};
+        return {StreamEnd::Finished, m_pos, {}};
+    }
+
+private:
+    [[nodiscard]] std::int64_t fieldCount() const { return static_cast<std::int64_t>(m_fields.size()); }
+
+    // E0 kind NAME 00. Returns what did not fit, empty when it did.
+    std::string declare() {
+        if (m_pos + 2 >= m_end) return "declaration cut short";
+        const std::uint8_t kind = at(m_data, m_pos + 1);
+        if (kind > fieldkind::kMaxKind) return "declaration of an unknown kind";
+        const std::size_t nameEnd = std::min(m_end, m_pos + 2 + kMaxNameLength + 1);
+        const std::size_t nul = m_data.substr(0, nameEnd).find('\0', m_pos + 2);
+        if (nul == std::string_view::npos) return "field name without end";
+        m_fields.push_back({std::string(m_data.substr(m_pos + 2, nul - m_pos - 2)), kind, 0});
+        m_successor.push_back(0);
+        m_jumpTarget = static_cast<int>(m_fields.size());
+        m_pos = nul + 1;
+        return {};
+    }
+
+    // F7 n.
+    std::string jump() {
+        std::int64_t n = 0;
+        const std::size_t used = readStreamInteger(m_data, m_pos + 1, m_end, n);
+        if (used == 0 || n < 1 || n > fieldCount()) return "jump to an unknown field";
+        m_jumpTarget = static_cast<int>(n);
+        m_pos += 1 + used;
+        return {};
+    }
+
+    // F4 n. Structures also end without a close (values of a field outside
+    // them follow), so closes tell nothing the reader needs: skipped.
+    std::string closeLevels() {
+        std::int64_t n = 0;
+        const std::size_t used = readStreamInteger(m_data, m_pos + 1, m_end, n);
+        if (used == 0) return "close cut short";
+        m_pos += 1 + used;
+        return {};
+    }
+
+    // The field of a value that starts here: the one a jump or declaration
+    // named; after a null element of the open array of structures, its next
+    // element; else the one that followed the previous field the last time,
+    // else the open array of structures' field; 0 when none is known.
+    int fieldOfNextValue() const {
+        int f = m_jumpTarget;
+        if (f == 0 && m_previousHeldNothing && !m_arrays.empty() && m_arrays.back().field == m_previous)
+            return m_previous;
+        if (f == 0 && m_previous > 0) f = m_successor[static_cast<std::size_t>(m_previous)];
+        if (f == 0 && !m_arrays.empty()) f = m_arrays.back().field;
+        return f;
+    }
+
+    void rememberSuccessor(int f) {
+        // An array head or a null element followed by an element of the same
+        // array says nothing about what follows the field inside an element;
+        // a field that follows its own open value (a tree) does.
+        if (m_previous > 0 && !(m_previous == f && m_previousHeldNothing))
+            m_successor[static_cast<std::size_t>(m_previous)] = f;
+        m_previous = f;
+        m_jumpTarget = 0;
+    }
+
+    // One value starting with byte `b`; fills `v` and moves past it.
+    std::string value(std::uint8_t b, StreamValue& v) {
+        const int f = fieldOfNextValue();
+        if (f == 0) return "value without a field";
+        rememberSuccessor(f);
+        StreamField& field = m_fields[static_cast<std::size_t>(f) - 1];
+
+        v.field = f;
+        v.offset = m_pos;
+        ValueStep step;
+        if (token::isOpen(b)) {
+            v.kind = ValueKind::Open;
+            step.used = 1;
+        } else if (b == token::kNull) {
+            v.kind = ValueKind::Null;
+            step.used = 1;
+        } else if (b == token::kArray || b == token::kMatrix) {
+            step = arrayValue(b, field, v);
+        } else if (field.fixedLength > 0 && !fieldkind::isStruct(field.kind)) {
+            step = arrayWithoutCount(field, v);
+        } else {
+            step.used = scalar(field.kind, m_pos, v);
+            if (step.used == 0) step = doesNotFit("value does not fit its field \"" + field.name + "\"");
+        }
+        if (!step.problem.empty()) return step.problem;
+
+        countArrayElement(f);
+        if (step.elements) {
+            if (m_arrays.size() >= kMaxArrayNesting) m_arrays.erase(m_arrays.begin());
+            m_arrays.push_back(*step.elements);
+            m_jumpTarget = step.elements->field;
+        }
+        v.length = step.used;
+        m_previousHeldNothing = v.kind == ValueKind::Null || v.kind == ValueKind::StructArray;
+        m_pos += step.used;
+        return {};
+    }
+
+    // A value of the open array of structures' field is one of its elements.
+    void countArrayElement(int f) {
+        if (!m_arrays.empty() && m_arrays.back().field == f) {
+            if (--m_arrays.back().remaining == 0) m_arrays.pop_back();
+        }
+    }
+
+    // F8 n or F9 r c, then either F7 s FB (an array of structures whose
+    // elements follow as values of field s) or the n (r x c) elements.
+    ValueStep arrayValue(std::uint8_t b, StreamField& field, StreamValue& v) {
+        std::int64_t rows = 0;
+        std::int64_t cols = 1;
+        std::size_t p = m_pos + 1;
+        std::size_t n = readStreamInteger(m_data, p, m_end, rows);
+        if (n == 0 || rows < 0) return doesNotFit("array count cut short");
+        p += n;
+        if (b == token::kMatrix) {
+            n = readStreamInteger(m_data, p, m_end, cols);
+            if (n == 0 || cols < 0) return doesNotFit("array size cut short");
+            p += n;
+        }
+        if (rows > kMaxArrayDimension || cols > kMaxArrayDimension) return doesNotFit("array too large");
+        const auto count = static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols);
+
+        ValueStep step;
+        if (b == token::kArray) {
+            std::size_t q = p;
+            if (q < m_end && token::isCloseOfFixedDepth(at(m_data, q))) ++q;
+            std::int64_t s = 0;
+            std::size_t sn = 0;
+            if (q < m_end && at(m_data, q) == token::kJump &&
+                (sn = readStreamInteger(m_data, q + 1, m_end, s)) > 0 && q + 1 + sn < m_end &&
+                at(m_data, q + 1 + sn) == token::kStructElements) {
+                if (s < 1 || s > fieldCount()) return doesNotFit("array of an unknown field");
+                v.kind = ValueKind::StructArray;
+                v.integer = static_cast<std::int64_t>(count);
+                step.used = q + 2 + sn - m_pos;
+                if (count > 0) step.elements = ArrayFrame{static_cast<int>(s), count};
+                return step;
+            }
+        }
+        const std::size_t e = elements(field.kind, p, count);
+        if (e == 0 && count > 0) return doesNotFit("array element does not fit");
+        field.fixedLength = count;
+        v.kind = ValueKind::Array;
+        v.integer = static_cast<std::int64_t>(count);
+        step.used = p + e - m_pos;
+        return step;
+    }
+
+    // A field that held an array before: later values leave out the count.
+    ValueStep arrayWithoutCount(const StreamField& field, StreamValue& v) {
+        const std::size_t e = elements(field.kind, m_pos, field.fixedLength);
+        if (e == 0) return doesNotFit("array element does not fit");
+        v.kind = ValueKind::Array;
+        v.integer = static_cast<std::int64_t>(field.fixedLength);
+        ValueStep step;
+        step.used = e;
+        return step;
+    }
+
+    // Reads `count` elements with their repeat marks; returns the bytes used
+    // or 0. Repeats cost no bytes per element, so the count is only compared.
+    std::size_t elements(std::uint8_t kind, std::size_t p, std::uint64_t count) const {
+        const std::size_t start = p;
+        std::uint64_t seen = 0;
+        bool any = false;
+        while (seen < count) {
+            if (p >= m_end) return 0;
+            const std::uint8_t c = at(m_data, p);
+            if (token::isShortRepeat(c)) {
+                if (!any) return 0;
+                seen += token::shortRepeatCount(c);
+                ++p;
+                continue;
+            }
+            if (c == token::kRepeatN) {
+                std::int64_t n = 0;
+                const std::size_t used = readStreamInteger(m_data, p + 1, m_end, n);
+                if (!any || used == 0 || n < 0) return 0;
+                seen += static_cast<std::uint64_t>(n);
+                p += 1 + used;
+                continue;
+            }
+            if (c == token::kNull) {
+                ++p;
+            } else {
+                StreamValue ignored;
+                const std::size_t used = scalar(kind, p, ignored);
+                if (used == 0) return 0;
+                p += used;
+            }
+            any = true;
+            ++seen;
+        }
+        return p - start;
+    }
+
+    // Reads one element of a field of this kind; returns the bytes used, 0 if
+    // it does not fit.
+    std::size_t scalar(std::uint8_t kind, std::size_t p, StreamValue& v) const {
+        if (fieldkind::isText(kind)) return text(p, v);
+        if (kind == fieldkind::kReal) return real(p, v);
+        if (fieldkind::isStruct(kind)) return 0;
+        std::int64_t n = 0;
+        const std::size_t used = readStreamInteger(m_data, p, m_end, n);
+        if (used == 0) return 0;
+        v.kind = ValueKind::Integer;
+        v.integer = n;
+        return used;
+    }
+
+    // Text up to its NUL, after an escape where its first byte is a token's.
+    std::size_t text(std::size_t p, StreamValue& v) const {
+        std::size_t q = p;
+        if (at(m_data, q) == token::kTextEscape)
+            ++q;
+        else if (at(m_data, q) >= token::kFirstToken)
+            return 0;
+        const std::size_t nul = m_data.substr(0, m_end).find('\0', q);
+        if (nul == std::string_view::npos) return 0;
+        v.kind = ValueKind::Text;
+        v.bytes = m_data.substr(q, nul - q);
+        return nul + 1 - p;
+    }
+
+    // A real by its code. Reals of unknown length are looked for up to the
+    // next declaration or field jump, so that the rest of the stream stays
+    // readable; their value stays undecoded.
+    std::size_t real(std::size_t p, StreamValue& v) const {
+        const RealCode rc = decodeReal(m_data.substr(0, m_end), p);
+        v.kind = ValueKind::Real;
+        if (rc.length > 0) {
+            v.real = rc.value;
+            v.bytes = m_data.substr(p, rc.length);
+            return rc.length;
+        }
+        const std::size_t limit = std::min(m_end, p + kMaxRealSearch);
+        for (std::size_t q = p + 1; q + 1 < limit + 1 && q < m_end; ++q) {
+            if (looksLikeDeclaration(m_data, q, m_end) || jumpToKnownFieldAt(q)) {
+                v.real.reset();
+                v.bytes = m_data.substr(p, q - p);
+                return q - p;
+            }
+        }
+        return 0;
+    }
+
+    // F7 n with a declared n, alone or after a close of fixed depth.
+    bool jumpToKnownFieldAt(std::size_t q) const {
+        std::size_t j = q;
+        if (token::isCloseOfFixedDepth(at(m_data, q)) && at(m_data, q) != token::kClose0 && q + 1 < m_end)
+            j = q + 1;
+        if (at(m_data, j) != token::kJump) return false;
+        std::int64_t n = 0;
+        return readStreamInteger(m_data, j + 1, m_end, n) > 0 && n >= 1 && n <= fieldCount();
+    }
+
+    std::string_view m_data;
+    std::size_t m_end;
+    std::size_t m_pos;
+    std::vector<StreamField>& m_fields;
+    int m_jumpTarget = 0;  // the field a jump or declaration named for the next value
+    int m_previous = 0;    // the field of the previous value
+    bool m_previousHeldNothing = false;
+    std::vector<int> m_successor;  // per field number: the field that followed it the last time
+    std::vector<ArrayFrame> m_arrays;
 };
 
 }  // namespace
@@ -52,36 +363,36 @@ std::size_t readStreamInteger(std::string_view data, std::size_t pos, std::size_
     if (pos >= end) return 0;
     const std::uint8_t b = at(data, pos);
     const std::size_t left = end - pos - 1;
-    if (b < 0x80) {
+    if (b < token::kInteger2First) {
         value = b;
         return 1;
     }
-    if (b < 0xC0) {
+    if (b < token::kInteger3First) {
         if (left < 1) return 0;
         value = (static_cast<std::int64_t>(b & 0x3F) << 8) | at(data, pos + 1);
         return 2;
     }
-    if (b < 0xE0) {
+    if (b < token::kFirstToken) {
         if (left < 2) return 0;
         value = (static_cast<std::int64_t>(b & 0x1F) << 16) |
                 (static_cast<std::int64_t>(at(data, pos + 1)) << 8) | at(data, pos + 2);
         return 3;
     }
-    if (b == 0xEA || b == 0xEB) {
-        const std::size_t n = b == 0xEA ? 3 : 4;
+    if (b == token::kInteger3 || b == token::kInteger4) {
+        const std::size_t n = b == token::kInteger3 ? 3 : 4;
         if (left < n) return 0;
         std::int64_t v = 0;
         for (std::size_t i = 1; i <= n; ++i) v = (v << 8) | at(data, pos + i);
         value = v;
         return n + 1;
     }
-    if (b == 0xF6) {
+    if (b == token::kMinusOne) {
         value = -1;
         return 1;
     }
-    if (b == 0xF5) {
+    if (b == token::kNegate) {
         // One level only: a doubled sign is not a number.
-        if (pos + 1 < end && at(data, pos + 1) == 0xF5) return 0;
+        if (pos + 1 < end && at(data, pos + 1) == token::kNegate) return 0;
         std::int64_t v = 0;
         const std::size_t n = readStreamInteger(data, pos + 1, end, v);
         if (n == 0) return 0;
@@ -103,230 +414,7 @@ const StreamField* TaggedStream::field(int number) const {
 
 StreamResult TaggedStream::run(const std::function<bool(const StreamValue&)>& visit) {
     m_fields.clear();
-    const std::string_view d = m_data;
-    const std::size_t end = m_end;
-    std::size_t pos = m_begin;
-    int next = 0;
-    int prev = 0;
-    bool prevHeldNothing = false;
-    std::vector<int> successor(1, 0);
-    std::vector<ArrayFrame> arrays;
-
-    auto damaged = [&](std::size_t where, std::string why) {
-        return StreamResult{StreamEnd::Damaged, where, std::move(why)};
-    };
-    auto fieldCount = [&]() { return static_cast<std::int64_t>(m_fields.size()); };
-
-    // Reads one element of a field of this kind; returns the bytes used, 0 if
-    // it does not fit. Reals of unknown length are looked for up to the next
-    // field jump, so that the rest of the stream stays readable.
-    auto scalar = [&](std::uint8_t kind, std::size_t p, StreamValue& v) -> std::size_t {
-        if (isTextKind(kind)) {
-            std::size_t q = p;
-            if (at(d, q) == 0xE8)
-                ++q;  // escape in front of a first byte that reads as a token
-            else if (at(d, q) >= 0xE0)
-                return 0;
-            const std::size_t nul = d.substr(0, end).find('\0', q);
-            if (nul == std::string_view::npos) return 0;
-            v.kind = ValueKind::Text;
-            v.bytes = d.substr(q, nul - q);
-            return nul + 1 - p;
-        }
-        if (kind == 0x02) {
-            const RealCode rc = decodeReal(d.substr(0, end), p);
-            v.kind = ValueKind::Real;
-            if (rc.length > 0) {
-                v.real = rc.value;
-                v.bytes = d.substr(p, rc.length);
-                return rc.length;
-            }
-            const std::size_t limit = std::min(end, p + kMaxRealSearch);
-            for (std::size_t q = p + 1; q + 1 < limit + 1 && q < end; ++q) {
-                if (looksLikeDeclaration(d, q, end)) {
-                    v.real.reset();
-                    v.bytes = d.substr(p, q - p);
-                    return q - p;
-                }
-                std::size_t jump = q;
-                if (at(d, q) >= 0xF1 && at(d, q) <= 0xF3 && q + 1 < end) jump = q + 1;
-                if (at(d, jump) != 0xF7) continue;
-                std::int64_t n = 0;
-                if (readStreamInteger(d, jump + 1, end, n) > 0 && n >= 1 && n <= fieldCount()) {
-                    v.real.reset();
-                    v.bytes = d.substr(p, q - p);
-                    return q - p;
-                }
-            }
-            return 0;
-        }
-        if (isStructKind(kind)) return 0;
-        std::int64_t n = 0;
-        const std::size_t used = readStreamInteger(d, p, end, n);
-        if (used == 0) return 0;
-        v.kind = ValueKind::Integer;
-        v.integer = n;
-        return used;
-    };
-
-    // Reads `count` elements with their repeat marks; returns the bytes used
-    // or 0. Repeats cost no bytes per element, so the count is only compared.
-    auto elements = [&](std::uint8_t kind, std::size_t p, std::uint64_t count) -> std::size_t {
-        const std::size_t start = p;
-        std::uint64_t seen = 0;
-        bool any = false;
-        while (seen < count) {
-            if (p >= end) return 0;
-            const std::uint8_t c = at(d, p);
-            if (c >= 0xE4 && c <= 0xE6) {
-                if (!any) return 0;
-                seen += c - 0xE3u;
-                ++p;
-                continue;
-            }
-            if (c == 0xE7) {
-                std::int64_t n = 0;
-                const std::size_t used = readStreamInteger(d, p + 1, end, n);
-                if (!any || used == 0 || n < 0) return 0;
-                seen += static_cast<std::uint64_t>(n);
-                p += 1 + used;
-                continue;
-            }
-            if (c == 0xE1) {
-                ++p;
-            } else {
-                StreamValue ignored;
-                const std::size_t used = scalar(kind, p, ignored);
-                if (used == 0) return 0;
-                p += used;
-            }
-            any = true;
-            ++seen;
-        }
-        return p - start;
-    };
-
-    while (pos < end) {
-        const std::uint8_t b = at(d, pos);
-        if (b == 0xE0) {
-            if (pos + 2 >= end) return damaged(pos, "declaration cut short");
-            const std::uint8_t kind = at(d, pos + 1);
-            if (kind > 0x1F) return damaged(pos, "declaration of an unknown kind");
-            const std::size_t nameEnd = std::min(end, pos + 2 + kMaxNameLength + 1);
-            const std::size_t nul = d.substr(0, nameEnd).find('\0', pos + 2);
-            if (nul == std::string_view::npos) return damaged(pos, "field name without end");
-            m_fields.push_back({std::string(d.substr(pos + 2, nul - pos - 2)), kind, 0});
-            successor.push_back(0);
-            next = static_cast<int>(m_fields.size());
-            pos = nul + 1;
-            continue;
-        }
-        if (b == 0xF7) {
-            std::int64_t n = 0;
-            const std::size_t used = readStreamInteger(d, pos + 1, end, n);
-            if (used == 0 || n < 1 || n > fieldCount()) return damaged(pos, "jump to an unknown field");
-            next = static_cast<int>(n);
-            pos += 1 + used;
-            continue;
-        }
-        if (b >= 0xF0 && b <= 0xF3) {
-            ++pos;
-            continue;
-        }
-        if (b == 0xF4) {
-            std::int64_t n = 0;
-            const std::size_t used = readStreamInteger(d, pos + 1, end, n);
-            if (used == 0) return damaged(pos, "close cut short");
-            pos += 1 + used;
-            continue;
-        }
-
-        int f = next;
-        if (f == 0 && prev > 0) f = successor[static_cast<std::size_t>(prev)];
-        if (f == 0 && !arrays.empty()) f = arrays.back().field;
-        if (f == 0) return damaged(pos, "value without a field");
-        // An array head or a null element followed by an element of the same
-        // array says nothing about what follows the field inside an element;
-        // a field that follows its own open value (a tree) does.
-        if (prev > 0 && !(prev == f && prevHeldNothing)) successor[static_cast<std::size_t>(prev)] = f;
-        prev = f;
-        next = 0;
-        StreamField& field = m_fields[static_cast<std::size_t>(f) - 1];
-
-        StreamValue v;
-        v.field = f;
-        v.offset = pos;
-        std::size_t used = 0;
-        std::optional<ArrayFrame> push;
-        if (b == 0xE2 || b == 0xE3) {
-            v.kind = ValueKind::Open;
-            used = 1;
-        } else if (b == 0xE1) {
-            v.kind = ValueKind::Null;
-            used = 1;
-        } else if (b == 0xF8 || b == 0xF9) {
-            std::int64_t rows = 0;
-            std::int64_t cols = 1;
-            std::size_t p = pos + 1;
-            std::size_t n = readStreamInteger(d, p, end, rows);
-            if (n == 0 || rows < 0) return damaged(pos, "array count cut short");
-            p += n;
-            if (b == 0xF9) {
-                n = readStreamInteger(d, p, end, cols);
-                if (n == 0 || cols < 0) return damaged(pos, "array size cut short");
-                p += n;
-            }
-            constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
-            if (rows > kMaxCount || cols > kMaxCount) return damaged(pos, "array too large");
-            const auto count = static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols);
-            // An array of structures: the elements come as values of field s.
-            std::size_t q = p;
-            if (q < end && at(d, q) >= 0xF0 && at(d, q) <= 0xF3) ++q;
-            std::int64_t s = 0;
-            std::size_t sn = 0;
-            if (b == 0xF8 && q < end && at(d, q) == 0xF7 && (sn = readStreamInteger(d, q + 1, end, s)) > 0 &&
-                q + 1 + sn < end && at(d, q + 1 + sn) == 0xFB) {
-                if (s < 1 || s > fieldCount()) return damaged(pos, "array of an unknown field");
-                v.kind = ValueKind::StructArray;
-                v.integer = static_cast<std::int64_t>(count);
-                used = q + 2 + sn - pos;
-                if (count > 0) {
-                    push = ArrayFrame{static_cast<int>(s), count};
-                }
-            } else {
-                const std::size_t e = elements(field.kind, p, count);
-                if (e == 0 && count > 0) return damaged(pos, "array element does not fit");
-                field.fixedLength = count;
-                v.kind = ValueKind::Array;
-                v.integer = static_cast<std::int64_t>(count);
-                used = p + e - pos;
-            }
-        } else if (field.fixedLength > 0 && !isStructKind(field.kind)) {
-            // A field that held an array before: the count is left out.
-            const std::size_t e = elements(field.kind, pos, field.fixedLength);
-            if (e == 0) return damaged(pos, "array element does not fit");
-            v.kind = ValueKind::Array;
-            v.integer = static_cast<std::int64_t>(field.fixedLength);
-            used = e;
-        } else {
-            used = scalar(field.kind, pos, v);
-            if (used == 0) return damaged(pos, "value does not fit its field \"" + field.name + "\"");
-        }
-
-        if (!arrays.empty() && arrays.back().field == f) {
-            if (--arrays.back().remaining == 0) arrays.pop_back();
-        }
-        if (push) {
-            if (arrays.size() >= kMaxArrayNesting) arrays.erase(arrays.begin());
-            arrays.push_back(*push);
-            next = push->field;
-        }
-        v.length = used;
-        prevHeldNothing = v.kind == ValueKind::Null || v.kind == ValueKind::StructArray;
-        pos += used;
-        if (!visit(v)) return {StreamEnd::Stopped, pos, {}};
-    }
-    return {StreamEnd::Finished, pos, {}};
+    return StreamWalk(m_data, m_begin, m_end, m_fields).run(visit);
 }
 
 }  // namespace wurlo::typed

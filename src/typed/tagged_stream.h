@@ -7,9 +7,12 @@
 //
 // Field numbers count from 1 at the section's first declaration. A value
 // without a jump in front of it belongs to the field that followed the
-// previous field the last time. Reading stops at the section's end, when the
-// visitor says so, or at the first byte that does not fit; it never reads
-// past the given range and every step consumes at least one byte.
+// previous field the last time (after a null element of an array of
+// structures: to that array's next element). Reading stops at the section's
+// end, when the visitor says so, or at the first byte that does not fit; it
+// never reads past the given range and every step consumes at least one
+// byte. A section that ends while an array of structures still waits for
+// elements is damaged. The token bytes are in typed/stream_tokens.h.
 
 #include <cstddef>
 #include <cstdint>

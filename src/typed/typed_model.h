@@ -66,6 +66,11 @@ struct TypedModel {
     bool componentsComplete = true;
     std::string componentsProblem;      // why the list may be incomplete, in English
     std::vector<Component> components;  // in file order
+    // Components that the file places (a component feature, or the
+    // dependency table) but that the solid's member list does not hold:
+    // suppressed, or left out of the representation that was saved; the
+    // file does not say which. They are not in `components`.
+    std::vector<Component> componentsNotInSolid;
 };
 
 }  // namespace wurlo::typed

@@ -1,7 +1,8 @@
 #include "typed/typed_output.h"
 
 #include <cstdio>
-#include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "report/csv_table.h"
 #include "report/json_string.h"
@@ -32,6 +33,15 @@ std::string valueText(const TypedParameter& p) {
     if (!p.decoded) return "not decodable, raw: " + (p.raw.empty() ? std::string("(none)") : p.raw);
     if (p.type == ParamType::NoValue) return "(no value)";
     return displayValue(p);
+}
+
+std::string componentsJson(const std::vector<Component>& components) {
+    std::string out = "[";
+    for (const Component& c : components) {
+        if (out.size() > 1) out += ',';
+        out += "{\"name\":" + jsonString(c.name) + ",\"kind\":" + jsonString(componentKindName(c.kind)) + "}";
+    }
+    return out + "]";
 }
 
 }  // namespace
@@ -71,6 +81,12 @@ std::string typedText(const TypedFileResult& r, const std::vector<std::string>& 
         out += "  components: " + std::to_string(m.components.size()) + "\n";
         for (const Component& c : m.components)
             out += "    " + c.name + " (" + componentKindName(c.kind) + ")\n";
+        if (!m.componentsNotInSolid.empty()) {
+            out += "  placed but not in the solid (suppressed or excluded; the file does not say which): " +
+                   std::to_string(m.componentsNotInSolid.size()) + "\n";
+            for (const Component& c : m.componentsNotInSolid)
+                out += "    " + c.name + " (" + componentKindName(c.kind) + ")\n";
+        }
         if (!m.componentsComplete) out += "  component list may be incomplete: " + m.componentsProblem + "\n";
     }
     if (!m.complete)
@@ -108,26 +124,28 @@ std::string typedJsonLine(const TypedFileResult& r, const std::vector<std::strin
         if (!p->decoded) out += ",\"raw\":" + jsonString(p->raw);
         out += '}';
     }
-    out += "],\"components\":[";
-    first = true;
-    for (const Component& c : m.components) {
-        if (!first) out += ',';
-        first = false;
-        out += "{\"name\":" + jsonString(c.name) + ",\"kind\":" + jsonString(componentKindName(c.kind)) + "}";
-    }
-    out += std::string("],\"componentsComplete\":") + (m.componentsComplete ? "true" : "false") + "}\n";
+    out += "],\"components\":" + componentsJson(m.components);
+    if (!m.componentsNotInSolid.empty())
+        out += ",\"componentsNotInSolid\":" + componentsJson(m.componentsNotInSolid);
+    out += std::string(",\"componentsComplete\":") + (m.componentsComplete ? "true" : "false") + "}\n";
     return out;
 }
 
 std::string typedCsv(const std::vector<TypedFileResult>& results, const std::vector<std::string>& names) {
+    // Columns match names without regard to ASCII case, so "Material" and
+    // "MATERIAL" share one column, under the spelling seen first. Each name
+    // finds its columns through one lookup, so the table costs time in
+    // proportion to its size, however many different names the files bring.
     std::vector<std::string> columns = names;
+    std::unordered_map<std::string, std::vector<std::size_t>> columnsOfName;
+    for (std::size_t i = 0; i < columns.size(); ++i) columnsOfName[upperAscii(columns[i])].push_back(i);
     if (columns.empty()) {
-        // Columns match names without regard to ASCII case, so "Material"
-        // and "MATERIAL" share one column, under the spelling seen first.
-        std::set<std::string> seen;
         for (const TypedFileResult& r : results) {
             for (const TypedParameter& p : r.model.parameters) {
-                if (seen.insert(upperAscii(p.name)).second) columns.push_back(p.name);
+                auto [it, added] = columnsOfName.try_emplace(upperAscii(p.name));
+                if (!added) continue;
+                it->second.push_back(columns.size());
+                columns.push_back(p.name);
             }
         }
     }
@@ -138,12 +156,28 @@ std::string typedCsv(const std::vector<TypedFileResult>& results, const std::vec
         out += csvField(c);
     }
     out += ",Bauteile\r\n";
+    // The parameter each column shows for the file at hand: the first one
+    // of that name, as the text and JSON forms pick it.
+    std::vector<const TypedParameter*> cells(columns.size(), nullptr);
     for (const TypedFileResult& r : results) {
         out += csvField(r.file);
-        for (const auto& [name, p] : selectParameters(r.model, columns)) {
-            out += ",";
-            if (r.read && p) out += csvField(displayValue(*p));
+        std::vector<std::size_t> filled;
+        if (r.read) {
+            for (const TypedParameter& p : r.model.parameters) {
+                const auto it = columnsOfName.find(upperAscii(p.name));
+                if (it == columnsOfName.end()) continue;
+                for (const std::size_t column : it->second) {
+                    if (cells[column]) continue;
+                    cells[column] = &p;
+                    filled.push_back(column);
+                }
+            }
         }
+        for (const TypedParameter* p : cells) {
+            out += ",";
+            if (p) out += csvField(displayValue(*p));
+        }
+        for (const std::size_t column : filled) cells[column] = nullptr;
         out += ",";
         if (r.read && r.model.isAssembly()) out += std::to_string(r.model.components.size());
         out += "\r\n";

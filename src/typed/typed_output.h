@@ -30,7 +30,8 @@ struct TypedFileResult {
 [[nodiscard]] std::string typedText(const TypedFileResult& r, const std::vector<std::string>& names);
 
 // {"file","modelType","release","complete","problem","parameters":[{"name","type","value"[,"raw"]}
-// or {"name","absent":true}],"components":[{"name","kind"}],"componentsComplete"} and '\n'.
+// or {"name","absent":true}],"components":[{"name","kind"}][,"componentsNotInSolid":[{"name","kind"}]],
+// "componentsComplete"} and '\n'; the components not in the solid only where there are any.
 [[nodiscard]] std::string typedJsonLine(const TypedFileResult& r, const std::vector<std::string>& names);
 
 // The summary table: "Datei", the names, "Bauteile" (number of components,

@@ -51,8 +51,12 @@ TEST_F(SummaryRow, PartAssemblyAndUnreadableFile) {
         << "part: no count";
 
     form.List_ASM.items = {std::string(kAssemblyHeader), "LAGER", "", "LAGER"};
-    EXPECT_EQ(summaryRow(form, names, true), "d/x.asm.3,Welle,- nicht belegt -,\"1,5\",3\r\n")
-        << "every listed line counts, empty and repeated ones too";
+    EXPECT_EQ(summaryRow(form, names, true), "d/x.asm.3,Welle,- nicht belegt -,\"1,5\",2\r\n")
+        << "every component name counts, a repeated one too, an empty line not";
+
+    form.List_ASM.items = {std::string(kAssemblyHeader), ""};
+    EXPECT_EQ(summaryRow(form, names, true), "d/x.asm.3,Welle,- nicht belegt -,\"1,5\",0\r\n")
+        << "an assembly without components";
 
     form.List_ergeb.items.clear();
     form.List_ASM.items = {std::string(kAssemblyHeader), ""};

@@ -72,7 +72,7 @@ std::map<std::string, std::string> folderContents(const fs::path& folder) {
 // One batch run over a tree, with the fields after every file and the
 // reports it left.
 struct RunOutcome {
-    BatchResult result;
+    std::optional<Result<BatchSummary>> result;
     std::vector<FileFields> perFile;
     FileFields last;
     std::vector<std::string> List1;
@@ -136,15 +136,15 @@ using ParallelBatch = GeneratedTreeFixture;
 
 TEST_F(ParallelBatch, GivesTheSequentialRunsFieldsAndReportsForAnyNumberOfJobs) {
     const RunOutcome sequential = runBatch(tree.path(), 1, names);
-    ASSERT_EQ(sequential.result.outcome, BatchOutcome::Processed);
-    ASSERT_GT(sequential.result.processed, 160);
+    ASSERT_TRUE(sequential.result->ok());
+    ASSERT_GT((*sequential.result)->processed, 160);
     // Shared base names: fewer reports than files, and the last one wins.
     ASSERT_LT(sequential.reports.size(), sequential.perFile.size());
 
     for (const int jobs : {2, 3, 8, 0}) {
         SCOPED_TRACE("jobs " + std::to_string(jobs));
         const RunOutcome parallel = runBatch(tree.path(), jobs, names);
-        EXPECT_EQ(parallel.result.processed, sequential.result.processed);
+        EXPECT_EQ((*parallel.result)->processed, (*sequential.result)->processed);
         EXPECT_EQ(parallel.List1, sequential.List1);
         ASSERT_EQ(parallel.perFile.size(), sequential.perFile.size());
         for (std::size_t i = 0; i < parallel.perFile.size(); ++i)
@@ -159,7 +159,7 @@ TEST_F(ParallelBatch, GivesTheSequentialRunsFieldsAndReportsForAnyNumberOfJobs) 
 TEST_F(ParallelBatch, AByteLimitBelowEveryFileSizeStillGivesTheSequentialResults) {
     const RunOutcome sequential = runBatch(tree.path(), 1, names);
     const RunOutcome limited = runBatch(tree.path(), 4, names, 1);
-    EXPECT_EQ(limited.result.processed, sequential.result.processed);
+    EXPECT_EQ((*limited.result)->processed, (*sequential.result)->processed);
     ASSERT_EQ(limited.perFile.size(), sequential.perFile.size());
     for (std::size_t i = 0; i < limited.perFile.size(); ++i)
         ASSERT_EQ(limited.perFile[i], sequential.perFile[i]) << "file " << i;
@@ -208,8 +208,8 @@ TEST_F(ParallelBatchHandlers, ANameListChangedBetweenFilesIsUsedForTheRest) {
         // The user removes every name but the first after the tenth file.
         if (index == 9) form.List_param.items = {names.front()};
     };
-    const BatchResult result = runDirectoryBatch(form, options);
-    ASSERT_EQ(result.processed, 40);
+    const Result<BatchSummary> result = runDirectoryBatch(form, options);
+    ASSERT_EQ(result->processed, 40);
     EXPECT_EQ(values[9].size(), names.size());
     for (std::size_t i = 10; i < values.size(); ++i) EXPECT_EQ(values[i].size(), 1U) << "file " << i;
 }
@@ -220,8 +220,8 @@ TEST_F(ParallelBatchHandlers, AListShortenedDuringTheRunEndsItThere) {
     options.afterEachFile = [&](int64_t index) {
         if (index == 4) form.List1.items.resize(7);
     };
-    const BatchResult result = runDirectoryBatch(form, options);
-    EXPECT_EQ(result.processed, 7);
+    const Result<BatchSummary> result = runDirectoryBatch(form, options);
+    EXPECT_EQ(result->processed, 7);
     EXPECT_EQ(form.lbl_File, form.List1.items.back());
 }
 
@@ -234,7 +234,7 @@ TEST_F(ParallelBatchHandlers, AnOutputFolderChangedBetweenFilesTakesTheRestOfThe
         reportPaths.push_back(form.Pfad);
         if (index == 9) form.txt_Pfad = folderText(later.path());
     };
-    runDirectoryBatch(form, options);
+    (void)runDirectoryBatch(form, options);
     ASSERT_EQ(reportPaths.size(), 40U);
     for (std::size_t i = 10; i < reportPaths.size(); ++i) {
         EXPECT_TRUE(reportPaths[i].starts_with(folderText(later.path()))) << reportPaths[i];
@@ -272,7 +272,7 @@ TEST_F(ParallelBatchHandlers, AnEntryReplacedDuringTheRunIsExtractedAsItNowReads
         seen.push_back(form.lbl_File + " " + form.List_ergeb.items.at(0));
         if (index == 2) form.List1.items[5] = folderText(other);
     };
-    runDirectoryBatch(form, options);
+    (void)runDirectoryBatch(form, options);
 
     Form1 reference;
     FakeFormHost referenceHost;

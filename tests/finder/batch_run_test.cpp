@@ -61,15 +61,15 @@ TEST_F(BatchRun, CollectsPartsThenAssembliesAndProcessesThemInThatOrder) {
                           "readme.txt", "sub/deeper/p4.PRT.2"});
     ASSERT_EQ(form.nSearch, nullptr);
     std::vector<std::string> processed;
-    const BatchResult result = runDirectoryBatch(form, [&](int64_t index) {
+    const Result<BatchSummary> result = runDirectoryBatch(form, [&](int64_t index) {
         EXPECT_EQ(form.lbl_File, form.List1.items[static_cast<std::size_t>(index)]);
         processed.push_back(form.lbl_File);
     });
     const std::vector<std::string> expected = {at("p2.prt.9"),     at("p2.prt.10"),           at("x.prt.1"),
                                                at("sub/p3.prt.1"), at("sub/deeper/p4.PRT.2"), at("z.asm.1"),
                                                at("sub/a2.asm.1")};
-    EXPECT_EQ(result.outcome, BatchOutcome::Processed);
-    EXPECT_EQ(result.processed, 7);
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(result->processed, 7);
     EXPECT_EQ(form.List1.items, expected);
     EXPECT_EQ(processed, expected);
     EXPECT_TRUE(form.List1.Visible);
@@ -93,7 +93,7 @@ TEST_F(BatchRun, SearchPassesShowTheStopImageAndTheBusyPointer) {
     };
     form.img_stop = {false, false};
     std::vector<bool> busyWhileProcessing;
-    runDirectoryBatch(form, [&](int64_t) { busyWhileProcessing.push_back(host.busy); });
+    (void)runDirectoryBatch(form, [&](int64_t) { busyWhileProcessing.push_back(host.busy); });
 
     ASSERT_EQ(atMatches.size(), 2U);
     for (const Seen& seen : atMatches) {
@@ -116,10 +116,10 @@ TEST_F(BatchRun, MatchCountKeepsGrowingAcrossRuns) {
         const bool count = !status.empty() && status.find_first_not_of("0123456789") == std::string::npos;
         if (count && (statuses.empty() || statuses.back() != status)) statuses.push_back(status);
     };
-    runDirectoryBatch(form);
+    (void)runDirectoryBatch(form);
     fs::remove(tmp.path() / "a.prt.1");
     fs::remove(tmp.path() / "b.prt.1");
-    runDirectoryBatch(form);
+    (void)runDirectoryBatch(form);
     EXPECT_EQ(statuses, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
     EXPECT_EQ(form.lngMatchCount, 8);
     EXPECT_EQ(form.List1.ListCount(), 3) << "List1 holds the second run only";
@@ -132,7 +132,7 @@ TEST_F(BatchRun, StopDuringFirstPassKeepsWhatTheStartFolderHolds) {
         if (form.lbl_status == "1" && !form.bStopSearch) form.img_stop_Click();
     };
     std::vector<std::string> processed;
-    runDirectoryBatch(form, [&](int64_t) { processed.push_back(form.lbl_File); });
+    (void)runDirectoryBatch(form, [&](int64_t) { processed.push_back(form.lbl_File); });
     // The start folder's listing runs to its end, sub is never entered, and
     // the second pass still collects the start folder's assembly.
     const std::vector<std::string> expected = {at("p1.prt.1"), at("p2.prt.1"), at("a1.asm.1")};
@@ -156,7 +156,7 @@ TEST_F(BatchRun, StopMessageShowsOnEveryOddClickAcrossRuns) {
         clicksThisRun = 0;
         clicksWanted = clicks;
         host.boxes.clear();
-        runDirectoryBatch(form);
+        (void)runDirectoryBatch(form);
         return host.boxTexts();
     };
     EXPECT_EQ(runWithClicks(2), (std::vector<std::string>{kStopped})) << "first click shows it, second not";
@@ -171,9 +171,13 @@ TEST_F(BatchRun, StopMessageShowsOnEveryOddClickAcrossRuns) {
 TEST_F(BatchRun, NothingFoundSaysSoOnceAfterBothPasses) {
     makeTree(tmp.path(), {"readme.txt", "sub/drawing.drw.1"});
     form.List1.AddItem("from an earlier run");
-    const BatchResult result =
+    const Result<BatchSummary> result =
         runDirectoryBatch(form, [](int64_t) { ADD_FAILURE() << "nothing to process"; });
-    EXPECT_EQ(result.outcome, BatchOutcome::NothingFound);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind(), ErrorKind::NotFound);
+    EXPECT_TRUE(host.boxTexts().empty()) << "the run itself shows no box";
+
+    form.Verzeichnissuche();
     EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{kNothing}));
     EXPECT_EQ(host.boxes[0].buttons, MsgBoxButtons::OK);
     EXPECT_EQ(form.List1.ListCount(), 0);
@@ -187,23 +191,29 @@ TEST_F(BatchRun, FinderErrorEndsTheRunAndRestoresTheWindow) {
     host.onDoEvents = [&] {
         if (form.List1.ListCount() == 1) throw std::runtime_error("the event pump failed");
     };
-    const BatchResult result = runDirectoryBatch(form, [](int64_t) { ADD_FAILURE() << "no processing"; });
-    EXPECT_EQ(result.outcome, BatchOutcome::SearchFailed);
-    EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{"Fehler bei sStartSearch"}));
+    const Result<BatchSummary> result =
+        runDirectoryBatch(form, [](int64_t) { ADD_FAILURE() << "no processing"; });
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind(), ErrorKind::Other);
+    EXPECT_NE(result.error().message().find("the event pump failed"), std::string::npos);
     EXPECT_FALSE(host.busy);
     EXPECT_FALSE(form.img_stop.Enabled);
     EXPECT_FALSE(form.img_stop.Visible);
     EXPECT_EQ(form.List1.items, (std::vector<std::string>{at("a.prt.1")})) << "the second pass never ran";
     EXPECT_FALSE(form.IsBusy());
 
+    form.List1.Clear();
+    form.Verzeichnissuche();
+    EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{"Fehler bei sStartSearch"})) << "the window says it";
+
     host.onDoEvents = nullptr;
-    EXPECT_EQ(runDirectoryBatch(form).outcome, BatchOutcome::Processed) << "the next run works again";
+    EXPECT_TRUE(runDirectoryBatch(form).ok()) << "the next run works again";
 }
 
 TEST_F(BatchRun, FinderMadeElsewhereIsWiredToTheForm) {
     makeTree(tmp.path(), {"a.prt.1"});
     form.nSearch = std::make_unique<cFindFile>();
-    runDirectoryBatch(form);
+    (void)runDirectoryBatch(form);
     EXPECT_EQ(form.List1.items, (std::vector<std::string>{at("a.prt.1")}));
     EXPECT_GT(host.doEventsCalls, 0);
 }
@@ -222,7 +232,7 @@ TEST_F(BatchRun, EveryFileLeavesItsReportAndTheLastOneProcessedWins) {
     form.txt_Pfad = folderText(out);
 
     std::vector<std::string> saved;
-    runDirectoryBatch(form, [&](int64_t) {
+    (void)runDirectoryBatch(form, [&](int64_t) {
         EXPECT_TRUE(form.LastReportSaved()) << form.lbl_File;
         saved.push_back(form.Pfad);
     });
@@ -255,9 +265,9 @@ TEST_F(BatchRun, RealModelTreeIsCollectedInFullAndEveryFileReported) {
     ASSERT_FALSE(assemblies.empty());
 
     int64_t saved = 0;
-    const BatchResult result =
+    const Result<BatchSummary> result =
         runDirectoryBatch(form, [&](int64_t) { saved += form.LastReportSaved() ? 1 : 0; });
-    ASSERT_EQ(result.outcome, BatchOutcome::Processed);
+    ASSERT_TRUE(result.ok());
     const auto split = form.List1.items.begin() + static_cast<std::ptrdiff_t>(parts.size());
     std::vector<std::string> collectedParts(form.List1.items.begin(), split);
     std::vector<std::string> collectedAssemblies(split, form.List1.items.end());
@@ -304,7 +314,7 @@ TEST_F(BatchButton, StartsInsideARunAreRefused) {
         // started by any other route, while the first search is running.
         form.cmd_verzeichnis_Click();
         form.Verzeichnissuche();
-        EXPECT_EQ(runDirectoryBatch(form).outcome, BatchOutcome::Refused);
+        EXPECT_EQ(runDirectoryBatch(form).error().kind(), ErrorKind::Busy);
     };
     form.cmd_verzeichnis_Click();
     EXPECT_TRUE(tried);

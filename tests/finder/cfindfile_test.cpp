@@ -47,7 +47,7 @@ SearchRecord search(const std::string& folder, const std::string& pattern, int c
     finder.sInclSubfolders(inclSubfolders);
     finder.sFileToFind(pattern);
     finder.sSearchpath(folder);
-    finder.sStartSearch();
+    EXPECT_TRUE(finder.sStartSearch().ok());
     record.searchpathAfter = finder.sSearchpath();
     return record;
 }
@@ -239,7 +239,7 @@ TEST(cFindFile, LinkedFolderIsReportedButNeverEntered) {
     EXPECT_EQ(record.stopCalls, 1) << "only sub is entered";
 }
 
-TEST(cFindFile, AnyFailureBecomesError9999OfTheSearch) {
+TEST(cFindFile, AnyFailureBecomesTheErrorOfTheSearch) {
     TempDir tmp;
     makeTree(tmp.path(), {"a/b/deep.prt.1"});
     struct Row {
@@ -262,14 +262,9 @@ TEST(cFindFile, AnyFailureBecomesError9999OfTheSearch) {
         if (row.throwInStop) finder.StopSearch = [](bool&) { throw std::bad_alloc(); };
         finder.sFileToFind("*.prt.*");
         finder.sSearchpath(folderText(tmp.path()));
-        try {
-            finder.sStartSearch();
-            ADD_FAILURE() << "no error";
-        } catch (const cFindFileError& error) {
-            EXPECT_EQ(error.Number, 9999);
-            EXPECT_EQ(error.Source, "cFindFile:sStartSearch Method");
-            EXPECT_EQ(error.Description, "Fehler bei sStartSearch");
-        }
+        const Status searched = finder.sStartSearch();
+        ASSERT_FALSE(searched.ok());
+        EXPECT_EQ(searched.error().kind(), row.throwInStop ? ErrorKind::NoMemory : ErrorKind::Other);
     }
 }
 

@@ -69,13 +69,13 @@ TEST(LatestVersionsOnly, BatchRunProcessesOnlyTheNewestWhenAsked) {
         options.latestVersionsOnly = latest;
         std::vector<std::string> processed;
         options.afterEachFile = [&](int64_t) { processed.push_back(form.lbl_File.substr(root.size())); };
-        const BatchResult result = runDirectoryBatch(form, options);
+        const Result<BatchSummary> result = runDirectoryBatch(form, options);
         const std::vector<std::string> expected =
             latest ? std::vector<std::string>{"x.prt.12", "sub" + sep + "x.prt.3", "y.asm.10"}
                    : std::vector<std::string>{"x.prt.1", "x.prt.7", "x.prt.12", "sub" + sep + "x.prt.3",
                                               "y.asm.2", "y.asm.10"};
         EXPECT_EQ(processed, expected);
-        EXPECT_EQ(result.processed, static_cast<int64_t>(expected.size()));
+        EXPECT_EQ(result->processed, static_cast<int64_t>(expected.size()));
     }
 }
 

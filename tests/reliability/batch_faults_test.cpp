@@ -67,9 +67,9 @@ TEST_F(BatchFaults, FileThatVanishesAfterTheSearchLeavesAnEmptyReportAndTheRunGo
         model(tree / "b.prt.1", "ZWEI");
         BatchOptions options;
         options.jobs = jobs;
-        const BatchResult result = runDirectoryBatch(form, options);
-        EXPECT_EQ(result.outcome, BatchOutcome::Processed);
-        EXPECT_EQ(result.processed, 3);
+        const Result<BatchSummary> result = runDirectoryBatch(form, options);
+        EXPECT_TRUE(result.ok());
+        EXPECT_EQ(result->processed, 3);
         EXPECT_NE(report("a").find("EINS"), std::string::npos);
         EXPECT_EQ(report("b").find("ZWEI"), std::string::npos);
         EXPECT_EQ(report("b").find("BENENNUNG"), std::string::npos);
@@ -173,15 +173,15 @@ TEST_F(BatchFaults, StopAtARandomMomentOfALargeRunRepeated) {
         host.onDoEvents = [&] {
             if (++calls == stopAt) form.img_stop_Click();
         };
-        const BatchResult result = runDirectoryBatch(form);
-        ASSERT_EQ(result.outcome, BatchOutcome::Processed);
+        const Result<BatchSummary> result = runDirectoryBatch(form);
+        ASSERT_TRUE(result.ok());
         std::string why;
         EXPECT_TRUE(followsTheStopRule(form.List1.items, t, why)) << why;
         if (stopAt < 0) {
             EXPECT_EQ(form.List1.items.size(), total);
         }
         // Every collected file was processed and left its own report.
-        EXPECT_EQ(result.processed, form.List1.ListCount());
+        EXPECT_EQ(result->processed, form.List1.ListCount());
         std::size_t reports = 0;
         for (const auto& entry : fs::directory_iterator(out)) {
             ASSERT_EQ(entry.path().extension(), ".txt") << entry.path();

@@ -26,7 +26,12 @@ const SplitCase kCases[] = {
     {"C:\\ab\\x", "", "x"},
     {"C:\\a.b\\x", "", "x"},
     {"C:\\ab\\", "", "ab\\"},
-    {"C:\\ab\\.x", ".x", "ab\\"},
+    // A dot that begins the file name belongs to the name (hidden files).
+    {"C:\\ab\\.x", "", ".x"},
+    {"C:\\parts\\.bracket.prt.1", ".prt", ".bracket"},
+    {"C:\\parts\\.gear.asm.2", ".asm", ".gear"},
+    {".bracket.prt.1", ".prt", ".bracket"},
+    {"C:\\ab\\x.y\\.z.prt.1", ".prt", ".z"},
     {"C:", "", ""},
     {"", "", ""},
     // A colon elsewhere is no drive; without a separator the whole text

@@ -41,6 +41,14 @@ TEST(DecodeReal, KnownCodes) {
         {"six low bytes, 1.06", {0x7B, 0xF5, 0xC2, 0x8F, 0x5C, 0x28, 0xF6}, 1.06},
         {"six low bytes, 0.27", {0x5C, 0x47, 0xAE, 0x14, 0x7A, 0xE1, 0x48}, 0.27},
         {"all eight bytes", {0xED, 0x40, 0x49, 0x66, 0x66, 0x66, 0x66, 0x66, 0x66}, 50.8},
+        // The off-diagonal terms of a quarter-turn placement: cos(pi/2) as
+        // the double rounds it, once with each sign.
+        {"whole double, top byte 3C",
+         {0x19, 0x91, 0xA6, 0x26, 0x33, 0x14, 0x5C, 0x07},
+         6.123233995736766e-17},
+        {"whole double, top byte BC",
+         {0x32, 0x91, 0xA6, 0x26, 0x33, 0x14, 0x5C, 0x07},
+         -6.123233995736766e-17},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -49,6 +57,30 @@ TEST(DecodeReal, KnownCodes) {
         EXPECT_EQ(rc.length, s.size());
         ASSERT_TRUE(rc.value.has_value());
         EXPECT_EQ(*rc.value, row.value);
+    }
+}
+
+// Codes whose length the files fix (the value ends where the next field is
+// declared) but whose value nobody has established.
+TEST(DecodeReal, CodesOfKnownLengthAndUnknownValue) {
+    struct Row {
+        const char* name;
+        std::vector<int> bytes;
+    } rows[] = {
+        {"00, two bytes follow", {0x00, 0x0F, 0x02}},
+        {"02, four bytes follow", {0x02, 0x04, 0x8A, 0x21, 0x62}},
+        {"six bytes after a top byte", {0x1D, 0x36, 0xE2, 0xEB, 0x1C, 0x43, 0x2D}},
+        {"six bytes below the two-byte tops", {0x53, 0xC2, 0x8F, 0x5C, 0x28, 0xF5, 0xC3}},
+        {"EA, three bytes follow", {0xEA, 0x01, 0x02, 0x03}},
+        {"EB, four bytes follow", {0xEB, 0xBA, 0x41, 0xA9, 0x84}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string s = bytesOf(row.bytes);
+        const RealCode rc = decodeReal(s, 0);
+        EXPECT_EQ(rc.length, s.size());
+        EXPECT_FALSE(rc.value.has_value());
+        EXPECT_EQ(decodeReal(s.substr(0, s.size() - 1), 0).length, 0u) << "cut by one byte";
     }
 }
 
@@ -65,7 +97,7 @@ TEST(DecodeReal, UnknownCodesAndCutValuesHaveNoLength) {
         const char* name;
         std::vector<int> bytes;
     } rows[] = {
-        {"code 00", {0x00, 0x0E}},
+        {"code 00 cut", {0x00, 0x0E}},
         {"code 01", {0x01, 0x15, 0x27, 0xE0}},
         {"unseen form 2B", {0x2B, 0x10, 0x00}},
         {"token byte", {0xE3}},

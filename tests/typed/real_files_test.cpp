@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -225,11 +226,21 @@ TEST(RealFiles, MassEqualsVolumeTimesDensity) {
     EXPECT_GE(checked, 4);
 }
 
-std::vector<std::string> names(const TypedModel& m) {
+std::vector<std::string> names(const std::vector<Component>& components) {
     std::vector<std::string> out;
-    for (const Component& c : m.components)
+    for (const Component& c : components)
         out.push_back(c.name + (c.kind == ComponentKind::Assembly ? "/asm" : ""));
     return out;
+}
+
+std::string bytesOf(const std::string& name) {
+    const auto path = test::realModelFile(name);
+    if (!path) {
+        ADD_FAILURE() << name << " is missing from the real data";
+        return {};
+    }
+    std::ifstream in(*path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 TEST(RealFiles, ComponentsOfEveryRelease) {
@@ -241,8 +252,10 @@ TEST(RealFiles, ComponentsOfEveryRelease) {
         V components;
     } rows[] = {
         {"jaw_sub.asm", ComponentSource::TextHeader, V{"JAW_SLIDE", "LEADSCREW", "HANDLE"}},
+        // ROD is placed twice: its dependency record lists two placing
+        // features (48 and 49, in short form "$48,49"), as the member list does.
         {"invalid-const.asm", ComponentSource::TextHeader,
-         V{"BASE_PLATE", "HEAD_BLOCK", "JAW_FIXED", "ROD", "JAW_SUB/asm"}},
+         V{"BASE_PLATE", "HEAD_BLOCK", "JAW_FIXED", "ROD", "ROD", "JAW_SUB/asm"}},
         {"accessory.asm", ComponentSource::MemberList, V{"BODY", "SHAFT", "COVER", "ARM", "PLATE"}},
         {"base_assembly.asm.1", ComponentSource::MemberList,
          V{"XDUCER_MOLD_BASE_R0", "PRT0021", "PRT0022", "PRT0023", "PRT0024"}},
@@ -256,13 +269,120 @@ TEST(RealFiles, ComponentsOfEveryRelease) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         const TypedModel m = readReal(row.file);
-        EXPECT_EQ(names(m), row.components);
+        EXPECT_EQ(names(m.components), row.components);
+        EXPECT_TRUE(m.componentsNotInSolid.empty());
         if (!row.components.empty()) {
             EXPECT_EQ(m.componentSource, row.source);
         }
     }
     // Parts list no components, even where their solid has a member list.
     EXPECT_TRUE(readReal("shoes.prt.1").components.empty());
+}
+
+// The three assemblies whose lists were established record by record from
+// their feature list, member list and dependency table.
+TEST(RealFiles, ComponentsEstablishedFromTheFilesOwnRecords) {
+    WURLO_REQUIRE_REALDATA();
+    using V = std::vector<std::string>;
+    struct Row {
+        const char* file;
+        ComponentSource source;
+        V components;
+        V notInSolid;
+    } rows[] = {
+        // Release 1458: the features are stored in a form the reader cannot
+        // follow; the member list has the 13 members, their ids lead into the
+        // dependency table, which names the bolts' family-table instances
+        // and places eight more components that the solid does not hold.
+        // The component feature of ENG_BLOCK_REAR in the model data is a
+        // deleted one.
+        {"engine.asm", ComponentSource::MemberList,
+         V{"ENG_BLOCK_REAR", "ENG_BEARING", "ENG_BLOCK_FRONT", "ENG_BEARING", "CYLINDER", "BOLT_5-18<BOLT>",
+           "BOLT_5-18<BOLT>", "BOLT_5-28<BOLT>", "BOLT_5-28<BOLT>", "BOLT_5-28<BOLT>", "CRANK_ASSY/asm",
+           "PISTON_ASSY/asm", "CONNECTING_ROD"},
+         V{"SPARK_PLUG", "MUFFLER", "BOLT_5-50<BOLT>", "BOLT_5-50<BOLT>", "CARBURETOR/asm", "BOLT_4-18<BOLT>",
+           "COIL", "BOLT_4-18<BOLT>"}},
+        // STD_BIT_25MM<STD_BIT> and STD_BIT_12MM<STD_BIT> are deleted
+        // features (ids 55 and 54, in no other record); the two bits of the
+        // dependency table are not members.
+        {"drill_chuck_13.asm", ComponentSource::MemberList, V{"CHUCK_13", "CHUCK_COLLAR_13"},
+         V{"STANDARD_BIT", "AUGER_BIT"}},
+        // Release 1619: the two WHEEL records (ids 1722 and 2151) are deleted
+        // features; the fourteen component features match the member list
+        // id for id.
+        {"edf_assy.asm", ComponentSource::ComponentFeatures,
+         V{"EDF_BODY", "HP-MOTOR", "HP-MOTOR", "EDF27", "TURNIGY-NANO-TECH-180MAH", "EDF_MOTOR_CLAMP",
+           "EDF_WHEEL/asm", "EDF_WHEEL/asm", "CUBE", "TGY-50090M", "EDF_COVER", "SWITCH_1", "HORN",
+           "EDF_LINKAGE"},
+         V{}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const TypedModel m = readReal(row.file);
+        EXPECT_EQ(m.componentSource, row.source);
+        EXPECT_EQ(names(m.components), row.components);
+        EXPECT_EQ(names(m.componentsNotInSolid), row.notInSolid);
+        EXPECT_TRUE(m.componentsComplete) << m.componentsProblem;
+    }
+}
+
+// Every file here was saved by the CAD system and is whole: a flag on any of
+// them is a false alarm.
+TEST(RealFiles, NoFileIsFlaggedAsDamaged) {
+    WURLO_REQUIRE_REALDATA();
+    for (const auto& path : test::realModelFiles()) {
+        SCOPED_TRACE(path.string());
+        std::string error;
+        const auto m = readTypedFile(path, error, ReadOptions{true});
+        ASSERT_TRUE(m) << error;
+        EXPECT_TRUE(m->complete) << m->problem;
+        EXPECT_TRUE(m->componentsComplete) << m->componentsProblem;
+    }
+}
+
+// A copy cut anywhere in the component records gives the first components
+// of the whole list, and says that it may be incomplete whenever it has
+// fewer. A copy with token bytes overwritten is flagged or reads the same.
+TEST(RealFiles, CutAndOverwrittenCopiesAreFlagged) {
+    WURLO_REQUIRE_REALDATA();
+    struct Row {
+        const char* file;
+        const char* holder;  // the records' field
+    } rows[] = {
+        {"engine.asm", "members"},      {"drill_chuck_13.asm", "members"}, {"edf_assy.asm", "model_ptr"},
+        {"asm0007.asm.2", "model_ptr"}, {"baseplate.asm.2", "model_ptr"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::string bytes = bytesOf(row.file);
+        const TypedModel full = readTypedModel(bytes);
+        ASSERT_TRUE(full.componentsComplete);
+        const std::vector<std::string> whole = names(full.components);
+        const std::size_t first = bytes.rfind(std::string(row.holder) + '\0');
+        ASSERT_NE(first, std::string::npos);
+        // From a little before the last section with records to its end.
+        const std::size_t from = first > 2000 ? first - 2000 : 0;
+        const std::size_t to = std::min(bytes.size(), first + 6000);
+        for (std::size_t cut = from; cut < to; cut += 7) {
+            const TypedModel m = readTypedModel(std::string_view(bytes).substr(0, cut));
+            const std::vector<std::string> got = names(m.components);
+            ASSERT_LE(got.size(), whole.size()) << "cut at " << cut;
+            ASSERT_TRUE(std::equal(got.begin(), got.end(), whole.begin())) << "cut at " << cut;
+            if (got.size() < whole.size()) {
+                ASSERT_FALSE(m.componentsComplete) << "cut at " << cut;
+            }
+        }
+        for (std::size_t at = from; at < to; ++at) {
+            const auto b = static_cast<unsigned char>(bytes[at]);
+            if (b != 0xE2 && b != 0xE3 && b != 0xF7) continue;
+            std::string copy = bytes;
+            for (std::size_t i = at; i < at + 3 && i < copy.size(); ++i) copy[i] = '\xFF';
+            const TypedModel m = readTypedModel(copy);
+            if (m.componentsComplete) {
+                ASSERT_EQ(names(m.components), whole) << "overwritten at " << at;
+            }
+        }
+    }
 }
 
 TEST(RealFiles, EveryCutOfATableEndsInAPrefix) {

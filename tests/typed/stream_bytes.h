@@ -7,13 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "typed/stream_tokens.h"
+
 namespace wurlo::typed::test {
 
 class StreamBytes {
 public:
     // E0 kind NAME 00: declares the next field.
     StreamBytes& decl(std::uint8_t kind, std::string_view name) {
-        m_s += '\xE0';
+        m_s += static_cast<char>(token::kDeclare);
         m_s += static_cast<char>(kind);
         m_s += name;
         m_s += '\0';
@@ -29,7 +31,7 @@ public:
         m_s += '\0';
         return *this;
     }
-    StreamBytes& jump(int field) { return bytes({0xF7, field}); }
+    StreamBytes& jump(int field) { return bytes({token::kJump, field}); }
     [[nodiscard]] const std::string& str() const { return m_s; }
 
 private:

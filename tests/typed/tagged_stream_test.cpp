@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "stream_bytes.h"
+#include "typed/stream_tokens.h"
 
 namespace wurlo::typed {
 namespace {
 
 using test::StreamBytes;
+using namespace token;
+using namespace fieldkind;
 
 // "name=value" for every value, in order; structures as "name{", nulls as
 // "name~", arrays as "name[n]".
@@ -54,8 +57,14 @@ using Values = std::vector<std::string>;
 
 TEST(TaggedStream, PredictsTheFieldThatFollowedLastTime) {
     StreamBytes b;
-    b.decl(0, "rec").bytes({0xE3}).decl(1, "a").bytes({5}).decl(1, "b").bytes({6}).bytes({0xF1});
-    b.jump(1).bytes({0xE3, 7, 8});  // a and b again, without jumps
+    b.decl(kStruct, "rec")
+        .bytes({kOpenE3})
+        .decl(kInteger, "a")
+        .bytes({5})
+        .decl(kInteger, "b")
+        .bytes({6})
+        .bytes({kClose1});
+    b.jump(1).bytes({kOpenE3, 7, 8});  // a and b again, without jumps
     const StreamRun r = run(b.str());
     EXPECT_EQ(r.result.end, StreamEnd::Finished);
     EXPECT_EQ(r.values, (Values{"rec{", "a=5", "b=6", "rec{", "a=7", "b=8"}));
@@ -63,7 +72,7 @@ TEST(TaggedStream, PredictsTheFieldThatFollowedLastTime) {
 
 TEST(TaggedStream, FieldJumpOverridesThePrediction) {
     StreamBytes b;
-    b.decl(1, "a").bytes({1}).decl(1, "b").bytes({2}).decl(1, "c").bytes({3});
+    b.decl(kInteger, "a").bytes({1}).decl(kInteger, "b").bytes({2}).decl(kInteger, "c").bytes({3});
     b.jump(1).bytes({4}).jump(3).bytes({5}).jump(1).bytes({6}).bytes({7});  // a is now followed by c
     const StreamRun r = run(b.str());
     EXPECT_EQ(r.values, (Values{"a=1", "b=2", "c=3", "a=4", "c=5", "a=6", "c=7"}));
@@ -71,10 +80,10 @@ TEST(TaggedStream, FieldJumpOverridesThePrediction) {
 
 TEST(TaggedStream, ClosesTakeNoValue) {
     StreamBytes b;
-    b.decl(0, "s")
-        .bytes({0xE3})
-        .decl(1, "x")
-        .bytes({1, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0x05})
+    b.decl(kStruct, "s")
+        .bytes({kOpenE3})
+        .decl(kInteger, "x")
+        .bytes({1, kClose0, kClose1, kClose2, kClose3, kCloseN, 0x05})
         .jump(2)
         .bytes({2});
     const StreamRun r = run(b.str());
@@ -92,11 +101,11 @@ TEST(TaggedStream, IntegerForms) {
         {"two bytes", {0x88, 0x20}, 0x0820},
         {"two bytes max", {0xBF, 0xFF}, 0x3FFF},
         {"three bytes", {0xC1, 0x21, 0xB3}, 0x0121B3},
-        {"EA three more", {0xEA, 0x23, 0xB0, 0x69}, 0x23B069},
-        {"EB four more", {0xEB, 0x7E, 0x22, 0x77, 0xE0}, 0x7E2277E0},
-        {"minus one", {0xF6}, -1},
-        {"negated", {0xF5, 0x27}, -39},
-        {"negated long", {0xF5, 0xEB, 0x4E, 0xF4, 0x48, 0x00}, -0x4EF44800},
+        {"EA three more", {kInteger3, 0x23, 0xB0, 0x69}, 0x23B069},
+        {"EB four more", {kInteger4, 0x7E, 0x22, 0x77, 0xE0}, 0x7E2277E0},
+        {"minus one", {kMinusOne}, -1},
+        {"negated", {kNegate, 0x27}, -39},
+        {"negated long", {kNegate, kInteger4, 0x4E, 0xF4, 0x48, 0x00}, -0x4EF44800},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -116,8 +125,8 @@ TEST(TaggedStream, IntegerForms) {
 
 TEST(TaggedStream, NullValuesForEveryKind) {
     StreamBytes b;
-    b.decl(0, "s").bytes({0xE1}).decl(1, "i").bytes({0xE1}).decl(0x0A, "t").bytes({0xE1}).decl(2, "r").bytes(
-        {0xE1});
+    b.decl(kStruct, "s").bytes({kNull}).decl(kInteger, "i").bytes({kNull}).decl(kText, "t").bytes({kNull});
+    b.decl(kReal, "r").bytes({kNull});
     const StreamRun r = run(b.str());
     EXPECT_EQ(r.values, (Values{"s~", "i~", "t~", "r~"}));
 }
@@ -125,13 +134,14 @@ TEST(TaggedStream, NullValuesForEveryKind) {
 TEST(TaggedStream, ArraysWithRepeatsAndRememberedLength) {
     StreamBytes b;
     // 1, repeated once, 2, repeated three times by count: six elements.
-    b.decl(1, "arr").bytes({0xF8, 6, 1, 0xE4, 2, 0xE7, 3});
-    b.decl(1, "z").bytes({42});
+    b.decl(kInteger, "arr").bytes({kArray, 6, 1, kRepeat1, 2, kRepeatN, 3});
+    b.decl(kInteger, "z").bytes({42});
     // The same field again leaves out the count: six more elements.
-    b.jump(1).bytes({9, 0xE5, 8, 0xE6});
+    b.jump(1).bytes({9, kRepeat2, 8, kRepeat3});
     b.jump(2).bytes({43});
     // A 4 x 3 matrix of reals: 1 0 0 0 three times.
-    b.decl(2, "m").bytes({0xF9, 4, 3, 0x0F, 0x18, 0xE5, 0x0F, 0x18, 0xE5, 0x0F, 0x18, 0xE5});
+    b.decl(kReal, "m")
+        .bytes({kMatrix, 4, 3, 0x0F, 0x18, kRepeat2, 0x0F, 0x18, kRepeat2, 0x0F, 0x18, kRepeat2});
     b.jump(2).bytes({44});
     const StreamRun r = run(b.str());
     EXPECT_EQ(r.result.end, StreamEnd::Finished) << r.result.problem;
@@ -140,22 +150,37 @@ TEST(TaggedStream, ArraysWithRepeatsAndRememberedLength) {
 
 TEST(TaggedStream, ArrayOfStructuresGivesItsElementsToTheField) {
     StreamBytes b;
-    b.decl(0, "list").bytes({0xF8, 3, 0xF7, 1, 0xFB});
-    b.bytes({0xE3}).decl(1, "id").bytes({1}).bytes({0xF1});
-    b.bytes({0xE1});             // a null element: the list's field again
-    b.jump(1).bytes({0xE3, 3});  // the third element, its id predicted
+    b.decl(kStruct, "list").bytes({kArray, 3, kJump, 1, kStructElements});
+    b.bytes({kOpenE3}).decl(kInteger, "id").bytes({1}).bytes({kClose1});
+    b.bytes({kNull});               // a null element: the list's field again
+    b.jump(1).bytes({kOpenE3, 3});  // the third element, its id predicted
     const StreamRun r = run(b.str());
     EXPECT_EQ(r.result.end, StreamEnd::Finished) << r.result.problem;
     EXPECT_EQ(r.values, (Values{"list[3]", "list{", "id=1", "list~", "list{", "id=3"}));
 }
 
+// Inside an element the field after the list's own field is its first
+// member; after a null element an opening without a jump is the next element
+// of the list, not that member.
+TEST(TaggedStream, AfterANullElementAnOpeningIsTheNextElement) {
+    StreamBytes b;
+    b.decl(kStruct, "list").bytes({kArray, 3, kJump, 1, kStructElements});
+    b.bytes({kOpenE3}).decl(kInteger, "id").bytes({1});
+    b.bytes({kNull});                       // the second element
+    b.bytes({kOpenE3}).jump(2).bytes({3});  // the third, its id after a jump
+    b.decl(kInteger, "after").bytes({9});
+    const StreamRun r = run(b.str());
+    EXPECT_EQ(r.result.end, StreamEnd::Finished) << r.result.problem;
+    EXPECT_EQ(r.values, (Values{"list[3]", "list{", "id=1", "list~", "list{", "id=3", "after=9"}));
+}
+
 TEST(TaggedStream, TextWithEscapeAndNegativeNumbers) {
     StreamBytes b;
-    b.decl(0x0A, "t")
-        .bytes({0xE8, 0xE7, 0xB2, 0xBE, 0})
-        .decl(1, "n")
-        .bytes({0xF5, 0x05})
-        .decl(0x0A, "u")
+    b.decl(kText, "t")
+        .bytes({kTextEscape, 0xE7, 0xB2, 0xBE, 0})
+        .decl(kInteger, "n")
+        .bytes({kNegate, 0x05})
+        .decl(kText, "u")
         .text("");
     const StreamRun r = run(b.str());
     EXPECT_EQ(r.values, (Values{"t='\xE7\xB2\xBE'", "n=-5", "u=''"}));
@@ -163,9 +188,9 @@ TEST(TaggedStream, TextWithEscapeAndNegativeNumbers) {
 
 TEST(TaggedStream, RealOfUnknownLengthEndsAtTheNextJump) {
     StreamBytes b;
-    b.decl(2, "r")
+    b.decl(kReal, "r")
         .bytes({0x01, 0x15, 0x27, 0xE0})
-        .decl(1, "i")
+        .decl(kInteger, "i")
         .bytes({1})
         .jump(1)
         .bytes({0x01, 0x15, 0x27, 0xE0});
@@ -191,7 +216,8 @@ TEST(TaggedStream, DamagedInputStopsWithAReason) {
         const char* name;
         std::string bytes;
     } rows[] = {
-        {"jump to an undeclared field", StreamBytes().decl(1, "a").bytes({1}).jump(9).bytes({1}).str()},
+        {"jump to an undeclared field",
+         StreamBytes().decl(kInteger, "a").bytes({1}).jump(9).bytes({1}).str()},
         {"value before any field", std::string("\x05", 1)},
         {"name without end", std::string("\xE0\x01"
                                          "abc",
@@ -199,13 +225,21 @@ TEST(TaggedStream, DamagedInputStopsWithAReason) {
         {"kind out of range", std::string("\xE0\x40"
                                           "a\0\x01",
                                           5)},
-        {"text without NUL", StreamBytes().decl(0x0A, "t").str() + "abc"},
+        {"text without NUL", StreamBytes().decl(kText, "t").str() + "abc"},
         {"huge array", StreamBytes()
-                           .decl(1, "a")
-                           .bytes({0xF8, 0xEB, 0x7F, 0xFF, 0xFF, 0xFF, 1, 0xE7, 0xEB, 0x7F, 0xFF, 0xFF, 0xF0})
+                           .decl(kInteger, "a")
+                           .bytes({kArray, kInteger4, 0x7F, 0xFF, 0xFF, 0xFF, 1, kRepeatN, kInteger4, 0x7F,
+                                   0xFF, 0xFF, 0xF0})
                            .str()},
-        {"repeat before any element", StreamBytes().decl(1, "a").bytes({0xF8, 2, 0xE4}).str()},
-        {"struct field with a number", StreamBytes().decl(0, "s").bytes({5}).str()},
+        {"repeat before any element", StreamBytes().decl(kInteger, "a").bytes({kArray, 2, kRepeat1}).str()},
+        {"struct field with a number", StreamBytes().decl(kStruct, "s").bytes({5}).str()},
+        {"array of structures cut before its last element",
+         StreamBytes()
+             .decl(kStruct, "list")
+             .bytes({kArray, 3, kJump, 1, kStructElements, kOpenE3})
+             .decl(kInteger, "id")
+             .bytes({1, kNull})
+             .str()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

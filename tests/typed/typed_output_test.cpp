@@ -88,6 +88,29 @@ TEST(TypedOutput, JsonTypesAndComponents) {
     EXPECT_EQ(j.find('\n'), j.size() - 1);
 }
 
+TEST(TypedOutput, ComponentsTheSolidDoesNotHoldAreShownApart) {
+    TypedFileResult r = part("e.asm", {});
+    r.model.modelType = "ASSEMBLY";
+    r.model.components = {{"BLOCK", ComponentKind::Part}};
+    EXPECT_EQ(typedJsonLine(r, {}).find("componentsNotInSolid"), std::string::npos);
+    r.model.componentsNotInSolid = {{"BOLT_5-50<BOLT>", ComponentKind::Part},
+                                    {"CARB", ComponentKind::Assembly}};
+    EXPECT_EQ(typedText(r, {}),
+              "e.asm\n"
+              "  components: 1\n"
+              "    BLOCK (part)\n"
+              "  placed but not in the solid (suppressed or excluded; the file does not say which): 2\n"
+              "    BOLT_5-50<BOLT> (part)\n"
+              "    CARB (assembly)\n");
+    const std::string j = typedJsonLine(r, {});
+    EXPECT_NE(
+        j.find("\"components\":[{\"name\":\"BLOCK\",\"kind\":\"part\"}],\"componentsNotInSolid\":[{\"name\":"
+               "\"BOLT_5-50<BOLT>\",\"kind\":\"part\"},{\"name\":\"CARB\",\"kind\":\"assembly\"}],"
+               "\"componentsComplete\":true}"),
+        std::string::npos)
+        << j;
+}
+
 TEST(TypedOutput, JsonReplacesBytesThatAreNotUtf8) {
     EXPECT_EQ(jsonString("a\xFF"
                          "b"),
@@ -129,6 +152,18 @@ TEST(TypedOutput, NamesThatDifferInAsciiCaseShareOneColumnUnderTheFirstSpelling)
               "a.prt,AL,1,,,\r\n"
               "b.prt,ST,,x,,\r\n"
               "c.prt,,,y,2,\r\n");
+}
+
+TEST(TypedOutput, EachCellShowsTheFirstParameterOfItsName) {
+    // As the text and JSON forms pick it: a name a file holds twice shows
+    // its first value, and a name asked for twice fills both columns.
+    const TypedFileResult twice = part("a.prt", {text("MATL", "AL"), text("matl", "ST")});
+    EXPECT_EQ(typedCsv({twice}, {}),
+              "\xEF\xBB\xBF"
+              "Datei,MATL,Bauteile\r\na.prt,AL,\r\n");
+    EXPECT_EQ(typedCsv({twice, part("b.prt", {text("Matl", "CU")})}, {"MATL", "Matl"}),
+              "\xEF\xBB\xBF"
+              "Datei,MATL,Matl,Bauteile\r\na.prt,AL,AL,\r\nb.prt,CU,CU,\r\n");
 }
 
 TEST(TypedOutput, SurveyCountsPerRelease) {

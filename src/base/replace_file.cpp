@@ -1,0 +1,255 @@
+#include "base/replace_file.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <set>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "base/system.h"
+
+namespace wurlo {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTemporaryPrefix = ".wurlo-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+[[nodiscard]] std::string quoted(const fs::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+// errno as it stands, or EIO when the library set none.
+[[nodiscard]] int currentErrno() {
+    return errno != 0 ? errno : EIO;
+}
+
+[[nodiscard]] int errnoOf(const std::error_code& ec) {
+    const int value = ec.default_error_condition().value();
+    return value != 0 ? value : EIO;
+}
+
+// A name the file system refuses reads EINVAL on some systems: it is a name
+// the file system does not take, as ENAMETOOLONG.
+[[nodiscard]] Error nameError(int errnum, const std::string& message) {
+    if (errnum == EINVAL) return Error(ErrorKind::NameTooLong, message, errnum);
+    return Error::fromErrno(errnum, message);
+}
+
+[[nodiscard]] fs::path folderOf(const fs::path& target) {
+    fs::path folder = target.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// The first writer of this process into a folder clears what dead processes
+// left there; later writers into the same folder skip the listing.
+void clearFolderOnce(const fs::path& folder) {
+    static std::mutex mutex;
+    static std::set<fs::path> cleared;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!cleared.insert(folder).second) return;
+    removeStaleTemporaries(folder);
+}
+
+// Eight hex digits of this computer's name (FNV-1a), fixed for the process.
+[[nodiscard]] const std::string& computerTag() {
+    static const std::string tag = [] {
+        uint32_t hash = 2166136261U;
+        for (const char c : computerName()) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 16777619U;
+        }
+        constexpr char kHex[] = "0123456789abcdef";
+        std::string text(8, '0');
+        for (int i = 7; i >= 0; --i, hash >>= 4) text[static_cast<std::size_t>(i)] = kHex[hash & 0xf];
+        return text;
+    }();
+    return tag;
+}
+
+[[nodiscard]] fs::path temporaryBeside(const fs::path& target, uint64_t number) {
+    return folderOf(target) / temporaryFileName(currentProcessId(), number);
+}
+
+// Opens a file for writing that must not exist yet ("x": exclusive
+// creation); nullptr with errno set when it exists or cannot be created.
+[[nodiscard]] std::FILE* createNewFile(const fs::path& path) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"wbx");
+#else
+    return std::fopen(path.c_str(), "wbx");
+#endif
+}
+
+struct TemporaryOwner {
+    std::string_view computer;
+    int64_t processId = 0;
+};
+
+[[nodiscard]] bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+// The computer and process in a temporary file's name, or nothing for
+// other names.
+[[nodiscard]] std::optional<TemporaryOwner> ownerOfTemporary(std::string_view name) {
+    if (!name.starts_with(kTemporaryPrefix)) return std::nullopt;
+    name.remove_prefix(kTemporaryPrefix.size());
+    if (name.size() < 9 || name[8] != '-' || !std::all_of(name.begin(), name.begin() + 8, isHexDigit))
+        return std::nullopt;
+    TemporaryOwner owner{name.substr(0, 8), 0};
+    name.remove_prefix(9);
+    std::size_t i = 0;
+    for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
+        if (owner.processId > (INT64_MAX - 9) / 10) return std::nullopt;
+        owner.processId = owner.processId * 10 + (name[i] - '0');
+    }
+    if (i == 0 || i >= name.size() || name[i] != '-') return std::nullopt;
+    std::size_t j = ++i;
+    while (j < name.size() && name[j] >= '0' && name[j] <= '9') ++j;
+    if (j == i || !name.substr(j).starts_with(kTemporarySuffix)) return std::nullopt;
+    return owner;
+}
+
+}  // namespace
+
+ReplacingWriter::ReplacingWriter(fs::path target, fs::path temporary, std::FILE* file)
+    : m_target(std::move(target)), m_temporary(std::move(temporary)), m_file(file) {}
+
+ReplacingWriter::ReplacingWriter(ReplacingWriter&& other) noexcept
+    : m_target(std::move(other.m_target)),
+      m_temporary(std::move(other.m_temporary)),
+      m_file(std::exchange(other.m_file, nullptr)),
+      m_failure(std::move(other.m_failure)),
+      m_done(std::exchange(other.m_done, true)) {}
+
+ReplacingWriter& ReplacingWriter::operator=(ReplacingWriter&& other) noexcept {
+    if (this != &other) {
+        discard();
+        m_target = std::move(other.m_target);
+        m_temporary = std::move(other.m_temporary);
+        m_file = std::exchange(other.m_file, nullptr);
+        m_failure = std::move(other.m_failure);
+        m_done = std::exchange(other.m_done, true);
+    }
+    return *this;
+}
+
+ReplacingWriter::~ReplacingWriter() {
+    discard();
+}
+
+void ReplacingWriter::discard() {
+    if (m_file) std::fclose(std::exchange(m_file, nullptr));
+    if (m_done) return;
+    m_done = true;
+    std::error_code ignored;
+    fs::remove(m_temporary, ignored);
+}
+
+Result<ReplacingWriter> ReplacingWriter::open(const fs::path& target) {
+    std::error_code ec;
+    if (fs::is_directory(target, ec))
+        return Error(ErrorKind::IsAFolder,
+                     "cannot write " + quoted(target) + ": a folder of that name exists", EISDIR);
+    clearFolderOnce(folderOf(target));
+
+    static std::atomic<uint64_t> counter{0};
+    // A taken name (a file left by an earlier process of the same id) moves
+    // on to the next number; it is never opened.
+    constexpr int kAttempts = 1000;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        fs::path temporary = temporaryBeside(target, counter++);
+        errno = 0;
+        if (std::FILE* file = createNewFile(temporary))
+            return ReplacingWriter(target, std::move(temporary), file);
+        const int err = currentErrno();
+        if (err != EEXIST) return nameError(err, "cannot create a temporary file beside " + quoted(target));
+    }
+    return Error(ErrorKind::Other, "no free temporary file name beside " + quoted(target), EEXIST);
+}
+
+Status ReplacingWriter::write(std::string_view bytes) {
+    if (m_failure) return *m_failure;
+    if (!m_file) return Error(ErrorKind::Other, "write to " + quoted(m_target) + " after it was finished");
+    errno = 0;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
+        m_failure = Error::fromErrno(currentErrno(), "cannot write " + quoted(m_target));
+        discard();
+        return *m_failure;
+    }
+    return {};
+}
+
+Status ReplacingWriter::commit() {
+    if (m_failure) return *m_failure;
+    if (m_done) return Error(ErrorKind::Other, "commit of " + quoted(m_target) + " after it was finished");
+    if (m_file) {
+        errno = 0;
+        // A network share may report a failed write only when the file is
+        // closed, so both count.
+        const bool flushed = std::fflush(m_file) == 0 && std::ferror(m_file) == 0;
+        const int flushErrno = currentErrno();
+        errno = 0;
+        const bool closed = std::fclose(std::exchange(m_file, nullptr)) == 0;
+        if (!flushed || !closed) {
+            m_failure =
+                Error::fromErrno(!flushed ? flushErrno : currentErrno(), "cannot write " + quoted(m_target));
+            discard();
+            return *m_failure;
+        }
+    }
+    std::error_code ec;
+    fs::rename(m_temporary, m_target, ec);
+    if (ec) {
+        m_failure = nameError(errnoOf(ec), "cannot put " + quoted(m_target) + " in place");
+        discard();
+        return *m_failure;
+    }
+    m_done = true;
+    return {};
+}
+
+Status replaceFileContents(const fs::path& target, std::string_view bytes) {
+    Result<ReplacingWriter> writer = ReplacingWriter::open(target);
+    if (!writer) return writer.error();
+    if (Status written = writer->write(bytes); !written) return written;
+    return writer->commit();
+}
+
+bool isTemporaryFileName(std::string_view fileName) {
+    return ownerOfTemporary(fileName).has_value();
+}
+
+std::string temporaryFileName(int64_t processId, uint64_t number) {
+    std::string name(kTemporaryPrefix);
+    name += computerTag();
+    name += '-';
+    name += std::to_string(processId);
+    name += '-';
+    name += std::to_string(number);
+    name += kTemporarySuffix;
+    return name;
+}
+
+int64_t removeStaleTemporaries(const fs::path& folder) {
+    int64_t removed = 0;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::optional<TemporaryOwner> owner = ownerOfTemporary(name);
+        if (!owner || owner->computer != computerTag() || processIsRunning(owner->processId)) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
+}
+
+}  // namespace wurlo
