@@ -11,6 +11,7 @@
 #include "bom/parallel_reads.h"
 #include "engine/model_file.h"
 #include "engine/path_text.h"
+#include "report/write_failure.h"
 #include "typed/typed_output.h"
 #include "typed/typed_reader.h"
 
@@ -97,6 +98,9 @@ public:
         bill.parameterNames = parameterColumns(bill.rows);
         bill.warnings = std::move(m_warnings);
         bill.cut = m_cut;
+        bill.stopped = m_stopped;
+        bill.filesFound = m_nodes.size();
+        for (const Node& n : m_nodes) bill.filesRead += n.outcome && !stoppedRead(*n.outcome) ? 1 : 0;
         return bill;
     }
 
@@ -120,6 +124,7 @@ private:
         std::vector<std::size_t> level{m_top};
         for (int depth = 0; !level.empty(); ++depth) {
             readNodes(level);
+            if (stopNow()) return;
             std::vector<std::size_t> next;
             if (depth < m_options.maxDepth) {
                 for (const std::size_t n : level) {
@@ -134,7 +139,8 @@ private:
         std::vector<std::string> files;
         files.reserve(nodes.size());
         for (const std::size_t n : nodes) files.push_back(m_nodes[n].file);
-        std::vector<Result<TypedModel>> read = readInParallel(files, m_reader, m_options.jobs);
+        std::vector<Result<TypedModel>> read =
+            readInParallel(files, m_reader, m_options.jobs, m_options.stopRequested);
         for (std::size_t i = 0; i < nodes.size(); ++i) m_nodes[nodes[i]].outcome.emplace(std::move(read[i]));
     }
 
@@ -258,6 +264,7 @@ private:
             m_onPath.insert(m_top);
         }
         while (!stack.empty()) {
+            if (stopNow()) break;
             if (m_walk.size() >= m_options.maxRows) {
                 m_cut = true;
                 break;
@@ -353,8 +360,18 @@ private:
     std::unordered_set<std::size_t> m_onPath;
     std::unordered_set<std::size_t> m_warned;
     std::vector<std::string> m_warnings;
+    static bool stoppedRead(const Result<TypedModel>& r) {
+        return !r.ok() && r.error().kind() == ErrorKind::Stopped;
+    }
+
+    bool stopNow() {
+        if (!m_stopped && m_options.stopRequested && m_options.stopRequested()) m_stopped = true;
+        return m_stopped;
+    }
+
     std::vector<WalkRow> m_walk;
     bool m_cut = false;
+    bool m_stopped = false;
 };
 
 }  // namespace
@@ -382,22 +399,10 @@ std::size_t BillOfMaterials::problemCount() const {
 }
 
 Result<TypedModel> readModelFromDisk(const std::string& file) {
-    const ModelFile read = readModelFile(file);
-    switch (read.state) {
-        case ModelFileState::Read:
-            return typed::readTypedModel(read.bytes);
-        case ModelFileState::Missing:
-            return Error(ErrorKind::NotFound, "no such file");
-        case ModelFileState::NotAFile: {
-            std::error_code ec;
-            if (std::filesystem::is_directory(toFsPath(file), ec))
-                return Error(ErrorKind::IsAFolder, "is a folder");
-            return Error(ErrorKind::NotAFile, "not a file");
-        }
-        case ModelFileState::Unreadable:
-            break;
-    }
-    return Error(ErrorKind::ReadFailed, "cannot be read");
+    ModelFile read = readModelFile(file);
+    if (read.state == ModelFileState::Read) return typed::readTypedModel(read.bytes);
+    const Error error = read.error.value_or(Error(ErrorKind::ReadFailed, "read error"));
+    return Error(error.kind(), englishReadReason(error), error.systemError());
 }
 
 BillOfMaterials buildBillOfMaterials(const std::string& assemblyFile, const BomOptions& options) {

@@ -74,6 +74,10 @@ struct BillOfMaterials {
     // The walk stopped at BomOptions::maxRows: rows after that are missing
     // (a flat bill's totals count only the rows walked).
     bool cut = false;
+    // Stopped on request before it was complete: the rows are not to be used.
+    bool stopped = false;
+    std::size_t filesRead = 0;   // model files read for the bill
+    std::size_t filesFound = 0;  // model files found for it (read or not)
 
     [[nodiscard]] std::size_t problemCount() const;
 };
@@ -93,6 +97,9 @@ struct BomOptions {
     // otherwise ask for more than any memory holds.
     std::size_t maxRows = 1'000'000;
     ModelReader reader;
+    // Asked between reads and rows; true stops the bill, which is then
+    // incomplete (BillOfMaterials::stopped). Empty: never stops.
+    std::function<bool()> stopRequested;
 };
 
 [[nodiscard]] BillOfMaterials buildBillOfMaterials(const std::string& assemblyFile,

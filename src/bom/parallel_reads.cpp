@@ -23,12 +23,17 @@ Result<typed::TypedModel> readGuarded(const ModelReader& reader, const std::stri
 }  // namespace
 
 std::vector<Result<typed::TypedModel>> readInParallel(const std::vector<std::string>& files,
-                                                      const ModelReader& reader, int jobs) {
+                                                      const ModelReader& reader, int jobs,
+                                                      const std::function<bool()>& stop) {
     std::vector<std::optional<Result<typed::TypedModel>>> slots(files.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i = next++; i < files.size(); i = next++)
-            slots[i].emplace(readGuarded(reader, files[i]));
+        for (std::size_t i = next++; i < files.size(); i = next++) {
+            if (stop && stop())
+                slots[i].emplace(Error(ErrorKind::Stopped, "stopped"));
+            else
+                slots[i].emplace(readGuarded(reader, files[i]));
+        }
     };
     std::size_t threads = jobs > 0 ? static_cast<std::size_t>(jobs) : std::thread::hardware_concurrency();
     threads = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(files.size(), 1));

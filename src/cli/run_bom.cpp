@@ -2,6 +2,7 @@
 // indented tree or JSON lines, or written as a CSV table or a workbook. No
 // reports are written.
 
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -55,7 +56,14 @@ ExitCode runBom(const CliArgs& args) {
     options.flat = args.flat;
     if (args.depth) options.maxDepth = *args.depth;
     options.jobs = args.jobs;
+    options.stopRequested = [] { return runStopRequested(); };
     const bom::BillOfMaterials bill = bom::buildBillOfMaterials(*args.bomFile, options);
+    if (bill.stopped) {
+        // Half a bill would read as a whole one: nothing of it is printed.
+        std::cerr << stoppedLine(static_cast<std::int64_t>(bill.filesRead),
+                                 static_cast<std::int64_t>(bill.filesFound));
+        return ExitCode::Failure;
+    }
 
     bool ok = true;
     const bool tableToStdout = args.csvFile && *args.csvFile == "-";

@@ -231,6 +231,26 @@ TEST(BillOfMaterials, TreesThatMultiplyTheirRowsAreCutAtTheRowLimit) {
     EXPECT_FALSE(t.bill("l0.asm.1", small).cut);
 }
 
+TEST(BillOfMaterials, AStopRequestEndsTheBillAndSaysItIsIncomplete) {
+    ModelTree t;
+    chain(t, 30);
+    BomOptions options;
+    int asked = 0;
+    options.stopRequested = [&] { return ++asked > 10; };
+    options.jobs = 1;
+    const BillOfMaterials bill = t.bill("a0.asm.1", options);
+    EXPECT_TRUE(bill.stopped);
+    EXPECT_LT(t.reads().size(), 32u);
+    EXPECT_EQ(bill.filesRead, t.reads().size());
+    EXPECT_GE(bill.filesFound, bill.filesRead);
+
+    BomOptions never;
+    never.stopRequested = [] { return false; };
+    const BillOfMaterials whole = t.bill("a0.asm.1", never);
+    EXPECT_FALSE(whole.stopped);
+    EXPECT_EQ(whole.filesRead, 32u);
+}
+
 TEST(BillOfMaterials, FilesThatCannotBeReadSayWhy) {
     ModelTree t;
     t.assembly("top.asm.1", {"ORDNER", "WEG", "KAPUTT", "GUT"});

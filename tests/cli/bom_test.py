@@ -220,7 +220,7 @@ class Reliability(BomCase):
         self.assertEqual(row_summary(rows["WELLE"]), "2 WELLE part 1 welle.prt.3")
         text = err.decode()
         self.assertIn('cannot read "getriebe/deckel.prt.3": is a folder', text)
-        self.assertIn('cannot read "getriebe/zahnrad.prt.1": cannot be read', text)
+        self.assertIn('cannot read "getriebe/zahnrad.prt.1": permission denied', text)
         self.assertEqual(code, 1)
 
     def test_missing_or_unreadable_top_file(self):
