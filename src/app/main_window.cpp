@@ -314,7 +314,7 @@ void MainWindow::connectInputs() {
     connect(&m_timer, &QTimer::timeout, this, [this] { runFormHandler(&Form1::Timer1_Timer); });
     connect(&m_frameTimer, &QTimer::timeout, this, [this] {
         keepOuterSize();
-        if (!frameExtra(this).isNull() || ++m_framePolls >= 40) m_frameTimer.stop();
+        if (!frameExtra(this).isNull() || ++m_framePolls >= 200) m_frameTimer.stop();
     });
 }
 
@@ -456,7 +456,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     // The window system tells the size of the frame only once the window is
     // shown; the outer size set before then is kept.
     // A window manager frames the window a little later: until the frame is
-    // known (or a second has passed), the outer size and position are kept.
+    // known (or five seconds have passed), the outer size and position are kept.
     keepOuterSize();
     if (!windowsGetFrames()) return;
     m_framePolls = 0;

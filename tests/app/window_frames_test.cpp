@@ -58,9 +58,9 @@ void WindowFramesTest::mainWindowsOuterSizeIsTheLayouts() {
     w.window().load("");
     w.window().show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
-    QTRY_VERIFY_WITH_TIMEOUT(framed(w.window()), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(framed(w.window()), 10000);
     // The standard size is the outer size: 8640 x 6885 twips.
-    QTRY_COMPARE_WITH_TIMEOUT(w.window().frameGeometry().size(), QSize(576, 459), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.window().frameGeometry().size(), QSize(576, 459), 10000);
     QVERIFY(w.window().height() < 459);
 }
 
@@ -70,8 +70,8 @@ void WindowFramesTest::infoWindowStandsLevelAndSlidesInVisibly() {
     w.window().load("");
     w.window().show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
-    QTRY_VERIFY_WITH_TIMEOUT(framed(w.window()), 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(w.window().frameGeometry().size(), QSize(576, 459), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(framed(w.window()), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.window().frameGeometry().size(), QSize(576, 459), 10000);
 
     PaintWidths paints;
     qApp->installEventFilter(&paints);
@@ -79,7 +79,7 @@ void WindowFramesTest::infoWindowStandsLevelAndSlidesInVisibly() {
     qApp->removeEventFilter(&paints);
     app::InfoWindow* info = w.window().infoWindow();
     QVERIFY(info);
-    QTRY_VERIFY_WITH_TIMEOUT(framed(*info), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(framed(*info), 10000);
     QCOMPARE(info->frameGeometry().top(), w.window().frameGeometry().top());
 
     // Painted while it grew, not only at its full width.
