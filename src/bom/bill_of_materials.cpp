@@ -1,5 +1,6 @@
 #include "bom/bill_of_materials.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -399,10 +400,23 @@ std::size_t BillOfMaterials::problemCount() const {
 }
 
 Result<TypedModel> readModelFromDisk(const std::string& file) {
-    ModelFile read = readModelFile(file);
-    if (read.state == ModelFileState::Read) return typed::readTypedModel(read.bytes);
-    const Error error = read.error.value_or(Error(ErrorKind::ReadFailed, "read error"));
-    return Error(error.kind(), englishReadReason(error), error.systemError());
+    // The typed reader needs the whole file in memory. A file that fits the
+    // reading window is read into the thread's reused window buffer; a larger
+    // one is copied whole up to this size and declined beyond it, so the
+    // reads of a bill on all cores stay bounded.
+    constexpr std::int64_t kWholeFileLimit = std::int64_t{160} << 20;
+    OpenedModelFile opened = openModelFile(file);
+    if (opened.state != ModelFileState::Read) {
+        const Error error = opened.error.value_or(Error(ErrorKind::NotFound, "no such file", ENOENT));
+        return Error(error.kind(), englishReadReason(error), error.systemError());
+    }
+    if (opened.bytes->isWhole()) return typed::readTypedModel(opened.bytes->whole());
+    if (opened.bytes->size() > kWholeFileLimit)
+        return Error(ErrorKind::Refused, "too large for the typed reader (more than " +
+                                             std::to_string(kWholeFileLimit >> 20) + " MiB)");
+    Result<std::string> all = opened.bytes->copyAll();
+    if (!all) return Error(all.error().kind(), englishReadReason(all.error()), all.error().systemError());
+    return typed::readTypedModel(*all);
 }
 
 BillOfMaterials buildBillOfMaterials(const std::string& assemblyFile, const BomOptions& options) {
