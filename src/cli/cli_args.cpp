@@ -10,10 +10,10 @@ namespace {
 
 // The rules of --bom and its own options; empty when they hold.
 std::string bomUsageError(const CliArgs& a, bool outputDirGiven) {
-    if (!a.bomFile) {
-        if (a.xlsxFile) return "--xlsx needs --bom";
-        return "--search-path, --flat and --depth need --bom";
-    }
+    if (!a.bomFile) return "--search-path, --flat and --depth need --bom";
+    if (a.indexPath || a.mergeTarget || !a.queries.empty() || a.searchText || a.whereUsedModel || a.changes ||
+        a.since || a.fullScan || a.shardCount != 1)
+        return "--bom takes no --index, --merge or index questions";
     if (a.typed || a.batchDir || a.surveyDir || !a.modelFiles.empty())
         return "--bom takes one assembly and no --typed, --batch or model files";
     if (outputDirGiven || a.noReport || a.latest)
@@ -35,6 +35,12 @@ std::string usageText() {
            "  wurlo-cli --typed --survey DIR\n"
            "  wurlo-cli --bom ASSEMBLY [--search-path DIR]... [-p NAME]... [--flat] [--depth N]\n"
            "            [--json | --csv FILE | --xlsx FILE] [--jobs N]\n"
+           "  wurlo-cli --index DB --batch DIR [--full] [--jobs N] [--shard K/N] [--latest]\n"
+           "  wurlo-cli --index DB --query NAME=VALUE|NAME~TEXT... [-p NAME]... [--json | --csv FILE | "
+           "--xlsx FILE]\n"
+           "  wurlo-cli --index DB (--search TEXT | --where-used MODEL | --changes [--since TIME])\n"
+           "            [--json | --csv FILE | --xlsx FILE]\n"
+           "  wurlo-cli --merge OUT SHARD...\n"
            "\n"
            "Reads parameter values out of part and assembly model files (*.prt.N, *.asm.N)\n"
            "and writes one report BASENAME__Parameter.txt per model file into DIR.\n"
@@ -55,7 +61,19 @@ std::string usageText() {
            "  --search-path DIR  with --bom: also look for component files in DIR (repeatable)\n"
            "  --flat       with --bom: one row per part with its total quantity\n"
            "  --depth N    with --bom: list components down to level N (default: 50)\n"
-           "  --xlsx FILE  with --bom: write the bill as a workbook\n"
+           "  --index DB   the vault index (an SQLite database); with --batch it is brought\n"
+           "               up to date, reading only files that changed\n"
+           "  --full       with --index and --batch: read every file again\n"
+           "  --shard K/N  with --index and --batch: only the files of shard K of N\n"
+           "  --query C    models whose parameter NAME equals VALUE (NAME=VALUE; numbers\n"
+           "               as numbers) or contains TEXT in any case (NAME~TEXT); repeat for \"and\"\n"
+           "  --search T   full-text search over every parameter value\n"
+           "  --where-used MODEL  the assemblies that hold MODEL, on up to the top\n"
+           "  --changes    files added, changed and removed by the last scan\n"
+           "  --since TIME with --changes: every change since TIME (YYYY-MM-DD[THH:MM[:SS]],\n"
+           "               local time, or UTC with a final Z)\n"
+           "  --xlsx FILE  write the bill or the index's answer as a workbook\n"
+           "  --merge OUT  join the shard indexes SHARD... of one folder into the index OUT\n"
            "  --help       show this text\n"
            "  --version    print the program's version\n"
            "\n"
@@ -67,6 +85,61 @@ std::string usageText() {
 int maxJobs() {
     return 4 * static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }
+
+namespace {
+
+bool parseWhole(std::string_view text, int& n) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseShard(const std::string& text, int& index, int& count) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos) return false;
+    int k = 0;
+    int n = 0;
+    if (!parseWhole(std::string_view(text).substr(0, slash), k) ||
+        !parseWhole(std::string_view(text).substr(slash + 1), n))
+        return false;
+    if (n < 1 || k < 0 || k >= n) return false;
+    index = k;
+    count = n;
+    return true;
+}
+
+// What the index modes take; an option one of them would ignore is a
+// mistake worth hearing about.
+std::string indexUsageError(const CliArgs& a, bool outputDirGiven) {
+    const int outputs = (a.json ? 1 : 0) + (a.csvFile ? 1 : 0) + (a.xlsxFile ? 1 : 0);
+    if (a.mergeTarget) {
+        if (a.indexPath || a.batchDir || a.typed || a.surveyDir || a.namesGiven || outputDirGiven ||
+            outputs > 0 || a.jobs != 0 || a.latest || a.noReport || a.fullScan || a.shardCount != 1 ||
+            !a.queries.empty() || a.searchText || a.whereUsedModel || a.changes || a.since)
+            return "--merge takes the joined index and the shard indexes, nothing else";
+        if (a.modelFiles.empty()) return "--merge needs the shard indexes to join";
+        return {};
+    }
+    const int questions = (a.queries.empty() ? 0 : 1) + (a.searchText ? 1 : 0) + (a.whereUsedModel ? 1 : 0) +
+                          (a.changes ? 1 : 0);
+    if (a.typed || a.surveyDir || a.noReport || outputDirGiven || !a.modelFiles.empty())
+        return "--index takes no --typed, --survey, --no-report, -o or model files";
+    if (a.batchDir) {
+        if (questions > 0 || a.since || a.namesGiven || outputs > 0)
+            return "--index with --batch scans; ask the index in another run";
+        return {};
+    }
+    if (a.fullScan || a.shardCount != 1 || a.jobs != 0 || a.latest)
+        return "--full, --shard, --jobs and --latest need --batch";
+    if (questions == 0)
+        return "--index needs --batch DIR or one of --query, --search, --where-used, --changes";
+    if (questions > 1) return "ask one of --query, --search, --where-used, --changes at a time";
+    if (a.namesGiven && a.queries.empty()) return "-p goes with --query";
+    if (a.since && !a.changes) return "--since needs --changes";
+    if (outputs > 1) return "choose one of --json, --csv, --xlsx";
+    return {};
+}
+
+}  // namespace
 
 ParseResult parseCliArgs(const std::vector<std::string>& argv) {
     ParseResult result;
@@ -161,10 +234,36 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
                 return result;
             }
             a.depth = n;
-        } else if (arg == "--xlsx") {
-            auto v = value("--xlsx");
+        } else if (arg == "--index" || arg == "--search" || arg == "--where-used" || arg == "--since" ||
+                   arg == "--merge" || arg == "--xlsx") {
+            auto v = value(arg.c_str());
             if (!v) return result;
-            a.xlsxFile = *v;
+            std::optional<std::string>& target = arg == "--index"        ? a.indexPath
+                                                 : arg == "--search"     ? a.searchText
+                                                 : arg == "--where-used" ? a.whereUsedModel
+                                                 : arg == "--since"      ? a.since
+                                                 : arg == "--merge"      ? a.mergeTarget
+                                                                         : a.xlsxFile;
+            target = *v;
+        } else if (arg == "--query") {
+            auto v = value("--query");
+            if (!v) return result;
+            if (v->find_first_of("=~") == std::string::npos || v->find_first_of("=~") == 0) {
+                result.error = "--query needs NAME=VALUE or NAME~TEXT";
+                return result;
+            }
+            a.queries.push_back(*v);
+        } else if (arg == "--full") {
+            a.fullScan = true;
+        } else if (arg == "--changes") {
+            a.changes = true;
+        } else if (arg == "--shard") {
+            auto v = value("--shard");
+            if (!v) return result;
+            if (!parseShard(*v, a.shardIndex, a.shardCount)) {
+                result.error = "--shard needs K/N with whole numbers 0 <= K < N";
+                return result;
+            }
         } else if (arg == "--help" || arg == "-h") {
             a.help = true;
         } else if (arg == "--version") {
@@ -175,8 +274,19 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
         }
     }
     if (a.help || a.version) return result;
-    if (a.bomFile || a.flat || a.depth || !a.searchPaths.empty() || a.xlsxFile) {
+    if (a.bomFile || a.flat || a.depth || !a.searchPaths.empty()) {
         result.error = bomUsageError(a, outputDirGiven);
+        return result;
+    }
+    if (a.indexPath || a.mergeTarget) {
+        result.error = indexUsageError(a, outputDirGiven);
+        return result;
+    }
+    if (!a.queries.empty() || a.searchText || a.whereUsedModel || a.changes || a.since || a.fullScan ||
+        a.shardCount != 1 || a.xlsxFile) {
+        result.error =
+            "--query, --search, --where-used, --changes, --since, --full, --shard and --xlsx need --index "
+            "(--xlsx also goes with --bom)";
         return result;
     }
     if (a.surveyDir && !a.typed) {

@@ -40,7 +40,9 @@ int main(int argc, char** argv) {
         return exitCodeAfterRun(ExitCode::Ok);
     }
     ExitCode code = ExitCode::Ok;
-    if (parsed.args.bomFile)
+    if (parsed.args.indexPath || parsed.args.mergeTarget)
+        code = runIndex(parsed.args);
+    else if (parsed.args.bomFile)
         code = runBom(parsed.args);
     else if (parsed.args.typed)
         code = runTyped(parsed.args);

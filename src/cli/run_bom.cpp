@@ -79,7 +79,11 @@ ExitCode runBom(const CliArgs& args) {
         ok = writeCsvTable(*args.csvFile, bom::tableCsv(bom::bomTable(bill))) && ok;
     } else if (args.xlsxFile) {
         if (const Status written = writeTableXlsx(bom::bomTable(bill), toFsPath(*args.xlsxFile)); !written) {
-            std::cerr << "wurlo-cli: " << englishFileNotWritten(lineText(*args.xlsxFile), written.error())
+            // A failure of no known kind keeps the writer's own words, which name the target.
+            const Error& e = written.error();
+            std::cerr << "wurlo-cli: "
+                      << (e.kind() == ErrorKind::Other ? lineText(e.message())
+                                                       : englishFileNotWritten(lineText(*args.xlsxFile), e))
                       << '\n';
             ok = false;
         }

@@ -155,6 +155,8 @@ class Gearbox(BomCase):
 
     def test_workbook_has_numbers_as_numbers(self):
         code, out, err = self.bom("getriebe/getriebe.asm.4", "--search-path", "normteile", "--xlsx", "st.xlsx")
+        if b"not built" in err:
+            self.skipTest("this build writes no workbooks")
         self.assertEqual(code, 1, err)  # DECKEL is missing
         self.assertNotIn(b"cannot write", err)
         with zipfile.ZipFile(self.trees / "st.xlsx") as book:
