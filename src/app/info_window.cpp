@@ -88,9 +88,9 @@ void InfoWindow::placeAndSlideIn(const WindowGeometry& mainWindow, QPoint screen
             waitUntilFramed(this);
             if (frameGeometry().topLeft() != framePosition) move(framePosition);
         }
-        // Each step reaches the screen: the new size goes out, and the paint
-        // it causes is done before the next step.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Painted at once, now that the window is on the screen. No events
+        // are let through between the steps: the window manager's answer to
+        // an earlier step would set the width back and end the slide-in.
         repaint();
         QThread::msleep(1);
     }
