@@ -1,5 +1,7 @@
 #include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cli_args.h"
@@ -18,15 +20,22 @@ int main(int argc, char** argv) {
         std::cerr << "wurlo-cli: " << parsed.error << "\n\n" << usageText();
         return static_cast<int>(ExitCode::Usage);
     }
-    // Checked before anything is written: a table must never replace an input.
-    std::vector<std::string> inputs = parsed.args.modelFiles;
-    if (parsed.args.bomFile) inputs.push_back(*parsed.args.bomFile);
-    for (const auto& [option, file] :
-         {std::pair{"--csv", parsed.args.csvFile}, std::pair{"--xlsx", parsed.args.xlsxFile}}) {
-        if (!file || *file == "-") continue;
-        const wurlo::Status target = wurlo::checkOutputTarget(*file, inputs, parsed.args.batchDir);
-        if (!target) {
-            std::cerr << "wurlo-cli: " << option << ' ' << lineText(target.error().message()) << "\n\n"
+    // Checked before anything is written: no file the run writes besides its
+    // reports may take the place of an input (a model file, a shard index).
+    const CliArgs& a = parsed.args;
+    const std::pair<const char*, std::optional<std::string>> targets[] = {
+        {"--csv", a.csvFile && *a.csvFile != "-" ? a.csvFile : std::nullopt},
+        {"--xlsx", a.xlsxFile},
+        {"--merge", a.mergeTarget},
+    };
+    // A bill's assembly is an input as much as the model files are.
+    std::vector<std::string> inputs = a.modelFiles;
+    if (a.bomFile) inputs.push_back(*a.bomFile);
+    for (const auto& [option, target] : targets) {
+        if (!target) continue;
+        const wurlo::Status checked = wurlo::checkOutputTarget(*target, inputs, a.batchDir);
+        if (!checked) {
+            std::cerr << "wurlo-cli: " << option << ' ' << lineText(checked.error().message()) << "\n\n"
                       << usageText();
             return static_cast<int>(ExitCode::Usage);
         }

@@ -267,7 +267,7 @@ class Usage(BomCase):
         before = (self.trees / "getriebe.dat").read_bytes()
         code, out, err = self.run_cli("--bom", "getriebe.dat", "--csv", "./getriebe.dat", cwd=self.trees)
         self.assertEqual(code, 2)
-        self.assertIn(b"is a model file of this run", err)
+        self.assertIn(b"is an input of this run", err)
         self.assertEqual((self.trees / "getriebe.dat").read_bytes(), before)
 
 
