@@ -21,6 +21,7 @@
 #include "app_test_support.h"
 #include "mainwindow/memory_settings_store.h"
 #include "support/real_data.h"
+#include "support/xlsx_cells.h"
 
 using namespace wurlo;
 using namespace wurlo::test;
@@ -506,20 +507,27 @@ void TableWindowTest::xlsxExportGoesThroughTheWorkbookWriter() {
     QCOMPARE(m_messages, QStringList{});
     const QString book = m_saveAs + QStringLiteral(".xlsx");
     QVERIFY(QFile::exists(book));
-    QProcess unzip;
-    unzip.start(
-        QStringLiteral("python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral("import sys, zipfile; "
-                        "sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml')"
-                        ".decode())"),
-         book});
-    QVERIFY(unzip.waitForFinished(30000));
-    const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
-    QVERIFY2(sheet.contains(QStringLiteral("<t>BENENNUNG</t>")), qPrintable(sheet));
-    QVERIFY(sheet.contains(QStringLiteral("<t>welle, lang</t>")));
-    QVERIFY(sheet.contains(QStringLiteral("<c r=\"C4\"><v>12</v></c>")));
-    QVERIFY(sheet.contains(QStringLiteral("state=\"frozen\"")));
+    const auto cells = sheetCells(book.toStdString());
+    QVERIFY(cells.has_value());
+    const auto cell = [&cells](const char* ref) {
+        const auto it = cells->find(ref);
+        return it == cells->end() ? QStringList{}
+                                  : QStringList{QString::fromStdString(it->second.type),
+                                                QString::fromStdString(it->second.text)};
+    };
+    QCOMPARE(cell("B1").value(1), QStringLiteral("BENENNUNG"));
+    QCOMPARE(cell("B3").value(1), QStringLiteral("welle, lang"));
+    QCOMPARE(cell("C4"), (QStringList{"n", "12"}));
+    QVERIFY(cell("C2").isEmpty());
+    const auto sheet = zipEntry(book.toStdString(), "xl/worksheets/sheet1.xml");
+    QVERIFY(sheet && sheet->find("state=\"frozen\"") != std::string::npos);
+
+    // A workbook that cannot be written is said in German, as a table is.
+    m_saveAs = QDir(m_files->path()).filePath(QStringLiteral("fehlt/mappe.xlsx"));
+    table.findChild<QPushButton*>(QStringLiteral("xlsxButton"))->click();
+    QCOMPARE(m_messages,
+             QStringList{QStringLiteral("Die Tabelle wurde nicht gespeichert (Ordner nicht gefunden):\n") +
+                         m_saveAs});
 }
 
 void TableWindowTest::geometryIsKeptAndABadValueIgnored() {
