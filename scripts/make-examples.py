@@ -13,7 +13,13 @@ carry no "Wildfire 3.0" text. The values are chosen so that the program's
 byte-cut rules give them back whole; check_values() below replays those rules
 on every file and stops the script when one would not.
 
+With --bom-trees it writes, instead, model files of the newer layout for
+bill-of-materials runs: each carries its parameters in the model's own typed
+table and, in an assembly, its components with their kinds in the text
+header (see BOM_TREES below).
+
 Usage: scripts/make-examples.py [OUTPUT_FOLDER]   (default: examples/)
+       scripts/make-examples.py --bom-trees OUTPUT_FOLDER
 """
 
 import random
@@ -200,5 +206,98 @@ def main():
         print(f"{path} ({len(data)} bytes)")
 
 
+# ---- trees for bills of materials ---------------------------------------
+
+PART, ASM = 2, 1  # the component kinds of the text header's dependency records
+
+
+def declaration(kind, name):
+    return b"\xe0" + bytes([kind]) + name + b"\x00"
+
+
+def typed_table(params, set_type):
+    """The model's own parameter set (type 2 in a part, 1 in an assembly)
+    with one string record per parameter, in the tagged stream: the first
+    record declares its fields, the later ones follow the predicted order."""
+    symtbl, value_type, backup, access = 6, 11, 13, 14  # field numbers, as declared below
+    items = list(params.items())
+    out = bytearray()
+    out += declaration(0, b"Sld_LargeText") + b"\xe3" + declaration(0, b"relsymdata") + b"\xe3"
+    out += declaration(0, b"relsym_set_arr") + bytes([0xf8, 1, 0xf7, 3, 0xfb])
+    out += b"\xe3" + declaration(1, b"id") + b"\xf6" + declaration(1, b"type") + bytes([set_type])
+    out += declaration(0, b"symtbl") + bytes([0xf8, len(items), 0xf7, symtbl, 0xfb])
+    for i, (name, value) in enumerate(items):
+        n, v = name.encode("cp1252"), value.encode("cp1252")
+        if i == 0:
+            out += b"\xe3" + declaration(0x0a, b"name") + n + b"\x00" + declaration(1, b"sym_class") + b"\x27"
+            out += declaration(1, b"attr") + b"\x88\x20" + declaration(0, b"value") + b"\xe3"
+            out += declaration(1, b"type") + b"\x33" + declaration(0x0a, b"value(s_val)") + v + b"\x00"
+            out += declaration(0, b"bak_val") + b"\xf1\xe3" + bytes([0xf7, value_type, 0x33]) + v + b"\x00"
+            out += declaration(1, b"access_fn_idx") + b"\xf6\xf1" + bytes([0xf7, symtbl])
+        else:
+            out += b"\xe3" + n + b"\x00\x27\x88\x20\xe3\x33" + v + b"\x00"
+            out += bytes([0xf7, backup, 0xe1, 0xf7, access, 0xf6])
+    out += b"\xf2\xf1"
+    return bytes(out)
+
+
+def typed_model_file(kind, params, components):
+    """components: (stored name, PART or ASM) in record order."""
+    head = header_line(f"#UGC:2 {kind} 1420 760 800 1 1 15 2800 2007001 00000b4c") + "#-END_OF_UGC_HEADER\n"
+    if components:
+        head += f"#P_OBJECT 6\n@P_object 1 0\n0 1 ->\n@depend 2 0\n1 2 [{len(components)}]\n"
+        for i, (name, component_kind) in enumerate(components):
+            head += "2 2 \n"
+            if i == 0:
+                head += f"@model_name 3 10\n3 3 {name}\n@model_type 4 1\n3 4 {component_kind}\n"
+            else:
+                head += f"3 3 {name}\n3 4 {component_kind}\n"
+        head += "#END_OF_P_OBJECT\n"
+    set_type = ASM if kind == "ASSEMBLY" else PART
+    return (head.encode("cp1252") + b"#BasicData\n\xe0\x00Sld_BasicData\x00\xe3\xf1#LargeText\n" +
+            typed_table(params, set_type))
+
+
+# (file below the output folder, model type, parameters, components)
+BOM_TREES = [
+    # A gearbox: the drive sub-assembly used twice, a cover whose file is
+    # missing, a screw found only in the search folder normteile/, housing
+    # versions .1/.2/.10, a key whose file name differs in case, and screws
+    # as instances of one family table.
+    ("getriebe/getriebe.asm.4", "ASSEMBLY", {"BENENNUNG": "Stirnradgetriebe", "ZEICHNUNGSNR": "GT-2000-00"},
+     [("GEHAEUSE", PART), ("ANTRIEB", ASM), ("SCHRAUBE_M8X20<SCHRAUBE_ISO4017>", PART), ("ANTRIEB", ASM),
+      ("DECKEL", PART), ("SCHRAUBE_M8X20<SCHRAUBE_ISO4017>", PART), ("SCHRAUBE_M8X30<SCHRAUBE_ISO4017>", PART),
+      ("NORMSTIFT", PART), ("PASSFEDER_A8", PART)]),
+    ("getriebe/antrieb.asm.2", "ASSEMBLY", {"BENENNUNG": "Antrieb", "ZEICHNUNGSNR": "GT-2000-10"},
+     [("WELLE", PART), ("LAGER_6206", PART), ("ZAHNRAD", PART), ("LAGER_6206", PART)]),
+    ("getriebe/antrieb.asm.1", "ASSEMBLY", {"BENENNUNG": "Antrieb (alt)"}, [("WELLE", PART)]),
+    ("getriebe/gehaeuse.prt.1", "PART", {"BENENNUNG": "Gehaeuse Version 1"}, []),
+    ("getriebe/gehaeuse.prt.2", "PART", {"BENENNUNG": "Gehaeuse Version 2"}, []),
+    ("getriebe/gehaeuse.prt.10", "PART", {"BENENNUNG": "Gehaeuse Version 10", "MATERIAL": "EN-GJL-250"}, []),
+    ("getriebe/welle.prt.3", "PART", {"BENENNUNG": "Welle", "MATERIAL": "42CrMo4"}, []),
+    ("getriebe/zahnrad.prt.1", "PART", {"BENENNUNG": "Zahnrad z51", "MATERIAL": "16MnCr5"}, []),
+    ("getriebe/lager_6206.prt.1", "PART", {"BENENNUNG": "Rillenkugellager 6206", "MATERIAL": "100Cr6"}, []),
+    ("getriebe/schraube_iso4017.prt.1", "PART", {"BENENNUNG": "Sechskantschraube ISO 4017", "MATERIAL": "8.8"}, []),
+    ("getriebe/Passfeder_A8.PRT.2", "PART", {"BENENNUNG": "Passfeder A8", "MATERIAL": "C45"}, []),
+    ("normteile/normstift.prt.5", "PART", {"BENENNUNG": "Zylinderstift ISO 2338"}, []),
+    # A cycle through two assemblies, and an assembly that names itself.
+    ("zyklus/rahmen.asm.1", "ASSEMBLY", {"BENENNUNG": "Rahmen"}, [("TRAEGER", ASM), ("BLECH", PART)]),
+    ("zyklus/traeger.asm.1", "ASSEMBLY", {"BENENNUNG": "Traeger"}, [("RAHMEN", ASM), ("BLECH", PART)]),
+    ("zyklus/selbst.asm.1", "ASSEMBLY", {"BENENNUNG": "Selbst"}, [("SELBST", ASM), ("BLECH", PART)]),
+    ("zyklus/blech.prt.1", "PART", {"BENENNUNG": "Blech"}, []),
+]
+
+
+def write_bom_trees(out):
+    for name, kind, params, components in BOM_TREES:
+        path = out / name
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(typed_model_file(kind, params, components))
+        print(f"{path}")
+
+
 if __name__ == "__main__":
-    main()
+    if len(sys.argv) == 3 and sys.argv[1] == "--bom-trees":
+        write_bom_trees(Path(sys.argv[2]))
+    else:
+        main()

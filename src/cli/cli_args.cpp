@@ -6,6 +6,25 @@
 #include <thread>
 
 namespace wurlo::cli {
+namespace {
+
+// The rules of --bom and its own options; empty when they hold.
+std::string bomUsageError(const CliArgs& a, bool outputDirGiven) {
+    if (!a.bomFile) return "--search-path, --flat and --depth need --bom";
+    if (a.indexPath || a.mergeTarget || !a.queries.empty() || a.searchText || a.whereUsedModel || a.changes ||
+        a.since || a.fullScan || a.shardCount != 1)
+        return "--bom takes no --index, --merge or index questions";
+    if (a.typed || a.batchDir || a.surveyDir || !a.modelFiles.empty())
+        return "--bom takes one assembly and no --typed, --batch or model files";
+    if (outputDirGiven || a.noReport || a.latest)
+        return "--bom writes no reports: no -o, --no-report or --latest";
+    if ((a.json ? 1 : 0) + (a.csvFile ? 1 : 0) + (a.xlsxFile ? 1 : 0) > 1)
+        return "--bom takes one of --json, --csv and --xlsx";
+    if (a.xlsxFile && *a.xlsxFile == "-") return "--xlsx needs a file name, not \"-\"";
+    return {};
+}
+
+}  // namespace
 
 std::string usageText() {
     return "Usage:\n"
@@ -16,6 +35,8 @@ std::string usageText() {
            "  wurlo-cli --typed [-p NAME]... [--no-report] [--json] [--csv FILE] [--xlsx FILE]\n"
            "            (MODELFILE... | --batch DIR)\n"
            "  wurlo-cli --typed --survey DIR\n"
+           "  wurlo-cli --bom ASSEMBLY [--search-path DIR]... [-p NAME]... [--flat] [--depth N]\n"
+           "            [--json | --csv FILE | --xlsx FILE] [--jobs N]\n"
            "  wurlo-cli --index DB --batch DIR [--full] [--jobs N] [--shard K/N] [--latest]\n"
            "  wurlo-cli --index DB --query NAME=VALUE|NAME~TEXT... [-p NAME]... [--json | --csv FILE | "
            "--xlsx FILE]\n"
@@ -34,13 +55,18 @@ std::string usageText() {
            "  --values SOURCE  text: values and components cut from the file's text (default);\n"
            "               table: from the model's own parameter table\n"
            "  --csv FILE   also write a summary table (\"-\" writes it to stdout)\n"
-           "  --xlsx FILE  also write the summary table as an Excel workbook\n"
+           "  --xlsx FILE  also write the summary table as an Excel workbook (with --bom the\n"
+           "               bill, with --index the answer)\n"
            "  --batch DIR  process every *.prt.* and then every *.asm.* file below DIR\n"
            "  --jobs N     worker threads for --batch (default: the number of cores, at most 4 per core)\n"
            "  --latest     with --batch: only the highest version of each model in a folder\n"
            "  --typed      read the model's own parameter table (name, type, value)\n"
            "  --no-report  with --typed: do not write the reports\n"
            "  --survey DIR with --typed: figures per release for every model file below DIR\n"
+           "  --bom ASSEMBLY  the bill of materials of the assembly (no reports are written)\n"
+           "  --search-path DIR  with --bom: also look for component files in DIR (repeatable)\n"
+           "  --flat       with --bom: one row per part with its total quantity\n"
+           "  --depth N    with --bom: list components down to level N (default: 50)\n"
            "  --index DB   the vault index (an SQLite database); with --batch it is brought\n"
            "               up to date, reading only files that changed\n"
            "  --full       with --index and --batch: read every file again\n"
@@ -52,12 +78,12 @@ std::string usageText() {
            "  --changes    files added, changed and removed by the last scan\n"
            "  --since TIME with --changes: every change since TIME (YYYY-MM-DD[THH:MM[:SS]],\n"
            "               local time, or UTC with a final Z)\n"
-           "  --xlsx FILE  write the index's answer as a workbook\n"
            "  --merge OUT  join the shard indexes SHARD... of one folder into the index OUT\n"
            "  --help       show this text\n"
            "  --version    print the program's version\n"
            "\n"
-           "Exit status: 0 all files read and all reports written, 1 otherwise, 2 usage error;\n"
+           "Exit status: 0 all files read and all reports written (--bom: every component\n"
+           "found and read), 1 otherwise, 2 usage error;\n"
            "a run stopped early: 130 interrupted, 143 terminated, 129 hung up, 141 output closed.\n";
 }
 
@@ -214,6 +240,26 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
             auto v = value("--survey");
             if (!v) return result;
             a.surveyDir = *v;
+        } else if (arg == "--bom") {
+            auto v = value("--bom");
+            if (!v) return result;
+            a.bomFile = *v;
+        } else if (arg == "--search-path") {
+            auto v = value("--search-path");
+            if (!v) return result;
+            a.searchPaths.push_back(*v);
+        } else if (arg == "--flat") {
+            a.flat = true;
+        } else if (arg == "--depth") {
+            auto v = value("--depth");
+            if (!v) return result;
+            int n = 0;
+            const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+            if (ec != std::errc() || end != v->data() + v->size() || n < 0) {
+                result.error = "--depth needs a whole number of 0 or more";
+                return result;
+            }
+            a.depth = n;
         } else if (arg == "--index" || arg == "--search" || arg == "--where-used" || arg == "--since" ||
                    arg == "--merge") {
             auto v = value(arg.c_str());
@@ -253,6 +299,10 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
         }
     }
     if (a.help || a.version) return result;
+    if (a.bomFile || a.flat || a.depth || !a.searchPaths.empty()) {
+        result.error = bomUsageError(a, outputDirGiven);
+        return result;
+    }
     if (a.indexPath || a.mergeTarget) {
         result.error = indexUsageError(a, outputDirGiven);
         return result;

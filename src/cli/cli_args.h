@@ -44,6 +44,11 @@ struct CliArgs {
     std::optional<std::string> since;           // --since TIME
     std::optional<std::string> mergeTarget;     // --merge OUT (the shards are in modelFiles)
 
+    std::optional<std::string> bomFile;    // --bom ASSEMBLY
+    std::vector<std::string> searchPaths;  // --search-path DIR, in order
+    bool flat = false;                     // --flat
+    std::optional<int> depth;              // --depth N
+
     bool help = false;     // --help
     bool version = false;  // --version
 };

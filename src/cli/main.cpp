@@ -28,9 +28,12 @@ int main(int argc, char** argv) {
         {"--xlsx", a.xlsxFile},
         {"--merge", a.mergeTarget},
     };
+    // A bill's assembly is an input as much as the model files are.
+    std::vector<std::string> inputs = a.modelFiles;
+    if (a.bomFile) inputs.push_back(*a.bomFile);
     for (const auto& [option, target] : targets) {
         if (!target) continue;
-        const wurlo::Status checked = wurlo::checkOutputTarget(*target, a.modelFiles, a.batchDir);
+        const wurlo::Status checked = wurlo::checkOutputTarget(*target, inputs, a.batchDir);
         if (!checked) {
             std::cerr << "wurlo-cli: " << option << ' ' << lineText(checked.error().message()) << "\n\n"
                       << usageText();
@@ -48,6 +51,8 @@ int main(int argc, char** argv) {
     ExitCode code = ExitCode::Ok;
     if (parsed.args.indexPath || parsed.args.mergeTarget)
         code = runIndex(parsed.args);
+    else if (parsed.args.bomFile)
+        code = runBom(parsed.args);
     else if (parsed.args.typed)
         code = runTyped(parsed.args);
     else if (parsed.args.batchDir)

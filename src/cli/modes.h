@@ -11,5 +11,6 @@ ExitCode runModelFiles(const CliArgs& args);  // MODELFILE...
 ExitCode runBatch(const CliArgs& args);       // --batch DIR
 ExitCode runTyped(const CliArgs& args);       // --typed (files, --batch or --survey)
 ExitCode runIndex(const CliArgs& args);       // --index DB ..., --merge OUT SHARD...
+ExitCode runBom(const CliArgs& args);         // --bom ASSEMBLY
 
 }  // namespace wurlo::cli

@@ -1,0 +1,111 @@
+#pragma once
+
+// The bill of materials of an assembly file: its whole component tree, read
+// from the model files of a folder (and the search folders) alone.
+//
+// A component NAME of kind part is the file name.prt or name.prt.N, of kind
+// assembly name.asm or name.asm.N, the base name compared without regard to
+// case. The folder of the assembly file that holds the component is looked in
+// first, then each search folder in order (not their sub-folders); the first
+// folder holding any version wins, and in it the highest N (no number counts
+// as 0). A family-table instance stored as "INSTANCE<GENERIC>" is read from
+// the generic's file.
+//
+// Every model file is read once per bill however often it is used, the reads
+// of one level of the tree at a time on all cores. Building never fails as a
+// whole: a component that cannot be had is a row that says why.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "typed/typed_model.h"
+
+namespace wurlo::bom {
+
+enum class RowProblem {
+    None,
+    NotFound,    // no file of the component's name and kind in any folder looked in
+    Unreadable,  // a file was found but could not be read (see BomRow::problemDetail)
+    Cycle,       // an assembly that is already on the path from the top; not expanded
+    Depth,       // an assembly on the deepest level allowed whose components are not listed
+};
+
+// null for None, else "not found", "unreadable", "cycle", "depth".
+[[nodiscard]] const char* rowProblemName(RowProblem problem);
+
+struct BomParameter {
+    std::string name;                            // the asked name, or the model's own spelling
+    std::optional<typed::TypedParameter> value;  // nullopt: the model lacks the name ("absent")
+};
+
+struct BomRow {
+    std::optional<int> level;  // 0 for the assembly itself; nullopt in a flat bill
+    std::string name;          // the component's name; an instance's own name without "<GENERIC>"
+    typed::ComponentKind kind = typed::ComponentKind::Unknown;
+    std::int64_t quantity = 1;              // records in the holding assembly; in a flat bill the total
+    std::optional<std::string> file;        // the file read, as the search spelled it
+    std::optional<std::string> instanceOf;  // the generic of a family-table instance
+    RowProblem problem = RowProblem::None;
+    std::string problemDetail;  // English, why an unreadable file could not be read
+    std::string heldBy;         // the file of the assembly holding it (the first one in a flat bill)
+    // The asked names in order, or every user parameter of the model when no
+    // names were asked; empty when no model was read.
+    std::vector<BomParameter> parameters;
+    // Position of the row in the tree, "1", "1.2", ...; empty for row 0. In a
+    // flat bill the row's number, from 1.
+    std::string position;
+};
+
+struct BillOfMaterials {
+    bool flat = false;
+    std::vector<BomRow> rows;
+    // The parameter columns: the asked names, or the union of the rows' own
+    // names in order of first appearance (compared without regard to case).
+    std::vector<std::string> parameterNames;
+    // What the reader said about files in the bill that it could not read
+    // wholly (a component list that may be incomplete, a table cut short), in
+    // English, one line each without line end.
+    std::vector<std::string> warnings;
+    // The walk stopped at BomOptions::maxRows: rows after that are missing
+    // (a flat bill's totals count only the rows walked).
+    bool cut = false;
+    // Stopped on request before it was complete: the rows are not to be used.
+    bool stopped = false;
+    std::size_t filesRead = 0;   // model files read for the bill
+    std::size_t filesFound = 0;  // model files found for it (read or not)
+
+    [[nodiscard]] std::size_t problemCount() const;
+};
+
+// Reads one model file; the default reads it from the disk. Tests put in
+// their own to make files fail or change while the bill is built.
+using ModelReader = std::function<Result<typed::TypedModel>(const std::string& file)>;
+
+struct BomOptions {
+    std::vector<std::string> searchFolders;  // --search-path, in order
+    std::vector<std::string> names;          // -p; empty: every user parameter
+    bool flat = false;
+    int maxDepth = 50;  // the deepest level listed; assemblies there are not expanded
+    int jobs = 0;       // reading threads; 0: one per core
+    // The most rows a multi-level walk lists. Sub-assemblies used in two
+    // places on each of many levels multiply the rows; a crafted tree could
+    // otherwise ask for more than any memory holds.
+    std::size_t maxRows = 1'000'000;
+    ModelReader reader;
+    // Asked between reads and rows; true stops the bill, which is then
+    // incomplete (BillOfMaterials::stopped). Empty: never stops.
+    std::function<bool()> stopRequested;
+};
+
+[[nodiscard]] BillOfMaterials buildBillOfMaterials(const std::string& assemblyFile,
+                                                   const BomOptions& options);
+
+// The model file from the disk, with the reason it could not be read.
+[[nodiscard]] Result<typed::TypedModel> readModelFromDisk(const std::string& file);
+
+}  // namespace wurlo::bom

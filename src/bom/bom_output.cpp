@@ -1,0 +1,122 @@
+#include "bom/bom_output.h"
+
+#include "report/csv_table.h"
+#include "report/json_string.h"
+
+namespace wurlo::bom {
+namespace {
+
+using typed::ParamType;
+
+std::string valueText(const typed::TypedParameter& p) {
+    if (!p.decoded) return "not decodable, raw: " + (p.raw.empty() ? std::string("(none)") : p.raw);
+    if (p.type == ParamType::NoValue) return "(no value)";
+    return typed::displayValue(p);
+}
+
+std::string jsonValue(const typed::TypedParameter& p) {
+    if (!p.decoded || p.type == ParamType::NoValue) return "null";
+    if (p.type == ParamType::String) return jsonString(p.text);
+    if (p.type == ParamType::YesNo) return p.integer ? "true" : "false";
+    return typed::displayValue(p);
+}
+
+std::string jsonOrNull(const std::optional<std::string>& text) {
+    return text ? jsonString(*text) : "null";
+}
+
+std::string kindAndInstance(const BomRow& r) {
+    std::string out = std::string("(") + typed::componentKindName(r.kind);
+    if (r.instanceOf) out += ", instance of " + *r.instanceOf;
+    return out + ")";
+}
+
+}  // namespace
+
+std::string bomText(const BillOfMaterials& bill) {
+    std::string out;
+    for (const BomRow& r : bill.rows) {
+        const std::string indent(static_cast<std::size_t>(2 * r.level.value_or(0)), ' ');
+        out += indent;
+        if (r.level.value_or(1) != 0) out += std::to_string(r.quantity) + " x ";
+        out += r.name + " " + kindAndInstance(r) + "  " + (r.file ? *r.file : std::string("-"));
+        if (r.problem != RowProblem::None) {
+            out += std::string("  [") + rowProblemName(r.problem);
+            if (!r.problemDetail.empty()) out += ": " + r.problemDetail;
+            out += "]";
+        }
+        out += '\n';
+        for (const BomParameter& p : r.parameters) {
+            out += indent + "    " + p.name;
+            if (p.value)
+                out += std::string(" (") + typed::paramTypeName(p.value->type) + ") = " + valueText(*p.value);
+            else
+                out += "  absent";
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+std::string bomJsonLine(const BomRow& r) {
+    std::string out = "{\"level\":" + (r.level ? std::to_string(*r.level) : std::string("null"));
+    out += ",\"name\":" + jsonString(r.name);
+    out += ",\"kind\":" + jsonString(typed::componentKindName(r.kind));
+    out += ",\"quantity\":" + std::to_string(r.quantity);
+    out += ",\"file\":" + jsonOrNull(r.file);
+    out += ",\"instance_of\":" + jsonOrNull(r.instanceOf);
+    const char* problem = rowProblemName(r.problem);
+    out += ",\"problem\":" + (problem ? jsonString(problem) : std::string("null"));
+    out += ",\"parameters\":[";
+    bool first = true;
+    for (const BomParameter& p : r.parameters) {
+        if (!first) out += ',';
+        first = false;
+        out += "{\"name\":" + jsonString(p.name) + ",\"type\":";
+        if (p.value)
+            out += jsonString(typed::paramTypeName(p.value->type)) + ",\"value\":" + jsonValue(*p.value);
+        else
+            out += "\"absent\",\"value\":null";
+        out += '}';
+    }
+    out += "]}\n";
+    return out;
+}
+
+std::string tableCsv(const ResultTable& table) {
+    std::string out(kUtf8ByteOrderMark);
+    out += csvRow(table.header);
+    std::vector<std::string> fields;
+    for (const std::vector<TableCell>& row : table.rows) {
+        fields.clear();
+        for (const TableCell& cell : row) fields.push_back(cell.text);
+        out += csvRow(fields);
+    }
+    return out;
+}
+
+std::string problemLine(const BomRow& r) {
+    if (r.problem == RowProblem::None) return {};
+    std::string out = (r.position.empty() ? std::string("row 0") : "position " + r.position) + ", " + r.name +
+                      " " + kindAndInstance(r);
+    if (!r.heldBy.empty()) out += " in \"" + r.heldBy + "\"";
+    switch (r.problem) {
+        case RowProblem::NotFound:
+            out += ": not found";
+            break;
+        case RowProblem::Unreadable:
+            out += ": cannot read \"" + r.file.value_or("") + "\": " + r.problemDetail;
+            break;
+        case RowProblem::Cycle:
+            out += ": cycle, the assembly is already on the path from the top";
+            break;
+        case RowProblem::Depth:
+            out += ": its components lie past the depth limit";
+            break;
+        case RowProblem::None:
+            break;
+    }
+    return out;
+}
+
+}  // namespace wurlo::bom
