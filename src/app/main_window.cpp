@@ -550,9 +550,12 @@ void MainWindow::refreshTableWindow(bool rereadModel) {
         m_tableBatchRuns = f.batchTableRuns;
         m_tableBatchRows = f.batchTable.rows.size();
     }
+    const bool namesChanged = m_table->setNameList(f.List_param.items);
     if (rereadModel || f.lbl_File != m_tableFile) {
         m_table->showModel(f.lbl_File);
         m_tableFile = f.lbl_File;
+    } else if (namesChanged && m_table->currentView() == TableWindow::View::Bom) {
+        m_table->showView(TableWindow::View::Bom);
     }
     m_table->setExportFolder(toQtDisplay(f.Dir2.Path));
     if (!m_tableViewPending) return;

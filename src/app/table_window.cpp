@@ -25,6 +25,8 @@
 #include "app/result_table_model.h"
 #include "app/table_sort_proxy.h"
 #include "app/text_conv.h"
+#include "bom/bill_of_materials.h"
+#include "bom/bom_table.h"
 #include "engine/form1.h"
 #include "engine/path_text.h"
 #include "mainwindow/settings_store.h"
@@ -89,12 +91,16 @@ void TableWindow::build() {
     m_tabs->addTab(QStringLiteral("Parameter"));
     m_tabs->addTab(QStringLiteral("Bauteile"));
     m_tabs->addTab(QStringLiteral("Verzeichnis"));
+    m_tabs->addTab(QStringLiteral("Stückliste"));
     m_tabs->setTabToolTip(static_cast<int>(View::Parameters), QStringLiteral("Parameter des Modells"));
     m_tabs->setTabToolTip(static_cast<int>(View::Components), QStringLiteral("Bauteile der Baugruppe"));
     m_tabs->setTabToolTip(static_cast<int>(View::Batch),
                           QStringLiteral("Ergebnis des letzten Durchlaufs über ein Verzeichnis"));
     m_tabs->setExpanding(false);
     m_tabs->setTabEnabled(static_cast<int>(View::Batch), false);
+    m_tabs->setTabToolTip(
+        static_cast<int>(View::Bom),
+        QStringLiteral("Alle Ebenen der Baugruppe mit Mengen und den Parametern der Namensliste"));
 
     m_source = new QLabel(this);
     m_source->setObjectName(QStringLiteral("sourceLabel"));
@@ -212,8 +218,10 @@ void TableWindow::showModel(const std::string& file) {
     m_parameters = std::make_shared<const ResultTable>(typed::parameterTable(model));
     m_components = std::make_shared<const ResultTable>(typed::componentTable(model));
     m_modelIsAssembly = model.isAssembly();
+    m_bomStale = true;
     m_tabs->setTabEnabled(static_cast<int>(View::Components), m_modelIsAssembly);
-    if (currentView() == View::Components && !m_modelIsAssembly) {
+    m_tabs->setTabEnabled(static_cast<int>(View::Bom), m_modelIsAssembly);
+    if ((currentView() == View::Components || currentView() == View::Bom) && !m_modelIsAssembly) {
         showView(View::Parameters);
         return;
     }
@@ -226,9 +234,25 @@ void TableWindow::setBatchTable(const ResultTable& table) {
     if (currentView() == View::Batch) applyView();
 }
 
+bool TableWindow::setNameList(const std::vector<std::string>& names) {
+    std::vector<std::string> used;
+    for (const std::string& name : names) {
+        if (name.empty()) break;
+        used.push_back(name);
+    }
+    if (used == m_names) return false;
+    m_names = std::move(used);
+    m_bomStale = true;
+    return true;
+}
+
 void TableWindow::showModelView() {
-    // Components that are being looked at stay in view for the next assembly.
-    if (currentView() == View::Components && m_modelIsAssembly) return;
+    // Components or a bill that are being looked at stay in view for the
+    // next assembly.
+    if ((currentView() == View::Components || currentView() == View::Bom) && m_modelIsAssembly) {
+        applyView();
+        return;
+    }
     const bool onlyComponents = m_parameters->rows.empty() && !m_components->rows.empty();
     showView(onlyComponents ? View::Components : View::Parameters);
 }
@@ -241,7 +265,7 @@ void TableWindow::showView(View view) {
 }
 
 TableWindow::View TableWindow::currentView() const {
-    return static_cast<View>(std::clamp(m_tabs->currentIndex(), 0, 2));
+    return static_cast<View>(std::clamp(m_tabs->currentIndex(), 0, 3));
 }
 
 void TableWindow::applyView() {
@@ -257,6 +281,13 @@ void TableWindow::applyView() {
             m_model->setTable(m_components);
             m_source->setText(QStringLiteral("Baugruppe: ") + modelName);
             m_note->setText(toQt(m_modelNote));
+            break;
+        case View::Bom:
+            if (m_bomStale) buildBom();
+            // Indented by level in the name column.
+            m_model->setTable(m_bom, m_bomLooks, 2);
+            m_source->setText(QStringLiteral("Stückliste: ") + modelName);
+            m_note->setText(toQt(m_bomNote));
             break;
         case View::Batch:
             m_model->setTable(m_batch);
@@ -277,6 +308,39 @@ void TableWindow::applyView() {
         m_ownResize = true;
         resize(size().expandedTo(fittingSize()));
         m_ownResize = false;
+    }
+}
+
+void TableWindow::buildBom() {
+    m_bomStale = false;
+    m_bomLooks.clear();
+    m_bomNote.clear();
+    if (m_modelFile.empty() || !m_modelIsAssembly) {
+        m_bom = std::make_shared<const ResultTable>();
+        return;
+    }
+    bom::BomOptions options;
+    options.names = m_names;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bom::BillOfMaterials bill = bom::buildBillOfMaterials(m_modelFile, options);
+    QApplication::restoreOverrideCursor();
+    m_bom = std::make_shared<const ResultTable>(bom::bomTable(bill));
+    m_bomLooks.reserve(bill.rows.size());
+    for (const bom::BomRow& row : bill.rows)
+        m_bomLooks.push_back(
+            {row.level.value_or(0), row.problem != bom::RowProblem::None,
+             row.problem == bom::RowProblem::None ? std::string() : bom::problemLabel(row.problem)});
+    const std::size_t problems = bill.problemCount();
+    if (problems == 1) m_bomNote = "1 Zeile mit einem Problem (markiert).";
+    if (problems > 1) m_bomNote = std::to_string(problems) + " Zeilen mit einem Problem (markiert).";
+    if (!bill.warnings.empty()) {
+        if (!m_bomNote.empty()) m_bomNote += ' ';
+        m_bomNote +=
+            bill.warnings.size() == 1
+                ? std::string(
+                      "Eine Datei wurde nicht ganz gelesen; ihre Bauteile oder Parameter können fehlen.")
+                : std::to_string(bill.warnings.size()) +
+                      " Dateien wurden nicht ganz gelesen; ihre Bauteile oder Parameter können fehlen.";
     }
 }
 
@@ -358,6 +422,8 @@ QString TableWindow::suggestedName(const QString& extension) const {
                    extension;
         case View::Components:
             return base + QStringLiteral("_Bauteile") + extension;
+        case View::Bom:
+            return base + QStringLiteral("_Stueckliste") + extension;
         case View::Batch:
             break;
     }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "engine/form_host.h"
@@ -36,12 +37,13 @@ class SettingsStore;
 namespace wurlo::app {
 
 class ResultTableModel;
+struct RowLook;
 class TableSortProxy;
 
 class TableWindow : public QWidget {
     Q_OBJECT
 public:
-    enum class View { Parameters = 0, Components = 1, Batch = 2 };
+    enum class View { Parameters = 0, Components = 1, Batch = 2, Bom = 3 };
 
     // Asks for the file to save to: caption, suggested path, file type
     // filter; an empty answer cancels.
@@ -57,6 +59,11 @@ public:
     // shows empty tables.
     void showModel(const std::string& file);
     void setBatchTable(const ResultTable& table);
+    // The names of the list, the parameter columns of the bill of materials
+    // (up to the first empty name, as the list is read).
+    // Returns whether they changed; a shown bill is then built anew by the
+    // next showModel or showView.
+    bool setNameList(const std::vector<std::string>& names);
     void showView(View view);
     // The model's parameters, or its components when it has only those or
     // they are in view already.
@@ -93,6 +100,7 @@ protected:
 private:
     void build();
     void applyView();
+    void buildBom();
     void sortClicked(int column);
     void updateCounts();
     [[nodiscard]] QString suggestedName(const QString& extension) const;
@@ -124,6 +132,13 @@ private:
     std::shared_ptr<const ResultTable> m_parameters;
     std::shared_ptr<const ResultTable> m_components;
     std::shared_ptr<const ResultTable> m_batch;
+    // The bill of materials of the model, built when its view is first
+    // shown for this model and these names (it reads every component file).
+    std::shared_ptr<const ResultTable> m_bom;
+    std::vector<RowLook> m_bomLooks;
+    std::string m_bomNote;
+    bool m_bomStale = true;
+    std::vector<std::string> m_names;
     std::string m_modelNote;
     bool m_modelIsAssembly = false;
     int m_sortColumn = -1;

@@ -7,6 +7,7 @@
 #include "app/info_window.h"
 #include "app/table_window.h"
 #include "app_test_support.h"
+#include "support/real_data.h"
 
 using namespace wurlo;
 using namespace wurlo::test;
@@ -23,6 +24,7 @@ private slots:
     void afterAssemblyRun();
     void infoWindow();
     void tableWindow();
+    void billOfMaterials();
 
 private:
     void save(QWidget& widget, const char* name);
@@ -135,6 +137,23 @@ void ScreenshotsTest::tableWindow() {
     QTest::qWait(50);
     save(*table, "table_batch.png");
     save(w.window(), "main_with_table_button.png");
+}
+
+void ScreenshotsTest::billOfMaterials() {
+    const auto top = test::realModelFile("asm0007.asm.2");
+    if (!top) QSKIP("no real model files");
+    QtSettingsStore store;
+    WindowUnderTest w(&store);
+    w.window().load(top->string());
+    w.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+    QTest::mouseClick(w.find<QPushButton>("cmd_tabelle"), Qt::LeftButton);
+    app::TableWindow* table = w.window().tableWindow();
+    QVERIFY(table);
+    QVERIFY(QTest::qWaitForWindowExposed(table));
+    table->showView(app::TableWindow::View::Bom);
+    QTest::qWait(50);
+    save(*table, "table_bom.png");
 }
 
 QTEST_MAIN(ScreenshotsTest)

@@ -108,6 +108,7 @@ private slots:
     void csvExportWritesWhatIsShownAndSaysWhenItCannot();
     void xlsxExportGoesThroughTheWorkbookWriter();
     void geometryIsKeptAndABadValueIgnored();
+    void bomShowsTheTreeIndentedWithProblemsMarked();
 
 private:
     void start(const std::string& argument = "");
@@ -566,6 +567,64 @@ void TableWindowTest::geometryIsKeptAndABadValueIgnored() {
         QVERIFY(QTest::qWaitForWindowExposed(&table));
         QVERIFY2(table.width() >= 560 && table.height() >= 360, bad);
     }
+}
+
+void TableWindowTest::bomShowsTheTreeIndentedWithProblemsMarked() {
+    const auto top = realModelFile("asm0007.asm.2");
+    if (!top) QSKIP("no real model files");
+    m_settings->setValue(QStringLiteral("lbl_cnt.Caption"), QStringLiteral("2"));
+    m_settings->setValue(QStringLiteral("0"), QStringLiteral("DESCRIPTION"));
+    m_settings->setValue(QStringLiteral("1"), QStringLiteral("MODELED_BY"));
+    m_store = std::make_unique<QtSettingsStore>();
+    m_w = std::make_unique<WindowUnderTest>(m_store.get());
+    start(top->string());
+    app::TableWindow* table = openTable();
+    QVERIFY(table);
+    auto* tabs = in<QTabBar>(table, "viewTabs");
+    QVERIFY(tabs->isTabEnabled(static_cast<int>(View::Bom)));
+    tabs->setCurrentIndex(static_cast<int>(View::Bom));
+    auto* view = in<QTableView>(table, "tableView");
+    QCOMPARE(headerOf(view), (QStringList{"Ebene", "Position", "Name", "Art", "Menge", "Datei", "DESCRIPTION",
+                                          "MODELED_BY", "Problem"}));
+    // The tree in the order of the records, each level indented further.
+    const QStringList names = shownColumn(view, 2);
+    QCOMPARE(names.mid(0, 6), (QStringList{"ASM0007", "    DECK", "    BASEPLATE", "        BASEPLATE",
+                                           "        ROUNDBOLT", "        SMALLNUT"}));
+    QCOMPARE(shownColumn(view, 4).mid(0, 6), (QStringList{"1", "1", "1", "1", "4", "4"}));
+    QCOMPARE(shownColumn(view, 3).mid(2, 2), (QStringList{"Baugruppe", "Teil"}));
+    // The part BASEPLATE has no file in the folder: its row says so and is marked.
+    const QStringList problems = shownColumn(view, 8);
+    QCOMPARE(problems[3], QStringLiteral("nicht gefunden"));
+    QCOMPARE(view->model()->index(3, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("nicht gefunden"));
+    for (int row = 0; row < problems.size(); ++row)
+        QCOMPARE(view->model()->index(row, 0).data(Qt::BackgroundRole).isValid(), !problems[row].isEmpty());
+    QVERIFY(in<QLabel>(table, "noteLabel")->text().contains(QStringLiteral("markiert")));
+
+    // Copied without the indentation; sorted and back to the tree's order.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(3, 2)).center());
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Name\nBASEPLATE\n"));
+    for (int click = 0; click < 3; ++click) clickHeader(view, 4);
+    QCOMPARE(shownColumn(view, 2), names);
+
+    // Saved as CSV, it is the bill the command line writes.
+    m_saveAs = QDir(m_files->path()).filePath(QStringLiteral("stueckliste.csv"));
+    in<QPushButton>(table, "csvButton")->click();
+    QCOMPARE(m_dialogs.back()[1], QDir(m_files->path()).filePath(QStringLiteral("asm0007_Stueckliste.csv")));
+    const QString cliTable = QDir(m_files->path()).filePath(QStringLiteral("cli.csv"));
+    QProcess cli;
+    cli.start(QStringLiteral(WURLO_CLI),
+              {QStringLiteral("--bom"), QString::fromStdString(top->string()), QStringLiteral("-p"),
+               QStringLiteral("DESCRIPTION"), QStringLiteral("-p"), QStringLiteral("MODELED_BY"),
+               QStringLiteral("--csv"), cliTable});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(readAll(m_saveAs), readAll(cliTable));
+
+    // A part has no bill: the table turns to its parameters.
+    m_w->window().load(exampleFile("deckel.prt.6").toStdString());
+    QCOMPARE(table->currentView(), View::Parameters);
+    QVERIFY(!tabs->isTabEnabled(static_cast<int>(View::Bom)));
 }
 
 QTEST_MAIN(TableWindowTest)
