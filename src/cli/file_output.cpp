@@ -4,6 +4,8 @@
 #include "engine/extraction.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
+#include "engine/prepared_extraction.h"
+#include "finder/batch_pipeline.h"
 #include "report/write_failure.h"
 
 namespace wurlo::cli {
@@ -19,6 +21,16 @@ FileResult runModelFile(Form1& form, const std::string& modelFile, const CliArgs
     for (const std::string& name : parameterNames(args)) form.List_param.AddItem(name);
     form.txt_Pfad = args.outputDir;
     form.Parametersuche();
+    return collectResult(form);
+}
+
+FileResult runModelFileOn(Form1& form, const std::string& modelFile, const CliArgs& args,
+                          OpenedModelFile& opened) {
+    form.lbl_File = modelFile;
+    form.List_param.Clear();
+    for (const std::string& name : parameterNames(args)) form.List_param.AddItem(name);
+    form.txt_Pfad = args.outputDir;
+    applyPreparedExtraction(form, prepareExtraction(modelFile, form.List_param.items, opened));
     return collectResult(form);
 }
 

@@ -17,7 +17,8 @@
 
 namespace wurlo {
 class Form1;
-}
+struct OpenedModelFile;
+}  // namespace wurlo
 
 namespace wurlo::cli {
 
@@ -41,6 +42,11 @@ struct FileResult {
 // Puts the model file, the names and the output folder into the record and
 // runs Parametersuche, report included; then collects the result.
 FileResult runModelFile(Form1& form, const std::string& modelFile, const CliArgs& args);
+
+// The same on a model file already opened (and perhaps read whole) for
+// another reader, so that it is read once.
+FileResult runModelFileOn(Form1& form, const std::string& modelFile, const CliArgs& args,
+                          OpenedModelFile& opened);
 
 // The result fields of a record after Parametersuche.
 [[nodiscard]] FileResult collectResult(const Form1& form);

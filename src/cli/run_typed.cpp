@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "cli/run_control.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
+#include "engine/windowed_bytes.h"
 #include "finder/cfindfile.h"
 #include "finder/find_model_files.h"
 #include "finder/latest_versions.h"
@@ -54,23 +58,69 @@ std::vector<std::string> collectModelFiles(const std::string& dir, bool latest, 
     return latest ? latestVersionsOnly(found->files) : std::move(found->files);
 }
 
-TypedFileResult readOne(const std::string& file) {
+// The typed reader needs the whole file in memory. Up to this size a file
+// larger than one window is copied whole; a larger one is declined by the
+// typed reader (its byte-cut report is still written, in bounded memory),
+// so a run over a vault never holds more than this for one file.
+constexpr int64_t kTypedWholeFileLimit = int64_t{160} << 20;
+
+// The typed reader's words for a file it cannot read.
+std::string typedReadError(const OpenedModelFile& opened) {
+    if (opened.state == ModelFileState::Missing) return "no such file";
+    if (!opened.error) return "read error";
+    switch (opened.error->kind()) {
+        case ErrorKind::IsAFolder:
+        case ErrorKind::NotAFile:
+            return "not a file";
+        case ErrorKind::NoPermission:
+            return "cannot open";
+        default:
+            return opened.error->message();
+    }
+}
+
+// Opens the file once for both readers: `opened` keeps it (in memory when
+// it was read whole) for the byte-cut report.
+TypedFileResult readOne(const std::string& file, std::optional<OpenedModelFile>& openedFile,
+                        std::string& whole) {
     TypedFileResult r;
     r.file = file;
-    std::error_code ec;
-    const fs::path path = toFsPath(file);
-    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
-        r.readError = "not a file";
+    OpenedModelFile& opened = openedFile.emplace(openModelFile(file));
+    if (opened.state != ModelFileState::Read) {
+        r.readError = typedReadError(opened);
         return r;
     }
-    std::string error;
-    if (auto model = typed::readTypedFile(path, error)) {
-        r.read = true;
-        r.model = std::move(*model);
+    std::string_view bytes;
+    if (opened.bytes->isWhole()) {
+        bytes = opened.bytes->whole();
+    } else if (opened.bytes->size() > kTypedWholeFileLimit) {
+        r.readError = "too large for the typed reader (more than " +
+                      std::to_string(kTypedWholeFileLimit >> 20) + " MiB)";
+        return r;
     } else {
-        r.readError = error;
+        Result<std::string> all = opened.bytes->copyAll();
+        if (!all) {
+            r.readError = all.error().message();
+            return r;
+        }
+        whole = std::move(*all);
+        opened.bytes.reset();
+        opened.bytes.emplace(std::string_view(whole));
+        bytes = whole;
+    }
+    try {
+        r.model = typed::readTypedModel(bytes);
+        r.read = true;
+    } catch (const std::bad_alloc&) {
+        r.readError = "not enough memory";
     }
     return r;
+}
+
+TypedFileResult readOne(const std::string& file) {
+    std::optional<OpenedModelFile> opened;
+    std::string whole;
+    return readOne(file, opened, whole);
 }
 
 ExitCode runSurvey(const std::string& dir) {
@@ -137,7 +187,9 @@ ExitCode runTyped(const CliArgs& args) {
                                      static_cast<int64_t>(files.size()));
             return ExitCode::Failure;
         }
-        TypedFileResult r = readOne(file);
+        std::optional<OpenedModelFile> opened;
+        std::string whole;
+        TypedFileResult r = readOne(file, opened, whole);
         if (!csvToStdout) {
             if (args.json) {
                 std::cout << typed::typedJsonLine(r, names);
@@ -151,9 +203,11 @@ ExitCode runTyped(const CliArgs& args) {
         if (!r.read) {
             std::cerr << "wurlo-cli: cannot read \"" << lineText(file) << "\": " << r.readError << '\n';
             ok = false;
-        } else if (!args.noReport) {
-            // The byte-cut report, as the window writes it.
-            const FileResult report = runModelFile(form, file, args);
+        }
+        // The byte-cut report, as the window writes it, from the same read;
+        // also for a file too large for the typed reader.
+        if (!args.noReport && opened->state == ModelFileState::Read) {
+            const FileResult report = runModelFileOn(form, file, args, *opened);
             if (!succeeded(report)) {
                 std::cerr << problemLines(report);
                 ok = false;

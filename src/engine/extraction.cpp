@@ -13,6 +13,9 @@ constexpr std::string_view kNewerFormatText = "Wildfire 3.0";
 constexpr std::string_view kNewerEndMarker = "\x14\xE3";
 constexpr std::string_view kOlderEndMarker = "\xF7\x13";
 constexpr int64_t kFirstNewerRelease = 1368;
+// How much of the file's start the first-line test is sure to see; the
+// window loaded at the start usually holds far more.
+constexpr int64_t kHeaderLookahead = 4096;
 
 constexpr std::string_view kRecordMarker = "3 3 ";
 constexpr int64_t kRecordMarkerOffset = 8;
@@ -66,9 +69,9 @@ bool endsComponent(unsigned char c) {
 }
 
 // The byte at a 1-based position, or nothing past either end.
-std::optional<unsigned char> byteAt(std::string_view bytes, int64_t position) {
-    if (position < 1 || position > static_cast<int64_t>(bytes.size())) return std::nullopt;
-    return static_cast<unsigned char>(bytes[static_cast<std::size_t>(position - 1)]);
+std::optional<unsigned char> byteAt(WindowedBytes& bytes, int64_t position) {
+    if (position < 1 || position > bytes.size()) return std::nullopt;
+    return bytes.at(position - 1);
 }
 
 std::string decimal(int64_t value) {
@@ -76,17 +79,35 @@ std::string decimal(int64_t value) {
 }
 
 // The parameter loop; leaves the loop at the first empty name.
-void extractValues(const ExtractionInput& input, ExtractionResult& result,
+void extractValues(const ExtractionInput& input, WindowedBytes& bytes, ExtractionResult& result,
                    const ExtractionProgress& progress) {
-    const std::string_view bytes = input.state == ModelFileState::Read ? input.bytes : std::string_view{};
     const bool readable = input.state == ModelFileState::Read;
 
     if (readable) {
-        result.basePosition = searchBytes(bytes, kBasicDataMarker, 1);
+        NextOccurrence marker(bytes, kBasicDataMarker);
+        result.basePosition = searchBytes(marker, 1);
+        NextOccurrence newerText(bytes, kNewerFormatText);
         result.newerFormat =
-            headerReleaseUsesNewerLayout(bytes) || searchBytes(bytes, kNewerFormatText, 1) != 0;
+            headerReleaseUsesNewerLayout(bytes.from(0, kHeaderLookahead)) || searchBytes(newerText, 1) != 0;
     }
     NextOccurrence endMarker(bytes, result.newerFormat ? kNewerEndMarker : kOlderEndMarker);
+
+    // The names up to the first empty one, each searched from the base
+    // position; all of them in one pass over the file.
+    const std::size_t searched = static_cast<std::size_t>(
+        std::find(input.names.begin(), input.names.end(), std::string()) - input.names.begin());
+    std::vector<std::optional<std::string>> encoded;
+    encoded.reserve(searched);
+    for (std::size_t i = 0; i < searched; ++i) encoded.push_back(utf8ToCp1252(input.names[i]));
+    std::vector<std::optional<NextOccurrence>> nameSearch(searched);
+    std::vector<NextOccurrence*> all;
+    for (std::size_t i = 0; i < searched; ++i) {
+        if (!encoded[i]) continue;
+        nameSearch[i].emplace(bytes, *encoded[i]);
+        all.push_back(&*nameSearch[i]);
+    }
+    const int64_t nameOffset = result.basePosition > 1 ? result.basePosition - 1 : 0;
+    if (readable && nameOffset < bytes.size()) searchAllFrom(all, nameOffset);
 
     // The ends of the last cleaned value, as the file's bytes; converted
     // only when someone looks (the progress hook, the final result), since
@@ -107,9 +128,10 @@ void extractValues(const ExtractionInput& input, ExtractionResult& result,
         result.P1 = name;
         if (name.empty()) break;
 
-        const auto encoded = utf8ToCp1252(name);
-        const int64_t nameLength = encoded ? static_cast<int64_t>(encoded->size()) : 0;
-        const int64_t found = encoded ? searchBytes(bytes, *encoded, result.basePosition) : 0;
+        const auto& text = encoded[static_cast<std::size_t>(i)];
+        const int64_t nameLength = text ? static_cast<int64_t>(text->size()) : 0;
+        const int64_t found =
+            text ? searchBytes(*nameSearch[static_cast<std::size_t>(i)], result.basePosition) : 0;
         const int64_t end = searchBytes(endMarker, found);
         // At most half the found position away, else nothing is taken; a
         // marker missing after the name gives a negative count.
@@ -148,9 +170,7 @@ void extractValues(const ExtractionInput& input, ExtractionResult& result,
 
 // The component scan of an assembly. A file that could not be read is
 // scanned as empty text.
-void listComponents(const ExtractionInput& input, ExtractionResult& result,
-                    const ExtractionProgress& progress) {
-    const std::string_view text = input.state == ModelFileState::Read ? input.bytes : std::string_view{};
+void listComponents(WindowedBytes& text, ExtractionResult& result, const ExtractionProgress& progress) {
     result.List_ASM.emplace_back(kAssemblyHeader);
 
     // Every pass searches on from where the last one stopped, and a missing
@@ -235,11 +255,17 @@ bool headerReleaseUsesNewerLayout(std::string_view bytes) {
 ExtractionResult extractParameters(const ExtractionInput& input, const ExtractionProgress& progress) {
     ExtractionResult result;
     result.modelFileState = input.state;
+    result.modelFileError = input.error;
     result.lbl_cnt = decimal(static_cast<int64_t>(input.names.size()));
     if (input.state == ModelFileState::Unreadable)
         result.lbl_status = std::string(kStatusUnreadablePrefix) + input.path;
-    extractValues(input, result, progress);
-    if (input.isAssembly) listComponents(input, result, progress);
+    // A file that could not be read is looked at as empty bytes.
+    const bool readable = input.state == ModelFileState::Read;
+    std::optional<WindowedBytes> inMemory;
+    if (!readable || !input.source) inMemory.emplace(readable ? input.bytes : std::string_view{});
+    WindowedBytes& bytes = inMemory ? *inMemory : *input.source;
+    extractValues(input, bytes, result, progress);
+    if (input.isAssembly) listComponents(bytes, result, progress);
     return result;
 }
 

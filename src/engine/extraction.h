@@ -32,6 +32,7 @@
 
 #include "base/error.h"
 #include "engine/model_file.h"
+#include "engine/windowed_bytes.h"
 
 namespace wurlo {
 
@@ -42,8 +43,13 @@ inline constexpr std::string_view kValueNotSet = "- nicht belegt -";
 inline constexpr std::string_view kAssemblyHeader = "folgende Teile sind in diese Baugruppe eingebaut:";
 
 struct ExtractionInput {
-    // The whole model file; only looked at when `state` is Read.
+    // The whole model file; only looked at when `state` is Read and no
+    // `source` is given.
     std::string_view bytes;
+    // The model file read on demand (engine/windowed_bytes.h), instead of
+    // `bytes`. A read that fails partway leaves its failure() set; the
+    // result is then not the file's.
+    WindowedBytes* source = nullptr;
     ModelFileState state = ModelFileState::Read;
     // The parameter names, UTF-8. A name that Windows-1252 cannot hold is
     // never found.
@@ -51,6 +57,8 @@ struct ExtractionInput {
     bool isAssembly = false;
     // The file's path, only for the status message of an unreadable file.
     std::string path;
+    // Why the file could not be read, passed on into the result.
+    std::optional<Error> error;
 };
 
 // The fields a run leaves behind, named after them. An empty optional means

@@ -1,9 +1,10 @@
 #include "engine/model_file.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
-#include <system_error>
+#include <new>
+#include <utility>
+
+#include "engine/read_only_file.h"
 
 namespace wurlo {
 
@@ -11,68 +12,69 @@ bool readFailureMayPass(const std::optional<Error>& error) {
     return error && (error->kind() == ErrorKind::Passing || error->kind() == ErrorKind::NoMemory);
 }
 
+ModelFileState modelFileStateOf(const Error& error) {
+    switch (error.kind()) {
+        case ErrorKind::NotFound:
+        case ErrorKind::NotAFolder:
+        case ErrorKind::NameTooLong:
+            // A path that cannot even be looked up (too long, a name the
+            // file system refuses) counts as missing, as does a dangling link.
+            return ModelFileState::Missing;
+        case ErrorKind::IsAFolder:
+            return ModelFileState::NotAFile;
+        default:
+            return ModelFileState::Unreadable;
+    }
+}
+
 ModelFile readModelFile(const std::string& path, const std::function<void()>& pump) {
     ModelFile file;
-    if (path.empty()) return file;
-    std::filesystem::path fsPath;
+    const auto fail = [&](Error error) {
+        file.state = modelFileStateOf(error);
+        file.error = std::move(error);
+        file.bytes.clear();
+        return std::move(file);
+    };
+    Result<ReadOnlyFile> opened = ReadOnlyFile::open(path);
+    if (!opened) return fail(opened.error());
     try {
-        fsPath = toFsPath(path);
-    } catch (...) {
-        return file;  // a name the platform cannot represent names nothing
-    }
-    std::error_code ec;
-    const auto status = std::filesystem::status(fsPath, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        // A path that cannot even be looked up (too long, a name the file
-        // system refuses) counts as missing, as does a dangling link.
-        file.state = ModelFileState::Missing;
-        return file;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        file.state = ModelFileState::NotAFile;
-        file.error = std::filesystem::is_directory(status)
-                         ? Error(ErrorKind::IsAFolder, "is a folder", EISDIR)
-                         : Error(ErrorKind::NotAFile, "not a regular file");
-        return file;
-    }
-
-    errno = 0;
-    std::ifstream in(fsPath, std::ios::binary);
-    if (!in) {
-        file.state = ModelFileState::Unreadable;
-        file.error = Error::fromErrno(errno != 0 ? errno : EACCES, "cannot open");
-        return file;
-    }
-    // One read of the announced length, then whatever a growing file still
-    // has; a file that shrank meanwhile simply gives fewer bytes.
-    const auto announced = std::filesystem::file_size(fsPath, ec);
-    std::string bytes;
-    if (!ec && announced > 0) {
-        bytes.resize(static_cast<std::size_t>(announced));
+        // One read of the announced length, then whatever a growing file
+        // still has; a file that shrank meanwhile simply gives fewer bytes.
+        std::string bytes;
+        bytes.resize(static_cast<std::size_t>(opened->sizeAtOpen()));
         std::size_t done = 0;
-        while (done < bytes.size() && in) {
+        for (;;) {
+            if (done == bytes.size()) bytes.resize(done + std::max<std::size_t>(65536, done / 4));
             const std::size_t piece = std::min(kModelReadPiece, bytes.size() - done);
-            in.read(bytes.data() + done, static_cast<std::streamsize>(piece));
-            done += static_cast<std::size_t>(in.gcount());
-            if (pump && done < bytes.size()) pump();
+            const Result<std::size_t> got = opened->readAt(bytes.data() + done, piece, done);
+            if (!got) return fail(got.error());
+            done += *got;
+            if (*got < piece) break;
+            if (pump && done < opened->sizeAtOpen()) pump();
         }
         bytes.resize(done);
-    }
-    if (!in.bad() && !in.eof()) {
-        char chunk[65536];
-        while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-            bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-            if (in.eof()) break;
-        }
-    }
-    if (in.bad()) {
-        file.state = ModelFileState::Unreadable;
-        file.error = Error::fromErrno(errno != 0 ? errno : EIO, "read error");
-        return file;
+        file.bytes = std::move(bytes);
+    } catch (const std::bad_alloc&) {
+        return fail(Error(ErrorKind::NoMemory, "not enough memory"));
     }
     file.state = ModelFileState::Read;
     file.error.reset();
-    file.bytes = std::move(bytes);
+    return file;
+}
+
+OpenedModelFile openModelFile(const std::string& path, std::function<void()> pump, std::size_t window) {
+    OpenedModelFile file;
+    const auto fail = [&](Error error) {
+        file.state = modelFileStateOf(error);
+        file.error = std::move(error);
+        return std::move(file);
+    };
+    Result<ReadOnlyFile> opened = ReadOnlyFile::open(path);
+    if (!opened) return fail(opened.error());
+    Result<WindowedBytes> bytes = WindowedBytes::ofFile(std::move(*opened), std::move(pump), window);
+    if (!bytes) return fail(bytes.error());
+    file.state = ModelFileState::Read;
+    file.bytes.emplace(std::move(*bytes));
     return file;
 }
 

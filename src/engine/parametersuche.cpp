@@ -30,7 +30,7 @@ public:
     void finish(ExtractionResult&& r) {
         showScalars(r);
         m_form.lastModelFileState = r.modelFileState;
-        m_form.lastModelFileError = r.modelFileError;
+        m_form.lastModelFileError = std::move(r.modelFileError);
         m_form.List_ergeb.items = std::move(r.List_ergeb);
         m_form.List_ASM.items = std::move(r.List_ASM);
         m_form.List_ergeb.ListIndex = -1;
@@ -107,15 +107,15 @@ void Form1::Parametersuche() {
 
     beginRun(*this);
     const std::string path = lbl_File;
-    const ModelFile file = readModelFileOrNoMemory(path, [this] { DoEvents(); });
-    const ExtractionInput input = extractionInput(path, List_param.items, file);
+    OpenedModelFile file = openModelFile(path, [this] { DoEvents(); });
 
     FieldWriter writer(*this);
-    ExtractionResult result = extractParameters(input, [&](ExtractionStep, const ExtractionResult& soFar) {
-        writer.show(soFar);
-        DoEvents();
-    });
-    result.modelFileError = file.error;
+    ExtractionResult result =
+        extractFile(path, List_param.items, file, [&](ExtractionStep, const ExtractionResult& soFar) {
+            writer.show(soFar);
+            DoEvents();
+        });
+    file.bytes.reset();
     finishRun(*this, writer, std::move(result));
 }
 

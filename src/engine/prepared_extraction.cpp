@@ -10,15 +10,35 @@
 namespace wurlo {
 
 ExtractionInput extractionInput(const std::string& path, std::vector<std::string> names,
-                                const ModelFile& file) {
+                                OpenedModelFile& file) {
     const std::string ext = GetExt(path);
     ExtractionInput input;
-    input.bytes = file.bytes;
+    input.source = file.bytes ? &*file.bytes : nullptr;
     input.state = file.state;
+    input.error = file.error;
     input.names = std::move(names);
     input.isAssembly = ext == ".asm" || ext == ".ASM";
     input.path = path;
     return input;
+}
+
+ExtractionResult extractFile(const std::string& path, std::vector<std::string> names, OpenedModelFile& file,
+                             const ExtractionProgress& progress) {
+    const auto asUnreadable = [&](Error error, std::vector<std::string> runNames) {
+        OpenedModelFile failed;
+        failed.state = ModelFileState::Unreadable;
+        failed.error = std::move(error);
+        return extractParameters(extractionInput(path, std::move(runNames), failed), progress);
+    };
+    std::vector<std::string> kept = names;
+    try {
+        ExtractionResult result = extractParameters(extractionInput(path, std::move(names), file), progress);
+        if (file.bytes && file.bytes->failure()) return asUnreadable(*file.bytes->failure(), std::move(kept));
+        return result;
+    } catch (const std::bad_alloc&) {
+        file.bytes.reset();
+        return asUnreadable(Error(ErrorKind::NoMemory, "not enough memory", ENOMEM), std::move(kept));
+    }
 }
 
 ModelFile readModelFileOrNoMemory(const std::string& path, const std::function<void()>& pump) {
@@ -33,13 +53,17 @@ ModelFile readModelFileOrNoMemory(const std::string& path, const std::function<v
 }
 
 PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names) {
+    // The bytes live only as long as the extraction needs them.
+    OpenedModelFile file = openModelFile(path);
+    return prepareExtraction(std::move(path), std::move(names), file);
+}
+
+PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names,
+                                     OpenedModelFile& file) {
     PreparedExtraction prepared;
     prepared.path = std::move(path);
     prepared.names = std::move(names);
-    // The bytes live only as long as the extraction needs them.
-    const ModelFile file = readModelFileOrNoMemory(prepared.path);
-    prepared.result = extractParameters(extractionInput(prepared.path, prepared.names, file));
-    prepared.result.modelFileError = file.error;
+    prepared.result = extractFile(prepared.path, prepared.names, file);
     return prepared;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/extraction.h"
+#include "engine/model_file.h"
 #include "report/report_write.h"
 
 namespace wurlo {
@@ -34,10 +35,19 @@ struct PreparedExtraction {
     std::optional<ReportWrite> report;
 };
 
-// What the extraction of the model file at `path` works on: its bytes and
-// state, the names, and whether its extension makes it an assembly.
+// What the extraction of the model file at `path` works on: its bytes (read
+// on demand) and state, the names, and whether its extension makes it an
+// assembly.
 [[nodiscard]] ExtractionInput extractionInput(const std::string& path, std::vector<std::string> names,
-                                              const ModelFile& file);
+                                              OpenedModelFile& file);
+
+// The extraction of a file read on demand. When a read fails partway (the
+// file was cut short, an input/output error, no memory for a window), what
+// was computed is not the file's: the run is then the run of an unreadable
+// file, with the reason. A failed allocation anywhere in the extraction does
+// the same, so one file that needs too much memory never ends a batch.
+[[nodiscard]] ExtractionResult extractFile(const std::string& path, std::vector<std::string> names,
+                                           OpenedModelFile& file, const ExtractionProgress& progress = {});
 
 // Reads the model file (engine/model_file.h); a failed allocation (a file
 // larger than the memory left) fails this file alone, as a read that may
@@ -46,5 +56,10 @@ struct PreparedExtraction {
                                                 const std::function<void()>& pump = {});
 
 [[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names);
+
+// The same on a file already opened (and perhaps read) for another reader,
+// so that the file is read once for both.
+[[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names,
+                                                   OpenedModelFile& file);
 
 }  // namespace wurlo

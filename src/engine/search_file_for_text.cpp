@@ -7,6 +7,7 @@
 
 #include "engine/cp1252.h"
 #include "engine/model_file.h"
+#include "engine/multi_text_searcher.h"
 #include "engine/text_searcher.h"
 
 namespace wurlo {
@@ -32,12 +33,23 @@ std::shared_ptr<const TextSearcher> cachedSearcher(std::string_view text) {
     return made;
 }
 
+// The multi-text searcher of these texts, kept for the next file of a batch,
+// which searches for the same names.
+std::shared_ptr<const MultiTextSearcher> cachedMultiSearcher(const std::vector<std::string>& texts) {
+    thread_local std::shared_ptr<const MultiTextSearcher> last;
+    if (!last || last->texts() != texts) last = std::make_shared<const MultiTextSearcher>(texts);
+    return last;
+}
+
+// How many texts make the pass over all of them pay in bytes in memory.
+constexpr std::size_t kTextsGroupedInMemory = 8;
+
 // Texts longer than a block: the carried tail is then the whole window while
 // the window is still shorter than the text, so windows grow from the start
 // position and the result formula no longer reduces to p. Walk the block
 // geometry exactly; each step costs only a look at the remembered occurrence.
 int64_t searchLongText(NextOccurrence& next, int64_t offset) {
-    const auto n = static_cast<int64_t>(next.haystack().size());
+    const int64_t n = next.haystackSize();
     const auto len = static_cast<int64_t>(next.needle().size());
     int64_t windowStart = offset;
     int64_t result = 0;
@@ -58,20 +70,67 @@ int64_t searchLongText(NextOccurrence& next, int64_t offset) {
 }  // namespace
 
 NextOccurrence::NextOccurrence(std::string_view haystack, std::string_view needle)
-    : m_haystack(haystack), m_needle(needle) {}
+    : m_own(std::in_place, haystack), m_source(&*m_own), m_needle(needle) {}
+
+NextOccurrence::NextOccurrence(WindowedBytes& haystack, std::string_view needle)
+    : m_source(&haystack), m_needle(needle) {}
+
+const TextSearcher& NextOccurrence::searcher() {
+    if (!m_searcher) m_searcher = cachedSearcher(m_needle);
+    return *m_searcher;
+}
 
 int64_t NextOccurrence::from(int64_t from) {
     if (from < 0) from = 0;
     if (m_knownFrom >= 0 && from >= m_knownFrom && (m_knownAt == npos || from <= m_knownAt)) return m_knownAt;
-    if (!m_searcher) m_searcher = cachedSearcher(m_needle);
-    const int64_t at = m_searcher->find(m_haystack, from);
+    const int64_t at = findInWindowedBytes(*m_source, searcher(), from);
     m_knownFrom = from;
     m_knownAt = at;
     return at;
 }
 
+int64_t findInWindowedBytes(WindowedBytes& bytes, const TextSearcher& searcher, int64_t from) {
+    if (bytes.isWhole()) return searcher.find(bytes.whole(), from);
+    const auto m = static_cast<int64_t>(searcher.text().size());
+    if (m == 0) return -1;
+    // A window holds the whole text and as much again, so that each window
+    // moves the search on by at least the text's length.
+    if (!bytes.reserve(2 * m)) return -1;
+    for (int64_t pos = std::max<int64_t>(from, 0); pos + m <= bytes.size();) {
+        const std::string_view window = bytes.from(pos, 2 * m);
+        const auto length = static_cast<int64_t>(window.size());
+        if (length < m) return -1;  // the read failed; the caller sees it
+        const int64_t at = searcher.find(window, 0);
+        if (at >= 0) return pos + at;
+        if (pos + length >= bytes.size()) return -1;
+        pos += length - (m - 1);
+    }
+    return -1;
+}
+
+void searchAllFrom(std::vector<NextOccurrence*>& next, int64_t from) {
+    std::vector<std::string> texts;
+    std::vector<NextOccurrence*> grouped;
+    for (NextOccurrence* n : next) {
+        const std::size_t length = n->needle().size();
+        if (length < MultiTextSearcher::kShortest || length > MultiTextSearcher::kLongest) continue;
+        texts.emplace_back(n->needle());
+        grouped.push_back(n);
+    }
+    // One text alone is searched as well by its own tables. In bytes wholly
+    // in memory a few texts are found faster one by one, each skipping by
+    // its own length (the shared skip is that of the shortest text); the
+    // pass over all of them pays off with many texts, and always where the
+    // bytes come off the disk window by window.
+    if (grouped.size() < 2) return;
+    if (grouped.front()->source().isWhole() && grouped.size() < kTextsGroupedInMemory) return;
+    const std::vector<int64_t> found = cachedMultiSearcher(texts)->findFirst(grouped.front()->source(), from);
+    for (std::size_t i = 0; i < grouped.size(); ++i)
+        grouped[i]->remember(from, found[i] < 0 ? NextOccurrence::npos : found[i]);
+}
+
 int64_t searchBytes(NextOccurrence& next, int64_t lngStart) {
-    const auto n = static_cast<int64_t>(next.haystack().size());
+    const int64_t n = next.haystackSize();
     const auto len = static_cast<int64_t>(next.needle().size());
     if (len == 0) return 0;
     const int64_t offset = lngStart > 1 ? lngStart - 1 : 0;
@@ -101,9 +160,11 @@ int64_t searchBytes(std::string_view bytes, std::string_view text, int64_t lngSt
 
 int64_t searchFileBytes(const std::string& sFile, std::string_view text, int64_t lngStart) {
     if (text.empty()) return 0;
-    const ModelFile file = readModelFile(sFile);
+    OpenedModelFile file = openModelFile(sFile);
     if (file.state != ModelFileState::Read) return 0;
-    return searchBytes(file.bytes, text, lngStart);
+    NextOccurrence next(*file.bytes, text);
+    const int64_t found = searchBytes(next, lngStart);
+    return file.bytes->failure() ? 0 : found;
 }
 
 int64_t SearchFileForText(const std::string& sFile, const std::string& sText, int64_t lngStart) {

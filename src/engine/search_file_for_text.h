@@ -21,8 +21,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/windowed_bytes.h"
 
 namespace wurlo {
 
@@ -42,16 +46,30 @@ public:
     static constexpr int64_t npos = -1;
 
     NextOccurrence(std::string_view haystack, std::string_view needle);
+    // Over the bytes of a model file, which must outlive this object.
+    NextOccurrence(WindowedBytes& haystack, std::string_view needle);
+    NextOccurrence(const NextOccurrence&) = delete;
+    NextOccurrence& operator=(const NextOccurrence&) = delete;
 
     // 0-based index of the first occurrence that begins at or after `from`
     // (0-based), or npos.
     [[nodiscard]] int64_t from(int64_t from);
 
+    // Tells what a search from `from` would find, learnt by a search of
+    // several texts at once (searchAllFrom).
+    void remember(int64_t from, int64_t at) {
+        m_knownFrom = from < 0 ? 0 : from;
+        m_knownAt = at;
+    }
+
     [[nodiscard]] std::string_view needle() const { return m_needle; }
-    [[nodiscard]] std::string_view haystack() const { return m_haystack; }
+    [[nodiscard]] int64_t haystackSize() const { return m_source->size(); }
+    [[nodiscard]] WindowedBytes& source() const { return *m_source; }
+    [[nodiscard]] const TextSearcher& searcher();
 
 private:
-    std::string_view m_haystack;
+    std::optional<WindowedBytes> m_own;
+    WindowedBytes* m_source;
     std::string_view m_needle;
     // Known: no occurrence begins in [m_knownFrom, m_knownAt), and one begins
     // at m_knownAt (npos: none at all from m_knownFrom on). m_knownFrom < 0
@@ -70,6 +88,17 @@ private:
 
 // The same, reusing what `next` already knows about its text in its buffer.
 [[nodiscard]] int64_t searchBytes(NextOccurrence& next, int64_t lngStart);
+
+// 0-based index of the first occurrence of `searcher`'s text at or after
+// `from` in the bytes, or -1; reads the file window by window.
+[[nodiscard]] int64_t findInWindowedBytes(WindowedBytes& bytes, const TextSearcher& searcher, int64_t from);
+
+// Finds, for every text of `next` at once, its first occurrence at or after
+// the 0-based `from`, in one pass over the bytes (all share one haystack),
+// and lets each remember it; searchBytes(next[i], from + 1) then costs no
+// further scan in all but rare cases. Texts that are empty or longer than
+// a search block are left to their own searches.
+void searchAllFrom(std::vector<NextOccurrence*>& next, int64_t from);
 
 // The search on a named file: the file is read once and searched as above.
 // `text` is Windows-1252 bytes. 0 when the path names no regular file (a

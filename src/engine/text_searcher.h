@@ -6,13 +6,13 @@
 // Texts of up to 256 bytes skip ahead on the last two bytes of the window
 // (Horspool's rule over byte pairs): in model files, with their many repeated
 // single bytes, a pair is much rarer than a byte, so most steps skip nearly
-// the whole text. Longer texts use Boyer-Moore, whose good suffix rule keeps
-// long runs of one byte against a long text linear.
+// the whole text. Longer texts use the two-way algorithm, which takes time
+// linear in the bytes searched whatever the text (a name of 100,000 bytes
+// of one repeated letter included), skipping ahead on the window's last
+// byte where it can.
 
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +38,8 @@ public:
 
 private:
     [[nodiscard]] int64_t findByPairs(std::string_view haystack, int64_t from) const;
+    [[nodiscard]] int64_t findTwoWay(std::string_view haystack, int64_t from) const;
+    void prepareTwoWay();
 
     static constexpr std::size_t kPairBuckets = 4096;
     [[nodiscard]] static std::size_t pairBucket(unsigned char first, unsigned char second) {
@@ -51,7 +53,15 @@ private:
     // of the text's last pair, whose windows are compared.
     std::array<uint8_t, kPairBuckets> m_shift{};
     uint8_t m_shiftAfterMismatch = 1;
-    std::optional<std::boyer_moore_searcher<std::string::const_iterator>> m_boyerMoore;
+    // The two-way factorisation of a long text: the critical position (the
+    // last index of the left half), the period, how much of a match a
+    // periodic text may carry over, and the last index of each byte in the
+    // text plus one (0: not in it).
+    bool m_twoWay = false;
+    std::size_t m_critical = 0;
+    std::size_t m_period = 0;
+    std::size_t m_carryOver = 0;
+    std::array<std::size_t, 256> m_lastIndexPlusOne{};
 };
 
 }  // namespace wurlo

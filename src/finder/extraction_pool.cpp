@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 
 #include "engine/model_file.h"
 #include "engine/path_text.h"
-#include "finder/name_match.h"
-#include "report/path_split.h"
-#include "report/report_path.h"
 #include "report/report_text.h"
 #include "report/report_write.h"
 
@@ -27,33 +23,26 @@ ExtractionPool::ExtractionPool(std::vector<std::string> paths, std::vector<std::
     : m_paths(std::move(paths)),
       m_names(std::move(names)),
       m_folderText(std::move(folderText)),
-      m_window(static_cast<std::size_t>(workers) * kFilesAheadPerWorker),
+      m_window(static_cast<std::size_t>(workers) * kFilesAheadPerWorker + 1),
       m_bytesInFlightLimit(bytesInFlightLimit),
       m_slots(m_window),
-      m_date(std::move(date)),
-      m_previousWriter(m_paths.size(), kNone),
-      m_written(m_paths.size(), 0) {
-    // Reports of one name must be written in list order, so that the
-    // last file of the list wins. Case is ignored, as some file systems
-    // ignore it, so there one report may have two spellings.
-    std::unordered_map<std::string, std::size_t> lastWriter;
-    for (std::size_t i = 0; i < m_paths.size(); ++i) {
-        std::string key = foldAsciiCase(reportPath(m_folderText, Zerlege(m_paths[i])));
-        auto [it, inserted] = lastWriter.try_emplace(std::move(key), i);
-        if (!inserted) {
-            m_previousWriter[i] = it->second;
-            it->second = i;
-        }
-    }
-    m_threads.reserve(static_cast<std::size_t>(workers));
+      m_date(std::move(date)) {
+    m_threads.reserve(static_cast<std::size_t>(workers) + 1);
     // The system may refuse a thread (a process or memory limit): the run
-    // goes on with the workers it got, or on the calling thread.
+    // goes on with the workers it got, or on the calling thread when it got
+    // none or no writer.
+    try {
+        m_threads.emplace_back([this] { writeReports(); });
+    } catch (const std::system_error&) {
+        return;
+    }
     for (int w = 0; w < workers; ++w) {
         try {
             m_threads.emplace_back([this] { work(); });
         } catch (const std::system_error&) {
             break;
         }
+        ++m_workers;
     }
 }
 
@@ -63,7 +52,7 @@ ExtractionPool::~ExtractionPool() {
         m_cancelled = true;
     }
     m_workerWake.notify_all();
-    m_reportWritten.notify_all();
+    m_extracted.notify_all();
     m_bytesFree.notify_all();
     for (std::thread& t : m_threads) t.join();
 }
@@ -72,8 +61,9 @@ std::optional<PreparedExtraction> ExtractionPool::take(std::size_t index,
                                                        const std::function<bool()>& whileWaiting) {
     std::unique_lock lock(m_mutex);
     Slot& slot = m_slots[index % m_window];
-    while (!slot.ready) {
-        if (m_resultReady.wait_for(lock, kPumpInterval, [&] { return slot.ready; })) break;
+    while (slot.state != SlotState::Written) {
+        if (m_resultReady.wait_for(lock, kPumpInterval, [&] { return slot.state == SlotState::Written; }))
+            break;
         lock.unlock();
         const bool goOn = whileWaiting();
         lock.lock();
@@ -81,14 +71,14 @@ std::optional<PreparedExtraction> ExtractionPool::take(std::size_t index,
             m_cancelled = true;
             lock.unlock();
             m_workerWake.notify_all();
-            m_reportWritten.notify_all();
+            m_extracted.notify_all();
             m_bytesFree.notify_all();
             return std::nullopt;
         }
     }
     std::optional<PreparedExtraction> result = std::move(slot.result);
     slot.result.reset();
-    slot.ready = false;
+    slot.state = SlotState::Empty;
     m_taken = index + 1;
     lock.unlock();
     m_workerWake.notify_one();
@@ -100,12 +90,14 @@ void ExtractionPool::work() {
         std::size_t index = 0;
         {
             std::unique_lock lock(m_mutex);
-            m_workerWake.wait(
-                lock, [&] { return m_cancelled || m_next >= m_paths.size() || m_next < m_taken + m_window; });
+            m_workerWake.wait(lock, [&] {
+                return m_cancelled || m_next >= m_paths.size() || m_next < m_taken + m_window - 1;
+            });
             if (m_cancelled || m_next >= m_paths.size()) return;
             index = m_next++;
         }
         std::optional<PreparedExtraction> result;
+        ReportToWrite report;
         try {
             // The bytes are held only while the file is extracted, and
             // extracting waits for nothing else, so the budget is always
@@ -119,7 +111,9 @@ void ExtractionPool::work() {
                 throw;
             }
             releaseBytes(size);
-            writeReportInTurn(index, *result);
+            // The report's bytes are made here, so that the writer
+            // thread does nothing but write.
+            report = reportOf(*result);
         } catch (...) {
             // Left to the calling thread, which runs the file again and
             // meets the failure where the one-thread loop would.
@@ -127,13 +121,43 @@ void ExtractionPool::work() {
         }
         {
             std::lock_guard lock(m_mutex);
-            m_written[index] = 1;
             Slot& slot = m_slots[index % m_window];
             slot.result = std::move(result);
-            slot.ready = true;
+            slot.report = std::move(report);
+            slot.state = SlotState::Extracted;
+        }
+        m_extracted.notify_all();
+    }
+}
+
+void ExtractionPool::writeReports() {
+    for (std::size_t index = 0; index < m_paths.size(); ++index) {
+        Slot* slot = nullptr;
+        {
+            std::unique_lock lock(m_mutex);
+            slot = &m_slots[index % m_window];
+            m_extracted.wait(lock, [&] { return m_cancelled || slot->state == SlotState::Extracted; });
+            if (m_cancelled) return;
+        }
+        // The slot is this thread's until it is marked written: workers
+        // fill other slots, and the calling thread waits for this one.
+        if (slot->result) {
+            try {
+                // A read that may pass is no result: the previous report stays.
+                const std::optional<Error>& why = slot->result->result.modelFileError;
+                slot->result->report = readFailureMayPass(why)
+                                           ? reportLeftAsItWas(m_folderText, slot->result->path, *why)
+                                           : writeMadeReport(std::move(slot->report));
+            } catch (...) {
+                slot->result.reset();  // the calling thread writes it again and meets the failure
+            }
+            slot->report = {};
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            slot->state = SlotState::Written;
         }
         m_resultReady.notify_one();
-        m_reportWritten.notify_all();
     }
 }
 
@@ -159,26 +183,17 @@ void ExtractionPool::releaseBytes(uint64_t size) {
     m_bytesFree.notify_all();
 }
 
-void ExtractionPool::writeReportInTurn(std::size_t index, PreparedExtraction& prepared) {
-    std::string date;
-    {
-        std::unique_lock lock(m_mutex);
-        const std::size_t previous = m_previousWriter[index];
-        m_reportWritten.wait(lock, [&] { return m_cancelled || previous == kNone || m_written[previous]; });
-        if (m_cancelled) return;
-        date = m_date;
-    }
-    if (readFailureMayPass(prepared.result.modelFileError)) {
-        prepared.report = reportLeftAsItWas(m_folderText, prepared.path, *prepared.result.modelFileError);
-        return;
-    }
+ReportToWrite ExtractionPool::reportOf(const PreparedExtraction& prepared) {
     ReportContents contents;
     contents.modelFile = prepared.path;
     contents.names = &prepared.names;
     contents.values = &prepared.result.List_ergeb;
     contents.components = &prepared.result.List_ASM;
-    contents.date = std::move(date);
-    prepared.report = writeReport(m_folderText, contents);
+    {
+        std::lock_guard lock(m_mutex);
+        contents.date = m_date;
+    }
+    return makeReport(m_folderText, contents);
 }
 
 }  // namespace wurlo

@@ -1,8 +1,8 @@
 #pragma once
 
 // The worker side of a batch run: threads that read and extract the
-// collected files and write their reports, apart from the record, so that no
-// worker ever touches Form1. The thread that owns the record takes the
+// collected files, and one that writes their reports, apart from the record,
+// so that no worker ever touches Form1. The thread that owns the record takes the
 // results strictly in order (finder/batch_pipeline.cpp).
 
 #include <chrono>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/prepared_extraction.h"
+#include "report/report_write.h"
 
 namespace wurlo {
 
@@ -38,21 +39,29 @@ inline constexpr uint64_t kDefaultBytesInFlightLimit = uint64_t{1} << 30;
 // How often the waiting thread lets the window catch up.
 inline constexpr auto kPumpInterval = std::chrono::milliseconds(25);
 
-// The workers and the ring of results they fill. Results are taken strictly
-// in order; a worker claims the next file only while fewer than `window`
-// files are claimed and not yet taken, so the ring never overwrites a result
-// that was not taken. The window is `workers` × kFilesAheadPerWorker.
+// The workers, the report writer and the ring of results they fill. Workers
+// extract files ahead; one writer thread writes their reports in list order,
+// so that the file processed last of a shared report name wins; the calling
+// thread takes each result once its report is written. One writer because
+// an output folder takes one change at a time: on a local disk more writers
+// only wait for each other, and a single thread that does nothing but
+// create, write and rename keeps the folder as busy as it can be.
+//
+// A worker claims the next file only while fewer than `window` files are
+// claimed and not yet taken, so the ring never overwrites a result that was
+// not taken.
 class ExtractionPool {
 public:
     ExtractionPool(std::vector<std::string> paths, std::vector<std::string> names, std::string folderText,
                    std::string date, int workers, uint64_t bytesInFlightLimit);
-    // Stops the workers and waits for them; results not taken are dropped.
+    // Stops the workers and the writer and waits for them; results not
+    // taken are dropped.
     ~ExtractionPool();
 
     ExtractionPool(const ExtractionPool&) = delete;
     ExtractionPool& operator=(const ExtractionPool&) = delete;
 
-    // The date the reports written from now on carry.
+    // The date the reports made from now on carry.
     void setDate(std::string date) {
         std::lock_guard lock(m_mutex);
         m_date = std::move(date);
@@ -63,50 +72,53 @@ public:
 
     // The workers the system gave (it may refuse threads under a process or
     // memory limit); 0 leaves the whole list to the caller.
-    [[nodiscard]] std::size_t workers() const { return m_threads.size(); }
+    [[nodiscard]] std::size_t workers() const { return m_workers; }
 
-    // The result for file `index`, which must be the next one not yet taken;
-    // nullopt when its extraction failed. `whileWaiting` runs, without the
-    // lock, every pump interval until the result is there; when it returns
-    // false the run is being stopped: no worker starts another file, and
-    // take gives nullopt at once.
+    // The result for file `index`, which must be the next one not yet taken,
+    // once its report is written; nullopt when its extraction failed.
+    // `whileWaiting` runs, without the lock, every pump interval until the
+    // result is there; when it returns false the run is being stopped: no
+    // worker starts another file, and take gives nullopt at once.
     std::optional<PreparedExtraction> take(std::size_t index, const std::function<bool()>& whileWaiting);
 
 private:
+    enum class SlotState { Empty, Extracted, Written };
     struct Slot {
-        bool ready = false;
+        SlotState state = SlotState::Empty;
         std::optional<PreparedExtraction> result;
+        ReportToWrite report;
     };
 
     void work();
+    // Writes the reports in list order, each as soon as its file is
+    // extracted; stops when the pool is shut down.
+    void writeReports();
     static uint64_t sizeOnDisk(const std::string& path);
     void acquireBytes(uint64_t size);
     void releaseBytes(uint64_t size);
-    // Writes the report once every earlier file with the same report has
-    // written its own; nothing when the pool is being shut down.
-    void writeReportInTurn(std::size_t index, PreparedExtraction& prepared);
-
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // The report of a prepared file, as Dateiausgeben would write it, with
+    // the date the calling thread last gave.
+    ReportToWrite reportOf(const PreparedExtraction& prepared);
 
     const std::vector<std::string> m_paths;
     const std::vector<std::string> m_names;
     const std::string m_folderText;
+    // Slots in the ring: the files claimed ahead, plus the one being written.
     const std::size_t m_window;
     const uint64_t m_bytesInFlightLimit;
 
     std::mutex m_mutex;
     std::condition_variable m_workerWake;
+    std::condition_variable m_extracted;
     std::condition_variable m_resultReady;
-    std::condition_variable m_reportWritten;
     std::condition_variable m_bytesFree;
     uint64_t m_bytesInFlight = 0;  // sizes of the files being read and extracted
     std::vector<Slot> m_slots;
     std::string m_date;
-    std::vector<std::size_t> m_previousWriter;  // the last earlier file with the same report, or kNone
-    std::vector<char> m_written;                // the file's report is written (or will never be)
-    std::size_t m_next = 0;                     // next file to claim
-    std::size_t m_taken = 0;                    // files taken by the calling thread
+    std::size_t m_next = 0;   // next file to claim
+    std::size_t m_taken = 0;  // files taken by the calling thread
     bool m_cancelled = false;
+    std::size_t m_workers = 0;  // worker threads among m_threads (the writer is not one)
     std::vector<std::thread> m_threads;
 };
 

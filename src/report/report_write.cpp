@@ -1,5 +1,7 @@
 #include "report/report_write.h"
 
+#include <utility>
+
 #include "base/replace_file.h"
 #include "engine/path_text.h"
 #include "report/path_split.h"
@@ -7,11 +9,22 @@
 
 namespace wurlo {
 
-ReportWrite writeReport(const std::string& folderText, const ReportContents& contents) {
+ReportToWrite makeReport(const std::string& folderText, const ReportContents& contents) {
+    ReportToWrite report;
+    report.path = reportPath(folderText, Zerlege(contents.modelFile));
+    report.bytes = toReportEncoding(reportText(contents));
+    return report;
+}
+
+ReportWrite writeMadeReport(ReportToWrite&& report) {
     ReportWrite written;
-    written.path = reportPath(folderText, Zerlege(contents.modelFile));
-    written.status = replaceFileContents(toFsPath(written.path), toReportEncoding(reportText(contents)));
+    written.status = replaceFileContents(toFsPath(report.path), report.bytes);
+    written.path = std::move(report.path);
     return written;
+}
+
+ReportWrite writeReport(const std::string& folderText, const ReportContents& contents) {
+    return writeMadeReport(makeReport(folderText, contents));
 }
 
 ReportWrite reportLeftAsItWas(const std::string& folderText, const std::string& modelFile, const Error& why) {

@@ -28,4 +28,13 @@ struct ReportWrite {
 // into the folder named by `folderText` (txt_Pfad).
 [[nodiscard]] ReportWrite writeReport(const std::string& folderText, const ReportContents& contents);
 
+// The same in two steps, so that one thread can make the bytes and another
+// write them: the path and the bytes, then the write.
+struct ReportToWrite {
+    std::string path;
+    std::string bytes;
+};
+[[nodiscard]] ReportToWrite makeReport(const std::string& folderText, const ReportContents& contents);
+[[nodiscard]] ReportWrite writeMadeReport(ReportToWrite&& report);
+
 }  // namespace wurlo

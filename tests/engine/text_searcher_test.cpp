@@ -69,6 +69,40 @@ TEST(TextSearcher, FindsWhatFindFindsForEveryLengthAndAlphabet) {
     }
 }
 
+// Texts of one repeated byte, or nearly so, against buffers that match them
+// almost everywhere: a search that compares each start anew takes the square
+// of the text's length here (hours for these sizes); the two-way search
+// takes a moment.
+TEST(TextSearcher, LongRepetitiveTextsAreFoundInLinearTime) {
+    constexpr std::size_t kLength = 131071;
+    struct Row {
+        const char* what;
+        std::string text;
+        std::string haystack;
+        int64_t at;
+    };
+    const std::string run(kLength, 'a');
+    std::string almost;
+    for (int i = 0; i < 8; ++i) almost += std::string(kLength - 1, 'a') + 'b';
+    std::string periodicText;
+    while (periodicText.size() < kLength) periodicText += "ab";
+    std::string periodicHaystack;
+    for (int i = 0; i < 8; ++i) periodicHaystack += periodicText.substr(0, kLength - 1) + "c";
+    const Row rows[] = {
+        {"one byte, found at the end", run, almost + run, static_cast<int64_t>(almost.size())},
+        {"one byte, absent", run, almost, -1},
+        {"a period of two, found at the end", periodicText, periodicHaystack + periodicText,
+         static_cast<int64_t>(periodicHaystack.size())},
+        {"a period of two, absent", periodicText, periodicHaystack, -1},
+        {"one byte different at the start", "b" + run.substr(1), run + run + "b" + run.substr(1),
+         static_cast<int64_t>(2 * kLength)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(TextSearcher(row.text).find(row.haystack, 0), row.at);
+    }
+}
+
 TEST(TextSearcher, EdgesOfTheBuffer) {
     const TextSearcher searcher("BENENNUNG");
     EXPECT_EQ(searcher.find("BENENNUNG", 0), 0);

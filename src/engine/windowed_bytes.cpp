@@ -1,0 +1,165 @@
+#include "engine/windowed_bytes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <new>
+#include <utility>
+
+namespace wurlo {
+namespace {
+
+// A buffer much larger than the window (grown for a very long parameter
+// name) is not kept for the next file.
+constexpr std::size_t kLargestKeptBuffer = 4 * WindowedBytes::kWindow;
+
+// The first read of a file larger than the window.
+constexpr std::size_t kFirstPiece = std::size_t{1} << 20;
+
+// The buffer the calling thread's last file gave back.
+WindowBuffer& spareBuffer() {
+    thread_local WindowBuffer spare;
+    return spare;
+}
+
+WindowBuffer takeBuffer(std::size_t atLeast) {
+    WindowBuffer buffer = std::move(spareBuffer());
+    spareBuffer() = {};
+    if (buffer.capacity < atLeast) {
+        buffer.data.reset();
+        buffer.capacity = 0;
+        buffer.data.reset(new char[atLeast]);
+        buffer.capacity = atLeast;
+    }
+    return buffer;
+}
+
+void giveBack(WindowBuffer&& buffer) {
+    if (!buffer.data || buffer.capacity > kLargestKeptBuffer) return;
+    if (spareBuffer().capacity >= buffer.capacity) return;
+    spareBuffer() = std::move(buffer);
+}
+
+}  // namespace
+
+WindowedBytes::WindowedBytes(std::string_view whole)
+    : m_window(whole.data()),
+      m_windowLength(static_cast<int64_t>(whole.size())),
+      m_size(static_cast<int64_t>(whole.size())),
+      m_capacity(std::numeric_limits<int64_t>::max()) {}
+
+WindowedBytes::~WindowedBytes() {
+    giveBack(std::move(m_buffer));
+}
+
+WindowedBytes::WindowedBytes(WindowedBytes&& other) noexcept
+    : m_window(other.m_window),
+      m_windowStart(other.m_windowStart),
+      m_windowLength(other.m_windowLength),
+      m_size(other.m_size),
+      m_capacity(other.m_capacity),
+      m_nextRead(other.m_nextRead),
+      m_file(std::move(other.m_file)),
+      m_buffer(std::move(other.m_buffer)),
+      m_pump(std::move(other.m_pump)),
+      m_failure(std::move(other.m_failure)) {
+    other.m_buffer = {};
+}
+
+Result<WindowedBytes> WindowedBytes::ofFile(ReadOnlyFile file, std::function<void()> pump,
+                                            std::size_t window) {
+    WindowedBytes bytes;
+    try {
+        bytes.m_buffer = takeBuffer(window);
+    } catch (const std::bad_alloc&) {
+        return Error(ErrorKind::NoMemory, "not enough memory", ENOMEM);
+    }
+    bytes.m_window = bytes.m_buffer.data.get();
+    bytes.m_capacity = static_cast<int64_t>(window);
+    // A file that fits into the window is read whole, to its end, whatever
+    // the size said at the open: a file that grew or shrank since then is
+    // taken as it is now, as when it was read whole. Of a larger file only
+    // a first piece is read; the reads then double up to the window, so a
+    // search that ends near the start costs little more than that piece.
+    const bool fits = file.sizeAtOpen() <= window;
+    const std::size_t first = fits ? window : std::min(window, kFirstPiece);
+    const Result<std::size_t> got = file.readAt(bytes.m_buffer.data.get(), first, 0);
+    if (!got) return got.error();
+    bytes.m_windowLength = static_cast<int64_t>(*got);
+    bytes.m_nextRead = static_cast<int64_t>(std::min(window, 2 * first));
+    bytes.m_size = *got < first
+                       ? bytes.m_windowLength
+                       : std::max<int64_t>(bytes.m_windowLength,
+                                           static_cast<int64_t>(std::min<uint64_t>(
+                                               file.sizeAtOpen(), std::numeric_limits<int64_t>::max())));
+    bytes.m_file.emplace(std::move(file));
+    bytes.m_pump = std::move(pump);
+    return bytes;
+}
+
+Result<std::string> WindowedBytes::copyAll() {
+    try {
+        if (isWhole() || !m_file) return std::string(whole());
+        std::string all(static_cast<std::size_t>(m_size), '\0');
+        const Result<std::size_t> got = m_file->readAt(all.data(), all.size(), 0);
+        if (!got) return got.error();
+        if (*got < all.size()) return Error(ErrorKind::ReadFailed, "read error");
+        return all;
+    } catch (const std::bad_alloc&) {
+        return Error(ErrorKind::NoMemory, "not enough memory", ENOMEM);
+    }
+}
+
+bool WindowedBytes::reserve(int64_t count) {
+    // Bytes wholly in memory need no window.
+    if (count <= m_capacity || !m_file || isWhole()) return true;
+    try {
+        if (m_buffer.capacity < static_cast<std::size_t>(count)) {
+            WindowBuffer bigger;
+            bigger.data.reset(new char[static_cast<std::size_t>(count)]);
+            bigger.capacity = static_cast<std::size_t>(count);
+            m_buffer = std::move(bigger);
+        }
+    } catch (const std::bad_alloc&) {
+        if (!m_failure) m_failure = Error(ErrorKind::NoMemory, "not enough memory", ENOMEM);
+        return false;
+    }
+    m_window = m_buffer.data.get();
+    m_capacity = count;
+    m_windowStart = 0;
+    m_windowLength = 0;
+    return true;
+}
+
+bool WindowedBytes::load(int64_t offset, int64_t needed) {
+    const int64_t want =
+        std::min({std::max(needed, std::min(m_nextRead, m_capacity)), m_capacity, m_size - offset});
+    m_nextRead = std::min(2 * m_nextRead, m_capacity);
+    const Result<std::size_t> got =
+        m_file->readAt(m_buffer.data.get(), static_cast<std::size_t>(want), static_cast<uint64_t>(offset));
+    m_windowStart = offset;
+    m_windowLength = got ? static_cast<int64_t>(*got) : 0;
+    if (!got) {
+        if (!m_failure) m_failure = got.error();
+    } else if (m_windowLength < want && !m_failure) {
+        m_failure = Error(ErrorKind::ReadFailed, "read error");  // cut short while being read
+    }
+    if (m_pump) m_pump();
+    return !m_failure;
+}
+
+std::string_view WindowedBytes::from(int64_t offset, int64_t minimum) {
+    if (offset < 0) offset = 0;
+    if (offset >= m_size) return {};
+    const int64_t windowEnd = m_windowStart + m_windowLength;
+    const int64_t needed = std::min({std::max<int64_t>(minimum, 1), m_capacity, m_size - offset});
+    const bool inWindow = offset >= m_windowStart && offset + needed <= windowEnd;
+    if (!inWindow) {
+        if (!m_file || m_failure) return {};
+        load(offset, needed);
+    }
+    return {m_window + (offset - m_windowStart),
+            static_cast<std::size_t>(m_windowStart + m_windowLength - offset)};
+}
+
+}  // namespace wurlo
