@@ -15,6 +15,8 @@
 #include "app/main_window.h"
 #include "app/text_conv.h"
 #include "engine/path_text.h"
+#include "index/folder_update.h"
+#include "mainwindow/settings_store.h"
 
 namespace wurlo::app {
 
@@ -110,6 +112,47 @@ void AppHost::CloseInfoWindow() {
 
 std::chrono::system_clock::time_point AppHost::Now() {
     return m_clock ? m_clock() : std::chrono::system_clock::now();
+}
+
+namespace {
+
+// Why the index could not be updated, in the window's words (Windows-1252).
+std::string indexProblemText(ErrorKind kind) {
+    switch (kind) {
+        case ErrorKind::Busy:
+            return "er wird gerade von einem anderen Lauf geschrieben";
+        case ErrorKind::Refused:
+            return "die Indexdatei ist kein WURLO-Index dieses Ordners";
+        case ErrorKind::NoSpace:
+            return "der Datentr\xE4ger ist voll";
+        case ErrorKind::NoPermission:
+            return "keine Berechtigung";
+        case ErrorKind::NotFound:
+        case ErrorKind::NotAFolder:
+            return "der Ordner oder die Indexdatei fehlt";
+        default:
+            return "Fehler beim Schreiben";
+    }
+}
+
+}  // namespace
+
+void AppHost::TimedRunFinished() {
+    Form1& form = m_window.form();
+    const std::string indexPath = readOption(form.store, index::kIndexFileOption, "");
+    const auto outcome = index::updateIndexOfFolder(indexPath, form.lbl_Dir);
+    if (!outcome) return;
+    // The record holds Windows-1252 text: "\xE4" is the a-umlaut.
+    if (!*outcome)
+        form.lbl_status = "Index nicht aktualisiert: " + indexProblemText((*outcome).error().kind());
+    else if (!(*outcome)->problems.empty())
+        form.lbl_status =
+            "Index aktualisiert, " + std::to_string((*outcome)->problems.size()) + " Dateien nicht lesbar";
+    else
+        form.lbl_status = "Index aktualisiert: " + std::to_string((*outcome)->read) + " gelesen, " +
+                          std::to_string((*outcome)->unchanged) + " unver\xE4ndert, " +
+                          std::to_string((*outcome)->removed) + " entfernt";
+    m_window.showState();
 }
 
 }  // namespace wurlo::app

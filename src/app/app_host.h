@@ -34,6 +34,9 @@ public:
     void ShowInfoWindow() override;
     void CloseInfoWindow() override;
     std::chrono::system_clock::time_point Now() override;
+    // Brings the vault index chosen in the settings up to date with the
+    // folder the timed run went through; the outcome goes to lbl_status.
+    void TimedRunFinished() override;
     // The start of the window's stop path: once the window is closed, the
     // run in progress starts no new file (FormHost::StopRequested).
     bool StopRequested() override;

@@ -25,6 +25,7 @@
 #include "app/controls.h"
 #include "app/info_window.h"
 #include "app/pictures.h"
+#include "app/table_window.h"
 #include "app/text_conv.h"
 #include "app/twips.h"
 #include "app/window_frame.h"
@@ -113,6 +114,7 @@ void MainWindow::runHandler(Handler&& handler) {
     if (m_unloaded) return;
     copyGeometryOut();
     showState();
+    followRunsInTable();
 }
 
 MainWindow::MainWindow(SettingsStore* store, QWidget* parent) : QWidget(parent), m_host(*this) {
@@ -146,15 +148,16 @@ MainWindow::MainWindow(SettingsStore* store, QWidget* parent) : QWidget(parent),
 MainWindow::~MainWindow() {
     m_timer.stop();
     delete m_info;
+    delete m_table;
 }
 
 void MainWindow::setTabOrder() {
     const MainWindowUi& u = m_ui;
     QWidget* const chain[] = {
-        u.txt_feed, u.cmd_add,         u.List_param,    u.List_ergeb, u.cmd_clear, u.cdm_rem,  u.cmd_file,
-        u.cmd_info, u.cmd_opts,        u.cmd_exec,      u.cmd_exit,   u.Drive1,    u.Dir1,     u.File1,
-        u.txt_file, u.cmd_verzeichnis, u.img_stop,      u.combo_zeit, u.cmd_close, u.txt_Pfad, u.Drive2,
-        u.Dir2,     u.cmd_Datei,       u.cmd_exitdatei, u.List_ASM,   u.List1,
+        u.txt_feed, u.cmd_add,  u.List_param,      u.List_ergeb,    u.cmd_clear,  u.cdm_rem,   u.cmd_file,
+        u.cmd_info, u.cmd_opts, u.cmd_exec,        u.cmd_tabelle,   u.cmd_exit,   u.Drive1,    u.Dir1,
+        u.File1,    u.txt_file, u.cmd_verzeichnis, u.img_stop,      u.combo_zeit, u.cmd_close, u.txt_Pfad,
+        u.Drive2,   u.Dir2,     u.cmd_Datei,       u.cmd_exitdatei, u.List_ASM,   u.List1,
     };
     for (size_t i = 1; i < std::size(chain); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
     // The name box has the focus when the window opens.
@@ -310,6 +313,7 @@ void MainWindow::connectInputs() {
         close();
     });
     connect(u.img_stop, &PictureBox::clicked, this, [this] { runFormHandler(&Form1::img_stop_Click); });
+    connect(u.cmd_tabelle, &QAbstractButton::clicked, this, &MainWindow::showTableWindow);
 
     connect(&m_timer, &QTimer::timeout, this, [this] { runFormHandler(&Form1::Timer1_Timer); });
     connect(&m_frameTimer, &QTimer::timeout, this, [this] {
@@ -492,6 +496,62 @@ InfoWindow* MainWindow::infoWindow() const {
     return m_info;
 }
 
+void MainWindow::showTableWindow() {
+    if (m_unloaded) return;
+    if (!m_table) {
+        m_table = new TableWindow(m_form.store);
+        m_table->setFirstPlace(frameGeometry());
+        m_tableViewPending = true;
+    }
+    // Opening reads the model again: it may have been saved meanwhile.
+    refreshTableWindow(true);
+    m_table->show();
+    m_table->raise();
+    m_table->activateWindow();
+}
+
+TableWindow* MainWindow::tableWindow() const {
+    return m_table;
+}
+
+void MainWindow::followRunsInTable() {
+    const Form1& f = m_form;
+    // What happened last decides the view the table turns to: a new batch
+    // run or another model file.
+    if (f.batchTableRuns != m_seenBatchRuns) {
+        m_seenBatchRuns = f.batchTableRuns;
+        m_lastRunWasBatch = true;
+        m_tableViewPending = true;
+    } else if (f.lbl_File != m_seenFile && !f.IsBatchRunning()) {
+        m_lastRunWasBatch = false;
+        m_tableViewPending = true;
+    }
+    m_seenFile = f.lbl_File;
+    // A batch run in progress is shown when it ends: handlers that run
+    // during it (the clock ticks every second) would copy its table anew.
+    if (m_table && m_table->isVisible() && !f.IsBatchRunning()) refreshTableWindow(false);
+}
+
+void MainWindow::refreshTableWindow(bool rereadModel) {
+    const Form1& f = m_form;
+    if (f.batchTableRuns != m_tableBatchRuns || f.batchTable.rows.size() != m_tableBatchRows) {
+        m_table->setBatchTable(f.batchTable);
+        m_tableBatchRuns = f.batchTableRuns;
+        m_tableBatchRows = f.batchTable.rows.size();
+    }
+    if (rereadModel || f.lbl_File != m_tableFile) {
+        m_table->showModel(f.lbl_File);
+        m_tableFile = f.lbl_File;
+    }
+    m_table->setExportFolder(toQtDisplay(f.Dir2.Path));
+    if (!m_tableViewPending) return;
+    m_tableViewPending = false;
+    if (m_lastRunWasBatch && f.batchTableRuns > 0)
+        m_table->showView(TableWindow::View::Batch);
+    else
+        m_table->showModelView();
+}
+
 void MainWindow::closeInfoWindow() {
     if (m_info) m_info->close();
 }
@@ -499,6 +559,8 @@ void MainWindow::closeInfoWindow() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!m_unloaded) {
         copyGeometryIn();
+        // The table window keeps its place with the other settings.
+        if (m_table) m_table->close();
         m_inUnload = true;
         m_unloaded = true;
         try {

@@ -29,6 +29,7 @@ class SettingsStore;
 namespace wurlo::app {
 
 class InfoWindow;
+class TableWindow;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -54,6 +55,11 @@ public:
     void showInfoWindow();
     void closeInfoWindow();
     [[nodiscard]] InfoWindow* infoWindow() const;
+
+    // The results table window: opened (or raised) on the current model, or
+    // on the last folder batch run when that came after it.
+    void showTableWindow();
+    [[nodiscard]] TableWindow* tableWindow() const;
 
     // True once shutdown has run; nothing of the core runs after it.
     [[nodiscard]] bool isUnloaded() const { return m_unloaded; }
@@ -87,6 +93,9 @@ private:
     // edges hold on every screen of a desktop with several.
     [[nodiscard]] QPoint screenOrigin() const;
     void reportUnexpected(const char* what);
+    // After each handler: the open table window follows a new model or run.
+    void followRunsInTable();
+    void refreshTableWindow(bool rereadModel);
 
     Form1 m_form;
     AppHost m_host;
@@ -96,6 +105,17 @@ private:
     int m_framePolls = 0;
     bool m_positionApplied = false;  // a handler has placed the window
     QPointer<InfoWindow> m_info;
+    TableWindow* m_table = nullptr;  // owned; made when first opened
+    // What the table window shows of the record (the model file, the batch
+    // table's run and row count), what the window saw after the last
+    // handler, and whether the table should turn to the newest run.
+    std::string m_tableFile;
+    int64_t m_tableBatchRuns = 0;
+    size_t m_tableBatchRows = 0;
+    std::string m_seenFile;
+    int64_t m_seenBatchRuns = 0;
+    bool m_lastRunWasBatch = false;
+    bool m_tableViewPending = false;
     QSize m_screenOverride;
     WindowGeometry m_appliedGeometry;  // Me as last read from or given to the window
     QElapsedTimer m_sinceShown;

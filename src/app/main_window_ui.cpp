@@ -133,7 +133,9 @@ void buildToolStrip(MainWindowUi& ui) {
     ui.cmd_opts = pictureButton(f, "cmd_opts", diskIcon(), QStringLiteral("wo?"), tw(120, 1440, 495, 495));
     ui.cmd_exec = pictureButton(f, "cmd_exec", reportIcon(), QString(), tw(120, 2040, 495, 495));
     ui.cmd_exec->setToolTip(QStringLiteral("Ausgabedatei öffnen"));
-    ui.Image2 = place(new PictureBox(f), "Image2", tw(60, 2760, 600, 2610));
+    ui.cmd_tabelle = pictureButton(f, "cmd_tabelle", tableIcon(), QString(), tw(120, 2640, 495, 495));
+    ui.cmd_tabelle->setToolTip(QStringLiteral("Tabelle"));
+    ui.Image2 = place(new PictureBox(f), "Image2", tw(60, 3240, 600, 2130));
     ui.Image2->setPixmap(bannerPicture(ui.Image2->size()));
     ui.cmd_exit = pictureButton(f, "cmd_exit", exitIcon(), QString(), tw(120, 5460, 495, 495));
     ui.cmd_exit->setToolTip(QStringLiteral("Beenden"));

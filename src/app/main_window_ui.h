@@ -43,6 +43,7 @@ struct MainWindowUi {
     QPushButton* cmd_info = nullptr;
     PictureButton* cmd_opts = nullptr;
     PictureButton* cmd_exec = nullptr;
+    PictureButton* cmd_tabelle = nullptr;  // opens the results table window
     PictureBox* Image2 = nullptr;
     PictureButton* cmd_exit = nullptr;
 

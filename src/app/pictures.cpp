@@ -178,6 +178,25 @@ void paintAppIcon(QPainter& p) {
     p.drawEllipse(QPointF(31, 30), 6.5, 6.5);
 }
 
+void paintTable(QPainter& p) {
+    // A sheet of cells: a blue header row, a grey first column, grid lines.
+    const QRectF sheet(1.5, 2.5, 13.0, 11.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(sheet);
+    p.setBrush(QColor(0x3a, 0x6e, 0xc0));
+    p.drawRect(QRectF(1.5, 2.5, 13.0, 3.0));
+    p.setBrush(QColor(0xd8, 0xdc, 0xe4));
+    p.drawRect(QRectF(1.5, 5.5, 4.0, 8.0));
+    p.setPen(outline(QColor(0x70, 0x78, 0x88), 0.7));
+    for (const qreal y : {8.2, 10.8}) p.drawLine(QPointF(1.5, y), QPointF(14.5, y));
+    for (const qreal x : {5.5, 10.0}) p.drawLine(QPointF(x, 5.5), QPointF(x, 13.5));
+    p.setPen(outline(QColor(0x20, 0x30, 0x50)));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(sheet);
+    p.drawLine(QPointF(1.5, 5.5), QPointF(14.5, 5.5));
+}
+
 }  // namespace
 
 QIcon folderIcon() {
@@ -191,6 +210,9 @@ QIcon reportIcon() {
 }
 QIcon exitIcon() {
     return iconFrom(paintExit);
+}
+QIcon tableIcon() {
+    return iconFrom(paintTable);
 }
 
 QIcon appIcon() {

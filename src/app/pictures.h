@@ -15,6 +15,7 @@ namespace wurlo::app {
 [[nodiscard]] QIcon diskIcon();    // a diskette
 [[nodiscard]] QIcon reportIcon();  // a hand pointing at a document
 [[nodiscard]] QIcon exitIcon();    // an arrow entering an open door
+[[nodiscard]] QIcon tableIcon();   // a sheet of cells with a header row
 
 // The program's own icon: a model part, its report and a magnifying glass.
 [[nodiscard]] QIcon appIcon();

@@ -20,6 +20,6 @@ namespace wurlo::app {
 
 // Lets pending events other than user input through until the window is
 // on the screen and framed, or for at most maxMilliseconds.
-void waitUntilFramed(QWidget* window, int maxMilliseconds = 500);
+void waitUntilFramed(QWidget* window, int maxMilliseconds = 2000);
 
 }  // namespace wurlo::app

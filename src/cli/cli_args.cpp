@@ -14,6 +14,12 @@ std::string usageText() {
            "  wurlo-cli --typed [-p NAME]... [--no-report] [--json] [--csv FILE] (MODELFILE... | --batch "
            "DIR)\n"
            "  wurlo-cli --typed --survey DIR\n"
+           "  wurlo-cli --index DB --batch DIR [--full] [--jobs N] [--shard K/N] [--latest]\n"
+           "  wurlo-cli --index DB --query NAME=VALUE|NAME~TEXT... [-p NAME]... [--json | --csv FILE | "
+           "--xlsx FILE]\n"
+           "  wurlo-cli --index DB (--search TEXT | --where-used MODEL | --changes [--since TIME])\n"
+           "            [--json | --csv FILE | --xlsx FILE]\n"
+           "  wurlo-cli --merge OUT SHARD...\n"
            "\n"
            "Reads parameter values out of part and assembly model files (*.prt.N, *.asm.N)\n"
            "and writes one report BASENAME__Parameter.txt per model file into DIR.\n"
@@ -30,6 +36,19 @@ std::string usageText() {
            "  --typed      read the model's own parameter table (name, type, value)\n"
            "  --no-report  with --typed: do not write the reports\n"
            "  --survey DIR with --typed: figures per release for every model file below DIR\n"
+           "  --index DB   the vault index (an SQLite database); with --batch it is brought\n"
+           "               up to date, reading only files that changed\n"
+           "  --full       with --index and --batch: read every file again\n"
+           "  --shard K/N  with --index and --batch: only the files of shard K of N\n"
+           "  --query C    models whose parameter NAME equals VALUE (NAME=VALUE; numbers\n"
+           "               as numbers) or contains TEXT in any case (NAME~TEXT); repeat for \"and\"\n"
+           "  --search T   full-text search over every parameter value\n"
+           "  --where-used MODEL  the assemblies that hold MODEL, on up to the top\n"
+           "  --changes    files added, changed and removed by the last scan\n"
+           "  --since TIME with --changes: every change since TIME (YYYY-MM-DD[THH:MM[:SS]],\n"
+           "               local time, or UTC with a final Z)\n"
+           "  --xlsx FILE  write the index's answer as a workbook\n"
+           "  --merge OUT  join the shard indexes SHARD... of one folder into the index OUT\n"
            "  --help       show this text\n"
            "  --version    print the program's version\n"
            "\n"
@@ -40,6 +59,61 @@ std::string usageText() {
 int maxJobs() {
     return 4 * static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }
+
+namespace {
+
+bool parseWhole(std::string_view text, int& n) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseShard(const std::string& text, int& index, int& count) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos) return false;
+    int k = 0;
+    int n = 0;
+    if (!parseWhole(std::string_view(text).substr(0, slash), k) ||
+        !parseWhole(std::string_view(text).substr(slash + 1), n))
+        return false;
+    if (n < 1 || k < 0 || k >= n) return false;
+    index = k;
+    count = n;
+    return true;
+}
+
+// What the index modes take; an option one of them would ignore is a
+// mistake worth hearing about.
+std::string indexUsageError(const CliArgs& a, bool outputDirGiven) {
+    const int outputs = (a.json ? 1 : 0) + (a.csvFile ? 1 : 0) + (a.xlsxFile ? 1 : 0);
+    if (a.mergeTarget) {
+        if (a.indexPath || a.batchDir || a.typed || a.surveyDir || a.namesGiven || outputDirGiven ||
+            outputs > 0 || a.jobs != 0 || a.latest || a.noReport || a.fullScan || a.shardCount != 1 ||
+            !a.queries.empty() || a.searchText || a.whereUsedModel || a.changes || a.since)
+            return "--merge takes the joined index and the shard indexes, nothing else";
+        if (a.modelFiles.empty()) return "--merge needs the shard indexes to join";
+        return {};
+    }
+    const int questions = (a.queries.empty() ? 0 : 1) + (a.searchText ? 1 : 0) + (a.whereUsedModel ? 1 : 0) +
+                          (a.changes ? 1 : 0);
+    if (a.typed || a.surveyDir || a.noReport || outputDirGiven || !a.modelFiles.empty())
+        return "--index takes no --typed, --survey, --no-report, -o or model files";
+    if (a.batchDir) {
+        if (questions > 0 || a.since || a.namesGiven || outputs > 0)
+            return "--index with --batch scans; ask the index in another run";
+        return {};
+    }
+    if (a.fullScan || a.shardCount != 1 || a.jobs != 0 || a.latest)
+        return "--full, --shard, --jobs and --latest need --batch";
+    if (questions == 0)
+        return "--index needs --batch DIR or one of --query, --search, --where-used, --changes";
+    if (questions > 1) return "ask one of --query, --search, --where-used, --changes at a time";
+    if (a.namesGiven && a.queries.empty()) return "-p goes with --query";
+    if (a.since && !a.changes) return "--since needs --changes";
+    if (outputs > 1) return "choose one of --json, --csv, --xlsx";
+    return {};
+}
+
+}  // namespace
 
 ParseResult parseCliArgs(const std::vector<std::string>& argv) {
     ParseResult result;
@@ -114,6 +188,36 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
             auto v = value("--survey");
             if (!v) return result;
             a.surveyDir = *v;
+        } else if (arg == "--index" || arg == "--search" || arg == "--where-used" || arg == "--since" ||
+                   arg == "--merge" || arg == "--xlsx") {
+            auto v = value(arg.c_str());
+            if (!v) return result;
+            std::optional<std::string>& target = arg == "--index"        ? a.indexPath
+                                                 : arg == "--search"     ? a.searchText
+                                                 : arg == "--where-used" ? a.whereUsedModel
+                                                 : arg == "--since"      ? a.since
+                                                 : arg == "--merge"      ? a.mergeTarget
+                                                                         : a.xlsxFile;
+            target = *v;
+        } else if (arg == "--query") {
+            auto v = value("--query");
+            if (!v) return result;
+            if (v->find_first_of("=~") == std::string::npos || v->find_first_of("=~") == 0) {
+                result.error = "--query needs NAME=VALUE or NAME~TEXT";
+                return result;
+            }
+            a.queries.push_back(*v);
+        } else if (arg == "--full") {
+            a.fullScan = true;
+        } else if (arg == "--changes") {
+            a.changes = true;
+        } else if (arg == "--shard") {
+            auto v = value("--shard");
+            if (!v) return result;
+            if (!parseShard(*v, a.shardIndex, a.shardCount)) {
+                result.error = "--shard needs K/N with whole numbers 0 <= K < N";
+                return result;
+            }
         } else if (arg == "--help" || arg == "-h") {
             a.help = true;
         } else if (arg == "--version") {
@@ -124,6 +228,16 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
         }
     }
     if (a.help || a.version) return result;
+    if (a.indexPath || a.mergeTarget) {
+        result.error = indexUsageError(a, outputDirGiven);
+        return result;
+    }
+    if (!a.queries.empty() || a.searchText || a.whereUsedModel || a.changes || a.since || a.fullScan ||
+        a.shardCount != 1 || a.xlsxFile) {
+        result.error =
+            "--query, --search, --where-used, --changes, --since, --full, --shard and --xlsx need --index";
+        return result;
+    }
     if (a.surveyDir && !a.typed) {
         result.error = "--survey needs --typed";
     } else if (a.surveyDir && (a.batchDir || !a.modelFiles.empty())) {

@@ -27,6 +27,20 @@ struct CliArgs {
     bool noReport = false;                 // --no-report
     std::optional<std::string> surveyDir;  // --survey DIR (with --typed)
 
+    // The vault index: scanned with --batch, asked with one of --query,
+    // --search, --where-used or --changes; --merge OUT joins shards.
+    std::optional<std::string> indexPath;  // --index DB
+    bool fullScan = false;                 // --full
+    int shardIndex = 0;                    // --shard K/N
+    int shardCount = 1;
+    std::vector<std::string> queries;           // --query NAME=VALUE | NAME~TEXT, in order
+    std::optional<std::string> searchText;      // --search TEXT
+    std::optional<std::string> whereUsedModel;  // --where-used MODEL
+    bool changes = false;                       // --changes
+    std::optional<std::string> since;           // --since TIME
+    std::optional<std::string> mergeTarget;     // --merge OUT (the shards are in modelFiles)
+    std::optional<std::string> xlsxFile;        // --xlsx FILE
+
     bool help = false;     // --help
     bool version = false;  // --version
 };

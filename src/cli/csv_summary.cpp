@@ -4,34 +4,20 @@
 #include <iostream>
 
 #include "cli/line_text.h"
-#include "engine/extraction.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
 #include "report/csv_table.h"
+#include "report/summary_table.h"
+#include "report/table_csv.h"
 #include "report/write_failure.h"
 
 namespace wurlo::cli {
 std::string summaryHeader(const std::vector<std::string>& names) {
-    std::vector<std::string> fields{"Datei"};
-    fields.insert(fields.end(), names.begin(), names.end());
-    fields.emplace_back("Bauteile");
-    return csvRow(fields);
+    return csvRow(wurlo::summaryHeader(names));
 }
 
 std::string summaryRow(const Form1& form, const std::vector<std::string>& names, bool read) {
-    std::vector<std::string> fields{form.lbl_File};
-    const auto& values = form.List_ergeb.items;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        fields.push_back(i < values.size() ? values[i] : std::string());
-    const auto& lines = form.List_ASM.items;
-    const bool assembly = !lines.empty() && lines.front() == kAssemblyHeader;
-    // Component names only: an assembly without components lists one empty
-    // line under its heading, which names nothing.
-    const auto components = assembly ? std::count_if(lines.begin() + 1, lines.end(),
-                                                     [](const std::string& line) { return !line.empty(); })
-                                     : 0;
-    fields.push_back(read && assembly ? std::to_string(components) : std::string());
-    return csvRow(fields);
+    return csvTableRow(summaryCells(form, names, read));
 }
 
 CsvSummary::CsvSummary(std::string target, std::vector<std::string> names)

@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
         return exitCodeAfterRun(ExitCode::Ok);
     }
     ExitCode code = ExitCode::Ok;
-    if (parsed.args.typed)
+    if (parsed.args.indexPath || parsed.args.mergeTarget)
+        code = runIndex(parsed.args);
+    else if (parsed.args.typed)
         code = runTyped(parsed.args);
     else if (parsed.args.batchDir)
         code = runBatch(parsed.args);

@@ -10,5 +10,6 @@ namespace wurlo::cli {
 ExitCode runModelFiles(const CliArgs& args);  // MODELFILE...
 ExitCode runBatch(const CliArgs& args);       // --batch DIR
 ExitCode runTyped(const CliArgs& args);       // --typed (files, --batch or --survey)
+ExitCode runIndex(const CliArgs& args);       // --index DB ..., --merge OUT SHARD...
 
 }  // namespace wurlo::cli

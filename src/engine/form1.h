@@ -21,6 +21,7 @@
 #include "engine/form_host.h"
 #include "engine/model_file.h"
 #include "engine/window_geometry.h"
+#include "table/result_table.h"
 
 namespace wurlo {
 
@@ -142,6 +143,12 @@ public:
     ModelFileState lastModelFileState = ModelFileState::Missing;
     // Why it was not read, as the run met it; empty when it was read.
     std::optional<Error> lastModelFileError = Error(ErrorKind::NotFound, "no such file", ENOENT);
+
+    // The summary of the window's last folder batch run (report/
+    // summary_table.h), one row per processed file, and how many runs have
+    // filled it, so that a view can tell a new run from the one it shows.
+    ResultTable batchTable;
+    int64_t batchTableRuns = 0;
 
     // ---- what the window (or a test, or the command-line tool) provides --
     // Never null; the default host pumps nothing and answers every question

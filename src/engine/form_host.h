@@ -35,6 +35,10 @@ public:
     virtual void ShowInfoWindow() {}
     virtual void CloseInfoWindow() {}
 
+    // A timed start has run its batch over lbl_Dir; the window then brings
+    // the user's vault index up to date, when one is chosen.
+    virtual void TimedRunFinished() {}
+
     // True once the run in progress is to end early: the window is closing,
     // or the command-line tool got a signal or lost its output. A run asks it
     // between files and folder entries (see runDirectoryBatch), so no new

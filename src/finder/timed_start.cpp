@@ -32,6 +32,7 @@ void Form1::Timer1_Timer() {
     if (m_timedStartPending && !IsBusy()) {
         m_timedStartPending = false;
         Verzeichnissuche();
+        host->TimedRunFinished();
     }
 
     if (combo_zeit == kNoHourChosen) return;
@@ -44,6 +45,7 @@ void Form1::Timer1_Timer() {
         return;
     }
     Verzeichnissuche();
+    host->TimedRunFinished();
 }
 
 }  // namespace wurlo

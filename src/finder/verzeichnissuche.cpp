@@ -6,6 +6,7 @@
 #include "finder/batch_run.h"
 #include "finder/cfindfile.h"
 #include "finder/latest_versions.h"
+#include "report/summary_table.h"
 
 namespace wurlo {
 
@@ -93,10 +94,27 @@ Result<BatchSummary> runDirectoryBatch(Form1& form, const std::function<void(int
     return runDirectoryBatch(form, options);
 }
 
+namespace {
+
+// A batch run of the window, which keeps its summary table for the table
+// view. A refused run leaves the table of the run in progress alone.
+Result<BatchSummary> runKeepingSummary(Form1& form) {
+    if (form.IsBusy()) return runDirectoryBatch(form);
+    const std::vector<std::string> names = form.List_param.items;
+    form.batchTable = summaryTable(names);
+    ++form.batchTableRuns;
+    return runDirectoryBatch(form, [&form, &names](int64_t) {
+        form.batchTable.rows.push_back(
+            summaryCells(form, names, form.lastModelFileState == ModelFileState::Read));
+    });
+}
+
+}  // namespace
+
 // The window's batch run: the run, then its outcome in a message box.
 void Form1::Verzeichnissuche() {
     const auto runAndSay = [this] {
-        const Result<BatchSummary> run = runDirectoryBatch(*this);
+        const Result<BatchSummary> run = runKeepingSummary(*this);
         if (run.ok() || run.error().kind() == ErrorKind::Busy) return;
         host->MsgBox(
             run.error().kind() == ErrorKind::NotFound ? "Keine Dateien gefunden" : "Fehler bei sStartSearch",

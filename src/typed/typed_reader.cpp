@@ -22,13 +22,31 @@ TypedModel readTypedModel(std::string_view bytes, const ReadOptions& options) {
 
 std::optional<TypedModel> readTypedFile(const std::filesystem::path& path, std::string& error,
                                         const ReadOptions& options) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        error = std::filesystem::exists(path, ec) ? "cannot open" : "no such file";
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) {
+        error = "no such file";
         return std::nullopt;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A folder opens as a stream on some systems and fails only when read.
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "not a file";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open";
+        return std::nullopt;
+    }
+    std::string bytes;
+    try {
+        // The stream buffer throws on a read error whatever the stream's
+        // exception mask says.
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        error = "read error";
+        return std::nullopt;
+    }
     if (in.bad()) {
         error = "read error";
         return std::nullopt;

@@ -113,7 +113,8 @@ void LayoutTest::controls_data() {
     row("cmd_info", "Frame4", button, r(120, 840, 495, 495), "Info");
     row("cmd_opts", "Frame4", picButton, r(120, 1440, 495, 495), "wo?");
     row("cmd_exec", "Frame4", picButton, r(120, 2040, 495, 495), "", false);
-    row("Image2", "Frame4", picture, r(60, 2760, 600, 2610), "");
+    row("cmd_tabelle", "Frame4", picButton, r(120, 2640, 495, 495), "");
+    row("Image2", "Frame4", picture, r(60, 3240, 600, 2130), "");
     row("cmd_exit", "Frame4", picButton, r(120, 5460, 495, 495), "");
 
     // The file selection panel.
@@ -214,7 +215,7 @@ void LayoutTest::windowAndPictures() {
     QVERIFY(!w.windowIcon().isNull());
     QCOMPARE(w.size(), QSize(972, 701));  // the designed client area
 
-    for (const char* name : {"cmd_file", "cmd_opts", "cmd_exec", "cmd_exit"}) {
+    for (const char* name : {"cmd_file", "cmd_opts", "cmd_exec", "cmd_tabelle", "cmd_exit"}) {
         auto* button = m_window->find<app::PictureButton>(name);
         QVERIFY2(button && !button->icon().isNull(), name);
         QCOMPARE(button->iconSize(), QSize(16, 16));

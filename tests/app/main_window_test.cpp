@@ -103,6 +103,8 @@ private slots:
     void batchAskedFirstAndRunOnYesOnly();
     void stopPictureCutsTheSearchShort();
     void clockTickAtTheChosenHourStartsTheBatch();
+    void timedRunUpdatesTheChosenIndex_data();
+    void timedRunUpdatesTheChosenIndex();
     void exitButtonAndCloseSaveTheStoreOnce();
     void closingDuringABatchEndsItAndSavesOnce();
     void messageBoxHasGermanButtonsAndNoIcon();
@@ -496,6 +498,57 @@ void MainWindowTest::clockTickAtTheChosenHourStartsTheBatch() {
     QCOMPARE(hour->currentText(), QStringLiteral("keine"));
     QVERIFY(m_w->questions.isEmpty());
     QVERIFY(QFile::exists(reportFileFor(m_files->path(), QStringLiteral("deckel.prt.6"))));
+    // No index chosen: none is made, the status line is the run's own.
+    QVERIFY(!m_w->find<QLabel>("lbl_status")->text().startsWith(QStringLiteral("Index")));
+}
+
+void MainWindowTest::timedRunUpdatesTheChosenIndex_data() {
+    QTest::addColumn<QByteArray>("before");  // the index file's bytes before the run; empty: none
+    QTest::addColumn<QString>("status");
+    QTest::newRow("new index") << QByteArray()
+                               << QStringLiteral(
+                                      "Index aktualisiert: 2 gelesen, 0 unver\u00e4ndert, 0 entfernt");
+    QTest::newRow("a file that is no index") << QByteArray("no database here\n")
+                                             << QStringLiteral(
+                                                    "Index nicht aktualisiert: die Indexdatei ist kein "
+                                                    "WURLO-Index dieses Ordners");
+}
+
+void MainWindowTest::timedRunUpdatesTheChosenIndex() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, status);
+    const QString tree = folder(QStringLiteral("tree"));
+    QVERIFY(copyExample("deckel.prt.6", tree));
+    QVERIFY(copyExample("getriebe.asm.3", tree));
+    const QString index = folder(QStringLiteral("vault.db"));
+    if (!before.isEmpty()) {
+        QFile file(index);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    m_settings->setValue(QStringLiteral("Dir1.Path"), tree);
+    m_settings->setValue(QStringLiteral("txt_Pfad.Text"), m_files->path() + QLatin1Char('/'));
+    m_settings->setValue(QStringLiteral("Indexdatei"), index);
+    std::tm local{};
+    local.tm_year = 2024 - 1900;
+    local.tm_mon = 4;
+    local.tm_mday = 14;
+    local.tm_hour = 3;
+    local.tm_isdst = -1;
+    const auto at = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    m_w->window().host().setClock([at] { return at; });
+    start();
+    QTest::mouseClick(m_w->find<QPushButton>("cmd_file"), Qt::LeftButton);
+    typeInto(m_w->find<QComboBox>("combo_zeit")->lineEdit(), QStringLiteral("03"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_w->find<QLabel>("lbl_status")->text(), status, 10000);
+    QVERIFY(QFile::exists(index));
+    if (!before.isEmpty()) {
+        QFile file(index);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+    QVERIFY(m_w->questions.isEmpty());
 }
 
 void MainWindowTest::exitButtonAndCloseSaveTheStoreOnce() {

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "app/info_window.h"
+#include "app/table_window.h"
 #include "app_test_support.h"
 
 using namespace wurlo;
@@ -21,6 +22,7 @@ private slots:
     void outputPanelOpen();
     void afterAssemblyRun();
     void infoWindow();
+    void tableWindow();
 
 private:
     void save(QWidget& widget, const char* name);
@@ -108,6 +110,31 @@ void ScreenshotsTest::infoWindow() {
     QTest::mouseClick(w.find<QPushButton>("cmd_info"), Qt::LeftButton);
     QVERIFY(w.window().infoWindow());
     save(*w.window().infoWindow(), "info_window.png");
+}
+
+void ScreenshotsTest::tableWindow() {
+    QtSettingsStore store;
+    WindowUnderTest w(&store);
+    w.window().load(exampleFile("getriebe.asm.3").toStdString());
+    w.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+    QTest::mouseClick(w.find<QPushButton>("cmd_tabelle"), Qt::LeftButton);
+    app::TableWindow* table = w.window().tableWindow();
+    QVERIFY(table);
+    QVERIFY(QTest::qWaitForWindowExposed(table));
+    QCOMPARE(table->currentView(), app::TableWindow::View::Components);
+    QTest::qWait(50);
+    save(*table, "table_components.png");
+
+    // After a batch over the examples, one row per file.
+    w.form().lbl_Dir = examplesDir().toStdString();
+    w.answers = {MsgBoxResult::Yes};
+    QTest::mouseClick(w.find<QPushButton>("cmd_file"), Qt::LeftButton);
+    QTest::mouseClick(w.find<QPushButton>("cmd_verzeichnis"), Qt::LeftButton);
+    QCOMPARE(table->currentView(), app::TableWindow::View::Batch);
+    QTest::qWait(50);
+    save(*table, "table_batch.png");
+    save(w.window(), "main_with_table_button.png");
 }
 
 QTEST_MAIN(ScreenshotsTest)

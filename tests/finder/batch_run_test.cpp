@@ -323,6 +323,43 @@ TEST_F(BatchButton, StartsInsideARunAreRefused) {
     EXPECT_EQ(form.lngMatchCount, 3);
 }
 
+TEST_F(BatchButton, WindowRunKeepsOneSummaryRowPerFileInProcessingOrder) {
+    makeTree(tmp.path(), {"sub/b.asm.1", "a.prt.1", "sub/c.prt.2"});
+    form.List_param.items = {"BENENNUNG", "MATERIAL"};
+    form.Verzeichnissuche();
+    EXPECT_EQ(form.batchTableRuns, 1);
+    EXPECT_EQ(form.batchTable.header,
+              (std::vector<std::string>{"Datei", "BENENNUNG", "MATERIAL", "Bauteile"}));
+    std::vector<std::string> files;
+    for (const auto& row : form.batchTable.rows) {
+        EXPECT_EQ(row.size(), form.batchTable.header.size());
+        files.push_back(row.front().text);
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{at("a.prt.1"), at("sub/c.prt.2"), at("sub/b.asm.1")}));
+
+    // A second run starts a table of its own, with the names of its start.
+    std::filesystem::remove(tmp.path() / "a.prt.1");
+    form.List_param.items = {"BENENNUNG"};
+    form.Verzeichnissuche();
+    EXPECT_EQ(form.batchTableRuns, 2);
+    EXPECT_EQ(form.batchTable.header, (std::vector<std::string>{"Datei", "BENENNUNG", "Bauteile"}));
+    EXPECT_EQ(form.batchTable.rows.size(), 2U);
+}
+
+TEST_F(BatchButton, RefusedRunLeavesTheSummaryOfTheRunInProgress) {
+    makeTree(tmp.path(), {"a.prt.1", "b.prt.1"});
+    int nested = 0;
+    host.onDoEvents = [&] {
+        if (form.List1.ListCount() != 1 || nested > 0) return;
+        ++nested;
+        form.Verzeichnissuche();
+    };
+    form.Verzeichnissuche();
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(form.batchTableRuns, 1);
+    EXPECT_EQ(form.batchTable.rows.size(), 2U);
+}
+
 TEST_F(BatchButton, RefusedWhileAnExtractionRuns) {
     makeTree(tmp.path(), {"a.prt.1"});
     {

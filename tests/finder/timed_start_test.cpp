@@ -105,6 +105,25 @@ TEST_F(TimedStart, ChoiceIsResetBeforeTheRunAndStartsOneRunOnly) {
     EXPECT_FALSE(tickAt(14, 0, 0)) << "the same hour the next day";
 }
 
+TEST_F(TimedStart, TheHostHearsOfEveryTimedRunAndOfNoOtherRun) {
+    form.cmd_verzeichnis_Click();
+    EXPECT_EQ(host.timedRunsFinished, 0) << "a run by the button";
+    form.combo_zeit = "14";
+    EXPECT_TRUE(tickAt(14, 0, 0));
+    EXPECT_EQ(host.timedRunsFinished, 1);
+    EXPECT_FALSE(tickAt(14, 0, 1));
+    EXPECT_EQ(host.timedRunsFinished, 1);
+    // Due while busy: told when the postponed run has run.
+    form.combo_zeit = "15";
+    {
+        ExtractionGuard extraction(form);
+        EXPECT_FALSE(tickAt(15, 0, 0));
+    }
+    EXPECT_EQ(host.timedRunsFinished, 1);
+    EXPECT_TRUE(tickAt(15, 0, 1));
+    EXPECT_EQ(host.timedRunsFinished, 2);
+}
+
 TEST_F(TimedStart, DueDuringABatchRunStartsWhenThatRunEnds) {
     form.combo_zeit = "14";
     host.now = localTime(14, 0, 0);

@@ -49,6 +49,7 @@ public:
     void CloseInfoWindow() override { ++infoWindowCloses; }
 
     std::chrono::system_clock::time_point Now() override { return now; }
+    void TimedRunFinished() override { ++timedRunsFinished; }
 
     [[nodiscard]] std::vector<std::string> boxTexts() const {
         std::vector<std::string> texts;
@@ -66,6 +67,7 @@ public:
     int infoWindowShows = 0;
     int infoWindowCloses = 0;
     std::chrono::system_clock::time_point now{};
+    int timedRunsFinished = 0;
 };
 
 }  // namespace wurlo::test

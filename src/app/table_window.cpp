@@ -1,0 +1,503 @@
+#include "app/table_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+#include "app/app_host.h"
+#include "app/pictures.h"
+#include "app/result_table_model.h"
+#include "app/table_sort_proxy.h"
+#include "app/text_conv.h"
+#include "engine/form1.h"
+#include "engine/path_text.h"
+#include "mainwindow/settings_store.h"
+#include "report/export_failure.h"
+#include "report/table_csv.h"
+#include "table/tab_separated.h"
+#include "table/table_xlsx.h"
+#include "typed/typed_note.h"
+#include "typed/typed_reader.h"
+#include "typed/typed_tables.h"
+
+namespace wurlo::app {
+
+namespace {
+
+constexpr const char* kGeometryKey = "Tabelle.Geometry";
+constexpr int kFittedRows = 20;  // rows a fresh window shows at most
+// Up to this many rows the filter follows every key; a larger table is
+// filtered once typing has paused for the delay.
+constexpr int kRowsFilteredAtOnce = 20000;
+constexpr int kFilterDelayMs = 250;
+const QSize kMinimumSize(560, 360);
+
+QString rowsText(qsizetype count) {
+    return count == 1 ? QStringLiteral("1 Zeile") : QStringLiteral("%1 Zeilen").arg(count);
+}
+
+// "x,y,width,height" in logical pixels; false when the text is not that.
+bool parseGeometry(const std::string& text, QRect& rect) {
+    const QStringList parts = QString::fromStdString(text).split(QLatin1Char(','));
+    if (parts.size() != 4) return false;
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok) return false;
+    }
+    rect = QRect(values[0], values[1], values[2], values[3]);
+    return rect.width() > 0 && rect.height() > 0;
+}
+
+}  // namespace
+
+TableWindow::TableWindow(SettingsStore* store, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_store(store) {
+    setObjectName(QStringLiteral("Tabelle"));
+    setWindowTitle(QStringLiteral("Tabelle"));
+    setWindowIcon(appIcon());
+    build();
+    showModel({});
+}
+
+TableWindow::~TableWindow() = default;
+
+void TableWindow::build() {
+    m_model = new ResultTableModel(this);
+    m_batch = std::make_shared<const ResultTable>();
+    m_proxy = new TableSortProxy(m_model, this);
+
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("viewTabs"));
+    m_tabs->addTab(QStringLiteral("Parameter"));
+    m_tabs->addTab(QStringLiteral("Bauteile"));
+    m_tabs->addTab(QStringLiteral("Verzeichnis"));
+    m_tabs->setTabToolTip(static_cast<int>(View::Parameters), QStringLiteral("Parameter des Modells"));
+    m_tabs->setTabToolTip(static_cast<int>(View::Components), QStringLiteral("Bauteile der Baugruppe"));
+    m_tabs->setTabToolTip(static_cast<int>(View::Batch),
+                          QStringLiteral("Ergebnis des letzten Durchlaufs über ein Verzeichnis"));
+    m_tabs->setExpanding(false);
+    m_tabs->setTabEnabled(static_cast<int>(View::Batch), false);
+
+    m_source = new QLabel(this);
+    m_source->setObjectName(QStringLiteral("sourceLabel"));
+    m_source->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* filterLabel = new QLabel(QStringLiteral("Filter:"), this);
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("filterBox"));
+    m_filter->setClearButtonEnabled(true);
+    m_filter->setPlaceholderText(QStringLiteral("nur Zeilen mit diesem Text zeigen"));
+    m_filter->setToolTip(
+        QStringLiteral("Zeigt nur die Zeilen, die den Text in einer Zelle enthalten (Strg+F)"));
+    filterLabel->setBuddy(m_filter);
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("rowCount"));
+
+    m_view = new QTableView(this);
+    m_view->setObjectName(QStringLiteral("tableView"));
+    m_view->setModel(m_proxy);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setAlternatingRowColors(true);
+    m_view->setWordWrap(false);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    QHeaderView* header = m_view->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(true);
+    // Column widths look at the first rows only, so that a table of a
+    // million rows opens at once.
+    header->setResizeContentsPrecision(200);
+    m_view->installEventFilter(this);
+
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("noteLabel"));
+    m_note->setWordWrap(true);
+    m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    m_copy = new QPushButton(QStringLiteral("Kopieren"), this);
+    m_copy->setObjectName(QStringLiteral("copyButton"));
+    m_copy->setToolTip(QStringLiteral("Die gewählten Zellen mit der Kopfzeile kopieren (Strg+C)"));
+    m_csv = new QPushButton(QStringLiteral("Als CSV speichern …"), this);
+    m_csv->setObjectName(QStringLiteral("csvButton"));
+    m_xlsx = new QPushButton(QStringLiteral("Als Excel-Datei speichern …"), this);
+    m_xlsx->setObjectName(QStringLiteral("xlsxButton"));
+    m_close = new QPushButton(QStringLiteral("Schließen"), this);
+    m_close->setObjectName(QStringLiteral("closeButton"));
+
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addWidget(filterLabel);
+    filterRow->addWidget(m_filter, 1);
+    filterRow->addSpacing(12);
+    filterRow->addWidget(m_count);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(m_copy);
+    buttonRow->addWidget(m_csv);
+    buttonRow->addWidget(m_xlsx);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(m_close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addWidget(m_source);
+    layout->addLayout(filterRow);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_note);
+    layout->addLayout(buttonRow);
+
+    connect(m_tabs, &QTabBar::currentChanged, this, [this] { applyView(); });
+    m_filterDelay.setSingleShot(true);
+    m_filterDelay.setInterval(kFilterDelayMs);
+    const auto filterNow = [this] {
+        m_filterDelay.stop();
+        m_proxy->setFilterText(m_filter->text());
+        updateCounts();
+    };
+    connect(&m_filterDelay, &QTimer::timeout, this, filterNow);
+    connect(m_filter, &QLineEdit::textChanged, this, [this, filterNow] {
+        if (m_model->rowCount() > kRowsFilteredAtOnce)
+            m_filterDelay.start();
+        else
+            filterNow();
+    });
+    auto* findKey = new QShortcut(QKeySequence::Find, this);
+    connect(findKey, &QShortcut::activated, this, [this] {
+        m_filter->setFocus();
+        m_filter->selectAll();
+    });
+    auto* closeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(closeKey, &QShortcut::activated, this, &QWidget::close);
+    connect(header, &QHeaderView::sectionClicked, this, &TableWindow::sortClicked);
+    connect(m_copy, &QPushButton::clicked, this, &TableWindow::copySelection);
+    connect(m_csv, &QPushButton::clicked, this, &TableWindow::exportCsv);
+    connect(m_xlsx, &QPushButton::clicked, this, &TableWindow::exportXlsx);
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TableWindow::showModel(const std::string& file) {
+    m_modelFile = file;
+    typed::TypedModel model;
+    m_modelNote.clear();
+    if (file.empty()) {
+        m_modelNote = "Es ist noch kein Modell gelesen.";
+    } else {
+        std::string error;
+        if (auto read = typed::readTypedFile(toFsPath(file), error)) {
+            model = std::move(*read);
+            m_modelNote = typed::typedModelNote(model);
+        } else {
+            m_modelNote = "Die Datei konnte nicht gelesen werden.";
+        }
+    }
+    m_parameters = std::make_shared<const ResultTable>(typed::parameterTable(model));
+    m_components = std::make_shared<const ResultTable>(typed::componentTable(model));
+    m_modelIsAssembly = model.isAssembly();
+    m_tabs->setTabEnabled(static_cast<int>(View::Components), m_modelIsAssembly);
+    if (currentView() == View::Components && !m_modelIsAssembly) {
+        showView(View::Parameters);
+        return;
+    }
+    if (currentView() != View::Batch) applyView();
+}
+
+void TableWindow::setBatchTable(const ResultTable& table) {
+    m_batch = std::make_shared<const ResultTable>(table);
+    m_tabs->setTabEnabled(static_cast<int>(View::Batch), !m_batch->header.empty());
+    if (currentView() == View::Batch) applyView();
+}
+
+void TableWindow::showModelView() {
+    // Components that are being looked at stay in view for the next assembly.
+    if (currentView() == View::Components && m_modelIsAssembly) return;
+    const bool onlyComponents = m_parameters->rows.empty() && !m_components->rows.empty();
+    showView(onlyComponents ? View::Components : View::Parameters);
+}
+
+void TableWindow::showView(View view) {
+    if (m_tabs->currentIndex() == static_cast<int>(view))
+        applyView();
+    else
+        m_tabs->setCurrentIndex(static_cast<int>(view));
+}
+
+TableWindow::View TableWindow::currentView() const {
+    return static_cast<View>(std::clamp(m_tabs->currentIndex(), 0, 2));
+}
+
+void TableWindow::applyView() {
+    const View view = currentView();
+    const QString modelName = toQtDisplay(m_modelFile);
+    switch (view) {
+        case View::Parameters:
+            m_model->setTable(m_parameters);
+            m_source->setText(m_modelFile.empty() ? QString() : QStringLiteral("Modell: ") + modelName);
+            m_note->setText(toQt(m_modelNote));
+            break;
+        case View::Components:
+            m_model->setTable(m_components);
+            m_source->setText(QStringLiteral("Baugruppe: ") + modelName);
+            m_note->setText(toQt(m_modelNote));
+            break;
+        case View::Batch:
+            m_model->setTable(m_batch);
+            m_source->setText(QStringLiteral("Letzter Durchlauf über ein Verzeichnis: ") +
+                              QStringLiteral("%1 Dateien").arg(m_batch->rows.size()));
+            m_note->clear();
+            break;
+    }
+    m_note->setVisible(!m_note->text().isEmpty());
+    m_sortColumn = -1;
+    m_proxy->sort(-1);
+    m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_view->resizeColumnsToContents();
+    updateCounts();
+    // A window that still has the size it was given to fit grows to fit
+    // the new table; one the user sized keeps its size.
+    if (m_fitted && isVisible()) {
+        m_ownResize = true;
+        resize(size().expandedTo(fittingSize()));
+        m_ownResize = false;
+    }
+}
+
+void TableWindow::sortClicked(int column) {
+    // Each click on a column goes up, down, and back to the table's order.
+    if (column != m_sortColumn) {
+        m_sortColumn = column;
+        m_sortOrder = Qt::AscendingOrder;
+    } else if (m_sortOrder == Qt::AscendingOrder) {
+        m_sortOrder = Qt::DescendingOrder;
+    } else {
+        m_sortColumn = -1;
+        m_sortOrder = Qt::AscendingOrder;
+    }
+    const bool large = m_model->rowCount() > kRowsFilteredAtOnce;
+    if (large) QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_proxy->sort(m_sortColumn, m_sortOrder);
+    if (large) QApplication::restoreOverrideCursor();
+    m_view->horizontalHeader()->setSortIndicator(m_sortColumn, m_sortOrder);
+}
+
+void TableWindow::updateCounts() {
+    const int shown = m_proxy->rowCount();
+    const int all = m_model->rowCount();
+    m_count->setText(shown == all ? rowsText(all)
+                                  : QStringLiteral("%1 von %2").arg(shown).arg(rowsText(all)));
+    const bool any = m_model->columnCount() > 0;
+    m_copy->setEnabled(any);
+    m_csv->setEnabled(any);
+    m_xlsx->setEnabled(any);
+}
+
+ResultTable TableWindow::shownTable() const {
+    ResultTable table;
+    table.header = m_model->table().header;
+    const int rows = m_proxy->rowCount();
+    table.rows.reserve(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        const int source = m_proxy->mapToSource(m_proxy->index(row, 0)).row();
+        table.rows.push_back(m_model->table().rows[static_cast<std::size_t>(source)]);
+    }
+    return table;
+}
+
+QString TableWindow::selectionText() const {
+    std::set<int> rows;
+    std::set<int> columns;
+    for (const QModelIndex& index : m_view->selectionModel()->selectedIndexes()) {
+        rows.insert(index.row());
+        columns.insert(index.column());
+    }
+    if (rows.empty()) {
+        for (int row = 0; row < m_proxy->rowCount(); ++row) rows.insert(row);
+        for (int column = 0; column < m_proxy->columnCount(); ++column) columns.insert(column);
+    }
+    std::vector<std::string> fields;
+    for (const int column : columns)
+        fields.push_back(m_model->table().header[static_cast<std::size_t>(column)]);
+    std::string text = tabSeparatedRow(fields);
+    for (const int row : rows) {
+        const int source = m_proxy->mapToSource(m_proxy->index(row, 0)).row();
+        fields.clear();
+        for (const int column : columns) fields.push_back(m_model->cell(source, column).text);
+        text += tabSeparatedRow(fields);
+    }
+    return toQtDisplay(text);
+}
+
+void TableWindow::copySelection() {
+    if (m_model->columnCount() == 0) return;
+    QApplication::clipboard()->setText(selectionText());
+}
+
+QString TableWindow::suggestedName(const QString& extension) const {
+    const QString base = toQtDisplay(Form1::Zerlege(m_modelFile));
+    switch (currentView()) {
+        case View::Parameters:
+            return (base.isEmpty() ? QStringLiteral("Modell") : base) + QStringLiteral("_Parameter") +
+                   extension;
+        case View::Components:
+            return base + QStringLiteral("_Bauteile") + extension;
+        case View::Batch:
+            break;
+    }
+    return QStringLiteral("Verzeichnis") + extension;
+}
+
+QString TableWindow::askForFile(const QString& caption, const QString& suggested, const QString& filter) {
+    if (m_chooseFile) return m_chooseFile(caption, suggested, filter);
+    QFileDialog dialog(this, caption, suggested, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The window asks about an existing file itself, in its own message box.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Speichern"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
+}
+
+QString TableWindow::chooseTarget(const QString& caption, const QString& extension, const QString& filter) {
+    const QString folder = m_exportFolder.isEmpty() ? QDir::homePath() : m_exportFolder;
+    QString target = askForFile(caption, QDir(folder).filePath(suggestedName(extension)), filter);
+    if (target.isEmpty()) return {};
+    if (!target.endsWith(extension, Qt::CaseInsensitive)) target += extension;
+    if (QFileInfo::exists(target) && !QFileInfo(target).isDir() &&
+        tell(QStringLiteral("Die Datei ist schon vorhanden:\n") + target +
+                 QStringLiteral("\nSoll sie ersetzt werden?"),
+             MsgBoxButtons::YesNo) != MsgBoxResult::Yes)
+        return {};
+    return target;
+}
+
+MsgBoxResult TableWindow::tell(const QString& text, MsgBoxButtons buttons) {
+    return m_message ? m_message(text, buttons) : AppHost::showMessageBox(this, text, buttons);
+}
+
+void TableWindow::exportWith(
+    const QString& caption, const QString& extension, const QString& filter,
+    const std::function<Status(const ResultTable&, const std::filesystem::path&)>& write) {
+    const QString target = chooseTarget(caption, extension, filter);
+    if (target.isEmpty()) return;
+    const Status written = write(shownTable(), toFsPath(fromQt(target)));
+    if (!written) {
+        tell(toQt(tableNotSavedMessage(fromQt(target), written.error())), MsgBoxButtons::OK);
+        return;
+    }
+    m_note->setText(QStringLiteral("Gespeichert: ") + target);
+    m_note->show();
+}
+
+void TableWindow::exportCsv() {
+    exportWith(QStringLiteral("Tabelle als CSV speichern"), QStringLiteral(".csv"),
+               QStringLiteral("CSV-Dateien (*.csv)"), writeTableCsv);
+}
+
+void TableWindow::exportXlsx() {
+    exportWith(QStringLiteral("Tabelle als Excel-Datei speichern"), QStringLiteral(".xlsx"),
+               QStringLiteral("Excel-Dateien (*.xlsx)"), writeTableXlsx);
+}
+
+bool TableWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        copySelection();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TableWindow::showEvent(QShowEvent* event) {
+    if (!m_placed) {
+        m_placed = true;
+        restoreGeometry();
+    }
+    QWidget::showEvent(event);
+}
+
+void TableWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!m_ownResize && isVisible()) m_fitted = false;
+}
+
+void TableWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous()) saveGeometry();
+}
+
+void TableWindow::restoreGeometry() {
+    QRect stored;
+    if (m_store && parseGeometry(readOption(m_store, kGeometryKey, ""), stored)) {
+        const QSize size = stored.size().expandedTo(minimumSizeHint());
+        // A place on a screen that is no longer there is not taken.
+        if (QGuiApplication::screenAt(stored.center()))
+            setGeometry(QRect(stored.topLeft(), size));
+        else
+            resize(size);
+        return;
+    }
+    m_ownResize = true;
+    resize(fittingSize());
+    m_ownResize = false;
+    m_fitted = true;
+    if (m_firstPlace.isValid()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(m_firstPlace.center());
+        if (const QScreen* s = QGuiApplication::screenAt(m_firstPlace.center())) {
+            const QRect free = s->availableGeometry();
+            frame.moveLeft(
+                std::clamp(frame.left(), free.left(), std::max(free.left(), free.right() - frame.width())));
+            frame.moveTop(
+                std::clamp(frame.top(), free.top(), std::max(free.top(), free.bottom() - frame.height())));
+        }
+        move(frame.topLeft());
+    }
+}
+
+void TableWindow::saveGeometry() {
+    if (!m_store) return;
+    const QRect g = geometry();
+    writeOption(
+        m_store, kGeometryKey,
+        QStringLiteral("%1,%2,%3,%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()).toStdString());
+    flushOptions(m_store);
+}
+
+QSize TableWindow::fittingSize() const {
+    int width = m_view->verticalHeader()->sizeHint().width() + 2 * m_view->frameWidth() +
+                m_view->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < m_model->columnCount(); ++column) width += m_view->columnWidth(column);
+    const int rows = std::min(m_proxy->rowCount(), kFittedRows);
+    const int viewHeight = m_view->horizontalHeader()->sizeHint().height() +
+                           rows * m_view->verticalHeader()->defaultSectionSize() + 2 * m_view->frameWidth() +
+                           m_view->horizontalScrollBar()->sizeHint().height();
+    const int others = sizeHint().height() - m_view->sizeHint().height();
+    QSize size(width + 24, viewHeight + std::max(0, others));
+    size = size.expandedTo(kMinimumSize).expandedTo(minimumSizeHint());
+    if (const QScreen* s = screen()) size = size.boundedTo(s->availableSize() * 9 / 10);
+    return size;
+}
+
+}  // namespace wurlo::app

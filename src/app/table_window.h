@@ -1,0 +1,141 @@
+#pragma once
+
+// The results table window ("Tabelle"): the current model's parameters and
+// components, or the summary of the last folder batch run, as a table that
+// can be sorted by any column, narrowed by a filter text, copied to the
+// clipboard as tab-separated text (Ctrl+C, with the header row) and saved
+// as CSV or as an Excel workbook. What is copied and saved is what the
+// table shows: the rows that pass the filter, in the order shown.
+//
+// The tables themselves come from the core; this window only shows them.
+// Its place and size are kept per user under "Tabelle.Geometry".
+
+#include <QRect>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/error.h"
+#include "engine/form_host.h"
+#include "table/result_table.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class QTableView;
+
+namespace wurlo {
+class SettingsStore;
+}
+
+namespace wurlo::app {
+
+class ResultTableModel;
+class TableSortProxy;
+
+class TableWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum class View { Parameters = 0, Components = 1, Batch = 2 };
+
+    // Asks for the file to save to: caption, suggested path, file type
+    // filter; an empty answer cancels.
+    using SaveFileChooser = std::function<QString(const QString&, const QString&, const QString&)>;
+    // A message box or question (title "Wurlo", no icon); the default shows it.
+    using MessageHandler = std::function<MsgBoxResult(const QString& text, MsgBoxButtons buttons)>;
+
+    // store may be null; it must outlive the window.
+    explicit TableWindow(SettingsStore* store, QWidget* parent = nullptr);
+    ~TableWindow() override;
+
+    // Reads the model file's typed parameters and components; an empty path
+    // shows empty tables.
+    void showModel(const std::string& file);
+    void setBatchTable(const ResultTable& table);
+    void showView(View view);
+    // The model's parameters, or its components when it has only those or
+    // they are in view already.
+    void showModelView();
+    [[nodiscard]] View currentView() const;
+
+    // Where a window without a kept place first opens: centred on this
+    // rectangle (the main window's frame), within its screen.
+    void setFirstPlace(const QRect& around) { m_firstPlace = around; }
+
+    // The folder the save dialogs start in.
+    void setExportFolder(const QString& folder) { m_exportFolder = folder; }
+
+    // The table as shown: header and the filtered rows in their shown order.
+    [[nodiscard]] ResultTable shownTable() const;
+    // The selected cells (every row and column that holds one) as
+    // tab-separated text with the header row; all shown rows when nothing
+    // is selected.
+    [[nodiscard]] QString selectionText() const;
+    void copySelection();
+    void exportCsv();
+    void exportXlsx();
+
+    // Dialogs, replaceable for tests.
+    void setSaveFileChooser(SaveFileChooser chooser) { m_chooseFile = std::move(chooser); }
+    void setMessageHandler(MessageHandler handler) { m_message = std::move(handler); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void applyView();
+    void sortClicked(int column);
+    void updateCounts();
+    [[nodiscard]] QString suggestedName(const QString& extension) const;
+    [[nodiscard]] QString chooseTarget(const QString& caption, const QString& extension,
+                                       const QString& filter);
+    [[nodiscard]] QString askForFile(const QString& caption, const QString& suggested, const QString& filter);
+    MsgBoxResult tell(const QString& text, MsgBoxButtons buttons);
+    void exportWith(const QString& caption, const QString& extension, const QString& filter,
+                    const std::function<Status(const ResultTable&, const std::filesystem::path&)>& write);
+    void restoreGeometry();
+    void saveGeometry();
+    [[nodiscard]] QSize fittingSize() const;
+
+    SettingsStore* m_store;
+    ResultTableModel* m_model = nullptr;
+    TableSortProxy* m_proxy = nullptr;
+    QTabBar* m_tabs = nullptr;
+    QLabel* m_source = nullptr;
+    QLineEdit* m_filter = nullptr;
+    QLabel* m_count = nullptr;
+    QTableView* m_view = nullptr;
+    QLabel* m_note = nullptr;
+    QPushButton* m_copy = nullptr;
+    QPushButton* m_csv = nullptr;
+    QPushButton* m_xlsx = nullptr;
+    QPushButton* m_close = nullptr;
+
+    std::string m_modelFile;
+    std::shared_ptr<const ResultTable> m_parameters;
+    std::shared_ptr<const ResultTable> m_components;
+    std::shared_ptr<const ResultTable> m_batch;
+    std::string m_modelNote;
+    bool m_modelIsAssembly = false;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_placed = false;     // the geometry was set once
+    bool m_fitted = false;     // the size is the fitted one, not the user's
+    bool m_ownResize = false;  // a resize of the window's own is going on
+    QString m_exportFolder;
+    QRect m_firstPlace;
+    QTimer m_filterDelay;  // a large table is filtered once typing pauses
+    SaveFileChooser m_chooseFile;
+    MessageHandler m_message;
+};
+
+}  // namespace wurlo::app

@@ -1,0 +1,104 @@
+#include "cli/table_output.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "report/csv_table.h"
+#include "report/json_string.h"
+
+namespace wurlo::cli {
+namespace {
+
+// Characters on screen: UTF-8 continuation bytes take no room.
+std::size_t shownWidth(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// A cell's text on one line: a line break in a value would break the rows.
+std::string oneLine(const std::string& text) {
+    std::string out = text;
+    std::replace_if(
+        out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+    return out;
+}
+
+bool isJsonNumber(const std::string& text) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return false;
+    // JSON has no leading "+", no leading zeros before digits, no bare ".5".
+    const char first = text[0] == '-' ? (text.size() > 1 ? text[1] : '\0') : text[0];
+    if (first < '0' || first > '9') return false;
+    const std::size_t digitsAt = text[0] == '-' ? 1 : 0;
+    if (text[digitsAt] == '0' && text.size() > digitsAt + 1 && text[digitsAt + 1] >= '0' &&
+        text[digitsAt + 1] <= '9')
+        return false;
+    const std::size_t dot = text.find('.');
+    return dot == std::string::npos ||
+           (dot + 1 < text.size() && text[dot + 1] >= '0' && text[dot + 1] <= '9');
+}
+
+}  // namespace
+
+std::string tableText(const ResultTable& table) {
+    std::vector<std::size_t> widths(table.header.size(), 0);
+    auto measure = [&](std::size_t c, const std::string& text) {
+        widths[c] = std::max(widths[c], shownWidth(text));
+    };
+    for (std::size_t c = 0; c < table.header.size(); ++c) measure(c, table.header[c]);
+    for (const auto& row : table.rows)
+        for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) measure(c, oneLine(row[c].text));
+    std::string out;
+    auto line = [&](const std::vector<std::string>& cells) {
+        std::string text;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            text += cells[c];
+            if (c + 1 < cells.size()) text.append(widths[c] - shownWidth(cells[c]) + 2, ' ');
+        }
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        out += text + '\n';
+    };
+    line(table.header);
+    for (const auto& row : table.rows) {
+        std::vector<std::string> cells;
+        for (const TableCell& cell : row) cells.push_back(oneLine(cell.text));
+        line(cells);
+    }
+    return out;
+}
+
+std::string tableJsonLines(const ResultTable& table) {
+    std::string out;
+    for (const auto& row : table.rows) {
+        out += '{';
+        for (std::size_t c = 0; c < row.size() && c < table.header.size(); ++c) {
+            if (c > 0) out += ", ";
+            out += jsonString(table.header[c]) + ": ";
+            const TableCell& cell = row[c];
+            if (cell.kind == TableCell::Kind::Empty)
+                out += "null";
+            else if (cell.kind == TableCell::Kind::Number && isJsonNumber(cell.text))
+                out += cell.text;
+            else
+                out += jsonString(cell.text);
+        }
+        out += "}\n";
+    }
+    return out;
+}
+
+std::string tableCsv(const ResultTable& table) {
+    std::string out(kUtf8ByteOrderMark);
+    out += csvRow(table.header);
+    for (const auto& row : table.rows) {
+        std::vector<std::string> fields;
+        for (const TableCell& cell : row) fields.push_back(cell.text);
+        out += csvRow(fields);
+    }
+    return out;
+}
+
+}  // namespace wurlo::cli

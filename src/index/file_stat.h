@@ -1,0 +1,35 @@
+#pragma once
+
+// What a scan compares to decide that a file is unchanged without reading
+// it: size, modification and change times in nanoseconds, inode and device.
+// The only file of the index that calls the operating system directly
+// (file_stat_posix.cpp); a Windows build puts its own file beside it.
+
+#include <cstdint>
+#include <string>
+
+#include "base/error.h"
+
+namespace wurlo::index {
+
+struct FileStat {
+    bool regularFile = false;
+    int64_t size = 0;
+    int64_t mtimeNs = 0;
+    int64_t ctimeNs = 0;
+    int64_t inode = 0;
+    int64_t device = 0;
+
+    [[nodiscard]] bool sameAs(const FileStat& o) const {
+        return size == o.size && mtimeNs == o.mtimeNs && ctimeNs == o.ctimeNs && inode == o.inode &&
+               device == o.device;
+    }
+};
+
+// The file's figures, following a symbolic link as the finder does.
+[[nodiscard]] Result<FileStat> statFile(const std::string& path);
+
+// The wall-clock time in nanoseconds since 1970, the scale of mtimeNs.
+[[nodiscard]] int64_t wallClockNs();
+
+}  // namespace wurlo::index

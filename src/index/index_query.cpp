@@ -1,0 +1,346 @@
+#include "index/index_query.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+#include "engine/path_text.h"
+#include "finder/name_match.h"
+#include "index/model_name.h"
+
+namespace wurlo::index {
+namespace {
+
+std::optional<double> parseNumber(const std::string& text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// The path a person can open: the index's folder and the file's relative
+// path, with the platform's separator.
+std::string fullPath(const std::string& root, std::string relative) {
+    for (char& c : relative)
+        if (c == '/') c = kNativeSeparator;
+    if (!root.empty() && isFolderSeparator(root.back())) return root + relative;
+    return root + kNativeSeparator + relative;
+}
+
+Result<std::string> rootOf(VaultIndex& index) {
+    return metaValue(index.db(), "root");
+}
+
+TableCell valueCell(const Statement& st, int valueColumn, int numberColumn) {
+    if (!st.columnIsNull(numberColumn))
+        return TableCell::ofNumber(st.columnDouble(numberColumn), st.columnText(valueColumn));
+    return TableCell::ofText(st.columnText(valueColumn));
+}
+
+TableCell optionalText(const Statement& st, int column) {
+    return st.columnIsNull(column) ? TableCell::empty() : TableCell::ofText(st.columnText(column));
+}
+
+// Days since 1970-01-01 of a date of the Gregorian calendar.
+int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
+    y -= m <= 2 ? 1 : 0;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// The date of a day counted from 1970-01-01 (the inverse of daysFromCivil),
+// without the C library's time zone functions.
+void civilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+}
+
+std::string utcText(int64_t ns) {
+    int64_t seconds = ns / 1'000'000'000;
+    if (ns % 1'000'000'000 < 0) --seconds;
+    int64_t days = seconds / 86400;
+    int64_t rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    int64_t y = 0, m = 0, d = 0;
+    civilFromDays(days, y, m, d);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", static_cast<long long>(y),
+                  static_cast<long long>(m), static_cast<long long>(d), static_cast<long long>(rest / 3600),
+                  static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
+    return text;
+}
+
+}  // namespace
+
+std::optional<ValueCondition> parseValueCondition(const std::string& text) {
+    const std::size_t at = text.find_first_of("=~");
+    if (at == std::string::npos || at == 0) return std::nullopt;
+    return ValueCondition{text.substr(0, at), text[at] == '~', text.substr(at + 1)};
+}
+
+Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCondition>& conditions,
+                                  const std::vector<std::string>& columns) {
+    ReadSnapshot snapshot(index.db());
+    if (conditions.empty())
+        return Error(ErrorKind::Refused, "a query needs at least one NAME=VALUE or NAME~TEXT");
+    Result<std::string> root = rootOf(index);
+    if (!root) return root.error();
+
+    // One set of file ids per condition, met by all: each set comes from
+    // the (name, value) or (name, number) index.
+    std::string sql;
+    std::vector<std::pair<int, std::string>> texts;
+    std::vector<std::pair<int, double>> numbers;
+    int parameter = 0;
+    for (const ValueCondition& c : conditions) {
+        if (!sql.empty()) sql += " INTERSECT ";
+        const int nameAt = ++parameter;
+        texts.emplace_back(nameAt, foldAsciiCase(c.name));
+        if (c.contains) {
+            const int needleAt = ++parameter;
+            texts.emplace_back(needleAt, c.value);
+            sql += "SELECT file_id FROM params WHERE name_key = ?" + std::to_string(nameAt) +
+                   " AND wurlo_contains(value, ?" + std::to_string(needleAt) + ")";
+            continue;
+        }
+        const int valueAt = ++parameter;
+        texts.emplace_back(valueAt, c.value);
+        const std::string textMatch = "SELECT file_id FROM params WHERE name_key = ?" +
+                                      std::to_string(nameAt) + " AND number IS NULL AND value = ?" +
+                                      std::to_string(valueAt);
+        if (const std::optional<double> number = parseNumber(c.value)) {
+            const int numberAt = ++parameter;
+            numbers.emplace_back(numberAt, *number);
+            sql += "SELECT file_id FROM (SELECT file_id FROM params WHERE name_key = ?" +
+                   std::to_string(nameAt) + " AND number = ?" + std::to_string(numberAt) + " UNION " +
+                   textMatch + ")";
+        } else {
+            sql += "SELECT file_id FROM (" + textMatch + ")";
+        }
+    }
+    // The matching files with all their values, in one pass.
+    Result<Statement> files = index.db().prepare(
+        "SELECT f.id, f.path, f.kind, (SELECT total(quantity) FROM components c WHERE c.file_id = f.id), "
+        "p.name, p.name_key, p.value, p.number FROM files f LEFT JOIN params p ON p.file_id = f.id "
+        "WHERE f.id IN (" +
+        sql + ") ORDER BY f.path, p.position");
+    if (!files) return files.error();
+    for (const auto& [at, text] : texts) files->bind(at, text);
+    for (const auto& [at, number] : numbers) files->bind(at, number);
+
+    struct Row {
+        int64_t id;
+        std::string path;
+        bool assembly;
+        int64_t components;
+        std::vector<std::pair<std::string, TableCell>>
+            values;  // by folded name, the first of a name counting
+    };
+    std::vector<Row> rows;
+    std::vector<std::string> names = columns;
+    std::set<std::string> known;
+    for (const std::string& c : columns) known.insert(foldAsciiCase(c));
+    for (;;) {
+        Result<bool> more = files->step();
+        if (!more) return more.error();
+        if (!*more) break;
+        const int64_t id = files->columnInt(0);
+        if (rows.empty() || rows.back().id != id)
+            rows.push_back({id,
+                            files->columnText(1),
+                            files->columnText(2) == "assembly",
+                            static_cast<int64_t>(files->columnDouble(3)),
+                            {}});
+        if (files->columnIsNull(5)) continue;
+        std::string key = files->columnText(5);
+        if (columns.empty() && known.insert(key).second) names.push_back(files->columnText(4));
+        rows.back().values.emplace_back(std::move(key), valueCell(*files, 6, 7));
+    }
+
+    ResultTable table;
+    table.header.push_back("Datei");
+    for (const std::string& n : names) table.header.push_back(n);
+    table.header.push_back("Bauteile");
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::vector<TableCell> cells;
+        cells.push_back(TableCell::ofText(fullPath(*root, rows[r].path)));
+        for (const std::string& n : names) {
+            const std::string key = foldAsciiCase(n);
+            TableCell cell;
+            for (const auto& [k, v] : rows[r].values)
+                if (k == key) {
+                    cell = v;
+                    break;
+                }
+            cells.push_back(std::move(cell));
+        }
+        cells.push_back(rows[r].assembly ? TableCell::ofNumber(static_cast<double>(rows[r].components),
+                                                               std::to_string(rows[r].components))
+                                         : TableCell::empty());
+        table.rows.push_back(std::move(cells));
+    }
+    return table;
+}
+
+Result<ResultTable> searchValues(VaultIndex& index, const std::string& text) {
+    ReadSnapshot snapshot(index.db());
+    // Every word as a quoted prefix, so that no character of the text is
+    // read as search syntax.
+    std::istringstream words(text);
+    std::string word;
+    std::string match;
+    while (words >> word) {
+        std::string quoted = "\"";
+        for (char c : word) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        if (!match.empty()) match += ' ';
+        match += quoted + "\"*";
+    }
+    if (match.empty()) return Error(ErrorKind::Refused, "nothing to search for");
+    Result<std::string> root = rootOf(index);
+    if (!root) return root.error();
+    Result<Statement> st = index.db().prepare(
+        "SELECT f.path, p.name, p.value, p.number FROM params_fts JOIN params p ON p.id = params_fts.rowid "
+        "JOIN files f ON f.id = p.file_id WHERE params_fts MATCH ?1 ORDER BY f.path, p.position");
+    if (!st) return st.error();
+    st->bind(1, match);
+    ResultTable table;
+    table.header = {"Datei", "Parameter", "Wert"};
+    for (;;) {
+        Result<bool> more = st->step();
+        if (!more) return more.error();
+        if (!*more) break;
+        table.rows.push_back({TableCell::ofText(fullPath(*root, st->columnText(0))),
+                              TableCell::ofText(st->columnText(1)), valueCell(*st, 2, 3)});
+    }
+    return table;
+}
+
+Result<ResultTable> whereUsed(VaultIndex& index, const std::string& model) {
+    ReadSnapshot snapshot(index.db());
+    const std::string key = modelKey(model);
+    if (key.empty()) return Error(ErrorKind::Refused, "no model name given");
+    Result<std::string> root = rootOf(index);
+    if (!root) return root.error();
+    Result<Statement> st = index.db().prepare(
+        "SELECT f.path, f.model_key, c.name, c.quantity FROM components c JOIN files f ON f.id = c.file_id "
+        "WHERE c.name_key = ?1 ORDER BY f.path, c.position");
+    if (!st) return st.error();
+
+    ResultTable table;
+    table.header = {"Ebene", "Baugruppe", "Bauteil", "Menge"};
+    // Level by level, each model once, so that a loop of assemblies that
+    // hold each other ends.
+    std::set<std::string> visited{key};
+    std::vector<std::string> level{key};
+    for (int depth = 1; !level.empty(); ++depth) {
+        std::set<std::string> next;
+        std::vector<std::vector<TableCell>> rows;
+        for (const std::string& k : level) {
+            st->bind(1, k);
+            for (;;) {
+                Result<bool> more = st->step();
+                if (!more) {
+                    st->reset();
+                    return more.error();
+                }
+                if (!*more) break;
+                const int64_t quantity = st->columnInt(3);
+                rows.push_back(
+                    {TableCell::ofNumber(depth, std::to_string(depth)),
+                     TableCell::ofText(fullPath(*root, st->columnText(0))),
+                     TableCell::ofText(st->columnText(2)),
+                     TableCell::ofNumber(static_cast<double>(quantity), std::to_string(quantity))});
+                const std::string parent = st->columnText(1);
+                if (visited.insert(parent).second) next.insert(parent);
+            }
+            st->reset();
+        }
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return std::tie(a[1].text, a[2].text) < std::tie(b[1].text, b[2].text);
+        });
+        for (auto& r : rows) table.rows.push_back(std::move(r));
+        level.assign(next.begin(), next.end());
+    }
+    return table;
+}
+
+Result<ResultTable> changes(VaultIndex& index, std::optional<int64_t> sinceNs) {
+    ReadSnapshot snapshot(index.db());
+    Result<std::string> root = rootOf(index);
+    if (!root) return root.error();
+    const std::string where = sinceNs ? "c.at_ns >= ?1" : "c.scan_id = (SELECT max(id) FROM scans)";
+    Result<Statement> st = index.db().prepare(
+        "SELECT c.at_ns, c.change, c.path, v.name, v.old_value, v.new_value FROM changes c "
+        "LEFT JOIN value_changes v ON v.change_id = c.id WHERE " +
+        where +
+        (sinceNs ? " ORDER BY c.at_ns, c.path, c.id, v.position" : " ORDER BY c.path, c.id, v.position"));
+    if (!st) return st.error();
+    if (sinceNs) st->bind(1, *sinceNs);
+    ResultTable table;
+    table.header = {"Zeit", "Änderung", "Datei", "Parameter", "Alt", "Neu"};
+    for (;;) {
+        Result<bool> more = st->step();
+        if (!more) return more.error();
+        if (!*more) break;
+        table.rows.push_back({TableCell::ofText(utcText(st->columnInt(0))),
+                              TableCell::ofText(st->columnText(1)),
+                              TableCell::ofText(fullPath(*root, st->columnText(2))), optionalText(*st, 3),
+                              optionalText(*st, 4), optionalText(*st, 5)});
+    }
+    return table;
+}
+
+std::optional<int64_t> parseMoment(const std::string& text) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    std::string rest = text;
+    bool utc = false;
+    if (!rest.empty() && (rest.back() == 'Z' || rest.back() == 'z')) {
+        utc = true;
+        rest.pop_back();
+    }
+    char sep = 0;
+    int used = 0;
+    const int fields = std::sscanf(rest.c_str(), "%4d-%2d-%2d%n%c%2d:%2d%n:%2d%n", &year, &month, &day, &used,
+                                   &sep, &hour, &minute, &used, &second, &used);
+    const bool dateOnly = fields == 3;
+    const bool withTime = (fields == 6 || fields == 7) && (sep == 'T' || sep == 't' || sep == ' ');
+    if ((!dateOnly && !withTime) || used != static_cast<int>(rest.size())) return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+        return std::nullopt;
+    if (utc) {
+        const int64_t seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+        return seconds * 1'000'000'000;
+    }
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    const std::time_t seconds = std::mktime(&local);
+    if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
+    return static_cast<int64_t>(seconds) * 1'000'000'000;
+}
+
+}  // namespace wurlo::index

@@ -1,0 +1,59 @@
+#pragma once
+
+// The questions an index answers, each as a ResultTable, so that the
+// command line, the workbook writer and the window's results table show
+// the same rows. Rows come in a fixed order (by file path, then position),
+// so the same index always gives the same table.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "index/vault_index.h"
+#include "table/result_table.h"
+
+namespace wurlo::index {
+
+// NAME=VALUE (equal; numbers as numbers) or NAME~TEXT (contains, without
+// regard to case). Names compare without regard to ASCII case.
+struct ValueCondition {
+    std::string name;
+    bool contains = false;
+    std::string value;
+};
+
+// "NAME=VALUE" or "NAME~TEXT"; nullopt when neither sign follows a name.
+[[nodiscard]] std::optional<ValueCondition> parseValueCondition(const std::string& text);
+
+// Models that meet every condition: "Datei", the columns' values,
+// "Bauteile" (the number of components of an assembly, empty for a part).
+// Without columns, the names of the matching files' parameters in order of
+// first appearance.
+[[nodiscard]] Result<ResultTable> queryByValues(VaultIndex& index,
+                                                const std::vector<ValueCondition>& conditions,
+                                                const std::vector<std::string>& columns);
+
+// Full-text search over every value: "Datei", "Parameter", "Wert". Each
+// word of the text must begin a word of the value (in any case, accents
+// aside).
+[[nodiscard]] Result<ResultTable> searchValues(VaultIndex& index, const std::string& text);
+
+// Every assembly that holds the model, and those that hold them, on up to
+// the top: "Ebene" (1 = holds the model itself), "Baugruppe" (its file),
+// "Bauteil" (the component it holds), "Menge".
+[[nodiscard]] Result<ResultTable> whereUsed(VaultIndex& index, const std::string& model);
+
+// Files added, changed (one row per parameter whose value changed, old and
+// new) and removed in the last scan, or in every scan since `sinceNs`:
+// "Zeit" (the scan's start, UTC), "Änderung", "Datei", "Parameter", "Alt", "Neu".
+// The last scan's rows come by file, those since a moment by time and file.
+[[nodiscard]] Result<ResultTable> changes(VaultIndex& index, std::optional<int64_t> sinceNs);
+
+// A moment as nanoseconds since 1970 from "YYYY-MM-DD", "YYYY-MM-DDTHH:MM",
+// "YYYY-MM-DDTHH:MM:SS" (a space may stand for the T) in local time, or
+// with a final "Z" in UTC.
+[[nodiscard]] std::optional<int64_t> parseMoment(const std::string& text);
+
+}  // namespace wurlo::index

@@ -1,0 +1,166 @@
+#include "index/index_schema.h"
+
+#include <string_view>
+
+namespace wurlo::index {
+namespace {
+
+// Each step brings the schema from version N-1 to N. A new index runs them
+// all, an older one the steps it lacks; a step is never changed once
+// released, later changes become new steps.
+constexpr std::string_view kStepToVersion1 = R"sql(
+CREATE TABLE meta(
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE scans(
+  id INTEGER PRIMARY KEY,
+  started_ns INTEGER NOT NULL,
+  finished_ns INTEGER,
+  full_scan INTEGER NOT NULL DEFAULT 0,
+  found INTEGER NOT NULL DEFAULT 0,
+  read INTEGER NOT NULL DEFAULT 0,
+  unchanged INTEGER NOT NULL DEFAULT 0,
+  removed INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE files(
+  id INTEGER PRIMARY KEY,
+  path TEXT NOT NULL UNIQUE,
+  size INTEGER NOT NULL,
+  mtime_ns INTEGER NOT NULL,
+  ctime_ns INTEGER NOT NULL,
+  inode INTEGER NOT NULL,
+  device INTEGER NOT NULL,
+  hash INTEGER NOT NULL,
+  model_type TEXT NOT NULL,
+  release INTEGER NOT NULL,
+  kind TEXT NOT NULL,
+  model_key TEXT NOT NULL,
+  read_ns INTEGER NOT NULL,
+  read_ok INTEGER NOT NULL,
+  complete INTEGER NOT NULL,
+  problem TEXT NOT NULL,
+  scan_id INTEGER NOT NULL
+);
+CREATE INDEX files_by_model ON files(model_key);
+CREATE TABLE params(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  file_id INTEGER NOT NULL REFERENCES files(id),
+  position INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  name_key TEXT NOT NULL,
+  type TEXT NOT NULL,
+  value TEXT NOT NULL,
+  number REAL
+);
+CREATE INDEX params_by_file ON params(file_id);
+CREATE INDEX params_by_value ON params(name_key, value);
+CREATE INDEX params_by_number ON params(name_key, number) WHERE number IS NOT NULL;
+CREATE TABLE components(
+  file_id INTEGER NOT NULL REFERENCES files(id),
+  position INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  name_key TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  quantity INTEGER NOT NULL,
+  PRIMARY KEY(file_id, position)
+) WITHOUT ROWID;
+CREATE INDEX components_by_name ON components(name_key);
+CREATE TABLE changes(
+  id INTEGER PRIMARY KEY,
+  scan_id INTEGER NOT NULL,
+  at_ns INTEGER NOT NULL,
+  path TEXT NOT NULL,
+  change TEXT NOT NULL
+);
+CREATE INDEX changes_by_scan ON changes(scan_id);
+CREATE TABLE value_changes(
+  change_id INTEGER NOT NULL REFERENCES changes(id),
+  position INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  old_value TEXT,
+  new_value TEXT
+);
+CREATE INDEX value_changes_by_change ON value_changes(change_id);
+)sql";
+
+// Version 2: full-text search over the parameter values. A writer adds the
+// rows it inserted into params (their ids only grow) in one statement before
+// each commit, many times faster than a trigger per row; a trigger takes
+// out the rows deleted. No ranking is asked for, so the table keeps no
+// column sizes (columnsize=0), a write less per value.
+constexpr std::string_view kStepToVersion2 = R"sql(
+CREATE VIRTUAL TABLE params_fts USING fts5(
+  value, content='params', content_rowid='id', tokenize='unicode61 remove_diacritics 2', columnsize=0);
+INSERT INTO params_fts(params_fts) VALUES('rebuild');
+CREATE TRIGGER params_fts_delete AFTER DELETE ON params BEGIN
+  INSERT INTO params_fts(params_fts, rowid, value) VALUES ('delete', old.id, old.value);
+END;
+)sql";
+
+constexpr std::string_view kSteps[] = {kStepToVersion1, kStepToVersion2};
+static_assert(std::size(kSteps) == kSchemaVersion);
+
+Result<int64_t> pragmaNumber(Database& db, std::string_view sql) {
+    Result<Statement> st = db.prepare(sql);
+    if (!st) return st.error();
+    Result<bool> row = st->step();
+    if (!row) return row.error();
+    return *row ? st->columnInt(0) : 0;
+}
+
+}  // namespace
+
+Result<int64_t> indexNewValues(Database& db, int64_t indexedUpTo) {
+    Result<Statement> add = db.prepare(
+        "INSERT INTO params_fts(rowid, value) SELECT id, value FROM params WHERE id > ?1 ORDER BY id");
+    if (!add) return add.error();
+    add->bind(1, indexedUpTo);
+    if (Status s = add->run(); !s) return s.error();
+    return indexedValuesUpTo(db);
+}
+
+Result<int64_t> indexedValuesUpTo(Database& db) {
+    return pragmaNumber(db, "SELECT coalesce(max(id), 0) FROM params");
+}
+
+Result<SchemaState> inspectSchema(Database& db, const std::string& path) {
+    const std::string refused = "\"" + path + "\" is not a WURLO index";
+    Result<int64_t> applicationId = pragmaNumber(db, "PRAGMA application_id");
+    if (!applicationId) {
+        if (applicationId.error().kind() == ErrorKind::Damaged)
+            return Error(ErrorKind::Refused, refused + " (not a database)");
+        return applicationId.error();
+    }
+    Result<int64_t> version = pragmaNumber(db, "PRAGMA user_version");
+    if (!version) return version.error();
+    Result<int64_t> tables = pragmaNumber(db, "SELECT count(*) FROM sqlite_schema");
+    if (!tables) return tables.error();
+
+    SchemaState state;
+    if (*applicationId == 0 && *version == 0 && *tables == 0) {
+        state.empty = true;
+        return state;
+    }
+    if (*applicationId != kApplicationId)
+        return Error(ErrorKind::Refused, refused + " (a database of another program)");
+    if (*version > kSchemaVersion)
+        return Error(ErrorKind::Refused,
+                     "\"" + path + "\" is an index of a newer schema (version " + std::to_string(*version) +
+                         "; this program knows up to version " + std::to_string(kSchemaVersion) + ")");
+    if (*version < 1) return Error(ErrorKind::Refused, refused + " (it has no schema version)");
+    state.version = static_cast<int>(*version);
+    return state;
+}
+
+Status applySchema(Database& db, int fromVersion, int toVersion) {
+    Result<Transaction> tx = Transaction::begin(db);
+    if (!tx) return tx.error();
+    for (int v = fromVersion + 1; v <= toVersion; ++v)
+        if (Status s = db.exec(kSteps[v - 1]); !s) return s;
+    if (Status s = db.exec("PRAGMA application_id = " + std::to_string(kApplicationId)); !s) return s;
+    if (Status s = db.exec("PRAGMA user_version = " + std::to_string(toVersion)); !s) return s;
+    return tx->commit();
+}
+
+}  // namespace wurlo::index

@@ -1,0 +1,44 @@
+#pragma once
+
+// The index's tables, their version and the way an existing database is
+// taken up. The layout is described in docs/INDEX.md; PRAGMA user_version
+// holds its version and PRAGMA application_id marks the file as an index,
+// so a database of another program is never mistaken for one.
+
+#include <string>
+
+#include "base/error.h"
+#include "index/sqlite_db.h"
+
+namespace wurlo::index {
+
+// "WRLO" as a big-endian number.
+inline constexpr int kApplicationId = 0x57524C4F;
+// The version this program writes; older ones are migrated on opening.
+inline constexpr int kSchemaVersion = 2;
+
+// What a database file holds before anything is written to it.
+struct SchemaState {
+    bool empty = false;  // a new or empty database: the schema is to be made
+    int version = 0;     // user_version of an index
+};
+
+// Reads, without writing, whether the open database is an index this
+// program can use. Refuses (ErrorKind::Refused) a database of another
+// program or one of a newer schema; `path` names it in the message.
+[[nodiscard]] Result<SchemaState> inspectSchema(Database& db, const std::string& path);
+
+// Makes the schema up to `version` (1 .. kSchemaVersion) in an empty
+// database, or brings an index of an older version up to it, in one
+// transaction of its own.
+Status applySchema(Database& db, int fromVersion, int toVersion);
+
+// Adds to the full-text table the params rows with ids above `indexedUpTo`
+// and returns the highest id now indexed. Writers call it before every
+// commit (a transaction of theirs must be open).
+[[nodiscard]] Result<int64_t> indexNewValues(Database& db, int64_t indexedUpTo);
+
+// The highest params id the full-text table holds after the last commit.
+[[nodiscard]] Result<int64_t> indexedValuesUpTo(Database& db);
+
+}  // namespace wurlo::index

@@ -1,0 +1,550 @@
+// The results table window, driven as a user does: opened from the main
+// window's button on a part, an assembly and after a folder batch, sorted by
+// a click on a column, narrowed by the filter, copied with Ctrl+C and saved
+// as CSV and as a workbook; its place is kept between runs.
+#include "app/table_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+
+#include "app/controls.h"
+#include "app_test_support.h"
+#include "mainwindow/memory_settings_store.h"
+#include "support/real_data.h"
+
+using namespace wurlo;
+using namespace wurlo::test;
+
+namespace {
+
+using View = app::TableWindow::View;
+
+// The texts of the rows the view shows, in their shown order.
+QList<QStringList> shownRows(QTableView* view) {
+    QList<QStringList> rows;
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+QStringList shownColumn(QTableView* view, int column) {
+    QStringList cells;
+    for (const QStringList& row : shownRows(view)) cells << row.value(column);
+    return cells;
+}
+
+QStringList headerOf(QTableView* view) {
+    QStringList header;
+    for (int column = 0; column < view->model()->columnCount(); ++column)
+        header << view->model()->headerData(column, Qt::Horizontal).toString();
+    return header;
+}
+
+void clickHeader(QTableView* view, int column) {
+    QHeaderView* header = view->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+QByteArray readAll(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool copyExample(const char* name, const QString& folder) {
+    return QDir().mkpath(folder) &&
+           QFile::copy(exampleFile(name), QDir(folder).filePath(QString::fromLatin1(name)));
+}
+
+ResultTable crafted() {
+    ResultTable table;
+    table.header = {"Datei", "BENENNUNG", "Bauteile"};
+    const auto row = [&table](const char* file, const char* value, const TableCell& count) {
+        table.rows.push_back({TableCell::ofText(file), TableCell::ofText(value), count});
+    };
+    row("b/x.prt.10", "Welle", TableCell::empty());
+    row("b/x.prt.9", "welle, lang", TableCell::empty());
+    row("a/getriebe.asm.3", "Getriebe", TableCell::ofNumber(12, "12"));
+    row("a/klein.asm.1", "Zoll \"2\"", TableCell::ofNumber(2, "2"));
+    row("c/deckel.prt.6", "Deckel\tmit Tab", TableCell::empty());
+    return table;
+}
+
+}  // namespace
+
+class TableWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void buttonSitsInTheToolStripWithItsTooltip();
+    void partShowsEveryParameterWithTypeAndValue();
+    void filesWithoutATableSayWhy();
+    void assemblyListsComponentsWithKindAndCount();
+    void batchShowsTheSummaryAndSavesItAsTheCommandLineDoes();
+    void sortByAColumnGoesUpDownAndBack();
+    void filterNarrowsTheRowsWhateverTheCase();
+    void ctrlCCopiesTheSelectedCellsWithTheHeader();
+    void csvExportWritesWhatIsShownAndSaysWhenItCannot();
+    void xlsxExportGoesThroughTheWorkbookWriter();
+    void geometryIsKeptAndABadValueIgnored();
+
+private:
+    void start(const std::string& argument = "");
+    app::TableWindow* openTable();
+    template <typename W>
+    W* in(app::TableWindow* table, const char* name) {
+        auto* widget = table->findChild<W*>(QString::fromLatin1(name));
+        if (!widget) qWarning("no widget %s", name);
+        return widget;
+    }
+
+    std::unique_ptr<TemporarySettings> m_settings;
+    std::unique_ptr<QtSettingsStore> m_store;
+    std::unique_ptr<WindowUnderTest> m_w;
+    std::unique_ptr<QTemporaryDir> m_files;
+    MsgBoxResult answer(const QString& text, MsgBoxButtons buttons) {
+        m_messages << text;
+        if (buttons == MsgBoxButtons::OK) return MsgBoxResult::OK;
+        if (m_answers.isEmpty()) {
+            qWarning("unexpected question: %s", qPrintable(text));
+            return MsgBoxResult::No;
+        }
+        return m_answers.takeFirst();
+    }
+
+    QStringList m_messages;
+    QList<MsgBoxResult> m_answers;  // for the next questions, in order
+    QList<QStringList> m_dialogs;   // caption, suggested path, filter
+    QString m_saveAs;               // the answer of the save dialog
+};
+
+void TableWindowTest::initTestCase() {
+    m_settings = std::make_unique<TemporarySettings>();
+}
+
+void TableWindowTest::init() {
+    m_settings->clear();
+    m_files = std::make_unique<QTemporaryDir>();
+    m_settings->setValue(QStringLiteral("txt_Pfad.Text"), m_files->path() + QLatin1Char('/'));
+    m_settings->setValue(QStringLiteral("Dir2.Path"), m_files->path());
+    m_store = std::make_unique<QtSettingsStore>();
+    m_w = std::make_unique<WindowUnderTest>(m_store.get());
+    m_messages.clear();
+    m_dialogs.clear();
+    m_saveAs.clear();
+}
+
+void TableWindowTest::cleanup() {
+    m_w.reset();
+    m_store.reset();
+    m_files.reset();
+}
+
+void TableWindowTest::start(const std::string& argument) {
+    m_w->window().load(argument);
+    m_w->window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_w->window()));
+}
+
+app::TableWindow* TableWindowTest::openTable() {
+    QTest::mouseClick(m_w->find<QPushButton>("cmd_tabelle"), Qt::LeftButton);
+    app::TableWindow* table = m_w->window().tableWindow();
+    if (!table) return nullptr;
+    table->setMessageHandler(
+        [this](const QString& text, MsgBoxButtons buttons) { return answer(text, buttons); });
+    table->setSaveFileChooser(
+        [this](const QString& caption, const QString& suggested, const QString& filter) {
+            m_dialogs << QStringList{caption, suggested, filter};
+            return m_saveAs;
+        });
+    if (!QTest::qWaitForWindowExposed(table)) return nullptr;
+    return table;
+}
+
+void TableWindowTest::buttonSitsInTheToolStripWithItsTooltip() {
+    start();
+    auto* button = m_w->find<app::PictureButton>("cmd_tabelle");
+    QVERIFY(button && button->isVisible());
+    QCOMPARE(button->toolTip(), QStringLiteral("Tabelle"));
+    QVERIFY(!button->icon().isNull());
+    QCOMPARE(button->parentWidget()->objectName(), QStringLiteral("Frame4"));
+    // Between the report button and the banner, overlapping neither.
+    const QRect banner = m_w->find<QWidget>("Image2")->geometry();
+    const QRect report = m_w->find<QWidget>("cmd_exec")->geometry();
+    QVERIFY(!button->geometry().intersects(banner));
+    QVERIFY(!button->geometry().intersects(report));
+    QVERIFY(button->geometry().top() > report.bottom() && button->geometry().bottom() < banner.top());
+
+    app::TableWindow* table = openTable();
+    QVERIFY(table);
+    QCOMPARE(table->windowTitle(), QStringLiteral("Tabelle"));
+    QVERIFY(table->isWindow());
+    // A second click raises the same window.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(m_w->window().tableWindow(), table);
+}
+
+void TableWindowTest::partShowsEveryParameterWithTypeAndValue() {
+    const auto file = realModelFile("GB_Yang.prt.1");
+    if (!file) QSKIP("no real model files");
+    start(file->string());
+    app::TableWindow* table = openTable();
+    QVERIFY(table);
+    auto* view = in<QTableView>(table, "tableView");
+    QCOMPARE(table->currentView(), View::Parameters);
+    QCOMPARE(headerOf(view), (QStringList{"Name", "Typ", "Wert"}));
+    const QList<QStringList> rows = shownRows(view);
+    QCOMPARE(rows.size(), 9);
+    QCOMPARE(rows[0], (QStringList{QStringLiteral("精诚网"), "Text", "www.caxIT.com"}));
+    QCOMPARE(rows[1], (QStringList{"CTYDH", "Text", "WWW.CAXIT.COM"}));
+    QVERIFY(rows.contains(QStringList{"CDJZL", "Reell", "0"}));
+    QVERIFY(rows.contains(QStringList{"CTYZYS", "Ganzzahl", "1"}));
+    QVERIFY(rows.contains(QStringList{"CTY", "Ja/Nein", "Ja"}));
+    QVERIFY(rows.contains(QStringList{"CTYBZ", "Text", ""}));
+    QVERIFY(!in<QTabBar>(table, "viewTabs")->isTabEnabled(static_cast<int>(View::Components)));
+    QVERIFY(!in<QTabBar>(table, "viewTabs")->isTabEnabled(static_cast<int>(View::Batch)));
+    QVERIFY(in<QLabel>(table, "sourceLabel")->text().endsWith(QStringLiteral("GB_Yang.prt.1")));
+}
+
+void TableWindowTest::filesWithoutATableSayWhy() {
+    struct Case {
+        const char* name;
+        QString file;
+        QString note;
+    };
+    const Case cases[] = {
+        {"no model yet", QString(), QStringLiteral("Es ist noch kein Modell gelesen.")},
+        {"example part of the older layout", exampleFile("deckel.prt.6"),
+         QStringLiteral("Die Datei hat keine lesbare Parametertabelle.")},
+        {"missing file", QDir(m_files->path()).filePath(QStringLiteral("fehlt.prt.1")),
+         QStringLiteral("Die Datei konnte nicht gelesen werden.")},
+        {"a folder", m_files->path(), QStringLiteral("Die Datei konnte nicht gelesen werden.")},
+    };
+    app::TableWindow table(nullptr);
+    for (const Case& c : cases) {
+        table.showModel(c.file.toStdString());
+        QCOMPARE(table.currentView(), View::Parameters);
+        QCOMPARE(table.findChild<QTableView*>(QStringLiteral("tableView"))->model()->rowCount(), 0);
+        QCOMPARE(table.findChild<QLabel*>(QStringLiteral("noteLabel"))->text(), c.note);
+    }
+}
+
+void TableWindowTest::assemblyListsComponentsWithKindAndCount() {
+    start(exampleFile("getriebe.asm.3").toStdString());
+    app::TableWindow* table = openTable();
+    QVERIFY(table);
+    auto* tabs = in<QTabBar>(table, "viewTabs");
+    QVERIFY(tabs->isTabEnabled(static_cast<int>(View::Components)));
+    tabs->setCurrentIndex(static_cast<int>(View::Components));
+    auto* view = in<QTableView>(table, "tableView");
+    QCOMPARE(headerOf(view), (QStringList{"Bauteil", "Art", "Anzahl"}));
+    const QList<QStringList> rows = shownRows(view);
+    QCOMPARE(rows.size(), 12);
+    QCOMPARE(rows.front(), (QStringList{"GEHAEUSE_UNTERTEIL", "Teil", "1"}));
+    QCOMPARE(rows.back(), (QStringList{QStringLiteral("ÖLSCHRAUBE_M16"), "Teil", "1"}));
+
+    // Repeated records are counted, in the order of their first record.
+    const auto real = realModelFile("baseplate.asm.2");
+    if (!real) QSKIP("no real model files");
+    m_w->window().load(real->string());
+    QTest::mouseClick(m_w->find<QPushButton>("cmd_tabelle"), Qt::LeftButton);
+    QCOMPARE(table->currentView(), View::Components);
+    QCOMPARE(shownRows(view),
+             (QList<QStringList>{
+                 {"BASEPLATE", "Teil", "1"}, {"ROUNDBOLT", "Teil", "4"}, {"SMALLNUT", "Teil", "4"}}));
+    // A part afterwards has no components: the table turns to its parameters.
+    m_w->window().load(exampleFile("deckel.prt.6").toStdString());
+    QCOMPARE(table->currentView(), View::Parameters);
+    QVERIFY(!tabs->isTabEnabled(static_cast<int>(View::Components)));
+}
+
+void TableWindowTest::batchShowsTheSummaryAndSavesItAsTheCommandLineDoes() {
+    const QString tree = QDir(m_files->path()).filePath(QStringLiteral("baum"));
+    QVERIFY(copyExample("getriebe.asm.3", tree));
+    QVERIFY(copyExample("ritzel_z17.prt.2", QDir(tree).filePath(QStringLiteral("teile"))));
+    QVERIFY(copyExample("deckel.prt.6", tree));
+    m_settings->setValue(QStringLiteral("Dir1.Path"), tree);
+    m_settings->setValue(QStringLiteral("lbl_cnt.Caption"), QStringLiteral("2"));
+    m_settings->setValue(QStringLiteral("0"), QStringLiteral("BENENNUNG"));
+    m_settings->setValue(QStringLiteral("1"), QStringLiteral("MATERIAL"));
+    m_store = std::make_unique<QtSettingsStore>();
+    m_w = std::make_unique<WindowUnderTest>(m_store.get());
+    start();
+    app::TableWindow* table = openTable();
+    QVERIFY(table);
+    QCOMPARE(table->currentView(), View::Parameters);
+
+    // The open window turns to the run when it ends.
+    QTest::mouseClick(m_w->find<QPushButton>("cmd_file"), Qt::LeftButton);
+    m_w->answers = {MsgBoxResult::Yes};
+    QTest::mouseClick(m_w->find<QPushButton>("cmd_verzeichnis"), Qt::LeftButton);
+    QCOMPARE(table->currentView(), View::Batch);
+    auto* view = in<QTableView>(table, "tableView");
+    QCOMPARE(headerOf(view), (QStringList{"Datei", "BENENNUNG", "MATERIAL", "Bauteile"}));
+    QCOMPARE(shownColumn(view, 0), (QStringList{QDir(tree).filePath(QStringLiteral("deckel.prt.6")),
+                                                QDir(tree).filePath(QStringLiteral("teile/ritzel_z17.prt.2")),
+                                                QDir(tree).filePath(QStringLiteral("getriebe.asm.3"))}));
+    QCOMPARE(shownRows(view).back(), (QStringList{QDir(tree).filePath(QStringLiteral("getriebe.asm.3")),
+                                                  QStringLiteral("Stirnradgetriebe 2-stufig"),
+                                                  QStringLiteral("Baugruppe"), QStringLiteral("12")}));
+    QCOMPARE(shownColumn(view, 3), (QStringList{"", "", "12"}));
+    QCOMPARE(in<QLabel>(table, "rowCount")->text(), QStringLiteral("3 Zeilen"));
+
+    // Saved as CSV, the bytes are those of the command line's summary table.
+    m_saveAs = QDir(m_files->path()).filePath(QStringLiteral("fenster"));
+    in<QPushButton>(table, "csvButton")->click();
+    QCOMPARE(m_dialogs.size(), 1);
+    QCOMPARE(m_dialogs[0][1], QDir(m_files->path()).filePath(QStringLiteral("Verzeichnis.csv")));
+    QVERIFY(m_messages.isEmpty());
+    const QString cliTable = QDir(m_files->path()).filePath(QStringLiteral("cli.csv"));
+    QProcess cli;
+    cli.start(QStringLiteral(WURLO_CLI),
+              {QStringLiteral("--batch"), tree, QStringLiteral("-p"), QStringLiteral("BENENNUNG"),
+               QStringLiteral("-p"), QStringLiteral("MATERIAL"), QStringLiteral("-o"), m_files->path(),
+               QStringLiteral("--csv"), cliTable});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(readAll(m_saveAs + QStringLiteral(".csv")), readAll(cliTable));
+
+    // Another model file afterwards: the table shows that model again.
+    m_w->window().load(exampleFile("ritzel_z17.prt.2").toStdString());
+    QCOMPARE(table->currentView(), View::Parameters);
+    QVERIFY(in<QTabBar>(table, "viewTabs")->isTabEnabled(static_cast<int>(View::Batch)));
+}
+
+void TableWindowTest::sortByAColumnGoesUpDownAndBack() {
+    app::TableWindow table(nullptr);
+    table.setBatchTable(crafted());
+    table.showView(View::Batch);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    auto* view = table.findChild<QTableView*>(QStringLiteral("tableView"));
+    const QStringList original = shownColumn(view, 0);
+
+    struct Step {
+        int column;
+        QStringList firstColumn;
+    };
+    // Texts in natural order without regard to case; numbers by value and
+    // before texts; empty cells last; a third click restores the table's order.
+    const Step steps[] = {
+        {0, {"a/getriebe.asm.3", "a/klein.asm.1", "b/x.prt.9", "b/x.prt.10", "c/deckel.prt.6"}},
+        {0, {"c/deckel.prt.6", "b/x.prt.10", "b/x.prt.9", "a/klein.asm.1", "a/getriebe.asm.3"}},
+        {0, original},
+        {2, {"a/klein.asm.1", "a/getriebe.asm.3", "b/x.prt.10", "b/x.prt.9", "c/deckel.prt.6"}},
+        {1, {"c/deckel.prt.6", "a/getriebe.asm.3", "b/x.prt.10", "b/x.prt.9", "a/klein.asm.1"}},
+    };
+    for (const Step& step : steps) {
+        clickHeader(view, step.column);
+        QCOMPARE(shownColumn(view, 0), step.firstColumn);
+    }
+    QCOMPARE(view->horizontalHeader()->sortIndicatorSection(), 1);
+    // Turning to another view and back starts in the table's order.
+    table.setBatchTable(crafted());
+    QCOMPARE(shownColumn(view, 0), original);
+
+    // Umlauts sort beside their vowel, not after Z.
+    ResultTable names;
+    names.header = {"Name"};
+    for (const char* name : {"ZAHNRAD", "öse", "ÖLSCHRAUBE", "OBERTEIL", "Ärmel", "AXT"})
+        names.rows.push_back({TableCell::ofText(name)});
+    table.setBatchTable(names);
+    clickHeader(view, 0);
+    QCOMPARE(shownColumn(view, 0), (QStringList{"Ärmel", "AXT", "OBERTEIL", QStringLiteral("ÖLSCHRAUBE"),
+                                                QStringLiteral("öse"), "ZAHNRAD"}));
+}
+
+void TableWindowTest::filterNarrowsTheRowsWhateverTheCase() {
+    app::TableWindow table(nullptr);
+    table.setBatchTable(crafted());
+    table.showView(View::Batch);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    auto* view = table.findChild<QTableView*>(QStringLiteral("tableView"));
+    auto* filter = table.findChild<QLineEdit*>(QStringLiteral("filterBox"));
+    auto* count = table.findChild<QLabel*>(QStringLiteral("rowCount"));
+    QCOMPARE(count->text(), QStringLiteral("5 Zeilen"));
+
+    struct Case {
+        const char* typed;
+        QStringList files;
+        QString count;
+    };
+    const Case cases[] = {
+        {"WELLE", {"b/x.prt.10", "b/x.prt.9"}, "2 von 5 Zeilen"},
+        {"asm", {"a/getriebe.asm.3", "a/klein.asm.1"}, "2 von 5 Zeilen"},
+        {"12", {"a/getriebe.asm.3"}, "1 von 5 Zeilen"},
+        {"\"2\"", {"a/klein.asm.1"}, "1 von 5 Zeilen"},
+        {"nichts davon", {}, "0 von 5 Zeilen"},
+    };
+    for (const Case& c : cases) {
+        filter->clear();
+        QTest::keyClicks(filter, QString::fromUtf8(c.typed));
+        QCOMPARE(shownColumn(view, 0), c.files);
+        QCOMPARE(count->text(), c.count);
+    }
+    filter->clear();
+    QCOMPARE(shownColumn(view, 0).size(), 5);
+    QCOMPARE(count->text(), QStringLiteral("5 Zeilen"));
+
+    // A large table is filtered once typing pauses, and then surely.
+    ResultTable large;
+    large.header = {"Datei"};
+    for (int i = 0; i < 50000; ++i)
+        large.rows.push_back({TableCell::ofText("teil_" + std::to_string(i) + ".prt.1")});
+    table.setBatchTable(large);
+    QTest::keyClicks(filter, QStringLiteral("_4999"));
+    QTRY_COMPARE(count->text(), QStringLiteral("11 von 50000 Zeilen"));
+}
+
+void TableWindowTest::ctrlCCopiesTheSelectedCellsWithTheHeader() {
+    app::TableWindow table(nullptr);
+    table.setBatchTable(crafted());
+    table.showView(View::Batch);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    auto* view = table.findChild<QTableView*>(QStringLiteral("tableView"));
+    QClipboard* clipboard = QApplication::clipboard();
+
+    // Nothing selected: the whole table as shown, quoted where a cell holds a tab.
+    clipboard->clear();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), QStringLiteral("Datei\tBENENNUNG\tBauteile\n"
+                                               "b/x.prt.10\tWelle\t\n"
+                                               "b/x.prt.9\twelle, lang\t\n"
+                                               "a/getriebe.asm.3\tGetriebe\t12\n"
+                                               "a/klein.asm.1\tZoll \"2\"\t2\n"
+                                               "c/deckel.prt.6\t\"Deckel\tmit Tab\"\t\n"));
+
+    // Two cells of two rows picked with the mouse, the second with Ctrl: the
+    // rectangle they span, in the shown order, with its header.
+    clickHeader(view, 2);  // numbers first: klein, getriebe, ...
+    const QModelIndex first = view->model()->index(0, 0);
+    const QModelIndex second = view->model()->index(1, 2);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      view->visualRect(second).center());
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), QStringLiteral("Datei\tBauteile\n"
+                                               "a/klein.asm.1\t2\n"
+                                               "a/getriebe.asm.3\t12\n"));
+}
+
+void TableWindowTest::csvExportWritesWhatIsShownAndSaysWhenItCannot() {
+    app::TableWindow table(nullptr);
+    table.setMessageHandler(
+        [this](const QString& text, MsgBoxButtons buttons) { return answer(text, buttons); });
+    table.setSaveFileChooser([this](const QString&, const QString&, const QString&) { return m_saveAs; });
+    table.setBatchTable(crafted());
+    table.showView(View::Batch);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    auto* csv = table.findChild<QPushButton*>(QStringLiteral("csvButton"));
+
+    // Cancelling the dialog writes nothing and says nothing.
+    csv->click();
+    QVERIFY(m_messages.isEmpty());
+
+    table.findChild<QLineEdit*>(QStringLiteral("filterBox"))->setText(QStringLiteral("asm"));
+    clickHeader(table.findChild<QTableView*>(QStringLiteral("tableView")), 2);
+    m_saveAs = QDir(m_files->path()).filePath(QStringLiteral("auswahl.CSV"));
+    csv->click();
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(readAll(m_saveAs), QByteArray("\xEF\xBB\xBF"
+                                           "Datei,BENENNUNG,Bauteile\r\n"
+                                           "a/klein.asm.1,\"Zoll \"\"2\"\"\",2\r\n"
+                                           "a/getriebe.asm.3,Getriebe,12\r\n"));
+    QVERIFY(table.findChild<QLabel*>(QStringLiteral("noteLabel"))->text().contains(m_saveAs));
+
+    m_saveAs = QDir(m_files->path()).filePath(QStringLiteral("fehlt/t.csv"));
+    csv->click();
+    QCOMPARE(m_messages,
+             QStringList{QStringLiteral("Die Tabelle wurde nicht gespeichert (Ordner nicht gefunden):\n") +
+                         m_saveAs});
+}
+
+void TableWindowTest::xlsxExportGoesThroughTheWorkbookWriter() {
+    app::TableWindow table(nullptr);
+    table.setMessageHandler(
+        [this](const QString& text, MsgBoxButtons buttons) { return answer(text, buttons); });
+    table.setSaveFileChooser([this](const QString& caption, const QString& suggested, const QString& filter) {
+        m_dialogs << QStringList{caption, suggested, filter};
+        return m_saveAs;
+    });
+    table.setExportFolder(m_files->path());
+    table.setBatchTable(crafted());
+    table.showView(View::Batch);
+    m_saveAs = QDir(m_files->path()).filePath(QStringLiteral("mappe"));
+    table.findChild<QPushButton*>(QStringLiteral("xlsxButton"))->click();
+    QCOMPARE(m_dialogs.size(), 1);
+    QCOMPARE(m_dialogs[0], (QStringList{QStringLiteral("Tabelle als Excel-Datei speichern"),
+                                        QDir(m_files->path()).filePath(QStringLiteral("Verzeichnis.xlsx")),
+                                        QStringLiteral("Excel-Dateien (*.xlsx)")}));
+    // Until workbooks are built, the writer refuses and the window says so.
+    QCOMPARE(m_messages,
+             QStringList{QStringLiteral("Die Tabelle wurde nicht gespeichert (Schreibfehler):\n") + m_saveAs +
+                         QStringLiteral(".xlsx")});
+    QVERIFY(!QFile::exists(m_saveAs + QStringLiteral(".xlsx")));
+}
+
+void TableWindowTest::geometryIsKeptAndABadValueIgnored() {
+    MemorySettingsStore store;
+    QRect placed;
+    {
+        app::TableWindow table(&store);
+        table.setBatchTable(crafted());
+        table.showView(View::Batch);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        // A fresh window fits its table, within the screen.
+        const QSize fitted = table.size();
+        QVERIFY(fitted.width() >= 560 && fitted.height() >= 360);
+        QVERIFY(fitted.width() <= table.screen()->availableSize().width());
+        table.setGeometry(QRect(QPoint(40, 50), QSize(700, 420)));
+        placed = table.geometry();
+        table.close();
+    }
+    const std::string kept = store.ReadSetting(kSettingsApp, kSettingsSection, "Tabelle.Geometry", "");
+    QCOMPARE(QString::fromStdString(kept), QStringLiteral("%1,%2,%3,%4")
+                                               .arg(placed.x())
+                                               .arg(placed.y())
+                                               .arg(placed.width())
+                                               .arg(placed.height()));
+    {
+        app::TableWindow table(&store);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QCOMPARE(table.size(), placed.size());
+    }
+    for (const char* bad : {"", "garbage", "1,2,3", "0,0,-5,100", "a,b,c,d"}) {
+        store.WriteSetting(kSettingsApp, kSettingsSection, "Tabelle.Geometry", bad);
+        app::TableWindow table(&store);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QVERIFY2(table.width() >= 560 && table.height() >= 360, bad);
+    }
+}
+
+QTEST_MAIN(TableWindowTest)
+#include "table_window_test.moc"
