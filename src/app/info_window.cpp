@@ -1,7 +1,6 @@
 #include "app/info_window.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -63,25 +62,6 @@ InfoWindow::InfoWindow(OpenLink openLink, QWidget* parent)
     for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) label->lower();
 }
 
-namespace {
-
-// A window manager applies a new size when it gets to it, so a framed window
-// reports its old width for a while. Each step waits that long at most for
-// the width to change: a busy desktop then still slides the window in whole,
-// and a width the window system refuses still ends the slide-in.
-constexpr qint64 kResizeWaitMs = 250;
-
-void waitForWidthChange(QWidget* window, int widthBefore) {
-    QElapsedTimer waited;
-    waited.start();
-    while (window->width() == widthBefore && waited.elapsed() < kResizeWaitMs) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        QThread::msleep(1);
-    }
-}
-
-}  // namespace
-
 void InfoWindow::placeAndSlideIn(const WindowGeometry& mainWindow, QPoint screenOrigin) {
     const InfoPlacement placement = placeInfoWindow(mainWindow, toTwips(frameGeometry().width()));
     move(QPoint(toPixels(placement.left), toPixels(placement.top)) + screenOrigin);
@@ -98,7 +78,6 @@ void InfoWindow::placeAndSlideIn(const WindowGeometry& mainWindow, QPoint screen
         m_slideInWidths.push_back(readBack);
         const auto next = slideIn.next(readBack);
         if (!next) break;
-        const int widthBefore = width();
         resize(toPixels(*next), height());
         if (!isVisible()) {
             // Shown at the first step that has a width (a window of no width
@@ -109,10 +88,9 @@ void InfoWindow::placeAndSlideIn(const WindowGeometry& mainWindow, QPoint screen
             waitUntilFramed(this);
             if (frameGeometry().topLeft() != framePosition) move(framePosition);
         }
-        // Each step reaches the screen: the new size goes out, and the paint
-        // it causes is done before the next step.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        waitForWidthChange(this, widthBefore);
+        // Painted at once, now that the window is on the screen. No events
+        // are let through between the steps: the window manager's answer to
+        // an earlier step would set the width back and end the slide-in.
         repaint();
         QThread::msleep(1);
     }

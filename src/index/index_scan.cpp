@@ -56,6 +56,10 @@ struct ReadResult {
     std::vector<std::string> nameKeys;  // each parameter's name in lower case
 };
 
+// The most bytes of one file the typed reader is given whole, as in the
+// typed folder run.
+constexpr int64_t kWholeFileLimit = int64_t{160} << 20;
+
 ReadResult readOneFile(const FoundFile& f) {
     ReadResult r;
     // Taken before the figures, so a rewrite after this moment shows in
@@ -72,13 +76,34 @@ ReadResult readOneFile(const FoundFile& f) {
         r.problem = "cannot read \"" + f.full + "\": cannot open it";
         return r;
     }
+    // A file beyond what the typed reader takes whole is hashed in pieces
+    // and indexed without values, so a run never holds more than the limit
+    // for one file.
+    if (r.stat.size > kWholeFileLimit) {
+        ContentHasher hasher;
+        std::string piece(std::size_t{1} << 20, '\0');
+        while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
+            hasher.add(std::string_view(piece.data(), static_cast<std::size_t>(in.gcount())));
+        if (in.bad()) {
+            r.problem = "cannot read \"" + f.full + "\": input/output error";
+            return r;
+        }
+        r.hash = static_cast<int64_t>(hasher.value());
+        r.ok = true;
+        r.sameContent = f.stored != nullptr && f.stored->hash == r.hash;
+        r.model.problem =
+            "too large for the typed reader (more than " + std::to_string(kWholeFileLimit >> 20) + " MiB)";
+        return r;
+    }
     std::string bytes;
     bytes.resize(static_cast<std::size_t>(std::max<int64_t>(r.stat.size, 0)));
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
-    // A file that grew since the figures were taken: read what is there.
+    // A file that grew since the figures were taken: read what is there, up
+    // to the limit.
     char more[65536];
-    while (in.read(more, sizeof more) || in.gcount() > 0)
+    while (static_cast<int64_t>(bytes.size()) <= kWholeFileLimit &&
+           (in.read(more, sizeof more) || in.gcount() > 0))
         bytes.append(more, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) {
         r.problem = "cannot read \"" + f.full + "\": input/output error";
@@ -336,6 +361,11 @@ Result<std::unordered_map<std::string, StoredFile>> loadStoredFiles(Database& db
         db.prepare("SELECT id, path, size, mtime_ns, ctime_ns, inode, device, hash, read_ns FROM files");
     if (!st) return st.error();
     std::unordered_map<std::string, StoredFile> stored;
+    // Room for every entry at once, instead of growing step by step.
+    if (Result<Statement> count = db.prepare("SELECT count(*) FROM files"); count) {
+        const Result<bool> row = count->step();
+        if (row && *row) stored.reserve(static_cast<std::size_t>(count->columnInt(0)));
+    }
     for (;;) {
         Result<bool> row = st->step();
         if (!row) return row.error();

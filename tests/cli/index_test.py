@@ -214,6 +214,19 @@ class Scanning(IndexCase):
         code, _, err = self.run_cli("--index", self.db, "--batch", self.tree)
         self.assertEqual(err, b"wurlo-cli: 8 found, 0 read, 8 unchanged, 0 removed\n")
 
+    def test_a_file_too_large_for_the_typed_reader_is_indexed_without_values(self):
+        self.make_tree(with_examples=False)
+        big = self.tree / "gross.prt.1"
+        with open(big, "wb") as f:
+            f.truncate(200 << 20)  # sparse: no disk space taken
+        os.utime(big, (HOUR_AGO, HOUR_AGO))
+        self.assertEqual(self.scan(), {"found": 9, "read": 9, "unchanged": 0, "removed": 0})
+        with sqlite3.connect(self.db) as c:
+            row = c.execute("SELECT size, complete, problem, kind FROM files WHERE path = 'gross.prt.1'").fetchone()
+        c.close()
+        self.assertEqual(row, (200 << 20, 0, "too large for the typed reader (more than 160 MiB)", "part"))
+        self.assertEqual(self.scan()["read"], 0)
+
     def test_latest_takes_the_newest_version_of_each_model(self):
         write_model(self.tree / "welle.prt.9", [("BENENNUNG", "Welle neu")])
         write_model(self.tree / "welle.prt.10", [("BENENNUNG", "Welle neuer")])

@@ -84,12 +84,8 @@ class BadModelFiles(ReliabilityCase):
         self.assertNotIn(b"WELLE", (self.out / "gesperrt__Parameter.txt").read_bytes())
 
     def test_parameter_beyond_two_gib_in_a_sparse_file(self):
-        meminfo = Path("/proc/meminfo")
-        if meminfo.exists():
-            available = next((int(line.split()[1]) for line in meminfo.read_text().splitlines()
-                              if line.startswith("MemAvailable:")), 0)
-            if available < 6 * 1024 * 1024:
-                self.skipTest("less than 6 GiB of memory available for a 3 GiB model file")
+        # The file is read through a window of a few MiB, so any machine
+        # can hold it.
         big = self.tmp / "gross.prt.1"
         position = 2**31 + 12345
         with open(big, "wb") as f:
