@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -199,6 +200,10 @@ void MainWindow::showState() {
     }
     showText(u.lbl_time, f.lbl_time);
     showText(u.lbl_stop, f.lbl_stop);
+    if (u.chk_Tabelle->isChecked() != f.chk_Tabelle) {
+        const QSignalBlocker quiet(u.chk_Tabelle);
+        u.chk_Tabelle->setChecked(f.chk_Tabelle);
+    }
 
     // Browsing controls. A panel that opens reads its folders afresh, so that
     // files made meanwhile are listed.
@@ -313,6 +318,12 @@ void MainWindow::connectInputs() {
         close();
     });
     connect(u.img_stop, &PictureBox::clicked, this, [this] { runFormHandler(&Form1::img_stop_Click); });
+    // The box's state goes into the record by any way of toggling it (mouse,
+    // Space); the handler then keeps it.
+    connect(u.chk_Tabelle, &QCheckBox::toggled, this, [this](bool checked) {
+        m_form.chk_Tabelle = checked;
+        runFormHandler(&Form1::chk_Tabelle_Click);
+    });
     connect(u.cmd_tabelle, &QAbstractButton::clicked, this, &MainWindow::showTableWindow);
 
     connect(&m_timer, &QTimer::timeout, this, [this] { runFormHandler(&Form1::Timer1_Timer); });

@@ -1,6 +1,7 @@
 #include "app/main_window_ui.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -228,10 +229,16 @@ void buildOutputPanel(MainWindowUi& ui) {
     ui.Image1->setPixmap(diskIcon().pixmap(QSize(16, 16)));
     ui.cmd_Datei = button(f, "cmd_Datei", QStringLiteral("speichern"), tw(3540, 720, 1515, 435));
     ui.cmd_exitdatei = button(f, "cmd_exitdatei", QStringLiteral("OK"), tw(3960, 2760, 1095, 435));
-    line(f, "Line1", {0, 0}, {0, 3300});
+    // A row of its own below the folder list, as wide as the path box; it
+    // draws no background, so the panel's colour shows through.
+    ui.chk_Tabelle = place(new QCheckBox(QStringLiteral("Werte aus der Parametertabelle lesen"), f),
+                           "chk_Tabelle", tw(180, 3300, 4875, 255));
+    ui.chk_Tabelle->setToolTip(
+        QStringLiteral("Werte und Bauteile aus der Parametertabelle des Modells statt aus dem Dateitext"));
+    line(f, "Line1", {0, 0}, {0, 3660});
     line(f, "Line2", {5220, 0}, {0, 0});
-    line(f, "Line4", {0, 3300}, {5220, 3300});
-    line(f, "Line5", {5220, 0}, {5220, 3300});
+    line(f, "Line4", {0, 3660}, {5220, 3660});
+    line(f, "Line5", {5220, 0}, {5220, 3660});
     sendGraphicsBack(f);
 }
 
@@ -244,7 +251,7 @@ void buildMainWindowUi(QWidget* w, MainWindowUi& ui) {
     ui.Frame2 = frame(w, "Frame2", QStringLiteral("Parameter"), tw(120, 360, 7575, 5415));
     ui.Frame4 = frame(w, "Frame4", QString(), tw(7740, 300, 735, 6075));
     // Created after the parameter frame, so that both panels lie above it.
-    ui.Frame5 = panel(w, "Frame5", tw(1440, 1080, 5235, 3315), QColor(255, 255, 192));
+    ui.Frame5 = panel(w, "Frame5", tw(1440, 1080, 5235, 3675), QColor(255, 255, 192));
     ui.Frame5->hide();
     ui.Frame3 = panel(w, "Frame3", tw(8520, 720, 5895, 4695), QColor(255, 224, 192));
     ui.Frame3->hide();

@@ -4,6 +4,7 @@
 // field of the record (objectName too). Built once by buildMainWindowUi();
 // the window then only changes their contents, visibility and enabled state.
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -93,6 +94,7 @@ struct MainWindowUi {
     PictureBox* Image1 = nullptr;
     QPushButton* cmd_Datei = nullptr;
     QPushButton* cmd_exitdatei = nullptr;
+    QCheckBox* chk_Tabelle = nullptr;
 };
 
 // Creates every control of the main window on `window` at its place.

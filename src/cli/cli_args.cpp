@@ -9,10 +9,12 @@ namespace wurlo::cli {
 
 std::string usageText() {
     return "Usage:\n"
-           "  wurlo-cli [-p NAME]... [-o DIR] [--json] [--csv FILE] MODELFILE...\n"
-           "  wurlo-cli --batch DIR [-p NAME]... [-o DIR] [--json] [--csv FILE] [--jobs N] [--latest]\n"
-           "  wurlo-cli --typed [-p NAME]... [--no-report] [--json] [--csv FILE] (MODELFILE... | --batch "
-           "DIR)\n"
+           "  wurlo-cli [-p NAME]... [-o DIR] [--json] [--csv FILE] [--xlsx FILE] [--values text|table]\n"
+           "            MODELFILE...\n"
+           "  wurlo-cli --batch DIR [-p NAME]... [-o DIR] [--json] [--csv FILE] [--xlsx FILE]\n"
+           "            [--values text|table] [--jobs N] [--latest]\n"
+           "  wurlo-cli --typed [-p NAME]... [--no-report] [--json] [--csv FILE] [--xlsx FILE]\n"
+           "            (MODELFILE... | --batch DIR)\n"
            "  wurlo-cli --typed --survey DIR\n"
            "  wurlo-cli --index DB --batch DIR [--full] [--jobs N] [--shard K/N] [--latest]\n"
            "  wurlo-cli --index DB --query NAME=VALUE|NAME~TEXT... [-p NAME]... [--json | --csv FILE | "
@@ -29,7 +31,10 @@ std::string usageText() {
            "               An empty name ends the list, as in the window.\n"
            "  -o DIR       output folder for the reports (default: the current folder)\n"
            "  --json       one JSON object per model file and line\n"
+           "  --values SOURCE  text: values and components cut from the file's text (default);\n"
+           "               table: from the model's own parameter table\n"
            "  --csv FILE   also write a summary table (\"-\" writes it to stdout)\n"
+           "  --xlsx FILE  also write the summary table as an Excel workbook\n"
            "  --batch DIR  process every *.prt.* and then every *.asm.* file below DIR\n"
            "  --jobs N     worker threads for --batch (default: the number of cores, at most 4 per core)\n"
            "  --latest     with --batch: only the highest version of each model in a folder\n"
@@ -120,6 +125,7 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
     CliArgs& a = result.args;
     bool optionsEnded = false;
     bool outputDirGiven = false;  // -o, whose default cannot tell
+    bool valuesGiven = false;     // --values, likewise
     for (std::size_t i = 0; i < argv.size(); ++i) {
         const std::string& arg = argv[i];
         auto value = [&](const char* option) -> std::optional<std::string> {
@@ -178,6 +184,26 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
             auto v = value("--csv");
             if (!v) return result;
             a.csvFile = *v;
+        } else if (arg == "--xlsx") {
+            auto v = value("--xlsx");
+            if (!v) return result;
+            if (v->empty() || *v == "-") {
+                result.error = "--xlsx needs a file name (a workbook cannot go to stdout)";
+                return result;
+            }
+            a.xlsxFile = *v;
+        } else if (arg == "--values") {
+            auto v = value("--values");
+            if (!v) return result;
+            if (*v == "text") {
+                a.values = ValueSource::Text;
+            } else if (*v == "table") {
+                a.values = ValueSource::Table;
+            } else {
+                result.error = "--values takes text or table, not \"" + *v + "\"";
+                return result;
+            }
+            valuesGiven = true;
         } else if (arg == "--latest") {
             a.latest = true;
         } else if (arg == "--typed") {
@@ -189,15 +215,14 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
             if (!v) return result;
             a.surveyDir = *v;
         } else if (arg == "--index" || arg == "--search" || arg == "--where-used" || arg == "--since" ||
-                   arg == "--merge" || arg == "--xlsx") {
+                   arg == "--merge") {
             auto v = value(arg.c_str());
             if (!v) return result;
             std::optional<std::string>& target = arg == "--index"        ? a.indexPath
                                                  : arg == "--search"     ? a.searchText
                                                  : arg == "--where-used" ? a.whereUsedModel
                                                  : arg == "--since"      ? a.since
-                                                 : arg == "--merge"      ? a.mergeTarget
-                                                                         : a.xlsxFile;
+                                                                         : a.mergeTarget;
             target = *v;
         } else if (arg == "--query") {
             auto v = value("--query");
@@ -233,20 +258,25 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
         return result;
     }
     if (!a.queries.empty() || a.searchText || a.whereUsedModel || a.changes || a.since || a.fullScan ||
-        a.shardCount != 1 || a.xlsxFile) {
-        result.error =
-            "--query, --search, --where-used, --changes, --since, --full, --shard and --xlsx need --index";
+        a.shardCount != 1) {
+        result.error = "--query, --search, --where-used, --changes, --since, --full and --shard need --index";
         return result;
     }
     if (a.surveyDir && !a.typed) {
         result.error = "--survey needs --typed";
     } else if (a.surveyDir && (a.batchDir || !a.modelFiles.empty())) {
         result.error = "--survey takes no model files and no --batch";
-    } else if (a.surveyDir &&
-               (a.namesGiven || outputDirGiven || a.json || a.csvFile || a.noReport || a.latest)) {
+    } else if (a.surveyDir && (a.namesGiven || outputDirGiven || a.json || a.csvFile || a.xlsxFile ||
+                               a.noReport || a.latest)) {
         // The survey prints its table and nothing else; an option it would
         // ignore is a mistake worth hearing about.
-        result.error = "--survey takes no -p, -o, --json, --csv, --no-report or --latest";
+        result.error = "--survey takes no -p, -o, --json, --csv, --xlsx, --no-report or --latest";
+    } else if (valuesGiven && a.typed) {
+        // The typed mode always reads the table; its reports are the byte cut.
+        result.error = "--values goes with the single-file and --batch modes, not with --typed";
+    } else if (a.csvFile && a.xlsxFile && *a.csvFile == *a.xlsxFile) {
+        // One would be renamed over the other when the run ends.
+        result.error = "--csv and --xlsx name the same file";
     } else if (a.batchDir && !a.modelFiles.empty()) {
         result.error = "--batch takes no model files";
     } else if (!a.surveyDir && !a.batchDir && a.modelFiles.empty()) {

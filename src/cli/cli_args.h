@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/value_source.h"
+
 namespace wurlo::cli {
 
 enum class ExitCode { Ok = 0, Failure = 1, Usage = 2 };
@@ -18,10 +20,12 @@ struct CliArgs {
     bool json = false;               // --json
     std::vector<std::string> modelFiles;
 
-    std::optional<std::string> batchDir;  // --batch DIR
-    int jobs = 0;                         // --jobs N; 0 = number of cores
-    std::optional<std::string> csvFile;   // --csv FILE ("-" = stdout)
-    bool latest = false;                  // --latest
+    std::optional<std::string> batchDir;     // --batch DIR
+    int jobs = 0;                            // --jobs N; 0 = number of cores
+    std::optional<std::string> csvFile;      // --csv FILE ("-" = stdout)
+    std::optional<std::string> xlsxFile;     // --xlsx FILE
+    ValueSource values = ValueSource::Text;  // --values text|table
+    bool latest = false;                     // --latest
 
     bool typed = false;                    // --typed
     bool noReport = false;                 // --no-report
@@ -39,7 +43,6 @@ struct CliArgs {
     bool changes = false;                       // --changes
     std::optional<std::string> since;           // --since TIME
     std::optional<std::string> mergeTarget;     // --merge OUT (the shards are in modelFiles)
-    std::optional<std::string> xlsxFile;        // --xlsx FILE
 
     bool help = false;     // --help
     bool version = false;  // --version

@@ -1,6 +1,5 @@
 #include "cli/csv_summary.h"
 
-#include <algorithm>
 #include <iostream>
 
 #include "cli/line_text.h"
@@ -12,6 +11,7 @@
 #include "report/write_failure.h"
 
 namespace wurlo::cli {
+
 std::string summaryHeader(const std::vector<std::string>& names) {
     return csvRow(wurlo::summaryHeader(names));
 }
@@ -36,7 +36,11 @@ Status CsvSummary::begin() {
 }
 
 void CsvSummary::add(const Form1& form, bool read) {
-    const std::string row = summaryRow(form, m_names, read);
+    addRow(summaryCells(form, m_names, read));
+}
+
+void CsvSummary::addRow(const std::vector<TableCell>& cells) {
+    const std::string row = csvTableRow(cells);
     if (toStdout()) {
         std::cout << row;
     } else if (m_file && !m_writeFailure) {

@@ -13,6 +13,7 @@
 
 #include "base/error.h"
 #include "base/replace_file.h"
+#include "table/result_table.h"
 
 namespace wurlo {
 class Form1;
@@ -37,6 +38,7 @@ public:
     // Opens the target and writes the byte-order mark and the header.
     [[nodiscard]] Status begin();
     void add(const Form1& form, bool read);
+    void addRow(const std::vector<TableCell>& cells);
     // Puts the table in place; a failed row write is reported here.
     [[nodiscard]] Status finish();
 

@@ -20,6 +20,7 @@ FileResult runModelFile(Form1& form, const std::string& modelFile, const CliArgs
     form.List_param.Clear();
     for (const std::string& name : parameterNames(args)) form.List_param.AddItem(name);
     form.txt_Pfad = args.outputDir;
+    form.chk_Tabelle = args.values == ValueSource::Table;
     form.Parametersuche();
     return collectResult(form);
 }
@@ -54,6 +55,9 @@ FileResult collectResult(const Form1& form) {
     const auto& lines = form.List_ASM.items;
     const std::size_t first = !lines.empty() && lines.front() == kAssemblyHeader ? 1 : 0;
     r.components.assign(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end());
+    r.tableAsked = form.chk_Tabelle;
+    r.fromTable = r.tableAsked && r.read && !form.lastTableFallback;
+    r.types = form.lastValueTypes;
     return r;
 }
 
@@ -62,6 +66,8 @@ std::string textOutput(const FileResult& r) {
     std::string out;
     out.append(r.file).append("\n");
     out.append("report: ").append(r.report).append(r.saved ? "" : " (not written)").append("\n");
+    if (r.tableAsked && r.read && !r.fromTable)
+        out.append("no readable parameter table: values cut from the text\n");
     for (const auto& [name, value] : r.parameters)
         out.append(name).append("  :  ").append(value).append("\n");
     if (!r.components.empty()) {
@@ -77,11 +83,17 @@ std::string jsonLine(const FileResult& r) {
     out += ",\"saved\":";
     out += r.saved ? "true" : "false";
     out += ",\"status\":" + jsonString(r.status);
+    if (r.tableAsked) out += std::string(",\"source\":") + (r.fromTable ? "\"table\"" : "\"text\"");
     out += ",\"parameters\":[";
     for (std::size_t i = 0; i < r.parameters.size(); ++i) {
         if (i) out += ',';
         out += "{\"name\":" + jsonString(r.parameters[i].first) +
-               ",\"value\":" + jsonString(r.parameters[i].second) + "}";
+               ",\"value\":" + jsonString(r.parameters[i].second);
+        if (r.tableAsked) {
+            const std::string type = i < r.types.size() ? r.types[i] : std::string();
+            out += ",\"type\":" + (type.empty() ? std::string("null") : jsonString(type));
+        }
+        out += "}";
     }
     out += "],\"components\":[";
     for (std::size_t i = 0; i < r.components.size(); ++i) {

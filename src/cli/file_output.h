@@ -34,6 +34,11 @@ struct FileResult {
     std::string status;               // lbl_status after the run
     std::vector<std::pair<std::string, std::string>> parameters;  // one per List_ergeb entry
     std::vector<std::string> components;                          // List_ASM without its header line
+    // The run was asked to read the parameter table (--values table).
+    bool tableAsked = false;
+    // It did: false when it fell back to the byte cut for this file.
+    bool fromTable = false;
+    std::vector<std::string> types;  // per parameter, as the table gave it; empty when none
 };
 
 // The parameter names of the run: the -p names in order, or "BENENNUNG".
@@ -52,10 +57,15 @@ FileResult runModelFileOn(Form1& form, const std::string& modelFile, const CliAr
 [[nodiscard]] FileResult collectResult(const Form1& form);
 
 // The text form, ending in a line end; files are separated by the caller.
+// A file that was to give its table values but has no readable table says
+// so in a line after the report path.
 [[nodiscard]] std::string textOutput(const FileResult& result);
 
 // {"file","report","saved","status","parameters":[{"name","value"}],"components":[]}
-// on one line, ending in a line end.
+// on one line, ending in a line end. When the table was asked for, also
+// "source" ("table", or "text" for a file without a readable table) and each
+// parameter's "type" ("string", "real", "integer", "yes/no", "none"; null
+// for a name the table lacks and for values cut from the text).
 [[nodiscard]] std::string jsonLine(const FileResult& result);
 
 // The lines for stderr, each ending in a line end: one if the model file was

@@ -1,5 +1,7 @@
 #include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cli_args.h"
@@ -18,12 +20,20 @@ int main(int argc, char** argv) {
         std::cerr << "wurlo-cli: " << parsed.error << "\n\n" << usageText();
         return static_cast<int>(ExitCode::Usage);
     }
-    // Checked before anything is written: a table must never replace an input.
-    if (parsed.args.csvFile && *parsed.args.csvFile != "-") {
-        const wurlo::Status target =
-            wurlo::checkOutputTarget(*parsed.args.csvFile, parsed.args.modelFiles, parsed.args.batchDir);
-        if (!target) {
-            std::cerr << "wurlo-cli: --csv " << lineText(target.error().message()) << "\n\n" << usageText();
+    // Checked before anything is written: no file the run writes besides its
+    // reports may take the place of an input (a model file, a shard index).
+    const CliArgs& a = parsed.args;
+    const std::pair<const char*, std::optional<std::string>> targets[] = {
+        {"--csv", a.csvFile && *a.csvFile != "-" ? a.csvFile : std::nullopt},
+        {"--xlsx", a.xlsxFile},
+        {"--merge", a.mergeTarget},
+    };
+    for (const auto& [option, target] : targets) {
+        if (!target) continue;
+        const wurlo::Status checked = wurlo::checkOutputTarget(*target, a.modelFiles, a.batchDir);
+        if (!checked) {
+            std::cerr << "wurlo-cli: " << option << ' ' << lineText(checked.error().message()) << "\n\n"
+                      << usageText();
             return static_cast<int>(ExitCode::Usage);
         }
     }

@@ -6,12 +6,12 @@
 #include <optional>
 
 #include "cli/cli_host.h"
-#include "cli/csv_summary.h"
 #include "cli/file_output.h"
 #include "cli/line_text.h"
 #include "cli/modes.h"
 #include "cli/progress_line.h"
 #include "cli/run_control.h"
+#include "cli/run_summary.h"
 #include "cli/terminal.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
@@ -39,18 +39,16 @@ ExitCode runBatch(const CliArgs& args) {
     form.List_param.Clear();
     for (const std::string& name : parameterNames(args)) form.List_param.AddItem(name);
     form.txt_Pfad = args.outputDir;
+    form.chk_Tabelle = args.values == ValueSource::Table;
 
     // With the table on stdout, stdout carries the table alone; the per-file
     // output is left out and problems still go to stderr.
-    std::optional<CsvSummary> table;
-    if (args.csvFile) {
-        table.emplace(*args.csvFile, form.List_param.items);
-        if (const Status begun = table->begin(); !begun) {
-            std::cerr << "wurlo-cli: " << table->describe(begun.error()) << '\n';
-            return ExitCode::Failure;
-        }
+    RunSummary summary(args, form.List_param.items);
+    if (!summary.begin()) {
+        for (const std::string& problem : summary.problems()) std::cerr << "wurlo-cli: " << problem << '\n';
+        return ExitCode::Failure;
     }
-    const bool perFileOutput = !(table && table->toStdout());
+    const bool perFileOutput = !summary.toStdout();
     ProgressLine progress(stderrIsTerminal(), std::cerr);
 
     // A person at a terminal sees each file as it is done; a pipe or file
@@ -72,7 +70,7 @@ ExitCode runBatch(const CliArgs& args) {
     options.latestVersionsOnly = args.latest;
     options.afterEachFile = [&](int64_t index) {
         const FileResult result = collectResult(form);
-        if (table) table->add(form, result.read);
+        summary.add(form, result.read);
         if (perFileOutput || !succeeded(result)) progress.clear();
         if (perFileOutput) {
             if (args.json) {
@@ -112,8 +110,8 @@ ExitCode runBatch(const CliArgs& args) {
         std::cerr << stoppedLine(batch->processed, batch->collected);
         return ExitCode::Failure;
     }
-    if (const Status finished = table ? table->finish() : Status(); !finished) {
-        std::cerr << "wurlo-cli: " << table->describe(finished.error()) << '\n';
+    if (!summary.finish()) {
+        for (const std::string& problem : summary.problems()) std::cerr << "wurlo-cli: " << problem << '\n';
         ++problems;
     }
     std::cerr << "wurlo-cli: " << batch->processed << (batch->processed == 1 ? " file" : " files")

@@ -2,10 +2,10 @@
 #include <optional>
 
 #include "cli/cli_host.h"
-#include "cli/csv_summary.h"
 #include "cli/file_output.h"
 #include "cli/modes.h"
 #include "cli/run_control.h"
+#include "cli/run_summary.h"
 #include "engine/form1.h"
 
 namespace wurlo::cli {
@@ -13,15 +13,12 @@ namespace wurlo::cli {
 ExitCode runModelFiles(const CliArgs& args) {
     // With the table on stdout, stdout carries the table alone (problems
     // still go to stderr).
-    std::optional<CsvSummary> table;
-    if (args.csvFile) {
-        table.emplace(*args.csvFile, parameterNames(args));
-        if (const Status begun = table->begin(); !begun) {
-            std::cerr << "wurlo-cli: " << table->describe(begun.error()) << '\n';
-            return ExitCode::Failure;
-        }
+    RunSummary summary(args, parameterNames(args));
+    if (!summary.begin()) {
+        for (const std::string& problem : summary.problems()) std::cerr << "wurlo-cli: " << problem << '\n';
+        return ExitCode::Failure;
     }
-    const bool perFileOutput = !(table && table->toStdout());
+    const bool perFileOutput = !summary.toStdout();
     CliHost host;
     // One record for all files, as the window keeps one for all its runs.
     Form1 form;
@@ -37,7 +34,7 @@ ExitCode runModelFiles(const CliArgs& args) {
         }
         ++done;
         const FileResult result = runModelFile(form, file, args);
-        if (table) table->add(form, result.read);
+        summary.add(form, result.read);
         if (perFileOutput) {
             if (args.json) {
                 std::cout << jsonLine(result);
@@ -53,8 +50,8 @@ ExitCode runModelFiles(const CliArgs& args) {
             code = ExitCode::Failure;
         }
     }
-    if (const Status finished = table ? table->finish() : Status(); !finished) {
-        std::cerr << "wurlo-cli: " << table->describe(finished.error()) << '\n';
+    if (!summary.finish()) {
+        for (const std::string& problem : summary.problems()) std::cerr << "wurlo-cli: " << problem << '\n';
         code = ExitCode::Failure;
     }
     return code;

@@ -26,8 +26,10 @@
 #include "finder/find_model_files.h"
 #include "finder/latest_versions.h"
 #include "report/write_failure.h"
+#include "table/table_xlsx.h"
 #include "typed/typed_output.h"
 #include "typed/typed_reader.h"
+#include "typed/typed_tables.h"
 
 namespace wurlo::cli {
 namespace {
@@ -216,6 +218,14 @@ ExitCode runTyped(const CliArgs& args) {
         results.push_back(std::move(r));
     }
     if (args.csvFile && !writeCsv(*args.csvFile, typed::typedCsv(results, names))) ok = false;
+    if (args.xlsxFile) {
+        if (const Status s =
+                writeTableXlsx(typed::typedSummaryTable(results, names), toFsPath(*args.xlsxFile));
+            !s) {
+            std::cerr << "wurlo-cli: " << englishFileNotWritten(lineText(*args.xlsxFile), s.error()) << '\n';
+            ok = false;
+        }
+    }
     return ok ? ExitCode::Ok : ExitCode::Failure;
 }
 

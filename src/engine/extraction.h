@@ -40,6 +40,10 @@ inline constexpr std::string_view kStatusPleaseWait = "please wait...";
 inline constexpr std::string_view kStatusNoFile = "Bitte zuerst eine Datei wählen !!! ";
 inline constexpr std::string_view kStatusUnreadablePrefix = "Die Datei kann nicht gelesen werden: ";
 inline constexpr std::string_view kValueNotSet = "- nicht belegt -";
+// A run that was to read the parameter table found none it could read and
+// cut the values from the text instead; the report's status follows.
+inline constexpr std::string_view kStatusTableFallback = "Keine Parametertabelle: Werte aus dem Text";
+inline constexpr std::string_view kStatusSavedTableFallback = "Datei gespeichert (Textwerte, keine Tabelle)";
 inline constexpr std::string_view kAssemblyHeader = "folgende Teile sind in diese Baugruppe eingebaut:";
 
 struct ExtractionInput {
@@ -85,6 +89,12 @@ struct ExtractionResult {
     // Whether the model file could be read, and if not why.
     ModelFileState modelFileState = ModelFileState::Read;
     std::optional<Error> modelFileError;
+    // Values from the parameter table: each value's type ("string", "real",
+    // ...; empty for a name the table lacks). Empty for byte-cut values.
+    std::vector<std::string> valueTypes;
+    // The parameter table was asked for but could not be read, so the
+    // values were cut from the text.
+    bool tableFallback = false;
 };
 
 enum class ExtractionStep {

@@ -20,6 +20,7 @@
 #include "base/error.h"
 #include "engine/form_host.h"
 #include "engine/model_file.h"
+#include "engine/value_source.h"
 #include "engine/window_geometry.h"
 #include "table/result_table.h"
 
@@ -109,6 +110,9 @@ public:
     std::string combo_zeit = kNoHourChosen;
     std::string lbl_time = "Uhrzeit";
     std::string lbl_stop = "0";
+    // "Werte aus der Parametertabelle lesen": values and components from the
+    // model's parameter table instead of the byte cut.
+    bool chk_Tabelle = false;
 
     // ---- browsing controls ----------------------------------------------
     DriveList Drive1;
@@ -144,9 +148,18 @@ public:
     // Why it was not read, as the run met it; empty when it was read.
     std::optional<Error> lastModelFileError = Error(ErrorKind::NotFound, "no such file", ENOENT);
 
-    // The summary of the window's last folder batch run (report/
-    // summary_table.h), one row per processed file, and how many runs have
-    // filled it, so that a view can tell a new run from the one it shows.
+    // The type of each List_ergeb entry as the parameter table gave it
+    // ("string", "real", "integer", "yes/no"), empty for a value cut from
+    // the text or a name the table lacks. Set by every run; the summary
+    // table takes numbers as numbers from it.
+    std::vector<std::string> lastValueTypes;
+    // The last run was to read the parameter table, found none it could
+    // read and cut the values from the text.
+    bool lastTableFallback = false;
+    // The summary of the window's last folder batch run (engine/
+    // summary_table.h), one row per processed file as wurlo-cli --csv writes
+    // it, and how many runs have filled it, so that a view can tell a new run
+    // from the one it shows.
     ResultTable batchTable;
     int64_t batchTableRuns = 0;
 
@@ -220,6 +233,7 @@ public:
     void cmd_exitdatei_Click();
     void Dir2_Change();
     void cmd_exec_Click();
+    void chk_Tabelle_Click();
 
     // finder/verzeichnissuche.cpp: the folder run and the finder's events.
     void cmd_verzeichnis_Click();
@@ -236,6 +250,11 @@ public:
     // and shutdown.
     void RestoreSettings();
     void SaveSettings();
+
+    // The value source the checkbox chooses.
+    [[nodiscard]] ValueSource valueSource() const {
+        return chk_Tabelle ? ValueSource::Table : ValueSource::Text;
+    }
 
     // Lets the window catch up: shows the fields and processes pending events.
     void DoEvents() { host->DoEvents(); }

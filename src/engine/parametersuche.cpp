@@ -7,6 +7,7 @@
 #include "engine/form1.h"
 #include "engine/model_file.h"
 #include "engine/prepared_extraction.h"
+#include "engine/value_extraction.h"
 #include "finder/batch_pipeline.h"
 
 namespace wurlo {
@@ -30,6 +31,8 @@ public:
     void finish(ExtractionResult&& r) {
         showScalars(r);
         m_form.lastModelFileState = r.modelFileState;
+        m_form.lastValueTypes = std::move(r.valueTypes);
+        m_form.lastTableFallback = r.tableFallback;
         m_form.lastModelFileError = std::move(r.modelFileError);
         m_form.List_ergeb.items = std::move(r.List_ergeb);
         m_form.List_ASM.items = std::move(r.List_ASM);
@@ -71,6 +74,8 @@ void beginRun(Form1& form) {
     form.lbl_status = std::string(kStatusPleaseWait);
     form.lbl_cnt = std::to_string(form.List_param.ListCount());
     form.List_ergeb.Clear();
+    form.lastValueTypes.clear();
+    form.lastTableFallback = false;
 }
 
 // The end of every run: the result as the run built it, then the report.
@@ -108,13 +113,16 @@ void Form1::Parametersuche() {
     beginRun(*this);
     const std::string path = lbl_File;
     OpenedModelFile file = openModelFile(path, [this] { DoEvents(); });
+    const ValueSource source = valueSource();
 
     FieldWriter writer(*this);
-    ExtractionResult result =
-        extractFile(path, List_param.items, file, [&](ExtractionStep, const ExtractionResult& soFar) {
+    ExtractionResult result = extractFile(
+        path, List_param.items, file,
+        [&](ExtractionStep, const ExtractionResult& soFar) {
             writer.show(soFar);
             DoEvents();
-        });
+        },
+        source);
     file.bytes.reset();
     finishRun(*this, writer, std::move(result));
 }

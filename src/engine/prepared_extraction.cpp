@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/model_file.h"
+#include "engine/value_extraction.h"
 #include "report/path_split.h"
 
 namespace wurlo {
@@ -23,7 +24,7 @@ ExtractionInput extractionInput(const std::string& path, std::vector<std::string
 }
 
 ExtractionResult extractFile(const std::string& path, std::vector<std::string> names, OpenedModelFile& file,
-                             const ExtractionProgress& progress) {
+                             const ExtractionProgress& progress, ValueSource source) {
     const auto asUnreadable = [&](Error error, std::vector<std::string> runNames) {
         OpenedModelFile failed;
         failed.state = ModelFileState::Unreadable;
@@ -32,7 +33,8 @@ ExtractionResult extractFile(const std::string& path, std::vector<std::string> n
     };
     std::vector<std::string> kept = names;
     try {
-        ExtractionResult result = extractParameters(extractionInput(path, std::move(names), file), progress);
+        ExtractionResult result =
+            extractValues(extractionInput(path, std::move(names), file), source, progress);
         if (file.bytes && file.bytes->failure()) return asUnreadable(*file.bytes->failure(), std::move(kept));
         return result;
     } catch (const std::bad_alloc&) {
@@ -52,18 +54,19 @@ ModelFile readModelFileOrNoMemory(const std::string& path, const std::function<v
     }
 }
 
-PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names) {
+PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names, ValueSource source) {
     // The bytes live only as long as the extraction needs them.
     OpenedModelFile file = openModelFile(path);
-    return prepareExtraction(std::move(path), std::move(names), file);
+    return prepareExtraction(std::move(path), std::move(names), file, source);
 }
 
-PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names,
-                                     OpenedModelFile& file) {
+PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names, OpenedModelFile& file,
+                                     ValueSource source) {
     PreparedExtraction prepared;
     prepared.path = std::move(path);
     prepared.names = std::move(names);
-    prepared.result = extractFile(prepared.path, prepared.names, file);
+    prepared.source = source;
+    prepared.result = extractFile(prepared.path, prepared.names, file, {}, source);
     return prepared;
 }
 

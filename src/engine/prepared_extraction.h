@@ -19,16 +19,19 @@
 
 #include "engine/extraction.h"
 #include "engine/model_file.h"
+#include "engine/value_source.h"
 #include "report/report_write.h"
 
 namespace wurlo {
 
 // What a prepared run was computed from, with its result. The record must
 // still hold the same path in lbl_File and the same names in List_param when
-// the result is applied, or it no longer describes the run the record asks for.
+// the result is applied, and the same value source, or it no longer describes
+// the run the record asks for.
 struct PreparedExtraction {
     std::string path;                // lbl_File of the run
     std::vector<std::string> names;  // List_param of the run
+    ValueSource source = ValueSource::Text;
     ExtractionResult result;
     // The report, when it was already written from this result into the
     // output folder the record still names; else applying writes it.
@@ -47,7 +50,8 @@ struct PreparedExtraction {
 // file, with the reason. A failed allocation anywhere in the extraction does
 // the same, so one file that needs too much memory never ends a batch.
 [[nodiscard]] ExtractionResult extractFile(const std::string& path, std::vector<std::string> names,
-                                           OpenedModelFile& file, const ExtractionProgress& progress = {});
+                                           OpenedModelFile& file, const ExtractionProgress& progress = {},
+                                           ValueSource source = ValueSource::Text);
 
 // Reads the model file (engine/model_file.h); a failed allocation (a file
 // larger than the memory left) fails this file alone, as a read that may
@@ -55,11 +59,13 @@ struct PreparedExtraction {
 [[nodiscard]] ModelFile readModelFileOrNoMemory(const std::string& path,
                                                 const std::function<void()>& pump = {});
 
-[[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names);
+[[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names,
+                                                   ValueSource source = ValueSource::Text);
 
 // The same on a file already opened (and perhaps read) for another reader,
 // so that the file is read once for both.
 [[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names,
-                                                   OpenedModelFile& file);
+                                                   OpenedModelFile& file,
+                                                   ValueSource source = ValueSource::Text);
 
 }  // namespace wurlo

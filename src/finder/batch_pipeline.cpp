@@ -49,8 +49,8 @@ int64_t processCollectedFiles(Form1& form, int jobs, const std::function<void(in
     if (workers <= 1) return processSequentially(form, 0, count, afterEachFile);
 
     std::optional<ExtractionPool> pool;
-    pool.emplace(form.List1.items, form.List_param.items, form.txt_Pfad, shortDate(form.host->Now()), workers,
-                 bytesInFlightLimit);
+    pool.emplace(form.List1.items, form.List_param.items, form.valueSource(), form.txt_Pfad,
+                 shortDate(form.host->Now()), workers, bytesInFlightLimit);
     if (pool->workers() == 0) {
         pool.reset();
         return processSequentially(form, 0, count, afterEachFile);
@@ -78,7 +78,7 @@ int64_t processCollectedFiles(Form1& form, int jobs, const std::function<void(in
         // shared name is written again in list order.
         const bool stillValid = prepared && prepared->report && prepared->path == form.lbl_File &&
                                 prepared->names == form.List_param.items &&
-                                pool->folderText() == form.txt_Pfad;
+                                prepared->source == form.valueSource() && pool->folderText() == form.txt_Pfad;
         if (!stillValid) {
             pool.reset();
             return processed + processSequentially(form, i, count, afterEachFile);

@@ -18,10 +18,11 @@ int resolveJobs(int jobs) {
 }
 
 ExtractionPool::ExtractionPool(std::vector<std::string> paths, std::vector<std::string> names,
-                               std::string folderText, std::string date, int workers,
+                               ValueSource source, std::string folderText, std::string date, int workers,
                                uint64_t bytesInFlightLimit)
     : m_paths(std::move(paths)),
       m_names(std::move(names)),
+      m_source(source),
       m_folderText(std::move(folderText)),
       m_window(static_cast<std::size_t>(workers) * kFilesAheadPerWorker + 1),
       m_bytesInFlightLimit(bytesInFlightLimit),
@@ -105,7 +106,7 @@ void ExtractionPool::work() {
             const uint64_t size = sizeOnDisk(m_paths[index]);
             acquireBytes(size);
             try {
-                result = prepareExtraction(m_paths[index], m_names);
+                result = prepareExtraction(m_paths[index], m_names, m_source);
             } catch (...) {
                 releaseBytes(size);
                 throw;

@@ -52,8 +52,8 @@ inline constexpr auto kPumpInterval = std::chrono::milliseconds(25);
 // not taken.
 class ExtractionPool {
 public:
-    ExtractionPool(std::vector<std::string> paths, std::vector<std::string> names, std::string folderText,
-                   std::string date, int workers, uint64_t bytesInFlightLimit);
+    ExtractionPool(std::vector<std::string> paths, std::vector<std::string> names, ValueSource source,
+                   std::string folderText, std::string date, int workers, uint64_t bytesInFlightLimit);
     // Stops the workers and the writer and waits for them; results not
     // taken are dropped.
     ~ExtractionPool();
@@ -102,6 +102,7 @@ private:
 
     const std::vector<std::string> m_paths;
     const std::vector<std::string> m_names;
+    const ValueSource m_source;
     const std::string m_folderText;
     // Slots in the ring: the files claimed ahead, plus the one being written.
     const std::size_t m_window;

@@ -66,7 +66,7 @@ Status checkOutputTarget(const std::string& target, const std::vector<std::strin
     const fs::path targetPath = toFsPath(target);
     for (const std::string& file : modelFiles) {
         if (sameFile(targetPath, toFsPath(file)))
-            return Error(ErrorKind::Refused, quoted + " is a model file of this run");
+            return Error(ErrorKind::Refused, quoted + " is an input of this run");
     }
     if (batchFolder) {
         const std::string_view name = fileNameOf(target);

@@ -21,10 +21,11 @@ namespace wurlo {
 [[nodiscard]] bool hasModelFileName(std::string_view path);
 
 // Ok, or ErrorKind::Refused with an English message naming the target, when
-// the target has a model file's name, is one of `modelFiles` (also through
-// another spelling or a link), or lies below `batchFolder` under a name the
-// batch collects ("*.prt.*", "*.asm.*").
-[[nodiscard]] Status checkOutputTarget(const std::string& target, const std::vector<std::string>& modelFiles,
+// the target has a model file's name, is one of `inputs` (the model files or
+// shard indexes of the run, also through another spelling or a link), or
+// lies below `batchFolder` under a name the batch collects ("*.prt.*",
+// "*.asm.*").
+[[nodiscard]] Status checkOutputTarget(const std::string& target, const std::vector<std::string>& inputs,
                                        const std::optional<std::string>& batchFolder = std::nullopt);
 
 }  // namespace wurlo

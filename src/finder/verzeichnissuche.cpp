@@ -1,5 +1,7 @@
 // The directory batch run and the handlers that start, stop and feed it.
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/form1.h"
 #include "finder/batch_pipeline.h"

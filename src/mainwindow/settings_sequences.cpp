@@ -62,6 +62,8 @@ void Form1::RestoreSettings() {
     }
     for (int32_t i = 0; i <= *last; ++i)
         List_param.AddItem(readOption(store, std::to_string(i), "BENENNUNG"));
+
+    chk_Tabelle = valueSourceFromSetting(readOption(store, kValueSourceKey, "")) == ValueSource::Table;
 }
 
 void Form1::SaveSettings() {
@@ -77,6 +79,7 @@ void Form1::SaveSettings() {
     // Keys at and above the count keep their old names; they are never read.
     for (int64_t i = 0; i < List_param.ListCount(); ++i)
         writeOption(store, std::to_string(i), List_param.items[static_cast<std::size_t>(i)]);
+    writeOption(store, kValueSourceKey, valueSourceSetting(valueSource()));
     // One rewrite of the file for the whole save; a failure is in the
     // store's writeError() when this returns, for the front end to report.
     flushOptions(store);

@@ -45,7 +45,8 @@ void Form1::Dateiausgeben(const ReportWrite& written) {
         cmd_exec.Visible = false;
         return;
     }
-    if (!statusTellsOfAnUnreadModelFile(lbl_status)) lbl_status = kSaved;
+    if (!statusTellsOfAnUnreadModelFile(lbl_status))
+        lbl_status = lastTableFallback ? std::string(kStatusSavedTableFallback) : std::string(kSaved);
     cmd_exec.Visible = true;
 }
 

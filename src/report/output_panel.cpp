@@ -1,4 +1,5 @@
-// The output folder panel and the button that opens the last report.
+// The output folder panel, its choice of value source and the button that
+// opens the last report.
 #include <string>
 
 #include "engine/form1.h"
@@ -29,6 +30,13 @@ void Form1::cmd_exitdatei_Click() {
     writeOption(store, "Dir2.Path", Dir2.Path);
     flushOptions(store);
     Frame5.Visible = false;
+}
+
+void Form1::chk_Tabelle_Click() {
+    // Kept at once, like the folder chosen in this panel, so that a timed
+    // start in a later session reads the way the user asked for.
+    writeOption(store, kValueSourceKey, valueSourceSetting(valueSource()));
+    flushOptions(store);
 }
 
 void Form1::cmd_exec_Click() {

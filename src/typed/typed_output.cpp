@@ -1,24 +1,18 @@
 #include "typed/typed_output.h"
 
 #include <cstdio>
-#include <unordered_map>
-#include <vector>
 
 #include "report/csv_table.h"
 #include "report/json_string.h"
+#include "report/table_csv.h"
 #include "typed/sections.h"
+#include "typed/typed_tables.h"
 
 namespace wurlo::typed {
 namespace {
 
 char upperAscii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
-std::string upperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = upperAscii(c);
-    return out;
 }
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -132,56 +126,10 @@ std::string typedJsonLine(const TypedFileResult& r, const std::vector<std::strin
 }
 
 std::string typedCsv(const std::vector<TypedFileResult>& results, const std::vector<std::string>& names) {
-    // Columns match names without regard to ASCII case, so "Material" and
-    // "MATERIAL" share one column, under the spelling seen first. Each name
-    // finds its columns through one lookup, so the table costs time in
-    // proportion to its size, however many different names the files bring.
-    std::vector<std::string> columns = names;
-    std::unordered_map<std::string, std::vector<std::size_t>> columnsOfName;
-    for (std::size_t i = 0; i < columns.size(); ++i) columnsOfName[upperAscii(columns[i])].push_back(i);
-    if (columns.empty()) {
-        for (const TypedFileResult& r : results) {
-            for (const TypedParameter& p : r.model.parameters) {
-                auto [it, added] = columnsOfName.try_emplace(upperAscii(p.name));
-                if (!added) continue;
-                it->second.push_back(columns.size());
-                columns.push_back(p.name);
-            }
-        }
-    }
+    const ResultTable table = typedSummaryTable(results, names);
     std::string out(kUtf8ByteOrderMark);
-    out += "Datei";
-    for (const std::string& c : columns) {
-        out += ',';
-        out += csvField(c);
-    }
-    out += ",Bauteile\r\n";
-    // The parameter each column shows for the file at hand: the first one
-    // of that name, as the text and JSON forms pick it.
-    std::vector<const TypedParameter*> cells(columns.size(), nullptr);
-    for (const TypedFileResult& r : results) {
-        out += csvField(r.file);
-        std::vector<std::size_t> filled;
-        if (r.read) {
-            for (const TypedParameter& p : r.model.parameters) {
-                const auto it = columnsOfName.find(upperAscii(p.name));
-                if (it == columnsOfName.end()) continue;
-                for (const std::size_t column : it->second) {
-                    if (cells[column]) continue;
-                    cells[column] = &p;
-                    filled.push_back(column);
-                }
-            }
-        }
-        for (const TypedParameter* p : cells) {
-            out += ",";
-            if (p) out += csvField(displayValue(*p));
-        }
-        for (const std::size_t column : filled) cells[column] = nullptr;
-        out += ",";
-        if (r.read && r.model.isAssembly()) out += std::to_string(r.model.components.size());
-        out += "\r\n";
-    }
+    out += csvRow(table.header);
+    for (const std::vector<TableCell>& row : table.rows) out += csvTableRow(row);
     return out;
 }
 

@@ -1,28 +1,41 @@
 #pragma once
 
-// A model's typed contents as result tables for the window, in German:
-// its user parameters ("Name", "Typ", "Wert"; reals and integers as numbers,
-// a value the reader cannot decode as "- nicht lesbar -") and an assembly's
-// components ("Bauteil", "Art", "Anzahl": one row per name and kind, in the
-// order of the first record, counting its records).
+// What the typed reader found, as result tables for the window's results
+// table and the summary files (--typed --csv / --xlsx). Headers and kinds
+// are German, as the window shows them; values are shown as --typed shows
+// them, reals and integers as Number cells.
+
+#include <string>
+#include <vector>
 
 #include "table/result_table.h"
 #include "typed/typed_model.h"
+#include "typed/typed_output.h"
 
 namespace wurlo::typed {
 
 // "Text", "Reell", "Ganzzahl", "Ja/Nein", "ohne Wert", "unbekannt".
 [[nodiscard]] const char* paramTypeLabel(ParamType type);
-
 // "Teil", "Baugruppe", "unbekannt".
 [[nodiscard]] const char* componentKindLabel(ComponentKind kind);
 
-// The value as a cell: a Number for reals and integers, text otherwise;
-// empty for a parameter without a value, "- nicht lesbar -" for one whose
-// encoding is not known.
+// The value as the window's table shows it: a Number for reals and
+// integers, "Ja"/"Nein", the string; empty for a parameter without a value,
+// "- nicht lesbar -" for one whose encoding is not known.
 [[nodiscard]] TableCell parameterValueCell(const TypedParameter& p);
 
+// "Name", "Typ", "Wert": one row per user parameter, in file order.
 [[nodiscard]] ResultTable parameterTable(const TypedModel& model);
+
+// "Bauteil", "Art", "Anzahl": one row per distinct component (name and
+// kind), in the order of first occurrence, with how often it occurs.
 [[nodiscard]] ResultTable componentTable(const TypedModel& model);
+
+// The summary of a --typed run: "Datei", the names (without names the union
+// of the files' names, in order of first appearance, matched without regard
+// to ASCII case), "Bauteile" (the number of components, empty for parts);
+// a value the file lacks or could not give is empty.
+[[nodiscard]] ResultTable typedSummaryTable(const std::vector<TypedFileResult>& results,
+                                            const std::vector<std::string>& names);
 
 }  // namespace wurlo::typed

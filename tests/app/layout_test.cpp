@@ -98,7 +98,7 @@ void LayoutTest::controls_data() {
     row("lbl_File", "Form1", longText, r(240, 0, 7335, 255), "", true, true, "fg=128,128,128");
     row("Frame2", "Form1", frame, r(120, 360, 7575, 5415), "Parameter");
     row("Frame4", "Form1", frame, r(7740, 300, 735, 6075), "");
-    row("Frame5", "Form1", panel, r(1440, 1080, 5235, 3315), "", false, true, "fill bg=255,255,192");
+    row("Frame5", "Form1", panel, r(1440, 1080, 5235, 3675), "", false, true, "fill bg=255,255,192");
     row("Frame3", "Form1", panel, r(8520, 720, 5895, 4695), "", false, true, "fill bg=255,224,192");
     row("Pfad", "Form1", longText, r(120, 5880, 7575, 255), "", true, true, "fg=128,128,128");
     row("Frame6", "Form1", frame, r(3960, 6000, 3615, 375), "");
@@ -167,10 +167,12 @@ void LayoutTest::controls_data() {
     row("Image1", "Frame5", picture, r(3240, 780, 240, 240), "");
     row("cmd_Datei", "Frame5", button, r(3540, 720, 1515, 435), "speichern");
     row("cmd_exitdatei", "Frame5", button, r(3960, 2760, 1095, 435), "OK");
-    row("Line1", "Frame5", QStringLiteral("wurlo::app::LineControl"), r(0, 0, 15, 3315), "");
+    row("chk_Tabelle", "Frame5", QStringLiteral("QCheckBox"), r(180, 3300, 4875, 255),
+        "Werte aus der Parametertabelle lesen");
+    row("Line1", "Frame5", QStringLiteral("wurlo::app::LineControl"), r(0, 0, 15, 3675), "");
     row("Line2", "Frame5", QStringLiteral("wurlo::app::LineControl"), r(0, 0, 5235, 15), "");
-    row("Line4", "Frame5", QStringLiteral("wurlo::app::LineControl"), r(0, 3300, 5235, 15), "");
-    row("Line5", "Frame5", QStringLiteral("wurlo::app::LineControl"), r(5220, 0, 15, 3315), "");
+    row("Line4", "Frame5", QStringLiteral("wurlo::app::LineControl"), r(0, 3660, 5235, 15), "");
+    row("Line5", "Frame5", QStringLiteral("wurlo::app::LineControl"), r(5220, 0, 15, 3675), "");
 }
 
 void LayoutTest::controls() {

@@ -501,11 +501,25 @@ void TableWindowTest::xlsxExportGoesThroughTheWorkbookWriter() {
     QCOMPARE(m_dialogs[0], (QStringList{QStringLiteral("Tabelle als Excel-Datei speichern"),
                                         QDir(m_files->path()).filePath(QStringLiteral("Verzeichnis.xlsx")),
                                         QStringLiteral("Excel-Dateien (*.xlsx)")}));
-    // Until workbooks are built, the writer refuses and the window says so.
-    QCOMPARE(m_messages,
-             QStringList{QStringLiteral("Die Tabelle wurde nicht gespeichert (Schreibfehler):\n") + m_saveAs +
-                         QStringLiteral(".xlsx")});
-    QVERIFY(!QFile::exists(m_saveAs + QStringLiteral(".xlsx")));
+    // Written without a word; opened again, the sheet holds the table's
+    // cells, the component counts as numbers.
+    QCOMPARE(m_messages, QStringList{});
+    const QString book = m_saveAs + QStringLiteral(".xlsx");
+    QVERIFY(QFile::exists(book));
+    QProcess unzip;
+    unzip.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, zipfile; "
+                        "sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml')"
+                        ".decode())"),
+         book});
+    QVERIFY(unzip.waitForFinished(30000));
+    const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+    QVERIFY2(sheet.contains(QStringLiteral("<t>BENENNUNG</t>")), qPrintable(sheet));
+    QVERIFY(sheet.contains(QStringLiteral("<t>welle, lang</t>")));
+    QVERIFY(sheet.contains(QStringLiteral("<c r=\"C4\"><v>12</v></c>")));
+    QVERIFY(sheet.contains(QStringLiteral("state=\"frozen\"")));
 }
 
 void TableWindowTest::geometryIsKeptAndABadValueIgnored() {

@@ -59,7 +59,7 @@ class Usage(CliCase):
                 self.assertIn(b"Usage:", err)
 
     def test_options_the_mode_would_ignore_are_usage_errors(self):
-        survey_takes = b"wurlo-cli: --survey takes no -p, -o, --json, --csv, --no-report or --latest\n"
+        survey_takes = b"wurlo-cli: --survey takes no -p, -o, --json, --csv, --xlsx, --no-report or --latest\n"
         rows = [
             (["--jobs", "2", "x.prt.1"], b"wurlo-cli: --jobs needs --batch\n"),
             (["--typed", "--jobs", "2", "x.prt.1"], b"wurlo-cli: --jobs needs --batch\n"),
@@ -70,6 +70,12 @@ class Usage(CliCase):
             (["--typed", "--survey", ".", "--csv", "t.csv"], survey_takes),
             (["--typed", "--survey", ".", "--no-report"], survey_takes),
             (["--typed", "--survey", ".", "--latest"], survey_takes),
+            (["--typed", "--survey", ".", "--xlsx", "t.xlsx"], survey_takes),
+            (["--typed", "--values", "table", "x.prt.1"],
+             b"wurlo-cli: --values goes with the single-file and --batch modes, not with --typed\n"),
+            (["--values", "tabelle", "x.prt.1"], b'wurlo-cli: --values takes text or table, not "tabelle"\n'),
+            (["--xlsx", "-", "x.prt.1"], b"wurlo-cli: --xlsx needs a file name (a workbook cannot go to stdout)\n"),
+            (["--csv", "t.xlsx", "--xlsx", "t.xlsx", "x.prt.1"], b"wurlo-cli: --csv and --xlsx name the same file\n"),
         ]
         for args, first_line in rows:
             with self.subTest(args=args):

@@ -280,6 +280,32 @@ TEST_F(BatchRun, RealModelTreeIsCollectedInFullAndEveryFileReported) {
     EXPECT_EQ(saved, form.List1.ListCount());
 }
 
+TEST_F(BatchRun, TheWindowsRunKeepsItsSummaryForTheResultsTable) {
+    const fs::path examples = WURLO_EXAMPLES;
+    fs::copy_file(examples / "ritzel_z17.prt.2", tmp.path() / "ritzel_z17.prt.2");
+    fs::copy_file(examples / "getriebe.asm.3", tmp.path() / "getriebe.asm.3");
+    form.List_param.items = {"BENENNUNG", "GEWICHT"};
+    form.Verzeichnissuche();
+    EXPECT_EQ(form.batchTableRuns, 1);
+
+    const ResultTable& t = form.batchTable;
+    EXPECT_EQ(t.header, (std::vector<std::string>{"Datei", "BENENNUNG", "GEWICHT", "Bauteile"}));
+    ASSERT_EQ(t.rows.size(), 2U);
+    EXPECT_EQ(t.rows[0][0].text, at("ritzel_z17.prt.2"));
+    EXPECT_EQ(t.rows[0][1].text, "Ritzel z17 m2.5");
+    EXPECT_EQ(t.rows[0][3].kind, TableCell::Kind::Empty);
+    EXPECT_EQ(t.rows[1][0].text, at("getriebe.asm.3"));
+    EXPECT_EQ(t.rows[1][1].text, "Stirnradgetriebe 2-stufig");
+    EXPECT_EQ(t.rows[1][3].kind, TableCell::Kind::Number);
+    EXPECT_EQ(t.rows[1][3].number, 12);
+
+    // A run that finds nothing leaves an empty summary, not the last one.
+    fs::remove(tmp.path() / "ritzel_z17.prt.2");
+    fs::remove(tmp.path() / "getriebe.asm.3");
+    form.Verzeichnissuche();
+    EXPECT_TRUE(form.batchTable.rows.empty());
+}
+
 using BatchButton = BatchFixture;
 
 TEST_F(BatchButton, YesRunsTheBatch) {

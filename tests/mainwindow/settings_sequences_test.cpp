@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -192,7 +193,7 @@ TEST(SaveSettings, WritesTheKeysInOrder) {
     f.form.SaveSettings();
     EXPECT_EQ(f.store.writes,
               (std::vector<std::string>{"Drive1.Drive", "Dir1.Path", "Drive2.Drive", "Dir2.Path",
-                                        "txt_Pfad.Text", "lbl_cnt.Caption", "0", "1"}));
+                                        "txt_Pfad.Text", "lbl_cnt.Caption", "0", "1", "Werte"}));
     EXPECT_EQ(f.store.get("txt_Pfad.Text"), "out/");
     EXPECT_EQ(f.store.get("Dir1.Path"), f.form.Dir1.Path);
 }
@@ -248,6 +249,45 @@ TEST(SaveSettings, FailingStoreIsReportedAndNothingElseHappens) {
     EXPECT_FALSE(f.store.writeError().empty());
     EXPECT_EQ(f.store.size(), 0u);
     EXPECT_EQ(f.form.lbl_cnt, "1");
+}
+
+TEST(ValueSourceSetting, RestoredFromWerteWhereOnlyTabelleMeansTheTable) {
+    struct Row {
+        const char* name;
+        std::optional<std::string> stored;
+        bool table;
+    } rows[] = {
+        {"missing", std::nullopt, false},    {"Tabelle", "Tabelle", true}, {"Text", "Text", false},
+        {"garbage", "ja bitte", false},      {"empty", "", false},         {"other case", "TABELLE", true},
+        {"with a blank", " Tabelle", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        RestoreFixture f(dir.file(""));
+        f.form.chk_Tabelle = !row.table;
+        if (row.stored) f.store.put("Werte", *row.stored);
+        f.form.RestoreSettings();
+        EXPECT_EQ(f.form.chk_Tabelle, row.table);
+    }
+}
+
+TEST(ValueSourceSetting, KeptAtOnceWhenTickedAndAgainAtShutdown) {
+    SaveFixture f;
+    f.form.chk_Tabelle = true;
+    f.form.chk_Tabelle_Click();
+    EXPECT_EQ(f.store.writes, std::vector<std::string>{"Werte"});
+    EXPECT_EQ(f.store.get("Werte"), "Tabelle");
+    f.form.chk_Tabelle = false;
+    f.form.SaveSettings();
+    EXPECT_EQ(f.store.get("Werte"), "Text");
+
+    // And read back as written.
+    RestoreFixture back(f.dir.file(""));
+    back.store.put("Werte", f.store.get("Werte"));
+    back.form.chk_Tabelle = true;
+    back.form.RestoreSettings();
+    EXPECT_FALSE(back.form.chk_Tabelle);
 }
 
 TEST(SettingsSequences, WorkWithoutAStore) {

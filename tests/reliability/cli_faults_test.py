@@ -266,21 +266,23 @@ class OutputTargets(FaultCase):
         make_tree(tree, 2)
         link = self.tmp / "summe.csv"
         link.symlink_to(second)
+        out = ["-o", self.out]
         rows = [
-            ("the shell's glob put a model file after --csv", ["--csv", first, second]),
-            ("a model file's name that is not there yet", ["--csv", self.tmp / "neu.asm.3", first]),
-            ("a name without version", ["--csv", self.tmp / "neu.PRT", first]),
-            ("a link to a model file of the run", ["--csv", link, first, second]),
-            ("a name the batch would collect", ["--batch", tree, "--csv", tree / "summe.prt.csv"]),
-            ("typed mode", ["--typed", "--csv", first, second]),
+            ("the shell's glob put a model file after --csv", out + ["--csv", first, second]),
+            ("a model file's name that is not there yet", out + ["--csv", self.tmp / "neu.asm.3", first]),
+            ("a name without version", out + ["--csv", self.tmp / "neu.PRT", first]),
+            ("a link to a model file of the run", out + ["--csv", link, first, second]),
+            ("a name the batch would collect", out + ["--batch", tree, "--csv", tree / "summe.prt.csv"]),
+            ("typed mode", out + ["--typed", "--csv", first, second]),
+            ("a merge into one of its shards", ["--merge", self.tmp / "a.db", self.tmp / "a.db", self.tmp / "b.db"]),
         ]
         for name, args in rows:
             with self.subTest(name):
-                code, out, err = self.run_cli("-o", self.out, *args)
+                code, out, err = self.run_cli(*args)
                 self.assertEqual(code, 2, err)
                 self.assertEqual(out, b"")
-                self.assertRegex(err.decode().splitlines()[0], r"^wurlo-cli: --csv \".*\" (has the name of a model "
-                                 r"file|is a model file of this run|would be read as a model file by this run)")
+                self.assertRegex(err.decode().splitlines()[0], r"^wurlo-cli: --(csv|merge) \".*\" (has the name "
+                                 r"of a model file|is an input of this run|would be read as a model file by this run)")
                 self.assertEqual(first.read_bytes(), model_bytes())
                 self.assertEqual(second.read_bytes(), model_bytes())
                 self.assertEqual(list(self.out.iterdir()), [])
