@@ -41,8 +41,4 @@ std::string modelKey(std::string_view nameOrPath) {
     return foldAsciiCase(start == std::string_view::npos ? name : name.substr(0, start));
 }
 
-bool hasModelFileNameForm(std::string_view path) {
-    return modelSuffixStart(lastPart(path)) != std::string_view::npos;
-}
-
 }  // namespace wurlo::index

@@ -1,8 +1,8 @@
 #pragma once
 
 // Model names as the index compares them: the model of a file name
-// ("Welle.PRT.12" is the model "welle"), and the name forms an index file
-// must not have, so that an index can never be written over a model file.
+// ("Welle.PRT.12" is the model "welle"). Whether a name has a model file's
+// form is the finder's hasModelFileName (finder/output_target.h).
 
 #include <string>
 #include <string_view>
@@ -13,9 +13,5 @@ namespace wurlo::index {
 // file name or path ("x/welle.prt.3" -> "welle"); a name without those
 // endings is folded as it is ("WELLE" -> "welle").
 [[nodiscard]] std::string modelKey(std::string_view nameOrPath);
-
-// True for a name ending in .prt, .asm, .prt.N or .asm.N (any case, N of
-// digits), in the last part of a path.
-[[nodiscard]] bool hasModelFileNameForm(std::string_view path);
 
 }  // namespace wurlo::index

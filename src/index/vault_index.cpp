@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/path_text.h"
+#include "finder/output_target.h"
 #include "index/index_schema.h"
 #include "index/model_name.h"
 #include "index/text_fold.h"
@@ -32,7 +33,7 @@ void containsFunction(sqlite3_context* context, int, sqlite3_value** argv) {
 // file that does not begin like an SQLite database. Returns whether a
 // non-empty file is there.
 Result<bool> checkPath(const std::string& path) {
-    if (hasModelFileNameForm(path))
+    if (hasModelFileName(path))
         return Error(ErrorKind::Refused,
                      "\"" + path + "\" has the name form of a model file; an index needs another name");
     std::error_code ec;

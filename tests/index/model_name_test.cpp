@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "finder/output_target.h"
+
 namespace wurlo::index {
 namespace {
 
@@ -24,7 +26,7 @@ TEST(ModelName, KeyIsTheModelPartInLowerCase) {
     for (const auto& c : cases) EXPECT_EQ(modelKey(c.input), c.key) << c.input;
 }
 
-TEST(ModelName, IndexNamesThatLookLikeModelFilesAreCaught) {
+TEST(ModelName, IndexNamesThatLookLikeModelFilesAreCaughtByTheSharedCheck) {
     const struct {
         const char* path;
         bool modelForm;
@@ -33,7 +35,7 @@ TEST(ModelName, IndexNamesThatLookLikeModelFilesAreCaught) {
         {"vault.db", false},    {"vault.prt.db", false}, {"prt", false},         {"x.asm.", false},
         {"index.asm.x", false}, {".prt", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(hasModelFileNameForm(c.path), c.modelForm) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(wurlo::hasModelFileName(c.path), c.modelForm) << c.path;
 }
 
 }  // namespace
