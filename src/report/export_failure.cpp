@@ -1,28 +1,20 @@
 #include "report/export_failure.h"
 
+#include "report/write_failure.h"
+
 namespace wurlo {
 
 std::string germanErrorReason(const Error& error) {
+    // A table is saved by the user's own hand, so a want of memory or a file
+    // in use is named; everything else is said as for a report.
     switch (error.kind()) {
-        case ErrorKind::NotFound:
-        case ErrorKind::NotAFolder:
-            return "Ordner nicht gefunden";
-        case ErrorKind::NoPermission:
-            return "keine Schreibberechtigung";
-        case ErrorKind::IsAFolder:
-            return "ein Ordner dieses Namens ist vorhanden";
-        case ErrorKind::NoSpace:
-            return "kein Platz auf dem Datenträger";
-        case ErrorKind::NameTooLong:
-            return "ungültiger Dateiname";
         case ErrorKind::NoMemory:
             return "nicht genug Speicher";
         case ErrorKind::Busy:
             return "die Datei ist in Gebrauch";
         default:
-            break;
+            return germanWriteReason(error);
     }
-    return "Schreibfehler";
 }
 
 std::string tableNotSavedMessage(const std::string& path, const Error& error) {

@@ -1,6 +1,7 @@
 #include "app_test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTest>
 
@@ -71,6 +72,35 @@ QString exampleFile(const char* name) {
 QString reportFileFor(const QString& folder, const QString& modelFileName) {
     return QDir(folder).filePath(modelFileName.section(QLatin1Char('.'), 0, 0) +
                                  QStringLiteral("__Parameter.txt"));
+}
+
+QStringList itemsOf(QListWidget* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+    return items;
+}
+
+void clickItem(QListWidget* list, const QString& text) {
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(text));
+    list->scrollToItem(found.front());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+}
+
+void chooseFolder(app::FolderList* list, const QString& folder) {
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->data(Qt::UserRole).toByteArray() == folder.toUtf8()) {
+            list->setCurrentRow(i);
+            QTest::keyClick(list, Qt::Key_Return);
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("folder not listed: ") + folder));
+}
+
+bool copyExample(const char* name, const QString& folder) {
+    return QDir().mkpath(folder) &&
+           QFile::copy(exampleFile(name), QDir(folder).filePath(QString::fromLatin1(name)));
 }
 
 }  // namespace wurlo::test

@@ -3,6 +3,7 @@
 // Shared by the window tests: a settings store in a temporary folder, the
 // example model files, fake answers for message boxes and a recording shell.
 
+#include <QListWidget>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/browse_lists.h"
 #include "app/main_window.h"
 #include "app/settings/qt_settings_store.h"
 
@@ -83,5 +85,14 @@ protected:
 
 // The report file written for a model file into a folder.
 [[nodiscard]] QString reportFileFor(const QString& folder, const QString& modelFileName);
+
+// The texts of a list's entries, in order.
+[[nodiscard]] QStringList itemsOf(QListWidget* list);
+// A click on the entry of that text, as the user does it.
+void clickItem(QListWidget* list, const QString& text);
+// A folder list entry chosen as the user does it: selected, then Enter.
+void chooseFolder(app::FolderList* list, const QString& folder);
+// A copy of an example model file in folder (made when missing).
+[[nodiscard]] bool copyExample(const char* name, const QString& folder);
 
 }  // namespace wurlo::test

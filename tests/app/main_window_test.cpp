@@ -28,41 +28,11 @@ using namespace wurlo::test;
 
 namespace {
 
-QStringList itemsOf(QListWidget* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
-    return items;
-}
-
-void clickItem(QListWidget* list, const QString& text) {
-    const auto found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(text));
-    list->scrollToItem(found.front());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
-}
-
-// A folder list entry is chosen as the user does it: selected, then Enter.
-void chooseFolder(app::FolderList* list, const QString& folder) {
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->data(Qt::UserRole).toByteArray() == folder.toUtf8()) {
-            list->setCurrentRow(i);
-            QTest::keyClick(list, Qt::Key_Return);
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("folder not listed: ") + folder));
-}
-
 void typeInto(QLineEdit* edit, const QString& text) {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
-}
-
-bool copyExample(const char* name, const QString& folder) {
-    return QDir().mkpath(folder) &&
-           QFile::copy(exampleFile(name), QDir(folder).filePath(QString::fromLatin1(name)));
 }
 
 // A store that counts the writes of each key, to see that shutdown saves once.

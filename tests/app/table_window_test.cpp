@@ -68,11 +68,6 @@ QByteArray readAll(const QString& file) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-bool copyExample(const char* name, const QString& folder) {
-    return QDir().mkpath(folder) &&
-           QFile::copy(exampleFile(name), QDir(folder).filePath(QString::fromLatin1(name)));
-}
-
 ResultTable crafted() {
     ResultTable table;
     table.header = {"Datei", "BENENNUNG", "Bauteile"};

@@ -19,19 +19,6 @@ using namespace wurlo::test;
 
 namespace {
 
-QStringList itemsOf(QListWidget* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
-    return items;
-}
-
-void clickItem(QListWidget* list, const QString& text) {
-    const auto found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(text));
-    list->scrollToItem(found.front());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
-}
-
 // The folder of real model files, or empty when it is not here.
 QString realDataDir() {
     const QByteArray fromEnvironment = qgetenv("WURLO_REALDATA");

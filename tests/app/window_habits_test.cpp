@@ -27,29 +27,6 @@ using namespace wurlo::test;
 
 namespace {
 
-QStringList itemsOf(QListWidget* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
-    return items;
-}
-
-bool copyExample(const char* name, const QString& folder) {
-    return QDir().mkpath(folder) &&
-           QFile::copy(exampleFile(name), QDir(folder).filePath(QString::fromLatin1(name)));
-}
-
-// A folder list entry is chosen as the user does it: selected, then Enter.
-void chooseFolder(app::FolderList* list, const QString& folder) {
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->data(Qt::UserRole).toByteArray() == folder.toUtf8()) {
-            list->setCurrentRow(i);
-            QTest::keyClick(list, Qt::Key_Return);
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("folder not listed: ") + folder));
-}
-
 // Drops one local path on the window, as a file manager's drag ends.
 void dropOn(QWidget* window, const QString& path) {
     QMimeData data;

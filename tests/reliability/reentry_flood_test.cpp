@@ -28,13 +28,6 @@ void writeFile(const QString& path, const std::string& bytes) {
     QCOMPARE(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
 }
 
-void clickItem(QListWidget* list, const QString& text) {
-    const auto found = list->findItems(text, Qt::MatchExactly);
-    if (found.isEmpty()) return;
-    list->scrollToItem(found.front());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
-}
-
 // Runs `floodOnce` at every pass of the event loop while the form is busy,
 // as if the user kept clicking and typing during the run.
 class Flood {
