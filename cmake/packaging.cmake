@@ -77,5 +77,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/wurlo")
 # Tab completion and the file-type caches work through these, but the
 # programs run without them.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
+# Qt's own dialogs in German, as the window is.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <iostream>
 
 #include "app/main_window.h"
@@ -11,6 +13,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("wurlo"));
     QApplication::setApplicationVersion(QLatin1String(wurlo::kVersion));
     QGuiApplication::setDesktopFileName(QStringLiteral("wurlo"));
+    // The window speaks German whatever the desktop's language, and so do
+    // Qt's own dialogs in it (the file dialog of the results table).
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     // argc and argv no longer hold the options Qt took for itself.
     const wurlo::app::StartArguments start =
