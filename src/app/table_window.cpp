@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "app/app_host.h"
@@ -29,6 +31,9 @@
 #include "bom/bom_table.h"
 #include "engine/form1.h"
 #include "engine/path_text.h"
+#include "index/folder_update.h"
+#include "index/index_query.h"
+#include "index/vault_index.h"
 #include "mainwindow/settings_store.h"
 #include "report/export_failure.h"
 #include "report/table_csv.h"
@@ -48,6 +53,9 @@ constexpr int kFittedRows = 20;  // rows a fresh window shows at most
 // filtered once typing has paused for the delay.
 constexpr int kRowsFilteredAtOnce = 20000;
 constexpr int kFilterDelayMs = 250;
+// How long opening an index waits for a scan that is bringing its schema up
+// to date; reading itself never waits for a scan.
+constexpr int kIndexWaitMs = 5000;
 const QSize kMinimumSize(560, 360);
 
 QString rowsText(qsizetype count) {
@@ -66,6 +74,45 @@ bool parseGeometry(const std::string& text, QRect& rect) {
     }
     rect = QRect(values[0], values[1], values[2], values[3]);
     return rect.width() > 0 && rect.height() > 0;
+}
+
+// Why an index could not be opened or asked, in the window's words.
+std::string indexProblemText(const Error& error) {
+    switch (error.kind()) {
+        case ErrorKind::NotFound:
+            return "die Datei ist nicht vorhanden";
+        case ErrorKind::NotAFile:
+        case ErrorKind::IsAFolder:
+            return "das ist keine Datei";
+        case ErrorKind::NoPermission:
+            return "keine Berechtigung";
+        case ErrorKind::Busy:
+            return "er wird gerade von einem anderen Lauf geschrieben";
+        case ErrorKind::NoMemory:
+            return "nicht genug Arbeitsspeicher";
+        case ErrorKind::Damaged:
+            return "die Datei ist beschädigt";
+        case ErrorKind::Refused:
+            if (error.message().find("newer schema") != std::string::npos)
+                return "er stammt von einer neueren WURLO-Version";
+            return "die Datei ist kein WURLO-Index";
+        default:
+            return "Fehler beim Lesen";
+    }
+}
+
+// Every part of "A=1;B~x" as a condition; nullopt when a part is none.
+std::optional<std::vector<index::ValueCondition>> valueConditions(const QString& text) {
+    std::vector<index::ValueCondition> conditions;
+    for (const QString& part : text.split(QLatin1Char(';'))) {
+        const QString trimmed = part.trimmed();
+        if (trimmed.isEmpty()) continue;
+        std::optional<index::ValueCondition> condition = index::parseValueCondition(fromQt(trimmed));
+        if (!condition) return std::nullopt;
+        conditions.push_back(std::move(*condition));
+    }
+    if (conditions.empty()) return std::nullopt;
+    return conditions;
 }
 
 }  // namespace
@@ -92,6 +139,7 @@ void TableWindow::build() {
     m_tabs->addTab(QStringLiteral("Bauteile"));
     m_tabs->addTab(QStringLiteral("Verzeichnis"));
     m_tabs->addTab(QStringLiteral("Stückliste"));
+    m_tabs->addTab(QStringLiteral("Index"));
     m_tabs->setTabToolTip(static_cast<int>(View::Parameters), QStringLiteral("Parameter des Modells"));
     m_tabs->setTabToolTip(static_cast<int>(View::Components), QStringLiteral("Bauteile der Baugruppe"));
     m_tabs->setTabToolTip(static_cast<int>(View::Batch),
@@ -101,6 +149,40 @@ void TableWindow::build() {
     m_tabs->setTabToolTip(
         static_cast<int>(View::Bom),
         QStringLiteral("Alle Ebenen der Baugruppe mit Mengen und den Parametern der Namensliste"));
+    m_tabs->setTabToolTip(static_cast<int>(View::Index),
+                          QStringLiteral("Werte aller Modelle eines Index abfragen oder durchsuchen"));
+
+    m_indexBar = new QWidget(this);
+    auto* indexLabel = new QLabel(QStringLiteral("Index:"), m_indexBar);
+    m_indexLine = new QLineEdit(m_indexBar);
+    m_indexLine->setObjectName(QStringLiteral("indexFile"));
+    m_indexLine->setReadOnly(true);
+    m_indexLine->setPlaceholderText(QStringLiteral("keine Indexdatei gewählt"));
+    indexLabel->setBuddy(m_indexLine);
+    auto* openIndex = new QPushButton(QStringLiteral("Index öffnen …"), m_indexBar);
+    openIndex->setObjectName(QStringLiteral("openIndexButton"));
+    auto* queryLabel = new QLabel(QStringLiteral("Suche:"), m_indexBar);
+    m_queryBox = new QLineEdit(m_indexBar);
+    m_queryBox->setObjectName(QStringLiteral("queryBox"));
+    m_queryBox->setClearButtonEnabled(true);
+    m_queryBox->setPlaceholderText(QStringLiteral("NAME=WERT, NAME~TEXT (mehrere mit ;) oder Suchtext"));
+    m_queryBox->setToolTip(QStringLiteral(
+        "NAME=WERT: gleicher Wert; NAME~TEXT: Wert enthält den Text; mehrere Bedingungen, mit "
+        "\";\" getrennt, müssen alle gelten. Jeder andere Text wird in allen Werten gesucht."));
+    queryLabel->setBuddy(m_queryBox);
+    auto* search = new QPushButton(QStringLiteral("Suchen"), m_indexBar);
+    search->setObjectName(QStringLiteral("searchButton"));
+    auto* indexGrid = new QGridLayout(m_indexBar);
+    indexGrid->setContentsMargins(0, 0, 0, 0);
+    indexGrid->addWidget(indexLabel, 0, 0);
+    indexGrid->addWidget(m_indexLine, 0, 1);
+    indexGrid->addWidget(openIndex, 0, 2);
+    indexGrid->addWidget(queryLabel, 1, 0);
+    indexGrid->addWidget(m_queryBox, 1, 1);
+    indexGrid->addWidget(search, 1, 2);
+    indexGrid->setColumnStretch(1, 1);
+    m_indexBar->hide();
+    if (m_store) setIndexFile(readOption(m_store, index::kIndexFileOption, ""));
 
     m_source = new QLabel(this);
     m_source->setObjectName(QStringLiteral("sourceLabel"));
@@ -165,6 +247,7 @@ void TableWindow::build() {
     buttonRow->addWidget(m_close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
+    layout->addWidget(m_indexBar);
     layout->addWidget(m_source);
     layout->addLayout(filterRow);
     layout->addWidget(m_view, 1);
@@ -198,6 +281,10 @@ void TableWindow::build() {
     connect(m_csv, &QPushButton::clicked, this, &TableWindow::exportCsv);
     connect(m_xlsx, &QPushButton::clicked, this, &TableWindow::exportXlsx);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    connect(openIndex, &QPushButton::clicked, this, &TableWindow::chooseIndexFile);
+    const auto runQuery = [this] { runIndexQuery(m_queryBox->text()); };
+    connect(m_queryBox, &QLineEdit::returnPressed, this, runQuery);
+    connect(search, &QPushButton::clicked, this, runQuery);
 }
 
 void TableWindow::showModel(const std::string& file) {
@@ -265,7 +352,7 @@ void TableWindow::showView(View view) {
 }
 
 TableWindow::View TableWindow::currentView() const {
-    return static_cast<View>(std::clamp(m_tabs->currentIndex(), 0, 3));
+    return static_cast<View>(std::clamp(m_tabs->currentIndex(), 0, static_cast<int>(View::Index)));
 }
 
 void TableWindow::applyView() {
@@ -295,7 +382,14 @@ void TableWindow::applyView() {
                               QStringLiteral("%1 Dateien").arg(m_batch->rows.size()));
             m_note->clear();
             break;
+        case View::Index:
+            m_model->setTable(m_indexRows ? m_indexRows : std::make_shared<const ResultTable>());
+            m_source->setText(m_indexQuery.isEmpty() ? QString() : QStringLiteral("Suche: ") + m_indexQuery);
+            m_note->setText(m_indexRows && m_indexRows->rows.empty() ? QStringLiteral("Keine Treffer.")
+                                                                     : QString());
+            break;
     }
+    m_indexBar->setVisible(view == View::Index);
     m_note->setVisible(!m_note->text().isEmpty());
     m_sortColumn = -1;
     m_proxy->sort(-1);
@@ -424,6 +518,8 @@ QString TableWindow::suggestedName(const QString& extension) const {
             return base + QStringLiteral("_Bauteile") + extension;
         case View::Bom:
             return base + QStringLiteral("_Stueckliste") + extension;
+        case View::Index:
+            return QStringLiteral("Index") + extension;
         case View::Batch:
             break;
     }
@@ -456,6 +552,87 @@ QString TableWindow::chooseTarget(const QString& caption, const QString& extensi
              MsgBoxButtons::YesNo) != MsgBoxResult::Yes)
         return {};
     return target;
+}
+
+void TableWindow::setIndexFile(const std::string& path) {
+    m_indexFile = path;
+    m_indexLine->setText(toQtDisplay(path));
+    m_indexLine->setToolTip(toQtDisplay(path));
+}
+
+void TableWindow::chooseIndexFile() {
+    const QString caption = QStringLiteral("Index öffnen");
+    const QString start = m_indexFile.empty() ? QDir::homePath() : toQtDisplay(m_indexFile);
+    const QString filter = QStringLiteral("Indexdateien (*.db *.sqlite);;Alle Dateien (*)");
+    QString chosen;
+    if (m_chooseOpenFile) {
+        chosen = m_chooseOpenFile(caption, start, filter);
+    } else {
+        QFileDialog dialog(this, caption, start, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+        dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
+        dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Öffnen"));
+        dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+        if (dialog.exec() == QDialog::Accepted) chosen = dialog.selectedFiles().value(0);
+    }
+    if (chosen.isEmpty()) return;
+    setIndexFile(fromQt(chosen));
+    // A chosen file that is no index is said at once, not at the first search.
+    Result<index::VaultIndex> opened = index::VaultIndex::openForReading(m_indexFile, kIndexWaitMs);
+    if (!opened) {
+        tell(QStringLiteral("Der Index konnte nicht geöffnet werden: ") +
+                 toQt(indexProblemText(opened.error())) + QStringLiteral(".\n") + toQtDisplay(m_indexFile),
+             MsgBoxButtons::OK);
+        return;
+    }
+    m_queryBox->setFocus();
+    if (!m_queryBox->text().trimmed().isEmpty()) runIndexQuery(m_queryBox->text());
+}
+
+void TableWindow::runIndexQuery(const QString& text) {
+    showView(View::Index);
+    if (m_indexFile.empty()) {
+        tell(QStringLiteral("Der Index konnte nicht geöffnet werden: es ist keine Indexdatei gewählt."),
+             MsgBoxButtons::OK);
+        return;
+    }
+    const QString query = text.trimmed();
+    if (query.isEmpty()) {
+        tell(QStringLiteral("Bitte einen Suchtext oder eine Bedingung NAME=WERT eingeben."),
+             MsgBoxButtons::OK);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Result<index::VaultIndex> opened = index::VaultIndex::openForReading(m_indexFile, kIndexWaitMs);
+    std::optional<Result<ResultTable>> rows;
+    if (opened) {
+        if (const auto conditions = valueConditions(query))
+            rows.emplace(index::queryByValues(*opened, *conditions, m_names));
+        else
+            rows.emplace(index::searchValues(*opened, fromQt(query)));
+    }
+    QApplication::restoreOverrideCursor();
+    if (!opened) {
+        tell(QStringLiteral("Der Index konnte nicht geöffnet werden: ") +
+                 toQt(indexProblemText(opened.error())) + QStringLiteral(".\n") + toQtDisplay(m_indexFile),
+             MsgBoxButtons::OK);
+        return;
+    }
+    if (!*rows) {
+        const Error& error = rows->error();
+        tell(QStringLiteral("Die Suche im Index ist fehlgeschlagen: ") +
+                 (error.kind() == ErrorKind::Refused ? QStringLiteral("der Text enthält nichts zu suchen")
+                                                     : toQt(indexProblemText(error))) +
+                 QStringLiteral("."),
+             MsgBoxButtons::OK);
+        return;
+    }
+    m_indexRows = std::make_shared<const ResultTable>(std::move(rows->value()));
+    m_indexQuery = query;
+    applyView();
 }
 
 MsgBoxResult TableWindow::tell(const QString& text, MsgBoxButtons buttons) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The results table window ("Tabelle"): the current model's parameters and
-// components, or the summary of the last folder batch run, as a table that
+// components, the summary of the last folder batch run, or the rows a
+// vault index gives for a value query or a full-text search, as a table that
 // can be sorted by any column, narrowed by a filter text, copied to the
 // clipboard as tab-separated text (Ctrl+C, with the header row) and saved
 // as CSV or as an Excel workbook. What is copied and saved is what the
@@ -43,11 +44,13 @@ class TableSortProxy;
 class TableWindow : public QWidget {
     Q_OBJECT
 public:
-    enum class View { Parameters = 0, Components = 1, Batch = 2, Bom = 3 };
+    enum class View { Parameters = 0, Components = 1, Batch = 2, Bom = 3, Index = 4 };
 
     // Asks for the file to save to: caption, suggested path, file type
     // filter; an empty answer cancels.
     using SaveFileChooser = std::function<QString(const QString&, const QString&, const QString&)>;
+    // Asks for an existing file to open, with the same arguments.
+    using OpenFileChooser = std::function<QString(const QString&, const QString&, const QString&)>;
     // A message box or question (title "Wurlo", no icon); the default shows it.
     using MessageHandler = std::function<MsgBoxResult(const QString& text, MsgBoxButtons buttons)>;
 
@@ -87,8 +90,19 @@ public:
     void exportCsv();
     void exportXlsx();
 
+    // The index the Index view asks; prefilled from the settings key
+    // "Indexdatei" when that is set.
+    void setIndexFile(const std::string& path);
+    [[nodiscard]] const std::string& indexFile() const { return m_indexFile; }
+    void chooseIndexFile();
+    // NAME=VALUE or NAME~TEXT, several joined by ";" that must all hold,
+    // queries by value with the name list's names as columns; any other
+    // text searches every value. Problems go to the message handler.
+    void runIndexQuery(const QString& text);
+
     // Dialogs, replaceable for tests.
     void setSaveFileChooser(SaveFileChooser chooser) { m_chooseFile = std::move(chooser); }
+    void setOpenFileChooser(OpenFileChooser chooser) { m_chooseOpenFile = std::move(chooser); }
     void setMessageHandler(MessageHandler handler) { m_message = std::move(handler); }
 
 protected:
@@ -127,6 +141,9 @@ private:
     QPushButton* m_csv = nullptr;
     QPushButton* m_xlsx = nullptr;
     QPushButton* m_close = nullptr;
+    QWidget* m_indexBar = nullptr;
+    QLineEdit* m_indexLine = nullptr;
+    QLineEdit* m_queryBox = nullptr;
 
     std::string m_modelFile;
     std::shared_ptr<const ResultTable> m_parameters;
@@ -136,6 +153,9 @@ private:
     // shown for this model and these names (it reads every component file).
     std::shared_ptr<const ResultTable> m_bom;
     std::vector<RowLook> m_bomLooks;
+    std::shared_ptr<const ResultTable> m_indexRows;
+    std::string m_indexFile;
+    QString m_indexQuery;  // the text the shown rows answer
     std::string m_bomNote;
     bool m_bomStale = true;
     std::vector<std::string> m_names;
@@ -150,6 +170,7 @@ private:
     QRect m_firstPlace;
     QTimer m_filterDelay;  // a large table is filtered once typing pauses
     SaveFileChooser m_chooseFile;
+    OpenFileChooser m_chooseOpenFile;
     MessageHandler m_message;
 };
 

@@ -1,7 +1,8 @@
 // The results table window, driven as a user does: opened from the main
 // window's button on a part, an assembly and after a folder batch, sorted by
 // a click on a column, narrowed by the filter, copied with Ctrl+C and saved
-// as CSV and as a workbook; its place is kept between runs.
+// as CSV and as a workbook; its place is kept between runs; an index built
+// by the core is opened through the file chooser and asked.
 #include "app/table_window.h"
 
 #include <QApplication>
@@ -19,6 +20,9 @@
 
 #include "app/controls.h"
 #include "app_test_support.h"
+#include "index/index_scan.h"
+#include "index/sqlite_db.h"
+#include "index/vault_index.h"
 #include "mainwindow/memory_settings_store.h"
 #include "support/real_data.h"
 #include "support/xlsx_cells.h"
@@ -104,6 +108,8 @@ private slots:
     void xlsxExportGoesThroughTheWorkbookWriter();
     void geometryIsKeptAndABadValueIgnored();
     void bomShowsTheTreeIndentedWithProblemsMarked();
+    void indexAnswersAValueQueryAndAFullTextSearch();
+    void indexProblemsAreSaidInGerman();
 
 private:
     void start(const std::string& argument = "");
@@ -620,6 +626,141 @@ void TableWindowTest::bomShowsTheTreeIndentedWithProblemsMarked() {
     m_w->window().load(exampleFile("deckel.prt.6").toStdString());
     QCOMPARE(table->currentView(), View::Parameters);
     QVERIFY(!tabs->isTabEnabled(static_cast<int>(View::Bom)));
+}
+
+void TableWindowTest::indexAnswersAValueQueryAndAFullTextSearch() {
+    const auto part = realModelFile("GB_Yang.prt.1");
+    const auto assembly = realModelFile("asm0007.asm.2");
+    if (!part || !assembly) QSKIP("no real model files");
+    const QDir root(m_files->path());
+    QVERIFY(root.mkpath(QStringLiteral("vault/teile")));
+    QVERIFY(QFile::copy(QString::fromStdString(part->string()), root.filePath("vault/teile/GB_Yang.prt.1")));
+    QVERIFY(QFile::copy(QString::fromStdString(assembly->string()), root.filePath("vault/asm0007.asm.2")));
+    const std::string dbPath = root.filePath(QStringLiteral("vault.db")).toStdString();
+    {
+        Result<index::VaultIndex> db = index::VaultIndex::openForWriting(dbPath, 1000);
+        QVERIFY(db);
+        index::ScanOptions options;
+        options.folder = root.filePath(QStringLiteral("vault")).toStdString();
+        options.jobs = 1;
+        Result<index::ScanCounts> counts = index::scanFolder(*db, options);
+        QVERIFY(counts);
+        QCOMPARE(counts->read, 2);
+    }
+    // The index of the settings fills the line; the chooser replaces it.
+    m_settings->setValue(QStringLiteral("Indexdatei"), root.filePath(QStringLiteral("vorher.db")));
+    m_store = std::make_unique<QtSettingsStore>();
+    m_w = std::make_unique<WindowUnderTest>(m_store.get());
+    start();
+    app::TableWindow* table = openTable();
+    QVERIFY(table);
+    auto* tabs = in<QTabBar>(table, "viewTabs");
+    tabs->setCurrentIndex(static_cast<int>(View::Index));
+    auto* line = in<QLineEdit>(table, "indexFile");
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), root.filePath(QStringLiteral("vorher.db")));
+    QStringList asked;
+    table->setOpenFileChooser([&](const QString& caption, const QString&, const QString&) {
+        asked << caption;
+        return QString::fromStdString(dbPath);
+    });
+    in<QPushButton>(table, "openIndexButton")->click();
+    QCOMPARE(asked, QStringList{QStringLiteral("Index öffnen")});
+    QCOMPARE(line->text(), QString::fromStdString(dbPath));
+    QVERIFY(m_messages.isEmpty());
+
+    // Conditions joined by ";" must all hold; the name list gives the columns.
+    table->setNameList({"CTYDH", "CTYZYS"});
+    auto* view = in<QTableView>(table, "tableView");
+    auto* query = in<QLineEdit>(table, "queryBox");
+    query->setFocus();
+    QTest::keyClicks(query, QStringLiteral("CTYDH~caxit; CTYZYS=1"));
+    QTest::keyClick(query, Qt::Key_Return);
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+    QCOMPARE(headerOf(view), (QStringList{"Datei", "CTYDH", "CTYZYS", "Bauteile"}));
+    QList<QStringList> rows = shownRows(view);
+    QCOMPARE(rows.size(), 1);
+    QVERIFY2(rows[0][0].endsWith(QStringLiteral("GB_Yang.prt.1")), qPrintable(rows[0][0]));
+    QCOMPARE(rows[0].mid(1), (QStringList{"WWW.CAXIT.COM", "1", ""}));
+    query->clear();
+    QTest::keyClicks(query, QStringLiteral("CTYDH~caxit; CTYZYS=2"));
+    in<QPushButton>(table, "searchButton")->click();
+    QCOMPARE(view->model()->rowCount(), 0);
+    QCOMPARE(in<QLabel>(table, "noteLabel")->text(), QStringLiteral("Keine Treffer."));
+
+    // Any other text searches every value, in any case.
+    query->clear();
+    QTest::keyClicks(query, QStringLiteral("caxit"));
+    QTest::keyClick(query, Qt::Key_Return);
+    QCOMPARE(headerOf(view), (QStringList{"Datei", "Parameter", "Wert"}));
+    rows = shownRows(view);
+    QCOMPARE(shownColumn(view, 2), (QStringList{"www.caxIT.com", "WWW.CAXIT.COM"}));
+    QCOMPARE(shownColumn(view, 1), (QStringList{QStringLiteral("精诚网"), "CTYDH"}));
+    // The same filter and exports as the other views.
+    QTest::keyClicks(in<QLineEdit>(table, "filterBox"), QStringLiteral("ctydh"));
+    QCOMPARE(view->model()->rowCount(), 1);
+    m_saveAs = root.filePath(QStringLiteral("treffer.csv"));
+    in<QPushButton>(table, "csvButton")->click();
+    QCOMPARE(m_dialogs.back()[1], root.filePath(QStringLiteral("Index.csv")));
+    QVERIFY(readAll(m_saveAs).contains("CTYDH"));
+    QVERIFY(!readAll(m_saveAs).contains("www.caxIT.com"));
+}
+
+void TableWindowTest::indexProblemsAreSaidInGerman() {
+    const QDir root(m_files->path());
+    const QString garbage = root.filePath(QStringLiteral("kaputt.db"));
+    {
+        QFile f(garbage);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, '\x5a'));
+    }
+    const QString newer = root.filePath(QStringLiteral("neuer.db"));
+    {
+        Result<index::Database> db = index::Database::open(newer.toStdString(), true);
+        QVERIFY(db);
+        QVERIFY(
+            db->exec("PRAGMA application_id = 1465011279; PRAGMA user_version = 999; CREATE TABLE meta(k);"));
+    }
+    struct Case {
+        const char* name;
+        QString file;  // empty: none chosen
+        QString query;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no index chosen", QString(), QStringLiteral("x"),
+         QStringLiteral("Der Index konnte nicht geöffnet werden: es ist keine Indexdatei gewählt.")},
+        {"missing file", root.filePath(QStringLiteral("fehlt.db")), QStringLiteral("x"),
+         QStringLiteral("Der Index konnte nicht geöffnet werden: die Datei ist nicht vorhanden.\n") +
+             root.filePath(QStringLiteral("fehlt.db"))},
+        {"garbage file", garbage, QStringLiteral("A=1"),
+         QStringLiteral("Der Index konnte nicht geöffnet werden: die Datei ist kein WURLO-Index.\n") +
+             garbage},
+        {"newer schema", newer, QStringLiteral("x"),
+         QStringLiteral(
+             "Der Index konnte nicht geöffnet werden: er stammt von einer neueren WURLO-Version.\n") +
+             newer},
+        {"empty query", garbage, QStringLiteral("  "),
+         QStringLiteral("Bitte einen Suchtext oder eine Bedingung NAME=WERT eingeben.")},
+    };
+    for (const Case& c : cases) {
+        app::TableWindow table(nullptr);
+        table.setMessageHandler(
+            [this](const QString& text, MsgBoxButtons buttons) { return answer(text, buttons); });
+        m_messages.clear();
+        if (!c.file.isEmpty()) {
+            table.setOpenFileChooser([&](const QString&, const QString&, const QString&) { return c.file; });
+            table.chooseIndexFile();
+            // A file that is no index is said as soon as it is chosen, and again at the search.
+            if (c.message.startsWith(QStringLiteral("Der Index"))) QCOMPARE(m_messages.value(0), c.message);
+            m_messages.clear();
+        }
+        table.runIndexQuery(c.query);
+        QCOMPARE(table.currentView(), View::Index);
+        QVERIFY2(!m_messages.isEmpty(), c.name);
+        QCOMPARE(m_messages.back(), c.message);
+        QCOMPARE(table.findChild<QTableView*>(QStringLiteral("tableView"))->model()->rowCount(), 0);
+    }
 }
 
 QTEST_MAIN(TableWindowTest)
