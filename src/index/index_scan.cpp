@@ -197,8 +197,8 @@ Result<Writer> prepareWriter(Database& db) {
 
 class ScanRun {
 public:
-    ScanRun(VaultIndex& index, const ScanOptions& options, Writer writer, int64_t scanId, int64_t startNs)
-        : m_index(index), m_options(options), m_w(std::move(writer)), m_scanId(scanId), m_startNs(startNs) {}
+    ScanRun(VaultIndex& index, Writer writer, int64_t scanId, int64_t startNs)
+        : m_index(index), m_w(std::move(writer)), m_scanId(scanId), m_startNs(startNs) {}
 
     Status storeRead(const FoundFile& f, const ReadResult& r) {
         if (r.sameContent) {
@@ -350,7 +350,6 @@ private:
     }
 
     VaultIndex& m_index;
-    const ScanOptions& m_options;
     Writer m_w;
     int64_t m_scanId;
     int64_t m_startNs;
@@ -629,7 +628,7 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
 
     Result<Writer> writer = prepareWriter(db);
     if (!writer) return writer.error();
-    ScanRun run(index, options, std::move(*writer), scanId, startNs);
+    ScanRun run(index, std::move(*writer), scanId, startNs);
 
     Result<int64_t> indexedUpTo = indexedValuesUpTo(db);
     if (!indexedUpTo) return indexedUpTo.error();
