@@ -17,19 +17,13 @@
 #include "finder/batch_run.h"
 #include "model_fixture.h"
 #include "report/write_failure.h"
+#include "support/fake_form_host.h"
 #include "support/temp_dir.h"
 
 namespace wurlo {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A host whose stop request comes true at a chosen moment.
-class StoppingHost : public FormHost {
-public:
-    bool StopRequested() override { return stop && stop(); }
-    std::function<bool()> stop;
-};
 
 class RunEnd : public ::testing::Test {
 protected:
@@ -62,7 +56,7 @@ protected:
     test::TempDir dir;
     fs::path out;
     fs::path tree;
-    StoppingHost host;
+    test::FakeFormHost host;
     Form1 form;
 };
 
@@ -72,7 +66,7 @@ TEST_F(RunEnd, AStopStartsNoNewFileAndCompletesTheFilesInHand) {
         SCOPED_TRACE(jobs);
         for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
         int64_t done = 0;
-        host.stop = [&] { return done >= 10; };
+        host.stopRequested = [&] { return done >= 10; };
         BatchOptions options;
         options.jobs = jobs;
         options.afterEachFile = [&](int64_t) { ++done; };
@@ -95,7 +89,7 @@ TEST_F(RunEnd, AStopStartsNoNewFileAndCompletesTheFilesInHand) {
 
 TEST_F(RunEnd, AStopDuringTheSearchEndsTheRunBeforeAnyFile) {
     models(5);
-    host.stop = [&] { return form.List1.ListCount() >= 2; };
+    host.stopRequested = [&] { return form.List1.ListCount() >= 2; };
     const Result<BatchSummary> run =
         runDirectoryBatch(form, [](int64_t) { ADD_FAILURE() << "no file processed"; });
     ASSERT_TRUE(run.ok()) << "a stop is no failure, and not \"nothing found\"";

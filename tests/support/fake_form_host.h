@@ -6,7 +6,8 @@
 // every showing and closing of the info window. Questions are answered from a
 // queue (Yes when it is empty), onDoEvents stands in for whatever the user
 // does while events are processed, such as a click on the stop image, and
-// the clock stands still at `now`.
+// the clock stands still at `now`; stopRequested says when a run is asked
+// to stop.
 
 #include <chrono>
 #include <deque>
@@ -50,6 +51,7 @@ public:
 
     std::chrono::system_clock::time_point Now() override { return now; }
     void TimedRunFinished() override { ++timedRunsFinished; }
+    bool StopRequested() override { return stopRequested && stopRequested(); }
 
     [[nodiscard]] std::vector<std::string> boxTexts() const {
         std::vector<std::string> texts;
@@ -58,6 +60,8 @@ public:
     }
 
     std::function<void()> onDoEvents;
+    // Whether the run is asked to stop, asked at each of its checks; empty: never.
+    std::function<bool()> stopRequested;
     std::deque<MsgBoxResult> answers;
     std::vector<Box> boxes;
     std::vector<bool> pointerChanges;
