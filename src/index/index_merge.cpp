@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <system_error>
 #include <unordered_map>
 
@@ -41,6 +42,31 @@ bool sameFile(const std::string& a, const std::string& b) {
     return fs::equivalent(toFsPath(a), toFsPath(b), ec);
 }
 
+// Copies the rows of a table that belong to files, in the table's own order
+// (`order`, an ORDER BY clause or empty): the file id becomes the joined
+// index's id of that file, the other columns (named in `columns`, `count` of
+// them) keep their values and types.
+Status copyFileRows(Database& in, Database& out, const std::string& table, const std::string& columns,
+                    int count, const std::string& order,
+                    const std::unordered_map<int64_t, int64_t>& fileIds) {
+    Result<Statement> select = in.prepare("SELECT file_id, " + columns + " FROM " + table + order);
+    if (!select) return select.error();
+    std::string places = "?1";
+    for (int i = 2; i <= count + 1; ++i) places += ", ?" + std::to_string(i);
+    Result<Statement> insert =
+        out.prepare("INSERT INTO " + table + "(file_id, " + columns + ") VALUES (" + places + ")");
+    if (!insert) return insert.error();
+    for (;;) {
+        Result<bool> row = select->step();
+        if (!row) return row.error();
+        if (!*row) break;
+        insert->bind(1, fileIds.at(select->columnInt(0)));
+        for (int column = 1; column <= count; ++column) insert->bindColumn(column + 1, *select, column);
+        if (Status s = insert->run(); !s) return s;
+    }
+    return {};
+}
+
 Status copyShard(Shard& shard, Database& out, int64_t mergeScan, MergeCounts& counts) {
     Database& in = shard.index.db();
     std::unordered_map<int64_t, int64_t> fileIds;
@@ -73,52 +99,14 @@ Status copyShard(Shard& shard, Database& out, int64_t mergeScan, MergeCounts& co
             ++counts.files;
         }
     }
-    {
-        Result<Statement> select = in.prepare(
-            "SELECT file_id, position, name, name_key, type, value, number FROM params ORDER BY id");
-        if (!select) return select.error();
-        Result<Statement> insert = out.prepare(
-            "INSERT INTO params(file_id, position, name, name_key, type, value, number) VALUES (?1, ?2, ?3, "
-            "?4, ?5, ?6, ?7)");
-        if (!insert) return insert.error();
-        for (;;) {
-            Result<bool> row = select->step();
-            if (!row) return row.error();
-            if (!*row) break;
-            insert->bind(1, fileIds.at(select->columnInt(0)))
-                .bind(2, select->columnInt(1))
-                .bind(3, select->columnText(2))
-                .bind(4, select->columnText(3))
-                .bind(5, select->columnText(4))
-                .bind(6, select->columnText(5));
-            if (select->columnIsNull(6))
-                insert->bindNull(7);
-            else
-                insert->bind(7, select->columnDouble(6));
-            if (Status s = insert->run(); !s) return s;
-        }
-    }
-    {
-        Result<Statement> select =
-            in.prepare("SELECT file_id, position, name, name_key, kind, quantity FROM components");
-        if (!select) return select.error();
-        Result<Statement> insert = out.prepare(
-            "INSERT INTO components(file_id, position, name, name_key, kind, quantity) VALUES (?1, ?2, ?3, "
-            "?4, ?5, ?6)");
-        if (!insert) return insert.error();
-        for (;;) {
-            Result<bool> row = select->step();
-            if (!row) return row.error();
-            if (!*row) break;
-            insert->bind(1, fileIds.at(select->columnInt(0)))
-                .bind(2, select->columnInt(1))
-                .bind(3, select->columnText(2))
-                .bind(4, select->columnText(3))
-                .bind(5, select->columnText(4))
-                .bind(6, select->columnInt(5));
-            if (Status s = insert->run(); !s) return s;
-        }
-    }
+    if (Status s = copyFileRows(in, out, "params", "position, name, name_key, type, value, number", 6,
+                                " ORDER BY id", fileIds);
+        !s)
+        return s;
+    if (Status s =
+            copyFileRows(in, out, "components", "position, name, name_key, kind, quantity", 5, "", fileIds);
+        !s)
+        return s;
     // The history: the shard's last scan becomes the merge, older scans
     // keep their moments under no scan of the joined index.
     Result<Statement> selectChanges =

@@ -131,6 +131,11 @@ Statement& Statement::bindNull(int index) {
     return *this;
 }
 
+Statement& Statement::bindColumn(int index, const Statement& from, int column) {
+    sqlite3_bind_value(m_stmt, index, sqlite3_column_value(from.m_stmt, column));
+    return *this;
+}
+
 Statement& Statement::bind(int index, const std::optional<double>& value) {
     return value ? bind(index, *value) : bindNull(index);
 }

@@ -64,6 +64,8 @@ public:
     Statement& bind(int index, double value);
     Statement& bindNull(int index);
     Statement& bind(int index, const std::optional<double>& value);
+    // The value of another statement's column as it is, whatever its type.
+    Statement& bindColumn(int index, const Statement& from, int column);
 
     // True while a row is there, false when done; an Error otherwise.
     [[nodiscard]] Result<bool> step();
