@@ -1,5 +1,6 @@
 #include "typed/param_table.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -42,7 +43,7 @@ struct Roles {
 
 struct Record {
     bool named = false;
-    std::string name;
+    std::string_view name;  // the stored bytes, in the file's data
     std::optional<std::int64_t> symClass;
     std::optional<std::int64_t> valueType;
     std::optional<StreamValue> value;
@@ -129,11 +130,14 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
     int modelSet = -1;  // index into sets
     int massSet = -1;
     bool modelSetDone = false;
-    bool inValue = false;          // between a record's value and its backup
-    std::vector<bool> seen;        // fields already given their part
-    std::vector<bool> holdsValue;  // value(s_val), value(d_val), ...
-    enum : unsigned char { kUnlooked, kOther, kNamesTable };
-    std::vector<unsigned char> namesTable;  // by field: is it the table's array?
+    bool inValue = false;  // between a record's value and its backup
+    // What each field's name told, looked at once per field: whether it is
+    // the table's array (for the fields in front of the table), and for the
+    // fields of the table whether it was given its part and holds a value
+    // (value(s_val), value(d_val), ...).
+    enum : unsigned char { kUnlooked = 0, kOther = 1, kNamesTable = 2, kSeen = 4, kHoldsValue = 8 };
+    std::vector<unsigned char> fieldFacts;
+    fieldFacts.reserve(512);
 
     auto currentSet = [&]() -> Set* { return sets.empty() ? nullptr : &sets.back(); };
     auto currentRecord = [&]() -> Record* {
@@ -158,10 +162,10 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
             // Everything in front of the table is skipped; its fields' names
             // are looked at once each, not at every value.
             const auto at = static_cast<std::size_t>(f);
-            if (at >= namesTable.size()) namesTable.resize(at + 1, kUnlooked);
-            if (namesTable[at] == kUnlooked)
-                namesTable[at] = name == "relsym_set_arr" || name == "relpar_sets" ? kNamesTable : kOther;
-            if (namesTable[at] == kNamesTable && v.kind == ValueKind::StructArray) {
+            if (at >= fieldFacts.size()) fieldFacts.resize(at + 1, kUnlooked);
+            if (fieldFacts[at] == kUnlooked)
+                fieldFacts[at] = name == "relsym_set_arr" || name == "relpar_sets" ? kNamesTable : kOther;
+            if (fieldFacts[at] == kNamesTable && v.kind == ValueKind::StructArray) {
                 roles.setArray = f;
                 setsExpected = v.integer;
                 model.tableFound = true;
@@ -173,12 +177,9 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
         // Give the fields their parts on first sight; each field's name is
         // looked at once.
         const auto index = static_cast<std::size_t>(f);
-        if (index >= seen.size()) {
-            seen.resize(index + 1, false);
-            holdsValue.resize(index + 1, false);
-        }
-        if (!seen[index]) {
-            seen[index] = true;
+        if (index >= fieldFacts.size()) fieldFacts.resize(index + 1, kUnlooked);
+        if (!(fieldFacts[index] & kSeen)) {
+            fieldFacts[index] |= kSeen;
             if (roles.setId == 0 && name == "id")
                 roles.setId = f;
             else if (roles.setType == 0 && roles.recordArray == 0 && name == "type" && f != roles.setId)
@@ -197,7 +198,7 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
                 else if (roles.backup == 0 && (name == "bak_val" || name == "bak_value"))
                     roles.backup = f;
                 else if (roles.value && f > roles.value && name.rfind("value(", 0) == 0)
-                    holdsValue[index] = true;
+                    fieldFacts[index] |= kHoldsValue;
             }
         }
 
@@ -221,6 +222,11 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
         } else if (f == roles.recordArray) {
             if (v.kind == ValueKind::StructArray) {
                 set->expected = v.integer;
+                // One allocation for the records the set announces, within
+                // reason: a damaged count must not reserve gigabytes.
+                constexpr std::int64_t kMaxReserved = 4096;
+                set->records.reserve(
+                    static_cast<std::size_t>(std::clamp<std::int64_t>(v.integer, 0, kMaxReserved)));
                 if (v.integer == 0) checkModelSet();
             } else if (v.kind == ValueKind::Null) {
                 if (set->expected < 0)
@@ -237,7 +243,7 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
         } else if (Record* r = currentRecord()) {
             if (f == roles.name && !r->named && v.kind == ValueKind::Text) {
                 r->named = true;
-                r->name = std::string(v.bytes);
+                r->name = v.bytes;
             } else if (f == roles.name && !r->named && v.kind == ValueKind::Null) {
                 r->named = true;
             } else if (f == roles.symClass && !r->symClass && v.kind == ValueKind::Integer) {
@@ -250,7 +256,7 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
                 r->done = true;
             } else if (inValue && f == roles.valueType && !r->valueType && v.kind == ValueKind::Integer) {
                 r->valueType = v.integer;
-            } else if (inValue && !r->value && holdsValue[index]) {
+            } else if (inValue && !r->value && (fieldFacts[index] & kHoldsValue)) {
                 r->value = v;
                 r->done = true;
             }
@@ -285,6 +291,7 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
     } else {
         const Set& own = sets[static_cast<std::size_t>(modelSet)];
         const bool oldForm = roles.symClass == 0;
+        model.parameters.reserve(own.records.size());
         for (const Record& r : own.records) {
             if (r.name.empty() || !r.done) continue;  // unused slot, or cut short
             if (!oldForm && r.symClass != kUserParameter)
