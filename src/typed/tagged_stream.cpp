@@ -22,6 +22,27 @@ std::uint8_t at(std::string_view data, std::size_t pos) {
     return static_cast<std::uint8_t>(data[pos]);
 }
 
+// readStreamInteger with its most frequent form, one byte, decided here.
+std::size_t integerAt(std::string_view data, std::size_t pos, std::size_t end, std::int64_t& value) {
+    if (pos < end && at(data, pos) < token::kInteger2First) {
+        value = at(data, pos);
+        return 1;
+    }
+    return readStreamInteger(data, pos, end, value);
+}
+
+// The first NUL in data[from, end), or npos. Texts and names are short:
+// a plain loop finds their end sooner than a library call would start.
+std::size_t nulAt(std::string_view data, std::size_t from, std::size_t end) {
+    constexpr std::size_t kShort = 64;
+    const std::size_t shortEnd = std::min(end, from + kShort);
+    for (std::size_t i = from; i < shortEnd; ++i) {
+        if (data[i] == '\0') return i;
+    }
+    if (shortEnd >= end) return std::string_view::npos;
+    return data.substr(0, end).find('\0', shortEnd);
+}
+
 // E0, a kind below 20, a name of letters, digits, '_' and '()' and its NUL.
 bool looksLikeDeclaration(std::string_view d, std::size_t q, std::size_t end) {
     if (q + 3 >= end || at(d, q) != token::kDeclare || at(d, q + 1) > fieldkind::kMaxKind) return false;
@@ -145,7 +166,7 @@ bool TaggedStream::declare() {
     const std::uint8_t kind = at(m_data, m_pos + 1);
     if (kind > fieldkind::kMaxKind) return fail("declaration of an unknown kind");
     const std::size_t nameEnd = std::min(m_end, m_pos + 2 + kMaxNameLength + 1);
-    const std::size_t nul = m_data.substr(0, nameEnd).find('\0', m_pos + 2);
+    const std::size_t nul = nulAt(m_data, m_pos + 2, nameEnd);
     if (nul == std::string_view::npos) return fail("field name without end");
     m_fields.push_back({std::string(m_data.substr(m_pos + 2, nul - m_pos - 2)), kind, 0});
     m_successor.push_back(0);
@@ -157,7 +178,7 @@ bool TaggedStream::declare() {
 // F7 n.
 bool TaggedStream::jump() {
     std::int64_t n = 0;
-    const std::size_t used = readStreamInteger(m_data, m_pos + 1, m_end, n);
+    const std::size_t used = integerAt(m_data, m_pos + 1, m_end, n);
     if (used == 0 || n < 1 || n > fieldCount()) return fail("jump to an unknown field");
     m_jumpTarget = static_cast<int>(n);
     m_pos += 1 + used;
@@ -168,7 +189,7 @@ bool TaggedStream::jump() {
 // them follow), so closes tell nothing the reader needs: skipped.
 bool TaggedStream::closeLevels() {
     std::int64_t n = 0;
-    const std::size_t used = readStreamInteger(m_data, m_pos + 1, m_end, n);
+    const std::size_t used = integerAt(m_data, m_pos + 1, m_end, n);
     if (used == 0) return fail("close cut short");
     m_pos += 1 + used;
     return true;
@@ -250,11 +271,11 @@ bool TaggedStream::arrayValue(std::uint8_t b, StreamField& field, StreamValue& v
     std::int64_t rows = 0;
     std::int64_t cols = 1;
     std::size_t p = m_pos + 1;
-    std::size_t n = readStreamInteger(m_data, p, m_end, rows);
+    std::size_t n = integerAt(m_data, p, m_end, rows);
     if (n == 0 || rows < 0) return fail("array count cut short");
     p += n;
     if (b == token::kMatrix) {
-        n = readStreamInteger(m_data, p, m_end, cols);
+        n = integerAt(m_data, p, m_end, cols);
         if (n == 0 || cols < 0) return fail("array size cut short");
         p += n;
     }
@@ -266,9 +287,8 @@ bool TaggedStream::arrayValue(std::uint8_t b, StreamField& field, StreamValue& v
         if (q < m_end && token::isCloseOfFixedDepth(at(m_data, q))) ++q;
         std::int64_t s = 0;
         std::size_t sn = 0;
-        if (q < m_end && at(m_data, q) == token::kJump &&
-            (sn = readStreamInteger(m_data, q + 1, m_end, s)) > 0 && q + 1 + sn < m_end &&
-            at(m_data, q + 1 + sn) == token::kStructElements) {
+        if (q < m_end && at(m_data, q) == token::kJump && (sn = integerAt(m_data, q + 1, m_end, s)) > 0 &&
+            q + 1 + sn < m_end && at(m_data, q + 1 + sn) == token::kStructElements) {
             if (s < 1 || s > fieldCount()) return fail("array of an unknown field");
             v.kind = ValueKind::StructArray;
             v.integer = static_cast<std::int64_t>(count);
@@ -313,7 +333,7 @@ std::size_t TaggedStream::elements(std::uint8_t kind, std::size_t p, std::uint64
         }
         if (c == token::kRepeatN) {
             std::int64_t n = 0;
-            const std::size_t used = readStreamInteger(m_data, p + 1, m_end, n);
+            const std::size_t used = integerAt(m_data, p + 1, m_end, n);
             if (!any || used == 0 || n < 0) return 0;
             seen += static_cast<std::uint64_t>(n);
             p += 1 + used;
@@ -340,7 +360,7 @@ std::size_t TaggedStream::scalar(std::uint8_t kind, std::size_t p, StreamValue& 
     if (kind == fieldkind::kReal) return real(p, v);
     if (fieldkind::isStruct(kind)) return 0;
     std::int64_t n = 0;
-    const std::size_t used = readStreamInteger(m_data, p, m_end, n);
+    const std::size_t used = integerAt(m_data, p, m_end, n);
     if (used == 0) return 0;
     v.kind = ValueKind::Integer;
     v.integer = n;
@@ -354,7 +374,7 @@ std::size_t TaggedStream::text(std::size_t p, StreamValue& v) const {
         ++q;
     else if (at(m_data, q) >= token::kFirstToken)
         return 0;
-    const std::size_t nul = m_data.substr(0, m_end).find('\0', q);
+    const std::size_t nul = nulAt(m_data, q, m_end);
     if (nul == std::string_view::npos) return 0;
     v.kind = ValueKind::Text;
     v.bytes = m_data.substr(q, nul - q);
@@ -390,7 +410,7 @@ bool TaggedStream::jumpToKnownFieldAt(std::size_t q) const {
         j = q + 1;
     if (at(m_data, j) != token::kJump) return false;
     std::int64_t n = 0;
-    return readStreamInteger(m_data, j + 1, m_end, n) > 0 && n >= 1 && n <= fieldCount();
+    return integerAt(m_data, j + 1, m_end, n) > 0 && n >= 1 && n <= fieldCount();
 }
 
 }  // namespace wurlo::typed
