@@ -292,7 +292,7 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
         if (roles.setArray == 0) {
             // Everything in front of the table is skipped.
             if (fp.beforeTable == Part::Unknown) {
-                const std::string& name = stream.field(f)->name;
+                const std::string_view name = stream.field(f)->name;
                 fp.beforeTable =
                     name == "relsym_set_arr" || name == "relpar_sets" ? Part::NamesTable : Part::Other;
             }

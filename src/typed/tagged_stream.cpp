@@ -23,7 +23,7 @@ std::uint8_t at(std::string_view data, std::size_t pos) {
 }
 
 // readStreamInteger with its most frequent form, one byte, decided here.
-std::size_t integerAt(std::string_view data, std::size_t pos, std::size_t end, std::int64_t& value) {
+inline std::size_t integerAt(std::string_view data, std::size_t pos, std::size_t end, std::int64_t& value) {
     if (pos < end && at(data, pos) < token::kInteger2First) {
         value = at(data, pos);
         return 1;
@@ -109,7 +109,7 @@ TaggedStream::TaggedStream(std::string_view data, std::size_t begin, std::size_t
 
 void TaggedStream::restart() {
     m_fields.clear();
-    // Sections declare a few hundred fields at most; one allocation each.
+    // Sections declare a few hundred fields at most: one allocation.
     m_fields.reserve(256);
     m_successor.assign(1, 0);
     m_successor.reserve(257);
@@ -168,7 +168,7 @@ bool TaggedStream::declare() {
     const std::size_t nameEnd = std::min(m_end, m_pos + 2 + kMaxNameLength + 1);
     const std::size_t nul = nulAt(m_data, m_pos + 2, nameEnd);
     if (nul == std::string_view::npos) return fail("field name without end");
-    m_fields.push_back({std::string(m_data.substr(m_pos + 2, nul - m_pos - 2)), kind, 0});
+    m_fields.push_back({m_data.substr(m_pos + 2, nul - m_pos - 2), kind, 0});
     m_successor.push_back(0);
     m_jumpTarget = static_cast<int>(m_fields.size());
     m_pos = nul + 1;
@@ -195,11 +195,14 @@ bool TaggedStream::closeLevels() {
     return true;
 }
 
+// The steps every value takes are inline: they run a few thousand times per
+// section, and a call each would cost more than the work they do.
+
 // The field of a value that starts here: the one a jump or declaration
 // named; after a null element of the open array of structures, its next
 // element; else the one that followed the previous field the last time,
 // else the open array of structures' field; 0 when none is known.
-int TaggedStream::fieldOfNextValue() const {
+inline int TaggedStream::fieldOfNextValue() const {
     int f = m_jumpTarget;
     if (f == 0 && m_previousHeldNothing && !m_arrays.empty() && m_arrays.back().field == m_previous)
         return m_previous;
@@ -208,7 +211,7 @@ int TaggedStream::fieldOfNextValue() const {
     return f;
 }
 
-void TaggedStream::rememberSuccessor(int f) {
+inline void TaggedStream::rememberSuccessor(int f) {
     // An array head or a null element followed by an element of the same
     // array says nothing about what follows the field inside an element;
     // a field that follows its own open value (a tree) does.
@@ -219,7 +222,7 @@ void TaggedStream::rememberSuccessor(int f) {
 }
 
 // One value starting with byte `b`; fills `v` and moves past it.
-bool TaggedStream::value(std::uint8_t b, StreamValue& v) {
+inline bool TaggedStream::value(std::uint8_t b, StreamValue& v) {
     const int f = fieldOfNextValue();
     if (f == 0) return fail("value without a field");
     rememberSuccessor(f);
@@ -241,7 +244,7 @@ bool TaggedStream::value(std::uint8_t b, StreamValue& v) {
     } else {
         step.used = scalar(field.kind, m_pos, v);
         if (step.used == 0) {
-            m_problem = "value does not fit its field \"" + field.name + "\"";
+            m_problem = "value does not fit its field \"" + std::string(field.name) + "\"";
             return false;
         }
     }
@@ -259,7 +262,7 @@ bool TaggedStream::value(std::uint8_t b, StreamValue& v) {
 }
 
 // A value of the open array of structures' field is one of its elements.
-void TaggedStream::countArrayElement(int f) {
+inline void TaggedStream::countArrayElement(int f) {
     if (!m_arrays.empty() && m_arrays.back().field == f) {
         if (--m_arrays.back().remaining == 0) m_arrays.pop_back();
     }
@@ -355,7 +358,7 @@ std::size_t TaggedStream::elements(std::uint8_t kind, std::size_t p, std::uint64
 
 // Reads one element of a field of this kind; returns the bytes used, 0 if
 // it does not fit.
-std::size_t TaggedStream::scalar(std::uint8_t kind, std::size_t p, StreamValue& v) const {
+inline std::size_t TaggedStream::scalar(std::uint8_t kind, std::size_t p, StreamValue& v) const {
     if (fieldkind::isText(kind)) return text(p, v);
     if (kind == fieldkind::kReal) return real(p, v);
     if (fieldkind::isStruct(kind)) return 0;
@@ -368,7 +371,7 @@ std::size_t TaggedStream::scalar(std::uint8_t kind, std::size_t p, StreamValue& 
 }
 
 // Text up to its NUL, after an escape where its first byte is a token's.
-std::size_t TaggedStream::text(std::size_t p, StreamValue& v) const {
+inline std::size_t TaggedStream::text(std::size_t p, StreamValue& v) const {
     std::size_t q = p;
     if (at(m_data, q) == token::kTextEscape)
         ++q;
