@@ -130,7 +130,8 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
     int modelSet = -1;  // index into sets
     int massSet = -1;
     bool modelSetDone = false;
-    bool inValue = false;  // between a record's value and its backup
+    bool inValue = false;      // between a record's value and its backup
+    bool setsChanged = false;  // a set was opened since the last look at the end
 
     // What each field's name told, looked at once per field: in front of
     // the table whether it is the table's array, in the table which part
@@ -312,6 +313,7 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
                 if (static_cast<std::int64_t>(sets.size()) >= setsExpected && setsExpected >= 0) return false;
                 sets.emplace_back();
                 inValue = false;
+                setsChanged = true;
             }
             return true;
         }
@@ -322,6 +324,13 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
             takeSetValue(*set, part, v);
         else if (Record* r = currentRecord())
             takeRecordValue(*r, part, v);
+        // Only a new set and the parts that count or close records change
+        // whether a set is through; after any other value the answer below
+        // is the one it was.
+        const bool mayEnd = setsChanged || part == Part::SetType || part == Part::RecordArray ||
+                            part == Part::Value || part == Part::Backup || part == Part::HeldValue;
+        setsChanged = false;
+        if (!mayEnd) return true;
         checkModelSet();
         // Everything needed is read once the model's set and the mass
         // properties are through, or the last set is.
