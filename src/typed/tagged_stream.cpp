@@ -109,10 +109,11 @@ TaggedStream::TaggedStream(std::string_view data, std::size_t begin, std::size_t
 
 void TaggedStream::restart() {
     m_fields.clear();
-    // Sections declare a few hundred fields at most: one allocation.
-    m_fields.reserve(256);
+    // Sections declare a few hundred fields: room for them at once.
+    constexpr std::size_t kUsualFields = 512;
+    m_fields.reserve(kUsualFields);
     m_successor.assign(1, 0);
-    m_successor.reserve(257);
+    m_successor.reserve(kUsualFields + 1);
     m_arrays.clear();
     m_pos = m_begin;
     m_jumpTarget = 0;
