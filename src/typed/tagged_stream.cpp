@@ -22,6 +22,12 @@ std::uint8_t at(std::string_view data, std::size_t pos) {
     return static_cast<std::uint8_t>(data[pos]);
 }
 
+// Whether a value starts at a byte of this kind: every byte but the tokens
+// that declare, jump and close.
+constexpr bool startsValue(std::uint8_t b) {
+    return b != token::kDeclare && b != token::kJump && !token::isCloseOfFixedDepth(b) && b != token::kCloseN;
+}
+
 // readStreamInteger with its most frequent form, one byte, decided here.
 inline std::size_t integerAt(std::string_view data, std::size_t pos, std::size_t end, std::int64_t& value) {
     if (pos < end && at(data, pos) < token::kInteger2First) {
@@ -133,18 +139,19 @@ bool TaggedStream::next(StreamValue& v) {
         const std::size_t start = m_pos;
         const std::uint8_t b = at(m_data, m_pos);
         bool fits = true;
-        if (b == token::kDeclare) {
-            fits = declare();
-        } else if (b == token::kJump) {
-            fits = jump();
-        } else if (token::isCloseOfFixedDepth(b)) {
-            ++m_pos;
-        } else if (b == token::kCloseN) {
-            fits = closeLevels();
-        } else {
+        if (startsValue(b)) {
+            // The usual case, so asked first.
             v = StreamValue{};
             if (value(b, v)) return true;
             fits = false;
+        } else if (b == token::kJump) {
+            fits = jump();
+        } else if (b == token::kDeclare) {
+            fits = declare();
+        } else if (b == token::kCloseN) {
+            fits = closeLevels();
+        } else {
+            ++m_pos;  // a close of fixed depth
         }
         // Every step leaves the position at its start when it fails.
         if (!fits) {
@@ -177,7 +184,7 @@ bool TaggedStream::declare() {
 }
 
 // F7 n.
-bool TaggedStream::jump() {
+inline bool TaggedStream::jump() {
     std::int64_t n = 0;
     const std::size_t used = integerAt(m_data, m_pos + 1, m_end, n);
     if (used == 0 || n < 1 || n > fieldCount()) return fail("jump to an unknown field");
