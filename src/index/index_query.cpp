@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/path_text.h"
 #include "finder/name_match.h"
@@ -137,65 +140,138 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
             sql += "SELECT file_id FROM (" + textMatch + ")";
         }
     }
-    // The matching files with all their values, in one pass.
+    // With columns named, only their values are fetched.
+    std::string wanted;
+    for (const std::string& c : columns) {
+        const int at = ++parameter;
+        texts.emplace_back(at, foldAsciiCase(c));
+        wanted += (wanted.empty() ? " AND p.name_key IN (?" : ", ?") + std::to_string(at);
+    }
+    if (!wanted.empty()) wanted += ")";
+    // The matching files with their values in one pass, by file id: the
+    // ids come in that order from the set, so SQLite sorts nothing; each
+    // file's few values are put in position order here, and the list of
+    // files in path order. The components are counted once per assembly,
+    // not once per value.
     Result<Statement> files = index.db().prepare(
-        "SELECT f.id, f.path, f.kind, (SELECT total(quantity) FROM components c WHERE c.file_id = f.id), "
-        "p.name, p.name_key, p.value, p.number FROM files f LEFT JOIN params p ON p.file_id = f.id "
-        "WHERE f.id IN (" +
-        sql + ") ORDER BY f.path, p.position");
+        "SELECT f.id, f.path, f.kind = 'assembly', CASE WHEN f.kind = 'assembly' THEN "
+        "(SELECT total(quantity) FROM components c WHERE c.file_id = f.id) END, "
+        "p.name, p.name_key, p.value, p.number, p.position FROM files f LEFT JOIN params p ON p.file_id = "
+        "f.id" +
+        wanted + " WHERE f.id IN (" + sql + ") ORDER BY f.id");
     if (!files) return files.error();
     for (const auto& [at, text] : texts) files->bind(at, text);
     for (const auto& [at, number] : numbers) files->bind(at, number);
 
-    struct Row {
-        int64_t id;
+    // Names and their folded keys are kept once each and referred to by
+    // number, so that a value costs no more than its cell.
+    struct Interned {
+        std::deque<std::string> texts;
+        std::unordered_map<std::string_view, uint32_t> ids;
+        uint32_t idOf(std::string_view text) {
+            const auto found = ids.find(text);
+            if (found != ids.end()) return found->second;
+            const auto id = static_cast<uint32_t>(texts.size());
+            ids.emplace(texts.emplace_back(text), id);
+            return id;
+        }
+    };
+    struct Value {
+        int64_t position;
+        uint32_t key;
+        uint32_t name;
+        TableCell cell;
+    };
+    struct FileRow {
         std::string path;
         bool assembly;
         int64_t components;
-        std::vector<std::pair<std::string, TableCell>>
-            values;  // by folded name, the first of a name counting
+        std::size_t firstValue;
+        std::size_t endValue;
     };
-    std::vector<Row> rows;
-    std::vector<std::string> names = columns;
-    std::set<std::string> known;
-    for (const std::string& c : columns) known.insert(foldAsciiCase(c));
+    Interned keys;
+    Interned spellings;
+    std::vector<Value> values;
+    std::vector<FileRow> fileRows;
+    int64_t lastId = 0;
     for (;;) {
         Result<bool> more = files->step();
         if (!more) return more.error();
         if (!*more) break;
         const int64_t id = files->columnInt(0);
-        if (rows.empty() || rows.back().id != id)
-            rows.push_back({id,
-                            files->columnText(1),
-                            files->columnText(2) == "assembly",
-                            static_cast<int64_t>(files->columnDouble(3)),
-                            {}});
+        if (fileRows.empty() || lastId != id) {
+            lastId = id;
+            fileRows.push_back({files->columnText(1), files->columnInt(2) != 0,
+                                static_cast<int64_t>(files->columnDouble(3)), values.size(), values.size()});
+        }
         if (files->columnIsNull(5)) continue;
-        std::string key = files->columnText(5);
-        if (columns.empty() && known.insert(key).second) names.push_back(files->columnText(4));
-        rows.back().values.emplace_back(std::move(key), valueCell(*files, 6, 7));
+        values.push_back({files->columnInt(8), keys.idOf(files->columnView(5)),
+                          spellings.idOf(files->columnView(4)), valueCell(*files, 6, 7)});
+        fileRows.back().endValue = values.size();
+    }
+    for (const FileRow& file : fileRows)
+        std::sort(values.begin() + static_cast<std::ptrdiff_t>(file.firstValue),
+                  values.begin() + static_cast<std::ptrdiff_t>(file.endValue),
+                  [](const Value& a, const Value& b) { return a.position < b.position; });
+    std::vector<std::size_t> order(fileRows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return fileRows[a].path < fileRows[b].path; });
+
+    // Each key leads to the first column it fills and each column to the
+    // next one of the same key, for a name asked for twice.
+    constexpr int kNone = -1;
+    std::vector<std::string> names = columns;
+    std::vector<int> firstColumnOfKey(keys.texts.size(), kNone);
+    std::vector<int> nextColumnOfKey;
+    auto addColumn = [&](uint32_t key) {
+        const int column = static_cast<int>(nextColumnOfKey.size());
+        nextColumnOfKey.push_back(kNone);
+        int* link = &firstColumnOfKey[key];
+        while (*link != kNone) link = &nextColumnOfKey[static_cast<std::size_t>(*link)];
+        *link = column;
+    };
+    if (!columns.empty()) {
+        for (const std::string& c : columns) {
+            const auto found = keys.ids.find(foldAsciiCase(c));
+            if (found != keys.ids.end()) {
+                addColumn(found->second);
+            } else {
+                nextColumnOfKey.push_back(kNone);  // no file has it: the column stays empty
+            }
+        }
+    } else {
+        for (const std::size_t f : order)
+            for (std::size_t v = fileRows[f].firstValue; v < fileRows[f].endValue; ++v)
+                if (firstColumnOfKey[values[v].key] == kNone) {
+                    names.push_back(spellings.texts[values[v].name]);
+                    addColumn(values[v].key);
+                }
     }
 
     ResultTable table;
+    table.header.reserve(names.size() + 2);
     table.header.push_back("Datei");
     for (const std::string& n : names) table.header.push_back(n);
     table.header.push_back("Bauteile");
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        std::vector<TableCell> cells;
-        cells.push_back(TableCell::ofText(fullPath(*root, rows[r].path)));
-        for (const std::string& n : names) {
-            const std::string key = foldAsciiCase(n);
-            TableCell cell;
-            for (const auto& [k, v] : rows[r].values)
-                if (k == key) {
-                    cell = v;
-                    break;
-                }
-            cells.push_back(std::move(cell));
+    table.rows.reserve(order.size());
+    for (const std::size_t f : order) {
+        FileRow& file = fileRows[f];
+        std::vector<TableCell> cells(names.size() + 2);
+        cells.front() = TableCell::ofText(fullPath(*root, std::move(file.path)));
+        for (std::size_t v = file.firstValue; v < file.endValue; ++v) {
+            Value& value = values[v];
+            for (int c = firstColumnOfKey[value.key]; c != kNone;
+                 c = nextColumnOfKey[static_cast<std::size_t>(c)]) {
+                TableCell& cell = cells[static_cast<std::size_t>(c) + 1];
+                if (cell.kind != TableCell::Kind::Empty) continue;  // the first of a name counts
+                cell = nextColumnOfKey[static_cast<std::size_t>(c)] == kNone ? std::move(value.cell)
+                                                                             : value.cell;
+            }
         }
-        cells.push_back(rows[r].assembly ? TableCell::ofNumber(static_cast<double>(rows[r].components),
-                                                               std::to_string(rows[r].components))
-                                         : TableCell::empty());
+        if (file.assembly)
+            cells.back() =
+                TableCell::ofNumber(static_cast<double>(file.components), std::to_string(file.components));
         table.rows.push_back(std::move(cells));
     }
     return table;

@@ -109,7 +109,6 @@ Result<VaultIndex> VaultIndex::openForReading(const std::string& path, int lockW
         if (!writer) return writer.error();
     }
     if (Status s = registerIndexFunctions(*db); !s) return s.error();
-    if (Status s = db->exec("PRAGMA cache_size = -65536"); !s) return s.error();
     return VaultIndex(path, std::move(*db), std::nullopt);
 }
 
