@@ -92,6 +92,44 @@ std::string utcText(int64_t ns) {
     return text;
 }
 
+// The numbered parameters of one statement, bound once it is prepared.
+class SqlParameters {
+public:
+    std::string text(std::string value) {
+        m_texts.emplace_back(++m_count, std::move(value));
+        return "?" + std::to_string(m_count);
+    }
+    std::string number(double value) {
+        m_numbers.emplace_back(++m_count, value);
+        return "?" + std::to_string(m_count);
+    }
+    void bindTo(Statement& st) const {
+        for (const auto& [at, value] : m_texts) st.bind(at, value);
+        for (const auto& [at, value] : m_numbers) st.bind(at, value);
+    }
+
+private:
+    int m_count = 0;
+    std::vector<std::pair<int, std::string>> m_texts;
+    std::vector<std::pair<int, double>> m_numbers;
+};
+
+// The ways a parameter row `alias` meets a condition, each a WHERE term
+// that one index answers: contains; equal as text; and for a value that
+// reads as a number also equal as a number (a row that holds a number is
+// compared only as one).
+std::vector<std::string> matchTerms(const ValueCondition& c, const std::string& alias,
+                                    SqlParameters& parameters) {
+    const std::string name = alias + ".name_key = " + parameters.text(foldAsciiCase(c.name));
+    if (c.contains)
+        return {name + " AND wurlo_contains(" + alias + ".value, " + parameters.text(c.value) + ")"};
+    std::vector<std::string> terms{name + " AND " + alias + ".number IS NULL AND " + alias +
+                                   ".value = " + parameters.text(c.value)};
+    if (const std::optional<double> number = parseNumber(c.value))
+        terms.push_back(name + " AND " + alias + ".number = " + parameters.number(*number));
+    return terms;
+}
+
 }  // namespace
 
 std::optional<ValueCondition> parseValueCondition(const std::string& text) {
@@ -108,60 +146,43 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
     Result<std::string> root = rootOf(index);
     if (!root) return root.error();
 
-    // One set of file ids per condition, met by all: each set comes from
-    // the (name, value) or (name, number) index.
-    std::string sql;
-    std::vector<std::pair<int, std::string>> texts;
-    std::vector<std::pair<int, double>> numbers;
-    int parameter = 0;
-    for (const ValueCondition& c : conditions) {
-        if (!sql.empty()) sql += " INTERSECT ";
-        const int nameAt = ++parameter;
-        texts.emplace_back(nameAt, foldAsciiCase(c.name));
-        if (c.contains) {
-            const int needleAt = ++parameter;
-            texts.emplace_back(needleAt, c.value);
-            sql += "SELECT file_id FROM params WHERE name_key = ?" + std::to_string(nameAt) +
-                   " AND wurlo_contains(value, ?" + std::to_string(needleAt) + ")";
-            continue;
-        }
-        const int valueAt = ++parameter;
-        texts.emplace_back(valueAt, c.value);
-        const std::string textMatch = "SELECT file_id FROM params WHERE name_key = ?" +
-                                      std::to_string(nameAt) + " AND number IS NULL AND value = ?" +
-                                      std::to_string(valueAt);
-        if (const std::optional<double> number = parseNumber(c.value)) {
-            const int numberAt = ++parameter;
-            numbers.emplace_back(numberAt, *number);
-            sql += "SELECT file_id FROM (SELECT file_id FROM params WHERE name_key = ?" +
-                   std::to_string(nameAt) + " AND number = ?" + std::to_string(numberAt) + " UNION " +
-                   textMatch + ")";
-        } else {
-            sql += "SELECT file_id FROM (" + textMatch + ")";
-        }
+    // The first condition leads: its parameter rows come from the (name,
+    // value) or (name, number) index, and each brings its file and that
+    // file's values, whose rows lie on the same pages. Every further
+    // condition is a set of file ids from the same indexes, met by all.
+    SqlParameters parameters;
+    std::string others;
+    for (std::size_t i = 1; i < conditions.size(); ++i) {
+        others += others.empty() ? " AND m.file_id IN (" : " INTERSECT ";
+        std::string set;
+        for (const std::string& term : matchTerms(conditions[i], "q", parameters))
+            set +=
+                (set.empty() ? "" : " UNION ") + std::string("SELECT q.file_id FROM params q WHERE ") + term;
+        others += "SELECT file_id FROM (" + set + ")";
     }
+    if (!others.empty()) others += ")";
     // With columns named, only their values are fetched.
     std::string wanted;
-    for (const std::string& c : columns) {
-        const int at = ++parameter;
-        texts.emplace_back(at, foldAsciiCase(c));
-        wanted += (wanted.empty() ? " AND p.name_key IN (?" : ", ?") + std::to_string(at);
-    }
+    for (const std::string& c : columns)
+        wanted += (wanted.empty() ? " AND p.name_key IN (" : ", ") + parameters.text(foldAsciiCase(c));
     if (!wanted.empty()) wanted += ")";
-    // The matching files with their values in one pass, by file id: the
-    // ids come in that order from the set, so SQLite sorts nothing; each
-    // file's few values are put in position order here, and the list of
-    // files in path order. The components are counted once per assembly,
-    // not once per value.
-    Result<Statement> files = index.db().prepare(
-        "SELECT f.id, f.path, f.kind = 'assembly', CASE WHEN f.kind = 'assembly' THEN "
-        "(SELECT total(quantity) FROM components c WHERE c.file_id = f.id) END, "
-        "p.name, p.name_key, p.value, p.number, p.position FROM files f LEFT JOIN params p ON p.file_id = "
-        "f.id" +
-        wanted + " WHERE f.id IN (" + sql + ") ORDER BY f.id");
+    // SQLite sorts nothing: each file's few values are put in position
+    // order here, and the list of files in path order. The components are
+    // counted once per assembly, not once per value.
+    std::string sql;
+    for (const std::string& term : matchTerms(conditions.front(), "m", parameters)) {
+        if (!sql.empty()) sql += " UNION ALL ";
+        sql +=
+            "SELECT m.id, f.id, f.path, f.kind = 'assembly', CASE WHEN f.kind = 'assembly' THEN "
+            "(SELECT total(quantity) FROM components c WHERE c.file_id = f.id) END, "
+            "p.position, p.name, p.name_key, p.value, p.number FROM params m JOIN files f ON f.id = "
+            "m.file_id "
+            "LEFT JOIN params p ON p.file_id = f.id" +
+            wanted + " WHERE " + term + others;
+    }
+    Result<Statement> files = index.db().prepare(sql);
     if (!files) return files.error();
-    for (const auto& [at, text] : texts) files->bind(at, text);
-    for (const auto& [at, number] : numbers) files->bind(at, number);
+    parameters.bindTo(*files);
 
     // Names and their folded keys are kept once each and referred to by
     // number, so that a value costs no more than its cell.
@@ -177,6 +198,7 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
         }
     };
     struct Value {
+        std::size_t file;
         int64_t position;
         uint32_t key;
         uint32_t name;
@@ -186,33 +208,47 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
         std::string path;
         bool assembly;
         int64_t components;
-        std::size_t firstValue;
-        std::size_t endValue;
+        int64_t match;  // the parameter row that brought it; another one brings it again
+        std::size_t firstValue = 0;
+        std::size_t endValue = 0;
     };
     Interned keys;
     Interned spellings;
     std::vector<Value> values;
     std::vector<FileRow> fileRows;
+    std::unordered_map<int64_t, std::size_t> fileOfId;
     int64_t lastId = 0;
+    std::size_t lastFile = 0;
     for (;;) {
         Result<bool> more = files->step();
         if (!more) return more.error();
         if (!*more) break;
-        const int64_t id = files->columnInt(0);
-        if (fileRows.empty() || lastId != id) {
+        const int64_t match = files->columnInt(0);
+        const int64_t id = files->columnInt(1);
+        if (fileRows.empty() || id != lastId) {
+            const auto [at, added] = fileOfId.try_emplace(id, fileRows.size());
+            if (added)
+                fileRows.push_back({files->columnText(2), files->columnInt(3) != 0,
+                                    static_cast<int64_t>(files->columnDouble(4)), match});
             lastId = id;
-            fileRows.push_back({files->columnText(1), files->columnInt(2) != 0,
-                                static_cast<int64_t>(files->columnDouble(3)), values.size(), values.size()});
+            lastFile = at->second;
         }
-        if (files->columnIsNull(5)) continue;
-        values.push_back({files->columnInt(8), keys.idOf(files->columnView(5)),
-                          spellings.idOf(files->columnView(4)), valueCell(*files, 6, 7)});
-        fileRows.back().endValue = values.size();
+        if (fileRows[lastFile].match != match || files->columnIsNull(7)) continue;
+        values.push_back({lastFile, files->columnInt(5), keys.idOf(files->columnView(7)),
+                          spellings.idOf(files->columnView(6)), valueCell(*files, 8, 9)});
     }
-    for (const FileRow& file : fileRows)
-        std::sort(values.begin() + static_cast<std::ptrdiff_t>(file.firstValue),
-                  values.begin() + static_cast<std::ptrdiff_t>(file.endValue),
-                  [](const Value& a, const Value& b) { return a.position < b.position; });
+    // Each file's values together, in position order: as they mostly come
+    // already, so they are only moved when they do not.
+    const auto before = [](const Value& a, const Value& b) {
+        return a.file != b.file ? a.file < b.file : a.position < b.position;
+    };
+    if (!std::is_sorted(values.begin(), values.end(), before))
+        std::stable_sort(values.begin(), values.end(), before);
+    for (std::size_t v = 0; v < values.size(); ++v) {
+        FileRow& file = fileRows[values[v].file];
+        if (file.endValue == 0) file.firstValue = v;
+        file.endValue = v + 1;
+    }
     std::vector<std::size_t> order(fileRows.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(),
