@@ -39,11 +39,14 @@ std::string tableText(const ResultTable& table) {
     // Measured and written straight from the cells: a table of many rows
     // costs no copy of a cell, only the one text it becomes.
     std::vector<std::size_t> widths(table.header.size(), 0);
+    std::vector<std::size_t> shown;  // each cell's width, in the order they are written
     std::size_t size = 0;
     auto measure = [&](std::size_t c, const std::string& text) {
-        widths[c] = std::max(widths[c], shownWidth(text));
+        shown.push_back(shownWidth(text));
+        widths[c] = std::max(widths[c], shown.back());
         size += text.size();
     };
+    shown.reserve((table.rows.size() + 1) * table.header.size());
     for (std::size_t c = 0; c < table.header.size(); ++c) measure(c, table.header[c]);
     for (const auto& row : table.rows)
         for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) measure(c, row[c].text);
@@ -51,6 +54,7 @@ std::string tableText(const ResultTable& table) {
     for (const std::size_t w : widths) lineWidth += w + 2;
     std::string out;
     out.reserve(std::max(size, lineWidth * (table.rows.size() + 1)));
+    std::size_t next = 0;
     // A line break in a value would break the rows: it is shown as a blank.
     auto cell = [&](std::size_t c, std::size_t count, const std::string& text) {
         const std::size_t at = out.size();
@@ -58,7 +62,9 @@ std::string tableText(const ResultTable& table) {
         std::replace_if(
             out.begin() + static_cast<std::ptrdiff_t>(at), out.end(),
             [](char ch) { return ch == '\n' || ch == '\r' || ch == '\t'; }, ' ');
-        if (c + 1 < count) out.append(widths[c] - shownWidth(text) + 2, ' ');
+        const std::size_t width = next < shown.size() ? shown[next] : shownWidth(text);
+        ++next;
+        if (c + 1 < count) out.append(widths[c] - width + 2, ' ');
     };
     auto endLine = [&] {
         while (!out.empty() && out.back() == ' ') out.pop_back();
@@ -74,12 +80,15 @@ std::string tableText(const ResultTable& table) {
 }
 
 std::string tableJsonLines(const ResultTable& table) {
+    // The keys are the same on every line: quoted once.
+    std::vector<std::string> keys;
+    for (const std::string& h : table.header) keys.push_back(jsonString(h) + ": ");
     std::string out;
     for (const auto& row : table.rows) {
         out += '{';
         for (std::size_t c = 0; c < row.size() && c < table.header.size(); ++c) {
             if (c > 0) out += ", ";
-            out += jsonString(table.header[c]) + ": ";
+            out += keys[c];
             const TableCell& cell = row[c];
             if (cell.kind == TableCell::Kind::Empty)
                 out += "null";
@@ -97,9 +106,11 @@ std::string tableCsv(const ResultTable& table) {
     std::string out(kUtf8ByteOrderMark);
     out += csvRow(table.header);
     for (const auto& row : table.rows) {
-        std::vector<std::string> fields;
-        for (const TableCell& cell : row) fields.push_back(cell.text);
-        out += csvRow(fields);
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c > 0) out += ',';
+            out += csvField(row[c].text);
+        }
+        out += "\r\n";
     }
     return out;
 }
