@@ -409,12 +409,19 @@ Result<ResultTable> changes(VaultIndex& index, std::optional<int64_t> sinceNs) {
     if (sinceNs) st->bind(1, *sinceNs);
     ResultTable table;
     table.header = {"Zeit", "Änderung", "Datei", "Parameter", "Alt", "Neu"};
+    // A scan's rows share its moment: written as text once.
+    std::optional<int64_t> lastAt;
+    std::string lastAtText;
     for (;;) {
         Result<bool> more = st->step();
         if (!more) return more.error();
         if (!*more) break;
-        table.rows.push_back({TableCell::ofText(utcText(st->columnInt(0))),
-                              TableCell::ofText(st->columnText(1)),
+        const int64_t at = st->columnInt(0);
+        if (at != lastAt) {
+            lastAt = at;
+            lastAtText = utcText(at);
+        }
+        table.rows.push_back({TableCell::ofText(lastAtText), TableCell::ofText(st->columnText(1)),
                               TableCell::ofText(fullPath(*root, st->columnText(2))), optionalText(*st, 3),
                               optionalText(*st, 4), optionalText(*st, 5)});
     }
