@@ -127,6 +127,9 @@ TEST(ValueQuery, AnswersWithTheFilesAndValuesAsStored) {
          {2, 3}},
         {4, "a/teil.prt.1", {{"BENENNUNG", "ÖLWANNE", {}}, {"Material", "S235", {}}, {"NR", "12", {}}}, {}},
         {5, "c/leer.prt.1", {}, {}},
+        {6, "Ü/messing.prt.1", {{"MATERIAL", "Messing", {}}}, {}},
+        {7, "u/messing.prt.1", {{"MATERIAL", "Messing", {}}}, {}},
+        {8, "Z/messing.prt.1", {{"MATERIAL", "Messing", {}}}, {}},
     };
     test::TempDir dir;
     const std::string db = dir.file("vault.db");
@@ -179,7 +182,14 @@ TEST(ValueQuery, AnswersWithTheFilesAndValuesAsStored) {
           {teil, "S235", "", ""},
           {zahnrad, "C45", "", ""},
           {welle, "c45", "", ""}}},
-        {"nothing met", {"MATERIAL=Messing"}, {}, {{"Datei", "Bauteile"}}},
+        {"paths in the order of their bytes, as SQLite compares them",
+         {"MATERIAL=Messing"},
+         {},
+         {{"Datei", "MATERIAL", "Bauteile"},
+          {fullPath("Z/messing.prt.1"), "Messing", ""},
+          {fullPath("u/messing.prt.1"), "Messing", ""},
+          {fullPath("Ü/messing.prt.1"), "Messing", ""}}},
+        {"nothing met", {"MATERIAL=Kupfer"}, {}, {{"Datei", "Bauteile"}}},
     };
     for (const auto& c : cases) {
         Result<ResultTable> table = ask(db, c.conditions, c.columns);
