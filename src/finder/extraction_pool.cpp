@@ -77,10 +77,10 @@ std::optional<PreparedExtraction> ExtractionPool::take(std::size_t index,
                                                        const std::function<bool()>& whileWaiting) {
     Slot& slot = m_slots[index % m_window];
     if (slot.state != SlotState::Written) {
-        std::unique_lock lock(m_mutex);
         // The workers may have been woken last some files ago: they must
         // not sleep while this thread waits for a file they have room for.
-        m_workerWake.notify_all();
+        wakeAWorker();
+        std::unique_lock lock(m_mutex);
         m_takerWaiting = true;
         while (slot.state != SlotState::Written) {
             if (m_resultReady.wait_for(lock, kPumpInterval, [&] { return slot.state == SlotState::Written; }))
@@ -101,26 +101,42 @@ std::optional<PreparedExtraction> ExtractionPool::take(std::size_t index,
     slot.result.reset();
     slot.state = SlotState::Empty;
     m_taken = index + 1;
-    if ((index + 1) % m_takesPerWake == 0) {
-        // Under the lock, so that a worker that has just found no room is
-        // asleep before it is woken.
-        { std::lock_guard lock(m_mutex); }
-        m_workerWake.notify_all();
-    }
+    if ((index + 1) % m_takesPerWake == 0) wakeAWorker();
     return result;
+}
+
+bool ExtractionPool::roomToClaim() const {
+    return m_next < m_paths.size() && m_next < m_taken + m_window - 1;
+}
+
+void ExtractionPool::wakeAWorker() {
+    if (m_idleWorkers == 0) return;
+    // Under the lock, so that a worker that has just found no room is
+    // asleep before it is woken.
+    { std::lock_guard lock(m_mutex); }
+    m_workerWake.notify_one();
 }
 
 void ExtractionPool::work() {
     for (;;) {
         std::size_t index = 0;
+        bool moreRoom = false;
         {
             std::unique_lock lock(m_mutex);
-            m_workerWake.wait(lock, [&] {
-                return m_cancelled || m_next >= m_paths.size() || m_next < m_taken + m_window - 1;
-            });
+            if (!m_cancelled && m_next < m_paths.size() && !roomToClaim()) {
+                ++m_idleWorkers;
+                m_workerWake.wait(lock,
+                                  [&] { return m_cancelled || m_next >= m_paths.size() || roomToClaim(); });
+                --m_idleWorkers;
+            }
             if (m_cancelled || m_next >= m_paths.size()) return;
             index = m_next++;
+            moreRoom = roomToClaim();
         }
+        // The calling thread wakes one worker for several files taken; each
+        // worker woken wakes the next while there is room, so the wakes are
+        // spread over the workers.
+        if (moreRoom) wakeAWorker();
         std::optional<PreparedExtraction> result;
         ReportToWrite report;
         try {

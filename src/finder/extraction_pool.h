@@ -123,6 +123,10 @@ private:
     [[nodiscard]] bool holdsExtracted(const Slot& slot, std::size_t index) const;
     // Wakes every thread that sleeps, for a stop.
     void cancel();
+    // Whether a worker may claim the next file (under the lock).
+    [[nodiscard]] bool roomToClaim() const;
+    // Wakes one worker that waits for room, if one does.
+    void wakeAWorker();
     // The writer of file index's report.
     [[nodiscard]] std::size_t writerOf(std::size_t index) const;
     static uint64_t sizeOnDisk(const std::string& path);
@@ -156,6 +160,7 @@ private:
     // that wait for room in the ring: one wake for several files.
     const std::size_t m_takesPerWake;
     std::atomic<bool> m_cancelled{false};
+    std::atomic<std::size_t> m_idleWorkers{0};  // workers waiting for room in the ring
     std::size_t m_workers = 0;  // worker threads among m_threads (the writers, started first, are not)
     std::vector<std::thread> m_threads;
 };
