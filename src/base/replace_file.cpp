@@ -213,6 +213,7 @@ Status ReplacingWriter::commit() {
     if (m_done) return Error(ErrorKind::Other, "commit of " + quoted(m_target) + " after it was finished");
     if (m_file != kNoFile) {
         if (Status flushed = flushBuffer(); !flushed) return flushed;
+        startWritingOut(m_file);
         if (const int err = closeFile(std::exchange(m_file, kNoFile)); err != 0) return fail(err);
     }
     std::error_code ec;

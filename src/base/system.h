@@ -34,6 +34,13 @@ inline constexpr FileHandle kNoFile = -1;
 // Writes all of bytes, going on after a short write; 0 or the error number.
 [[nodiscard]] int writeToFile(FileHandle file, std::string_view bytes);
 
+// Asks the system to begin writing the file's bytes to the disk, without
+// waiting for it. A file system that gives a file its blocks only when it is
+// renamed over another one (to keep the replaced file's contents safe) then
+// has less to do inside the rename, which holds the folder against every
+// other change. Nothing happens where the system has no such request.
+void startWritingOut(FileHandle file);
+
 // Closes the file; 0 or the error number (a network share may report a
 // failed write only here).
 [[nodiscard]] int closeFile(FileHandle file);

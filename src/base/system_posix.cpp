@@ -66,6 +66,14 @@ int writeToFile(FileHandle file, std::string_view bytes) {
     return 0;
 }
 
+void startWritingOut(FileHandle file) {
+#ifdef __linux__
+    (void)::sync_file_range(static_cast<int>(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)file;
+#endif
+}
+
 int closeFile(FileHandle file) {
     // After EINTR the descriptor is released all the same on Linux: closing
     // it again could close another thread's new file.
