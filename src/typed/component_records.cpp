@@ -84,16 +84,16 @@ public:
     // Takes the next value of the stream; false once a counted list has
     // given every record it announced, with its name.
     bool take(const StreamValue& v) {
-        const std::string_view name = m_stream.field(v.field)->name;
-        noteFeatureId(v, name);
+        const unsigned names = namesOf(v.field);
+        noteFeatureId(v, names);
         if (m_state == State::BeforeHolder) {
-            if (name == m_layout.holder) foundHolder(v);
+            if (names & kIsHolder) foundHolder(v);
         } else if (v.field > m_holderField) {
-            learnRecordField(v.field, name);
+            learnRecordField(v.field, names);
         }
-        if (m_state != State::BeforeHolder) recordValue(v);
+        if (m_state != State::BeforeHolder) recordValue(v, names);
         m_before[0] = m_before[1];
-        m_before[1] = v;
+        m_before[1] = {v.offset, v.length};
         return !(m_layout.countedList && m_announced >= 0 &&
                  static_cast<std::int64_t>(m_found.size()) >= m_announced && m_state == State::RecordNamed);
     }
@@ -122,6 +122,27 @@ public:
     [[nodiscard]] const std::string& lead() const { return m_lead; }
 
 private:
+    // What a field's name is to the collector, looked at once per field
+    // instead of compared at each of its values.
+    static constexpr unsigned kLookedAt = 1, kIsHolder = 2, kIsId = 4, kIsKind = 8, kIsName = 16,
+                              kIsDeletedFeatures = 32, kIsNextDeleted = 64;
+    unsigned namesOf(int field) {
+        const auto index = static_cast<std::size_t>(field);
+        if (index >= m_names.size()) m_names.resize(std::max<std::size_t>(index + 1, 2 * m_names.size()), 0);
+        unsigned& names = m_names[index];
+        if (names == 0) {
+            const std::string_view name = m_stream.field(field)->name;
+            names = kLookedAt;
+            if (name == m_layout.holder) names |= kIsHolder;
+            if (name == "id") names |= kIsId;
+            if (name == m_layout.kindField) names |= kIsKind;
+            if (name == "name") names |= kIsName;
+            if (name == kDeletedFeatures) names |= kIsDeletedFeatures;
+            if (name == kNextDeleted) names |= kIsNextDeleted;
+        }
+        return names;
+    }
+
     enum class State {
         BeforeHolder,    // the holder has not had a value yet
         BetweenRecords,  // the last holder value was no record (an array head, a null)
@@ -138,20 +159,20 @@ private:
         }
         // Component features are told apart after damage by the values that
         // stand in front of every holder.
-        for (const StreamValue& b : m_before) {
+        for (const Span& b : m_before) {
             if (b.length > 0) m_lead += std::string(m_data.substr(b.offset, b.length));
         }
     }
 
     // The record's kind and name fields are the first so named after the holder.
-    void learnRecordField(int field, std::string_view name) {
-        if (m_kindField == 0 && name == m_layout.kindField)
+    void learnRecordField(int field, unsigned names) {
+        if (m_kindField == 0 && (names & kIsKind))
             m_kindField = field;
-        else if (m_nameField == 0 && name == "name")
+        else if (m_nameField == 0 && (names & kIsName))
             m_nameField = field;
     }
 
-    void recordValue(const StreamValue& v) {
+    void recordValue(const StreamValue& v, unsigned names) {
         if (v.field == m_holderField && v.kind != ValueKind::StructArray) {
             if (v.kind == ValueKind::Open) {
                 m_state = State::InRecord;
@@ -169,7 +190,7 @@ private:
         const bool open = m_state == State::InRecord || m_state == State::RecordNamed;
         if (!open) return;
         ComponentRecord& record = m_found.back();
-        if (m_memberIdDue && v.kind == ValueKind::Integer && m_stream.field(v.field)->name == "id") {
+        if (m_memberIdDue && v.kind == ValueKind::Integer && (names & kIsId)) {
             // A member's id is the first of its fields.
             record.id = v.integer;
             m_memberIdDue = false;
@@ -187,16 +208,16 @@ private:
     // field named "id" is the id of the feature being read. The deleted
     // features are a chain instead: each one opens with its id and holds the
     // next one.
-    void noteFeatureId(const StreamValue& v, std::string_view name) {
+    void noteFeatureId(const StreamValue& v, unsigned names) {
         if (m_layout.countedList) return;
         if (v.kind == ValueKind::Open &&
-            (name == kDeletedFeatures || (m_inDeletedFeatures && name == kNextDeleted))) {
+            ((names & kIsDeletedFeatures) || (m_inDeletedFeatures && (names & kIsNextDeleted)))) {
             m_inDeletedFeatures = true;
             m_deletedIdDue = true;
             m_featureId.reset();
             return;
         }
-        if (name != "id" || v.kind != ValueKind::Integer) return;
+        if (!(names & kIsId) || v.kind != ValueKind::Integer) return;
         if (m_inDeletedFeatures) {
             if (m_deletedIdDue) m_featureId = v.integer;
             m_deletedIdDue = false;
@@ -214,7 +235,13 @@ private:
     int m_kindField = 0;
     int m_nameField = 0;
     std::int64_t m_announced = -1;  // records of a counted list, once its head was read
-    StreamValue m_before[2];        // the two values before the latest one
+    // Where a value stood in the data.
+    struct Span {
+        std::size_t offset = 0;
+        std::size_t length = 0;
+    };
+    Span m_before[2];               // the two values before the latest one
+    std::vector<unsigned> m_names;  // per field number: namesOf's answer, 0 not looked at yet
     std::string m_lead;             // what precedes the holder in every record
     std::vector<ComponentRecord> m_found;
     bool m_inDeletedFeatures = false;  // past the opening of the deleted features

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "typed/byte_search.h"
 #include "typed/component_records.h"
 #include "typed/dependency_table.h"
 #include "typed/sections.h"
@@ -24,16 +25,26 @@ std::optional<int> number(std::string_view s) {
     return v;
 }
 
-// The sections that declare the field, in file order.
-std::vector<Section> sectionsDeclaring(std::string_view data, std::string_view field) {
-    // Searched without the declaration's leading E0 00, a frequent pair.
-    std::string needle(field);
-    needle += '\0';
+// Where each layout's holder name stands with its NUL, in file order.
+// Searched without the declaration's leading E0 00, a frequent pair; the
+// holders of both layouts are found in one pass over the file.
+std::vector<std::vector<std::size_t>> holderSites(std::string_view data,
+                                                  const std::vector<const RecordLayout*>& layouts) {
+    std::vector<std::string> needles;
+    for (const RecordLayout* l : layouts) needles.push_back(std::string(l->holder) + '\0');
+    return findAllBytes(data, std::vector<std::string_view>(needles.begin(), needles.end()), 2);
+}
+
+// The sections that declare the field whose name (with its NUL) stands at
+// each of `sites`, in file order.
+std::vector<Section> sectionsDeclaring(std::string_view data, const std::vector<std::size_t>& sites) {
     std::vector<Section> out;
     std::size_t from = 2;
+    auto site = sites.begin();
     while (true) {
-        const std::size_t at = data.find(needle, from);
-        if (at == std::string_view::npos) break;
+        site = std::lower_bound(site, sites.end(), from);
+        if (site == sites.end()) break;
+        const std::size_t at = *site;
         from = at + 1;
         if (static_cast<std::uint8_t>(data[at - 2]) != token::kDeclare || data[at - 1] != fieldkind::kStruct)
             continue;
@@ -62,9 +73,10 @@ struct LayoutRecords {
     std::vector<ComponentRecord> records;
 };
 
-LayoutRecords readLayout(std::string_view data, const RecordLayout& layout) {
+LayoutRecords readLayout(std::string_view data, const RecordLayout& layout,
+                         const std::vector<std::size_t>& sites) {
     LayoutRecords out;
-    for (const Section& s : sectionsDeclaring(data, layout.holder)) {
+    for (const Section& s : sectionsDeclaring(data, sites)) {
         out.declared = true;
         SectionComponents c = readComponentRecords(data, s, layout);
         for (ComponentRecord& r : c.found) out.records.push_back(std::move(r));
@@ -113,9 +125,9 @@ std::vector<ComponentRecord> readHeaderDependencies(std::string_view data) {
         std::vector<std::int64_t> placements;
     };
     std::vector<Model> models;
-    const std::size_t begin = data.find("\n#P_OBJECT");
+    const std::size_t begin = findBytes(data.substr(0, kMaxHeaderLength + 16), "\n#P_OBJECT", 0);
     if (begin == std::string_view::npos || begin > kMaxHeaderLength) return {};
-    std::size_t end = data.find("\n#END_OF_P_OBJECT", begin);
+    std::size_t end = findBytes(data, "\n#END_OF_P_OBJECT", begin);
     if (end == std::string_view::npos) end = std::min(data.size(), begin + kMaxHeaderLength);
 
     int dependField = 0, nameField = 0, typeField = 0, idsField = 0;
@@ -219,8 +231,9 @@ namespace {
 // The component features, or else the member list completed from the
 // dependency table.
 void readFromSections(std::string_view data, TypedModel& model) {
-    const LayoutRecords features = readLayout(data, kComponentFeatures);
-    const LayoutRecords members = readLayout(data, kMemberList);
+    const auto sites = holderSites(data, {&kComponentFeatures, &kMemberList});
+    const LayoutRecords features = readLayout(data, kComponentFeatures, sites[0]);
+    const LayoutRecords members = readLayout(data, kMemberList, sites[1]);
     std::vector<const ComponentRecord*> placed;
     for (const ComponentRecord& r : features.records) {
         if (!r.deleted) placed.push_back(&r);
@@ -273,7 +286,8 @@ void readComponents(std::string_view data, TypedModel& model) {
         // The block is whole where it was found; the member list, where it
         // can be read, tells which placements the solid holds.
         model.componentSource = ComponentSource::TextHeader;
-        const std::optional<std::set<std::int64_t>> inSolid = memberIds(readLayout(data, kMemberList));
+        const std::optional<std::set<std::int64_t>> inSolid =
+            memberIds(readLayout(data, kMemberList, holderSites(data, {&kMemberList})[0]));
         for (const ComponentRecord& r : header) {
             const bool outside = inSolid && r.id && inSolid->count(*r.id) == 0;
             (outside ? model.componentsNotInSolid : model.components).push_back(r.component);

@@ -6,6 +6,7 @@
 
 #include "engine/cp1252.h"
 #include "engine/utf8.h"
+#include "typed/byte_search.h"
 
 namespace wurlo::typed {
 namespace {
@@ -56,7 +57,8 @@ std::optional<Section> findSection(std::string_view data, std::string_view name)
     // their lines with '#', which would make every candidate start there.
     std::string needle(name);
     needle += "\n\xE0";
-    for (std::size_t p = data.find(needle, 1); p != std::string_view::npos; p = data.find(needle, p + 1)) {
+    for (std::size_t p = findBytes(data, needle, 1); p != std::string_view::npos;
+         p = findBytes(data, needle, p + 1)) {
         if (data[p - 1] == '#' && headerAt(data, p - 1) == needle.size())
             return sectionFrom(data, p - 1, needle.size());
     }
