@@ -20,7 +20,11 @@ bool isNameChar(char c) {
 }  // namespace
 
 std::string storedTextToUtf8(std::string_view bytes) {
-    if (isValidUtf8(bytes)) return std::string(bytes);
+    // Most stored names and texts are plain ASCII, which reads the same
+    // either way: told by one look at each byte, not a decode per character.
+    unsigned char high = 0;
+    for (const char c : bytes) high |= static_cast<unsigned char>(c);
+    if (high < 0x80 || isValidUtf8(bytes)) return std::string(bytes);
     return cp1252ToUtf8(bytes);
 }
 

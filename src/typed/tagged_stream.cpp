@@ -229,8 +229,14 @@ inline void TaggedStream::rememberSuccessor(int f) {
     m_jumpTarget = 0;
 }
 
-// One value starting with byte `b`; fills `v` and moves past it.
-inline bool TaggedStream::value(std::uint8_t b, StreamValue& v) {
+// One value starting with byte `b`; fills `v` and moves past it. Kept in
+// the walk's loop even where the compiler would call it: the call and its
+// saved registers cost as much as the value's own steps.
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline bool
+TaggedStream::value(std::uint8_t b, StreamValue& v) {
     const int f = fieldOfNextValue();
     if (f == 0) return fail("value without a field");
     rememberSuccessor(f);
