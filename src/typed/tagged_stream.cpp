@@ -1,11 +1,20 @@
 #include "typed/tagged_stream.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <limits>
 
 #include "typed/real_code.h"
 #include "typed/stream_tokens.h"
+
+// Keeps a step in the walk's loop even where the compiler would call it:
+// the call and its saved registers cost as much as the step's own work.
+#if defined(__GNUC__)
+#define WURLO_IN_WALK [[gnu::always_inline]] inline
+#else
+#define WURLO_IN_WALK inline
+#endif
 
 namespace wurlo::typed {
 namespace {
@@ -22,11 +31,34 @@ std::uint8_t at(std::string_view data, std::size_t pos) {
     return static_cast<std::uint8_t>(data[pos]);
 }
 
-// Whether a value starts at a byte of this kind: every byte but the tokens
-// that declare, jump and close.
-constexpr bool startsValue(std::uint8_t b) {
-    return b != token::kDeclare && b != token::kJump && !token::isCloseOfFixedDepth(b) && b != token::kCloseN;
-}
+// What the walk does at a byte: which kind of value starts there, or which
+// token it is. Looked up in one table instead of asked in a row of
+// comparisons, whose outcome changes from byte to byte.
+enum class Step : std::uint8_t { Plain, Open, Null, Array, Jump, Declare, CloseN, Close };
+
+constexpr std::array<Step, 256> kStepAt = [] {
+    std::array<Step, 256> steps{};
+    for (unsigned b = 0; b < 256; ++b) {
+        const auto t = static_cast<std::uint8_t>(b);
+        Step s = Step::Plain;  // an integer, a real's code or a text's first byte
+        if (token::isOpen(t))
+            s = Step::Open;
+        else if (t == token::kNull)
+            s = Step::Null;
+        else if (t == token::kArray || t == token::kMatrix)
+            s = Step::Array;
+        else if (t == token::kJump)
+            s = Step::Jump;
+        else if (t == token::kDeclare)
+            s = Step::Declare;
+        else if (t == token::kCloseN)
+            s = Step::CloseN;
+        else if (token::isCloseOfFixedDepth(t))
+            s = Step::Close;
+        steps[b] = s;
+    }
+    return steps;
+}();
 
 // readStreamInteger with its most frequent form, one byte, decided here.
 inline std::size_t integerAt(std::string_view data, std::size_t pos, std::size_t end, std::int64_t& value) {
@@ -139,19 +171,24 @@ bool TaggedStream::next(StreamValue& v) {
         const std::size_t start = m_pos;
         const std::uint8_t b = at(m_data, m_pos);
         bool fits = true;
-        if (startsValue(b)) {
-            // The usual case, so asked first.
-            v = StreamValue{};
-            if (value(b, v)) return true;
-            fits = false;
-        } else if (b == token::kJump) {
-            fits = jump();
-        } else if (b == token::kDeclare) {
-            fits = declare();
-        } else if (b == token::kCloseN) {
-            fits = closeLevels();
-        } else {
-            ++m_pos;  // a close of fixed depth
+        switch (kStepAt[b]) {
+            case Step::Jump:
+                fits = jump();
+                break;
+            case Step::Declare:
+                fits = declare();
+                break;
+            case Step::CloseN:
+                fits = closeLevels();
+                break;
+            case Step::Close:
+                ++m_pos;
+                break;
+            default:
+                v = StreamValue{};
+                if (value(b, v)) return true;
+                fits = false;
+                break;
         }
         // Every step leaves the position at its start when it fails.
         if (!fits) {
@@ -229,14 +266,9 @@ inline void TaggedStream::rememberSuccessor(int f) {
     m_jumpTarget = 0;
 }
 
-// One value starting with byte `b`; fills `v` and moves past it. Kept in
-// the walk's loop even where the compiler would call it: the call and its
-// saved registers cost as much as the value's own steps.
-#if defined(__GNUC__)
-[[gnu::always_inline]]
-#endif
-inline bool
-TaggedStream::value(std::uint8_t b, StreamValue& v) {
+// One value starting with byte `b`; fills `v` and moves past it.
+WURLO_IN_WALK bool TaggedStream::value(std::uint8_t b, StreamValue& v) {
+    const Step kind = kStepAt[b];
     const int f = fieldOfNextValue();
     if (f == 0) return fail("value without a field");
     rememberSuccessor(f);
@@ -245,13 +277,13 @@ TaggedStream::value(std::uint8_t b, StreamValue& v) {
     v.field = f;
     v.offset = m_pos;
     ValueStep step;
-    if (token::isOpen(b)) {
+    if (kind == Step::Open) {
         v.kind = ValueKind::Open;
         step.used = 1;
-    } else if (b == token::kNull) {
+    } else if (kind == Step::Null) {
         v.kind = ValueKind::Null;
         step.used = 1;
-    } else if (b == token::kArray || b == token::kMatrix) {
+    } else if (kind == Step::Array) {
         if (!arrayValue(b, field, v, step)) return false;
     } else if (field.fixedLength > 0 && !fieldkind::isStruct(field.kind)) {
         if (!arrayWithoutCount(field, v, step)) return false;
