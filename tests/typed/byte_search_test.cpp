@@ -1,0 +1,84 @@
+#include "typed/byte_search.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace wurlo::typed {
+namespace {
+
+using namespace std::string_literals;
+
+// Every place std::string_view::find gives for the needle, from `from` on.
+std::vector<std::size_t> placesByFind(std::string_view data, std::string_view needle, std::size_t from) {
+    std::vector<std::size_t> out;
+    for (std::size_t p = data.find(needle, from); p != std::string_view::npos; p = data.find(needle, p + 1))
+        out.push_back(p);
+    return out;
+}
+
+// The edges where a hand-made search goes wrong: a match at the first or
+// the last possible place, a needle cut off by the end, overlapping
+// matches, NUL and high bytes, a start at or past the end.
+TEST(FindBytes, GivesWhatTheLibrarySearchGives) {
+    struct Row {
+        const char* what;
+        std::string data;
+        std::string needle;
+        std::size_t from;
+    } rows[] = {
+        {"at the start", "members\0rest"s, "members\0"s, 0},
+        {"at the very end", "xxmembers\0"s, "members\0"s, 0},
+        {"cut off by the end", "xxmembers"s, "members\0"s, 0},
+        {"first byte only, many times", "mmmmmmmm"s, "members\0"s, 0},
+        {"overlapping", "aaaaa", "aa", 0},
+        {"from inside a match", "xxLargeText\n\xE0"s, "LargeText\n\xE0"s, 3},
+        {"from exactly at a match", "xxLargeText\n\xE0"s, "LargeText\n\xE0"s, 2},
+        {"from at the end", "abc", "c", 3},
+        {"from past the end", "abc", "c", 7},
+        {"needle longer than the data", "ab", "abc", 0},
+        {"high bytes and NUL", "\xE0\x00\xE0\x00model_ptr\0\xE3"s, "\xE0\x00model_ptr\0"s, 1},
+        {"empty data", "", "a", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::vector<std::size_t> expected = placesByFind(r.data, r.needle, r.from);
+        std::vector<std::size_t> got;
+        for (std::size_t p = findBytes(r.data, r.needle, r.from); p != std::string_view::npos;
+             p = findBytes(r.data, r.needle, p + 1))
+            got.push_back(p);
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(findAllBytes(r.data, {r.needle}, r.from)[0], expected);
+    }
+}
+
+// One pass for several needles finds each one's places as its own search
+// would, whether the needles share their first byte or not, also where one
+// needle is the start of another.
+TEST(FindAllBytes, FindsEachNeedleAsItsOwnSearchWould) {
+    std::string data;
+    for (int i = 0; i < 200; ++i) {
+        data += i % 3 == 0 ? "model_ptr\0"s : i % 3 == 1 ? "members\0"s : "mmember_"s;
+        data += static_cast<char>(i);
+    }
+    const std::vector<std::vector<std::string>> needleSets = {
+        {"model_ptr\0"s, "members\0"s},
+        {"mem", "members\0"s, "m"},
+        {"members\0"s, "\0r"s},
+    };
+    for (const auto& set : needleSets) {
+        const std::vector<std::string_view> needles(set.begin(), set.end());
+        for (const std::size_t from : {std::size_t{0}, std::size_t{2}, std::size_t{301}, data.size()}) {
+            const auto all = findAllBytes(data, needles, from);
+            ASSERT_EQ(all.size(), needles.size());
+            for (std::size_t i = 0; i < needles.size(); ++i) {
+                SCOPED_TRACE(set[i] + " from " + std::to_string(from));
+                EXPECT_EQ(all[i], placesByFind(data, needles[i], from));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wurlo::typed
