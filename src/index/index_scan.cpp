@@ -355,6 +355,14 @@ private:
     int64_t m_startNs;
 };
 
+Result<bool> anyFileStored(Database& db) {
+    Result<Statement> st = db.prepare("SELECT EXISTS (SELECT 1 FROM files)");
+    if (!st) return st.error();
+    Result<bool> row = st->step();
+    if (!row) return row.error();
+    return *row && st->columnInt(0) != 0;
+}
+
 Result<std::unordered_map<std::string, StoredFile>> loadStoredFiles(Database& db) {
     Result<Statement> st =
         db.prepare("SELECT id, path, size, mtime_ns, ctime_ns, inode, device, hash, read_ns FROM files");
@@ -487,7 +495,10 @@ Status readInOrder(const std::vector<const FoundFile*>& files, int jobs,
             std::lock_guard lock(mutex);
             consumed = c + 1;
         }
-        chunkTaken.notify_all();
+        // One chunk stored opens the window by one chunk: one worker is
+        // enough to wake. Waking them all, once per chunk, cost the writer
+        // more than a third of its time.
+        chunkTaken.notify_one();
     }
     {
         std::lock_guard lock(mutex);
@@ -535,11 +546,25 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
 
     const int64_t startNs = wallClockNs();
     int64_t scanId = 0;
+    bool loadingEmpty = false;
     {
         Result<Transaction> tx = Transaction::begin(db);
         if (!tx) return tx.error();
         if (!*stored)
             if (Status s = index.storeIdentity(wanted); !s) return s.error();
+        Result<bool> hasFiles = anyFileStored(db);
+        if (!hasFiles) return hasFiles.error();
+        Result<bool> pending = lookupIndexesPending(db);
+        if (!pending) return pending.error();
+        // Into an empty index the rows go in faster without the lookup
+        // indexes, which are made at the end; an index a stopped first scan
+        // left without them gets them before anything is changed in it.
+        loadingEmpty = !*hasFiles;
+        if (loadingEmpty && !*pending) {
+            if (Status s = dropLookupIndexes(db); !s) return s.error();
+        } else if (!loadingEmpty && *pending) {
+            if (Status s = makeLookupIndexes(db); !s) return s.error();
+        }
         Result<Statement> st = db.prepare("INSERT INTO scans(started_ns, full_scan) VALUES (?1, ?2)");
         if (!st) return st.error();
         st->bind(1, startNs).bind(2, int64_t{options.full ? 1 : 0});
@@ -701,6 +726,8 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
         .bind(5, counts.unchanged)
         .bind(6, counts.removed);
     if (Status s = finish->run(); !s) return s.error();
+    if (loadingEmpty)
+        if (Status s = makeLookupIndexes(db); !s) return s.error();
     if (Status s = commit(); !s) return s.error();
     return counts;
 }
