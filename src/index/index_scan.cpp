@@ -54,11 +54,20 @@ struct ReadResult {
     typed::TypedModel model;
     std::vector<std::string> values;    // displayValue of each parameter, made on the worker
     std::vector<std::string> nameKeys;  // each parameter's name in lower case
+    std::string kind;                   // "part" or "assembly"
+    std::string modelKey;               // the model name the components refer to
 };
 
 // The most bytes of one file the typed reader is given whole, as in the
 // typed folder run.
 constexpr int64_t kWholeFileLimit = int64_t{160} << 20;
+
+std::string kindOf(const typed::TypedModel& model, const std::string& relative) {
+    if (model.isAssembly()) return "assembly";
+    if (!model.modelType.empty()) return "part";
+    const std::string name = foldAsciiCase(relative.substr(relative.rfind('/') + 1));
+    return name.find(".asm") != std::string::npos ? "assembly" : "part";
+}
 
 ReadResult readOneFile(const FoundFile& f) {
     ReadResult r;
@@ -93,6 +102,8 @@ ReadResult readOneFile(const FoundFile& f) {
         r.sameContent = f.stored != nullptr && f.stored->hash == r.hash;
         r.model.problem =
             "too large for the typed reader (more than " + std::to_string(kWholeFileLimit >> 20) + " MiB)";
+        r.kind = kindOf(r.model, f.relative);
+        r.modelKey = modelKey(f.relative);
         return r;
     }
     std::string bytes;
@@ -122,6 +133,8 @@ ReadResult readOneFile(const FoundFile& f) {
         r.values.push_back(displayValue(p));
         r.nameKeys.push_back(foldAsciiCase(p.name));
     }
+    r.kind = kindOf(r.model, f.relative);
+    r.modelKey = modelKey(f.relative);
     return r;
 }
 
@@ -131,13 +144,6 @@ std::string relativeToRoot(const std::string& full, const std::string& root) {
     std::string rel = full.substr(std::min(full.size(), skip));
     if (kNativeSeparator != '/') std::replace(rel.begin(), rel.end(), kNativeSeparator, '/');
     return rel;
-}
-
-std::string kindOf(const typed::TypedModel& model, const std::string& relative) {
-    if (model.isAssembly()) return "assembly";
-    if (!model.modelType.empty()) return "part";
-    const std::string name = foldAsciiCase(relative.substr(relative.rfind('/') + 1));
-    return name.find(".asm") != std::string::npos ? "assembly" : "part";
 }
 
 std::optional<double> numberOf(const typed::TypedParameter& p) {
@@ -233,23 +239,25 @@ public:
         }
         Statement& st = f.stored != nullptr ? m_w.updateFile : m_w.insertFile;
         const typed::TypedModel& m = r.model;
+        // Every text bound below lives in `f` or `r` until the statement has
+        // run, so none is copied.
         if (f.stored != nullptr)
             st.bind(1, fileId);
         else
-            st.bind(1, f.relative);
+            st.bindUncopied(1, f.relative);
         st.bind(2, r.stat.size)
             .bind(3, r.stat.mtimeNs)
             .bind(4, r.stat.ctimeNs)
             .bind(5, r.stat.inode)
             .bind(6, r.stat.device)
             .bind(7, r.hash)
-            .bind(8, m.modelType)
+            .bindUncopied(8, m.modelType)
             .bind(9, int64_t{m.release})
-            .bind(10, kindOf(m, f.relative))
-            .bind(11, modelKey(f.relative))
+            .bindUncopied(10, r.kind)
+            .bindUncopied(11, r.modelKey)
             .bind(12, r.readNs)
             .bind(13, int64_t{m.complete ? 1 : 0})
-            .bind(14, m.complete ? std::string() : m.problem)
+            .bindUncopied(14, m.complete ? std::string_view("") : std::string_view(m.problem))
             .bind(15, m_scanId);
         if (Status s = st.run(); !s) return s;
         if (f.stored == nullptr) fileId = sqlite3_last_insert_rowid(m_index.db().handle());
@@ -259,13 +267,14 @@ public:
         for (std::size_t i = 0; i < m.parameters.size(); ++i) {
             const typed::TypedParameter& p = m.parameters[i];
             const std::string& value = r.values[i];
-            newValues.emplace_back(p.name, value);
+            // Only a file stored before has values to compare.
+            if (f.stored != nullptr) newValues.emplace_back(p.name, value);
             m_w.insertParam.bind(1, fileId)
                 .bind(2, position++)
-                .bind(3, p.name)
-                .bind(4, r.nameKeys[i])
-                .bind(5, std::string_view(paramTypeName(p.type)))
-                .bind(6, value)
+                .bindUncopied(3, p.name)
+                .bindUncopied(4, r.nameKeys[i])
+                .bindUncopied(5, std::string_view(paramTypeName(p.type)))
+                .bindUncopied(6, value)
                 .bind(7, numberOf(p));
             if (Status s = m_w.insertParam.run(); !s) return s;
         }
@@ -315,8 +324,8 @@ private:
                         const std::vector<std::pair<std::string, std::string>>& newValues, bool withValues) {
         m_w.insertChange.bind(1, m_scanId)
             .bind(2, m_startNs)
-            .bind(3, relative)
-            .bind(4, std::string_view(change));
+            .bindUncopied(3, relative)
+            .bindUncopied(4, std::string_view(change));
         if (Status s = m_w.insertChange.run(); !s) return s;
         if (!withValues) return {};
         const int64_t changeId = sqlite3_last_insert_rowid(m_index.db().handle());
