@@ -152,12 +152,15 @@ std::optional<double> numberOf(const typed::TypedParameter& p) {
     return std::nullopt;
 }
 
+// Parameters go in up to this many rows per statement: one step for a
+// file's parameters costs the writer much less than one per parameter.
+constexpr std::size_t kParamsAtOnce = 16;
+
 // The prepared statements of one scan.
 struct Writer {
     Statement insertFile;
     Statement updateFile;
     Statement updateFigures;
-    Statement insertParam;
     Statement insertComponent;
     Statement selectParams;
     Statement deleteParams;
@@ -165,6 +168,7 @@ struct Writer {
     Statement deleteFile;
     Statement insertChange;
     Statement insertValueChange;
+    std::vector<Statement> insertParams;  // [k - 1] inserts k rows
 };
 
 Result<Writer> prepareWriter(Database& db) {
@@ -178,8 +182,6 @@ Result<Writer> prepareWriter(Database& db) {
         "WHERE id = ?1",
         "UPDATE files SET size = ?2, mtime_ns = ?3, ctime_ns = ?4, inode = ?5, device = ?6, read_ns = ?7 "
         "WHERE id = ?1",
-        "INSERT INTO params(file_id, position, name, name_key, type, value, number) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
         "INSERT INTO components(file_id, position, name, name_key, kind, quantity) VALUES (?1, ?2, ?3, ?4, "
         "?5, ?6)",
         "SELECT name, value FROM params WHERE file_id = ?1 ORDER BY position",
@@ -196,9 +198,29 @@ Result<Writer> prepareWriter(Database& db) {
         if (!p) return p.error();
         st.push_back(std::move(*p));
     }
-    return Writer{std::move(st[0]), std::move(st[1]), std::move(st[2]), std::move(st[3]),
-                  std::move(st[4]), std::move(st[5]), std::move(st[6]), std::move(st[7]),
-                  std::move(st[8]), std::move(st[9]), std::move(st[10])};
+    Writer w{std::move(st[0]),
+             std::move(st[1]),
+             std::move(st[2]),
+             std::move(st[3]),
+             std::move(st[4]),
+             std::move(st[5]),
+             std::move(st[6]),
+             std::move(st[7]),
+             std::move(st[8]),
+             std::move(st[9]),
+             {}};
+    // Row k of a statement binds ?1 (the file), then 6k + 2 .. 6k + 7.
+    std::string insert = "INSERT INTO params(file_id, position, name, name_key, type, value, number) VALUES ";
+    for (std::size_t k = 0; k < kParamsAtOnce; ++k) {
+        if (k > 0) insert += ", ";
+        insert += "(?1";
+        for (std::size_t c = 0; c < 6; ++c) insert += ", ?" + std::to_string(6 * k + c + 2);
+        insert += ")";
+        Result<Statement> p = db.prepare(insert);
+        if (!p) return p.error();
+        w.insertParams.push_back(std::move(*p));
+    }
+    return w;
 }
 
 class ScanRun {
@@ -263,20 +285,26 @@ public:
         if (f.stored == nullptr) fileId = sqlite3_last_insert_rowid(m_index.db().handle());
 
         std::vector<std::pair<std::string, std::string>> newValues;
-        int64_t position = 0;
-        for (std::size_t i = 0; i < m.parameters.size(); ++i) {
-            const typed::TypedParameter& p = m.parameters[i];
-            const std::string& value = r.values[i];
-            // Only a file stored before has values to compare.
-            if (f.stored != nullptr) newValues.emplace_back(p.name, value);
-            m_w.insertParam.bind(1, fileId)
-                .bind(2, position++)
-                .bindUncopied(3, p.name)
-                .bindUncopied(4, r.nameKeys[i])
-                .bindUncopied(5, std::string_view(paramTypeName(p.type)))
-                .bindUncopied(6, value)
-                .bind(7, numberOf(p));
-            if (Status s = m_w.insertParam.run(); !s) return s;
+        // Only a file stored before has values to compare.
+        if (f.stored != nullptr)
+            for (std::size_t i = 0; i < m.parameters.size(); ++i)
+                newValues.emplace_back(m.parameters[i].name, r.values[i]);
+        for (std::size_t first = 0; first < m.parameters.size(); first += kParamsAtOnce) {
+            const std::size_t rows = std::min(kParamsAtOnce, m.parameters.size() - first);
+            Statement& insert = m_w.insertParams[rows - 1];
+            insert.bind(1, fileId);
+            for (std::size_t k = 0; k < rows; ++k) {
+                const std::size_t i = first + k;
+                const typed::TypedParameter& p = m.parameters[i];
+                const int at = static_cast<int>(6 * k + 2);
+                insert.bind(at, static_cast<int64_t>(i))
+                    .bindUncopied(at + 1, p.name)
+                    .bindUncopied(at + 2, r.nameKeys[i])
+                    .bindUncopied(at + 3, std::string_view(paramTypeName(p.type)))
+                    .bindUncopied(at + 4, r.values[i])
+                    .bind(at + 5, numberOf(p));
+            }
+            if (Status s = insert.run(); !s) return s;
         }
         if (Status s = storeComponents(fileId, m); !s) return s;
         return recordChange(f.relative, f.stored != nullptr ? "changed" : "added", oldValues, newValues,
