@@ -21,6 +21,7 @@
 #include "index/file_stat.h"
 #include "index/index_schema.h"
 #include "index/model_name.h"
+#include "index/wal_checkpointer.h"
 #include "typed/typed_reader.h"
 
 namespace wurlo::index {
@@ -694,6 +695,15 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
 
     Result<int64_t> indexedUpTo = indexedValuesUpTo(db);
     if (!indexedUpTo) return indexedUpTo.error();
+    // Commits only append to the log; another thread copies it into the
+    // database file meanwhile.
+    WalCheckpointer checkpointer(index.path());
+    if (checkpointer.running())
+        if (Status s = db.exec("PRAGMA wal_autocheckpoint = 0"); !s) return s.error();
+    struct AutoCheckpointAgain {
+        Database& db;
+        ~AutoCheckpointAgain() { (void)db.exec("PRAGMA wal_autocheckpoint = 1000"); }
+    } autoCheckpointAgain{db};
     std::optional<Transaction> tx;
     int inBatch = 0;
     // Every commit takes the batch's new values into the full-text table.
@@ -703,6 +713,7 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
         if (Status s = tx->commit(); !s) return s;
         tx.reset();
         *indexedUpTo = *upTo;
+        checkpointer.nudge();
         return {};
     };
     auto inTransaction = [&]() -> Status {
