@@ -6,7 +6,8 @@ tree of small model files (default 100,000, in /tmp):
               against  find DIR -type f -printf '%s %T@ %i\\n' > /dev/null
   first scan  wurlo-cli --index NEW --batch DIR,
               against  wurlo-cli --typed --batch DIR --no-report > /dev/null
-  query       wurlo-cli --index DB --query MATERIAL=C45 (the whole process)
+  questions   wurlo-cli --index DB --query MATERIAL=C45 and the others in
+              QUESTIONS (each the whole process)
 
 Each pair runs in turn, A B A B ..., and the ratio is taken pair by pair;
 the medians are printed. Nothing is asserted: a missed limit shows as a
@@ -29,6 +30,19 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "suppo
 import typed_model_files as models  # noqa: E402
 
 MATERIALS = ["S235", "C45", "42CrMo4", "AlMg3", "GG-25", "100Cr6", "Stahl verzinkt"]
+
+# The questions timed on the index, each a whole process: a seventh of the
+# vault in each output form, one model, and the other questions at their
+# largest (every file has a BENENNUNG "Teil N"; the first scan added all).
+QUESTIONS = [
+    ("query", ["--query", "MATERIAL=C45"]),
+    ("query 1 row", ["--query", "ZEICHNUNGSNR=Z-012345"]),
+    ("query json", ["--query", "MATERIAL=C45", "--json"]),
+    ("query and", ["--query", "MATERIAL~stahl", "--query", "LAENGE=50.8", "-p", "BENENNUNG"]),
+    ("search", ["--search", "teil"]),
+    ("where-used", ["--where-used", "TEIL12"]),
+    ("changes", ["--changes"]),
+]
 
 
 def make_tree(root, count):
@@ -107,9 +121,13 @@ def main():
     side_by_side("first scan", [args.cli, "--index", str(fresh), "--batch", str(tree)] + jobs,
                  ["sh", "-c", f"'{args.cli}' --typed --batch '{tree}' --no-report > /dev/null"], args.runs,
                  before_a=remove_fresh, limit=1.5)
-    queries = [timed([args.cli, "--index", str(db), "--query", "MATERIAL=C45"]) for _ in range(args.runs)]
-    print(f"{'query':<12} {statistics.median(queries) * 1000:9.1f} ms  (limit 50 ms: "
-          f"{'met' if statistics.median(queries) < 0.05 else 'MISSED'})")
+    questions = QUESTIONS + [("query csv", ["--query", "MATERIAL=C45", "--csv", str(work / "query.csv")])]
+    for name, question in questions:
+        times = [timed([args.cli, "--index", str(db)] + question) for _ in range(args.runs)]
+        limit = ""
+        if name == "query":
+            limit = f"  (limit 50 ms: {'met' if statistics.median(times) < 0.05 else 'MISSED'})"
+        print(f"{name:<12} {statistics.median(times) * 1000:9.1f} ms{limit}")
 
 
 if __name__ == "__main__":

@@ -16,14 +16,6 @@ std::size_t shownWidth(const std::string& text) {
         text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-// A cell's text on one line: a line break in a value would break the rows.
-std::string oneLine(const std::string& text) {
-    std::string out = text;
-    std::replace_if(
-        out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
-    return out;
-}
-
 bool isJsonNumber(const std::string& text) {
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -44,39 +36,59 @@ bool isJsonNumber(const std::string& text) {
 }  // namespace
 
 std::string tableText(const ResultTable& table) {
+    // Measured and written straight from the cells: a table of many rows
+    // costs no copy of a cell, only the one text it becomes.
     std::vector<std::size_t> widths(table.header.size(), 0);
+    std::vector<std::size_t> shown;  // each cell's width, in the order they are written
+    std::size_t size = 0;
     auto measure = [&](std::size_t c, const std::string& text) {
-        widths[c] = std::max(widths[c], shownWidth(text));
+        shown.push_back(shownWidth(text));
+        widths[c] = std::max(widths[c], shown.back());
+        size += text.size();
     };
+    shown.reserve((table.rows.size() + 1) * table.header.size());
     for (std::size_t c = 0; c < table.header.size(); ++c) measure(c, table.header[c]);
     for (const auto& row : table.rows)
-        for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) measure(c, oneLine(row[c].text));
+        for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) measure(c, row[c].text);
+    std::size_t lineWidth = 0;
+    for (const std::size_t w : widths) lineWidth += w + 2;
     std::string out;
-    auto line = [&](const std::vector<std::string>& cells) {
-        std::string text;
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            text += cells[c];
-            if (c + 1 < cells.size()) text.append(widths[c] - shownWidth(cells[c]) + 2, ' ');
-        }
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        out += text + '\n';
+    out.reserve(std::max(size, lineWidth * (table.rows.size() + 1)));
+    std::size_t next = 0;
+    // A line break in a value would break the rows: it is shown as a blank.
+    auto cell = [&](std::size_t c, std::size_t count, const std::string& text) {
+        const std::size_t at = out.size();
+        out += text;
+        std::replace_if(
+            out.begin() + static_cast<std::ptrdiff_t>(at), out.end(),
+            [](char ch) { return ch == '\n' || ch == '\r' || ch == '\t'; }, ' ');
+        const std::size_t width = next < shown.size() ? shown[next] : shownWidth(text);
+        ++next;
+        if (c + 1 < count) out.append(widths[c] - width + 2, ' ');
     };
-    line(table.header);
+    auto endLine = [&] {
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        out += '\n';
+    };
+    for (std::size_t c = 0; c < table.header.size(); ++c) cell(c, table.header.size(), table.header[c]);
+    endLine();
     for (const auto& row : table.rows) {
-        std::vector<std::string> cells;
-        for (const TableCell& cell : row) cells.push_back(oneLine(cell.text));
-        line(cells);
+        for (std::size_t c = 0; c < row.size(); ++c) cell(c, row.size(), row[c].text);
+        endLine();
     }
     return out;
 }
 
 std::string tableJsonLines(const ResultTable& table) {
+    // The keys are the same on every line: quoted once.
+    std::vector<std::string> keys;
+    for (const std::string& h : table.header) keys.push_back(jsonString(h) + ": ");
     std::string out;
     for (const auto& row : table.rows) {
         out += '{';
         for (std::size_t c = 0; c < row.size() && c < table.header.size(); ++c) {
             if (c > 0) out += ", ";
-            out += jsonString(table.header[c]) + ": ";
+            out += keys[c];
             const TableCell& cell = row[c];
             if (cell.kind == TableCell::Kind::Empty)
                 out += "null";
@@ -94,9 +106,11 @@ std::string tableCsv(const ResultTable& table) {
     std::string out(kUtf8ByteOrderMark);
     out += csvRow(table.header);
     for (const auto& row : table.rows) {
-        std::vector<std::string> fields;
-        for (const TableCell& cell : row) fields.push_back(cell.text);
-        out += csvRow(fields);
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c > 0) out += ',';
+            out += csvField(row[c].text);
+        }
+        out += "\r\n";
     }
     return out;
 }

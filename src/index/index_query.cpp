@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/path_text.h"
 #include "finder/name_match.h"
@@ -89,6 +92,44 @@ std::string utcText(int64_t ns) {
     return text;
 }
 
+// The numbered parameters of one statement, bound once it is prepared.
+class SqlParameters {
+public:
+    std::string text(std::string value) {
+        m_texts.emplace_back(++m_count, std::move(value));
+        return "?" + std::to_string(m_count);
+    }
+    std::string number(double value) {
+        m_numbers.emplace_back(++m_count, value);
+        return "?" + std::to_string(m_count);
+    }
+    void bindTo(Statement& st) const {
+        for (const auto& [at, value] : m_texts) st.bind(at, value);
+        for (const auto& [at, value] : m_numbers) st.bind(at, value);
+    }
+
+private:
+    int m_count = 0;
+    std::vector<std::pair<int, std::string>> m_texts;
+    std::vector<std::pair<int, double>> m_numbers;
+};
+
+// The ways a parameter row `alias` meets a condition, each a WHERE term
+// that one index answers: contains; equal as text; and for a value that
+// reads as a number also equal as a number (a row that holds a number is
+// compared only as one).
+std::vector<std::string> matchTerms(const ValueCondition& c, const std::string& alias,
+                                    SqlParameters& parameters) {
+    const std::string name = alias + ".name_key = " + parameters.text(foldAsciiCase(c.name));
+    if (c.contains)
+        return {name + " AND wurlo_contains(" + alias + ".value, " + parameters.text(c.value) + ")"};
+    std::vector<std::string> terms{name + " AND " + alias + ".number IS NULL AND " + alias +
+                                   ".value = " + parameters.text(c.value)};
+    if (const std::optional<double> number = parseNumber(c.value))
+        terms.push_back(name + " AND " + alias + ".number = " + parameters.number(*number));
+    return terms;
+}
+
 }  // namespace
 
 std::optional<ValueCondition> parseValueCondition(const std::string& text) {
@@ -105,97 +146,168 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
     Result<std::string> root = rootOf(index);
     if (!root) return root.error();
 
-    // One set of file ids per condition, met by all: each set comes from
-    // the (name, value) or (name, number) index.
-    std::string sql;
-    std::vector<std::pair<int, std::string>> texts;
-    std::vector<std::pair<int, double>> numbers;
-    int parameter = 0;
-    for (const ValueCondition& c : conditions) {
-        if (!sql.empty()) sql += " INTERSECT ";
-        const int nameAt = ++parameter;
-        texts.emplace_back(nameAt, foldAsciiCase(c.name));
-        if (c.contains) {
-            const int needleAt = ++parameter;
-            texts.emplace_back(needleAt, c.value);
-            sql += "SELECT file_id FROM params WHERE name_key = ?" + std::to_string(nameAt) +
-                   " AND wurlo_contains(value, ?" + std::to_string(needleAt) + ")";
-            continue;
-        }
-        const int valueAt = ++parameter;
-        texts.emplace_back(valueAt, c.value);
-        const std::string textMatch = "SELECT file_id FROM params WHERE name_key = ?" +
-                                      std::to_string(nameAt) + " AND number IS NULL AND value = ?" +
-                                      std::to_string(valueAt);
-        if (const std::optional<double> number = parseNumber(c.value)) {
-            const int numberAt = ++parameter;
-            numbers.emplace_back(numberAt, *number);
-            sql += "SELECT file_id FROM (SELECT file_id FROM params WHERE name_key = ?" +
-                   std::to_string(nameAt) + " AND number = ?" + std::to_string(numberAt) + " UNION " +
-                   textMatch + ")";
-        } else {
-            sql += "SELECT file_id FROM (" + textMatch + ")";
-        }
+    // The first condition leads: its parameter rows come from the (name,
+    // value) or (name, number) index, and each brings its file and that
+    // file's values, whose rows lie on the same pages. Every further
+    // condition is a set of file ids from the same indexes, met by all.
+    SqlParameters parameters;
+    std::string others;
+    for (std::size_t i = 1; i < conditions.size(); ++i) {
+        others += others.empty() ? " AND m.file_id IN (" : " INTERSECT ";
+        std::string set;
+        for (const std::string& term : matchTerms(conditions[i], "q", parameters))
+            set +=
+                (set.empty() ? "" : " UNION ") + std::string("SELECT q.file_id FROM params q WHERE ") + term;
+        others += "SELECT file_id FROM (" + set + ")";
     }
-    // The matching files with all their values, in one pass.
-    Result<Statement> files = index.db().prepare(
-        "SELECT f.id, f.path, f.kind, (SELECT total(quantity) FROM components c WHERE c.file_id = f.id), "
-        "p.name, p.name_key, p.value, p.number FROM files f LEFT JOIN params p ON p.file_id = f.id "
-        "WHERE f.id IN (" +
-        sql + ") ORDER BY f.path, p.position");
+    if (!others.empty()) others += ")";
+    // With columns named, only their values are fetched.
+    std::string wanted;
+    for (const std::string& c : columns)
+        wanted += (wanted.empty() ? " AND p.name_key IN (" : ", ") + parameters.text(foldAsciiCase(c));
+    if (!wanted.empty()) wanted += ")";
+    // SQLite sorts nothing: each file's few values are put in position
+    // order here, and the list of files in path order. The components are
+    // counted once per assembly, not once per value.
+    std::string sql;
+    for (const std::string& term : matchTerms(conditions.front(), "m", parameters)) {
+        if (!sql.empty()) sql += " UNION ALL ";
+        sql +=
+            "SELECT m.id, f.id, f.path, f.kind = 'assembly', CASE WHEN f.kind = 'assembly' THEN "
+            "(SELECT total(quantity) FROM components c WHERE c.file_id = f.id) END, "
+            "p.position, p.name, p.name_key, p.value, p.number FROM params m JOIN files f ON f.id = "
+            "m.file_id "
+            "LEFT JOIN params p ON p.file_id = f.id" +
+            wanted + " WHERE " + term + others;
+    }
+    Result<Statement> files = index.db().prepare(sql);
     if (!files) return files.error();
-    for (const auto& [at, text] : texts) files->bind(at, text);
-    for (const auto& [at, number] : numbers) files->bind(at, number);
+    parameters.bindTo(*files);
 
-    struct Row {
-        int64_t id;
+    // Names and their folded keys are kept once each and referred to by
+    // number, so that a value costs no more than its cell.
+    struct Interned {
+        std::deque<std::string> texts;
+        std::unordered_map<std::string_view, uint32_t> ids;
+        uint32_t idOf(std::string_view text) {
+            const auto found = ids.find(text);
+            if (found != ids.end()) return found->second;
+            const auto id = static_cast<uint32_t>(texts.size());
+            ids.emplace(texts.emplace_back(text), id);
+            return id;
+        }
+    };
+    struct Value {
+        std::size_t file;
+        int64_t position;
+        uint32_t key;
+        uint32_t name;
+        TableCell cell;
+    };
+    struct FileRow {
         std::string path;
         bool assembly;
         int64_t components;
-        std::vector<std::pair<std::string, TableCell>>
-            values;  // by folded name, the first of a name counting
+        int64_t match;  // the parameter row that brought it; another one brings it again
+        std::size_t firstValue = 0;
+        std::size_t endValue = 0;
     };
-    std::vector<Row> rows;
-    std::vector<std::string> names = columns;
-    std::set<std::string> known;
-    for (const std::string& c : columns) known.insert(foldAsciiCase(c));
+    Interned keys;
+    Interned spellings;
+    std::vector<Value> values;
+    std::vector<FileRow> fileRows;
+    std::unordered_map<int64_t, std::size_t> fileOfId;
+    int64_t lastId = 0;
+    std::size_t lastFile = 0;
     for (;;) {
         Result<bool> more = files->step();
         if (!more) return more.error();
         if (!*more) break;
-        const int64_t id = files->columnInt(0);
-        if (rows.empty() || rows.back().id != id)
-            rows.push_back({id,
-                            files->columnText(1),
-                            files->columnText(2) == "assembly",
-                            static_cast<int64_t>(files->columnDouble(3)),
-                            {}});
-        if (files->columnIsNull(5)) continue;
-        std::string key = files->columnText(5);
-        if (columns.empty() && known.insert(key).second) names.push_back(files->columnText(4));
-        rows.back().values.emplace_back(std::move(key), valueCell(*files, 6, 7));
+        const int64_t match = files->columnInt(0);
+        const int64_t id = files->columnInt(1);
+        if (fileRows.empty() || id != lastId) {
+            const auto [at, added] = fileOfId.try_emplace(id, fileRows.size());
+            if (added)
+                fileRows.push_back({files->columnText(2), files->columnInt(3) != 0,
+                                    static_cast<int64_t>(files->columnDouble(4)), match});
+            lastId = id;
+            lastFile = at->second;
+        }
+        if (fileRows[lastFile].match != match || files->columnIsNull(7)) continue;
+        values.push_back({lastFile, files->columnInt(5), keys.idOf(files->columnView(7)),
+                          spellings.idOf(files->columnView(6)), valueCell(*files, 8, 9)});
+    }
+    // Each file's values together, in position order: as they mostly come
+    // already, so they are only moved when they do not.
+    const auto before = [](const Value& a, const Value& b) {
+        return a.file != b.file ? a.file < b.file : a.position < b.position;
+    };
+    if (!std::is_sorted(values.begin(), values.end(), before))
+        std::stable_sort(values.begin(), values.end(), before);
+    for (std::size_t v = 0; v < values.size(); ++v) {
+        FileRow& file = fileRows[values[v].file];
+        if (file.endValue == 0) file.firstValue = v;
+        file.endValue = v + 1;
+    }
+    std::vector<std::size_t> order(fileRows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return fileRows[a].path < fileRows[b].path; });
+
+    // Each key leads to the first column it fills and each column to the
+    // next one of the same key, for a name asked for twice.
+    constexpr int kNone = -1;
+    std::vector<std::string> names = columns;
+    std::vector<int> firstColumnOfKey(keys.texts.size(), kNone);
+    std::vector<int> nextColumnOfKey;
+    auto addColumn = [&](uint32_t key) {
+        const int column = static_cast<int>(nextColumnOfKey.size());
+        nextColumnOfKey.push_back(kNone);
+        int* link = &firstColumnOfKey[key];
+        while (*link != kNone) link = &nextColumnOfKey[static_cast<std::size_t>(*link)];
+        *link = column;
+    };
+    if (!columns.empty()) {
+        for (const std::string& c : columns) {
+            const auto found = keys.ids.find(foldAsciiCase(c));
+            if (found != keys.ids.end()) {
+                addColumn(found->second);
+            } else {
+                nextColumnOfKey.push_back(kNone);  // no file has it: the column stays empty
+            }
+        }
+    } else {
+        for (const std::size_t f : order)
+            for (std::size_t v = fileRows[f].firstValue; v < fileRows[f].endValue; ++v)
+                if (firstColumnOfKey[values[v].key] == kNone) {
+                    names.push_back(spellings.texts[values[v].name]);
+                    addColumn(values[v].key);
+                }
     }
 
     ResultTable table;
+    table.header.reserve(names.size() + 2);
     table.header.push_back("Datei");
     for (const std::string& n : names) table.header.push_back(n);
     table.header.push_back("Bauteile");
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        std::vector<TableCell> cells;
-        cells.push_back(TableCell::ofText(fullPath(*root, rows[r].path)));
-        for (const std::string& n : names) {
-            const std::string key = foldAsciiCase(n);
-            TableCell cell;
-            for (const auto& [k, v] : rows[r].values)
-                if (k == key) {
-                    cell = v;
-                    break;
-                }
-            cells.push_back(std::move(cell));
+    table.rows.reserve(order.size());
+    for (const std::size_t f : order) {
+        FileRow& file = fileRows[f];
+        std::vector<TableCell> cells(names.size() + 2);
+        cells.front() = TableCell::ofText(fullPath(*root, std::move(file.path)));
+        for (std::size_t v = file.firstValue; v < file.endValue; ++v) {
+            Value& value = values[v];
+            for (int c = firstColumnOfKey[value.key]; c != kNone;
+                 c = nextColumnOfKey[static_cast<std::size_t>(c)]) {
+                TableCell& cell = cells[static_cast<std::size_t>(c) + 1];
+                if (cell.kind != TableCell::Kind::Empty) continue;  // the first of a name counts
+                cell = nextColumnOfKey[static_cast<std::size_t>(c)] == kNone ? std::move(value.cell)
+                                                                             : value.cell;
+            }
         }
-        cells.push_back(rows[r].assembly ? TableCell::ofNumber(static_cast<double>(rows[r].components),
-                                                               std::to_string(rows[r].components))
-                                         : TableCell::empty());
+        if (file.assembly)
+            cells.back() =
+                TableCell::ofNumber(static_cast<double>(file.components), std::to_string(file.components));
         table.rows.push_back(std::move(cells));
     }
     return table;
@@ -297,12 +409,19 @@ Result<ResultTable> changes(VaultIndex& index, std::optional<int64_t> sinceNs) {
     if (sinceNs) st->bind(1, *sinceNs);
     ResultTable table;
     table.header = {"Zeit", "Änderung", "Datei", "Parameter", "Alt", "Neu"};
+    // A scan's rows share its moment: written as text once.
+    std::optional<int64_t> lastAt;
+    std::string lastAtText;
     for (;;) {
         Result<bool> more = st->step();
         if (!more) return more.error();
         if (!*more) break;
-        table.rows.push_back({TableCell::ofText(utcText(st->columnInt(0))),
-                              TableCell::ofText(st->columnText(1)),
+        const int64_t at = st->columnInt(0);
+        if (at != lastAt) {
+            lastAt = at;
+            lastAtText = utcText(at);
+        }
+        table.rows.push_back({TableCell::ofText(lastAtText), TableCell::ofText(st->columnText(1)),
                               TableCell::ofText(fullPath(*root, st->columnText(2))), optionalText(*st, 3),
                               optionalText(*st, 4), optionalText(*st, 5)});
     }

@@ -79,6 +79,9 @@ public:
     [[nodiscard]] int64_t columnInt(int column) const;
     [[nodiscard]] double columnDouble(int column) const;
     [[nodiscard]] std::string columnText(int column) const;
+    // The text without a copy; valid until the next step, reset or read of
+    // the same column as another type.
+    [[nodiscard]] std::string_view columnView(int column) const;
     [[nodiscard]] bool columnIsNull(int column) const;
 
 private:

@@ -4,6 +4,12 @@ namespace wurlo::index {
 
 std::string foldCase(std::string_view utf8) {
     std::string out;
+    foldCaseInto(utf8, out);
+    return out;
+}
+
+void foldCaseInto(std::string_view utf8, std::string& out) {
+    out.clear();
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
@@ -27,7 +33,6 @@ std::string foldCase(std::string_view utf8) {
             out += static_cast<char>(c);
         }
     }
-    return out;
 }
 
 }  // namespace wurlo::index

@@ -11,5 +11,7 @@
 namespace wurlo::index {
 
 [[nodiscard]] std::string foldCase(std::string_view utf8);
+// The same into `out`, which keeps its room from one call to the next.
+void foldCaseInto(std::string_view utf8, std::string& out);
 
 }  // namespace wurlo::index

@@ -24,9 +24,20 @@ void containsFunction(sqlite3_context* context, int, sqlite3_value** argv) {
         sqlite3_result_int(context, 0);
         return;
     }
-    const std::string haystack = foldCase({text, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))});
-    const std::string folded = foldCase({needle, static_cast<std::size_t>(sqlite3_value_bytes(argv[1]))});
-    sqlite3_result_int(context, haystack.find(folded) != std::string::npos ? 1 : 0);
+    // The needle is the same for every row of a statement: folded once and
+    // kept with it; each value is folded into one buffer of the thread.
+    const auto* folded = static_cast<const std::string*>(sqlite3_get_auxdata(context, 1));
+    std::string local;
+    if (folded == nullptr) {
+        local = foldCase({needle, static_cast<std::size_t>(sqlite3_value_bytes(argv[1]))});
+        // SQLite keeps the copy for the next rows, or frees it if it will not.
+        sqlite3_set_auxdata(context, 1, new std::string(local),
+                            [](void* p) { delete static_cast<std::string*>(p); });
+        folded = &local;
+    }
+    thread_local std::string haystack;
+    foldCaseInto({text, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))}, haystack);
+    sqlite3_result_int(context, haystack.find(*folded) != std::string::npos ? 1 : 0);
 }
 
 // Refusals that need no database: a folder, a model file's name form, or a
@@ -109,7 +120,6 @@ Result<VaultIndex> VaultIndex::openForReading(const std::string& path, int lockW
         if (!writer) return writer.error();
     }
     if (Status s = registerIndexFunctions(*db); !s) return s.error();
-    if (Status s = db->exec("PRAGMA cache_size = -65536"); !s) return s.error();
     return VaultIndex(path, std::move(*db), std::nullopt);
 }
 

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/path_text.h"
+#include "index/index_query.h"
+#include "index/vault_index.h"
+#include "support/temp_dir.h"
+
+namespace wurlo::index {
+namespace {
+
+struct StoredParam {
+    std::string name;
+    std::string value;
+    std::optional<double> number;
+};
+
+struct StoredFile {
+    int64_t id;
+    std::string path;  // relative, with "/"
+    std::vector<StoredParam> params;
+    std::vector<int> quantities;  // an assembly's components; empty for a part
+};
+
+constexpr const char* kRoot = "/vault";
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string foldedName(std::string name) {
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return name;
+}
+
+// Writes the files into a new index the way `order` says: a list of
+// (file, parameter position) in the order the rows are inserted, so that a
+// test decides whether a file's values lie together and in position order.
+void storeIndex(const std::string& path, const std::vector<StoredFile>& files,
+                const std::vector<std::pair<std::size_t, std::size_t>>& order) {
+    Result<VaultIndex> index = VaultIndex::openForWriting(path, 1000);
+    ASSERT_TRUE(index) << index.error().message();
+    std::string sql = "BEGIN; INSERT INTO meta(key, value) VALUES ('root', " + quoted(kRoot) + ");";
+    for (const StoredFile& f : files) {
+        const bool assembly = !f.quantities.empty();
+        sql +=
+            "INSERT INTO files(id, path, size, mtime_ns, ctime_ns, inode, device, hash, model_type, release, "
+            "kind, model_key, read_ns, read_ok, complete, problem, scan_id) VALUES (" +
+            std::to_string(f.id) + ", " + quoted(f.path) + ", 1, 1, 1, " + std::to_string(f.id) +
+            ", 1, 1, 'PART', 1, " + (assembly ? "'assembly'" : "'part'") + ", 'x', 1, 1, 1, '', 1);";
+        for (std::size_t c = 0; c < f.quantities.size(); ++c)
+            sql += "INSERT INTO components(file_id, position, name, name_key, kind, quantity) VALUES (" +
+                   std::to_string(f.id) + ", " + std::to_string(c) + ", 'T', 't', 'part', " +
+                   std::to_string(f.quantities[c]) + ");";
+    }
+    for (const auto& [file, position] : order) {
+        const StoredParam& p = files[file].params[position];
+        sql += "INSERT INTO params(file_id, position, name, name_key, type, value, number) VALUES (" +
+               std::to_string(files[file].id) + ", " + std::to_string(position) + ", " + quoted(p.name) +
+               ", " + quoted(foldedName(p.name)) + ", 'string', " + quoted(p.value) + ", " +
+               (p.number ? std::to_string(*p.number) : std::string("NULL")) + ");";
+    }
+    ASSERT_TRUE(index->db().exec(sql + "COMMIT;"));
+}
+
+// Every row in file order, each file's values in position order.
+std::vector<std::pair<std::size_t, std::size_t>> naturalOrder(const std::vector<StoredFile>& files) {
+    std::vector<std::pair<std::size_t, std::size_t>> order;
+    for (std::size_t f = 0; f < files.size(); ++f)
+        for (std::size_t p = 0; p < files[f].params.size(); ++p) order.emplace_back(f, p);
+    return order;
+}
+
+std::string fullPath(const std::string& relative) {
+    std::string path = std::string(kRoot) + '/' + relative;
+    for (char& c : path)
+        if (c == '/') c = kNativeSeparator;
+    return path;
+}
+
+// The table as text: the header, then one line of cells per row.
+std::vector<std::vector<std::string>> texts(const ResultTable& table) {
+    std::vector<std::vector<std::string>> out{table.header};
+    for (const auto& row : table.rows) {
+        std::vector<std::string> cells;
+        for (const TableCell& cell : row) cells.push_back(cell.text);
+        out.push_back(cells);
+    }
+    return out;
+}
+
+Result<ResultTable> ask(const std::string& path, const std::vector<std::string>& conditions,
+                        const std::vector<std::string>& columns) {
+    Result<VaultIndex> index = VaultIndex::openForReading(path, 1000);
+    if (!index) return index.error();
+    std::vector<ValueCondition> parsed;
+    for (const std::string& c : conditions) parsed.push_back(*parseValueCondition(c));
+    return queryByValues(*index, parsed, columns);
+}
+
+TEST(ValueQuery, AnswersWithTheFilesAndValuesAsStored) {
+    // Ids follow no path order; one assembly holds MATERIAL twice.
+    const std::vector<StoredFile> files = {
+        {3,
+         "b/zahnrad.prt.1",
+         {{"BENENNUNG", "Zahnrad", {}}, {"MATERIAL", "C45", {}}, {"LAENGE", "50.8", 50.8}},
+         {}},
+        {1,
+         "welle.prt.2",
+         {{"MATERIAL", "c45", {}}, {"BENENNUNG", "Welle", {}}, {"LAENGE", "50.80", 50.8}},
+         {}},
+        {2,
+         "a/gruppe.asm.1",
+         {{"BENENNUNG", "Getriebe Ölwanne", {}},
+          {"MATERIAL", "C45", {}},
+          {"GEWICHT", "3", 3},
+          {"MATERIAL", "S235", {}}},
+         {2, 3}},
+        {4, "a/teil.prt.1", {{"BENENNUNG", "ÖLWANNE", {}}, {"Material", "S235", {}}, {"NR", "12", {}}}, {}},
+        {5, "c/leer.prt.1", {}, {}},
+        {6, "Ü/messing.prt.1", {{"MATERIAL", "Messing", {}}}, {}},
+        {7, "u/messing.prt.1", {{"MATERIAL", "Messing", {}}}, {}},
+        {8, "Z/messing.prt.1", {{"MATERIAL", "Messing", {}}}, {}},
+    };
+    test::TempDir dir;
+    const std::string db = dir.file("vault.db");
+    storeIndex(db, files, naturalOrder(files));
+
+    const std::string gruppe = fullPath("a/gruppe.asm.1"), teil = fullPath("a/teil.prt.1"),
+                      zahnrad = fullPath("b/zahnrad.prt.1"), welle = fullPath("welle.prt.2");
+    const struct {
+        const char* what;
+        std::vector<std::string> conditions;
+        std::vector<std::string> columns;
+        std::vector<std::vector<std::string>> rows;  // the header first
+    } cases[] = {
+        {"equal is exact; without columns the names in order of first appearance",
+         {"MATERIAL=C45"},
+         {},
+         {{"Datei", "BENENNUNG", "MATERIAL", "GEWICHT", "LAENGE", "Bauteile"},
+          {gruppe, "Getriebe Ölwanne", "C45", "3", "", "5"},
+          {zahnrad, "Zahnrad", "C45", "", "50.8", ""}}},
+        {"numbers as numbers, shown as stored",
+         {"LAENGE=5.08e1"},
+         {"BENENNUNG", "laenge"},
+         {{"Datei", "BENENNUNG", "laenge", "Bauteile"},
+          {zahnrad, "Zahnrad", "50.8", ""},
+          {welle, "Welle", "50.80", ""}}},
+        {"a text that reads as a number still matches a text value",
+         {"NR=12"},
+         {"NR"},
+         {{"Datei", "NR", "Bauteile"}, {teil, "12", ""}}},
+        {"and only as that text", {"NR=12.0"}, {"NR"}, {{"Datei", "NR", "Bauteile"}}},
+        {"contains ignores case, umlauts too; a column asked twice is filled twice",
+         {"BENENNUNG~ölwanne"},
+         {"MATERIAL", "material"},
+         {{"Datei", "MATERIAL", "material", "Bauteile"},
+          {gruppe, "C45", "C45", "5"},
+          {teil, "S235", "S235", ""}}},
+        {"the row that matched does not decide the value shown: the first of a name counts",
+         {"MATERIAL=S235"},
+         {"MATERIAL"},
+         {{"Datei", "MATERIAL", "Bauteile"}, {gruppe, "C45", "5"}, {teil, "S235", ""}}},
+        {"several conditions are met together",
+         {"BENENNUNG~WANNE", "MATERIAL=S235", "GEWICHT=3"},
+         {"BENENNUNG"},
+         {{"Datei", "BENENNUNG", "Bauteile"}, {gruppe, "Getriebe Ölwanne", "5"}}},
+        {"a file met by two of its values comes once",
+         {"MATERIAL~5"},
+         {"MATERIAL", "FEHLT"},
+         {{"Datei", "MATERIAL", "FEHLT", "Bauteile"},
+          {gruppe, "C45", "", "5"},
+          {teil, "S235", "", ""},
+          {zahnrad, "C45", "", ""},
+          {welle, "c45", "", ""}}},
+        {"paths in the order of their bytes, as SQLite compares them",
+         {"MATERIAL=Messing"},
+         {},
+         {{"Datei", "MATERIAL", "Bauteile"},
+          {fullPath("Z/messing.prt.1"), "Messing", ""},
+          {fullPath("u/messing.prt.1"), "Messing", ""},
+          {fullPath("Ü/messing.prt.1"), "Messing", ""}}},
+        {"nothing met", {"MATERIAL=Kupfer"}, {}, {{"Datei", "Bauteile"}}},
+    };
+    for (const auto& c : cases) {
+        Result<ResultTable> table = ask(db, c.conditions, c.columns);
+        ASSERT_TRUE(table) << c.what << ": " << table.error().message();
+        EXPECT_EQ(texts(*table), c.rows) << c.what;
+    }
+}
+
+TEST(ValueQuery, RowsStoredOutOfOrderGiveTheSameTableOnManyFiles) {
+    // A vault as a merge or many rescans may leave it: ids in no path
+    // order, each file's values spread between other files' values and
+    // stored last position first.
+    const char* materials[] = {"C45", "S235", "42CrMo4", "AlMg3", "Stahl verzinkt"};
+    std::vector<StoredFile> files;
+    std::mt19937 random(14);
+    std::vector<int64_t> ids(3000);
+    std::iota(ids.begin(), ids.end(), 1);
+    std::shuffle(ids.begin(), ids.end(), random);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        StoredFile f{ids[i], "f" + std::to_string(i % 7) + "/teil" + std::to_string(i) + ".prt.1", {}, {}};
+        f.params = {{"BENENNUNG", "Teil " + std::to_string(i), {}},
+                    {"MATERIAL", materials[i % 5], {}},
+                    {"LAENGE", std::to_string(i % 11) + ".5", i % 11 + 0.5}};
+        if (i % 3 == 0) f.params.push_back({"material", "zweites", {}});
+        if (i % 13 == 0) f.quantities = {1, static_cast<int>(i % 4)};
+        files.push_back(std::move(f));
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> spread;
+    for (std::size_t p = 4; p-- > 0;)
+        for (std::size_t f = 0; f < files.size(); ++f)
+            if (p < files[f].params.size()) spread.emplace_back(f, p);
+
+    test::TempDir dir;
+    const std::string natural = dir.file("natural.db"), scattered = dir.file("scattered.db");
+    storeIndex(natural, files, naturalOrder(files));
+    storeIndex(scattered, files, spread);
+
+    const struct {
+        std::vector<std::string> conditions;
+        std::vector<std::string> columns;
+        std::size_t files;  // how many match, counted from the list above
+    } cases[] = {
+        {{"MATERIAL=C45"}, {}, 600},
+        {{"MATERIAL~STAHL", "LAENGE=3.50"}, {"LAENGE", "BENENNUNG"}, 55},
+        {{"LAENGE=10.5"}, {"MATERIAL", "material"}, 272},
+        {{"MATERIAL=zweites", "MATERIAL=AlMg3"}, {}, 200},
+    };
+    for (const auto& c : cases) {
+        Result<ResultTable> a = ask(natural, c.conditions, c.columns);
+        Result<ResultTable> b = ask(scattered, c.conditions, c.columns);
+        ASSERT_TRUE(a) << a.error().message();
+        ASSERT_TRUE(b) << b.error().message();
+        EXPECT_EQ(a->rows.size(), c.files) << c.conditions.front();
+        EXPECT_EQ(texts(*a), texts(*b)) << c.conditions.front();
+        EXPECT_TRUE(std::is_sorted(a->rows.begin(), a->rows.end(), [](const auto& x, const auto& y) {
+            return x.front().text < y.front().text;
+        }));
+    }
+}
+
+}  // namespace
+}  // namespace wurlo::index
