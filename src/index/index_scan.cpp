@@ -696,9 +696,11 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
     Result<int64_t> indexedUpTo = indexedValuesUpTo(db);
     if (!indexedUpTo) return indexedUpTo.error();
     // Commits only append to the log; another thread copies it into the
-    // database file meanwhile.
-    WalCheckpointer checkpointer(index.path());
-    if (checkpointer.running())
+    // database file meanwhile. A scan that reads nothing has little to
+    // copy and spares itself the second connection.
+    std::optional<WalCheckpointer> checkpointer;
+    if (!toRead.empty()) checkpointer.emplace(index.path());
+    if (checkpointer && checkpointer->running())
         if (Status s = db.exec("PRAGMA wal_autocheckpoint = 0"); !s) return s.error();
     struct AutoCheckpointAgain {
         Database& db;
@@ -713,7 +715,7 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
         if (Status s = tx->commit(); !s) return s;
         tx.reset();
         *indexedUpTo = *upTo;
-        checkpointer.nudge();
+        if (checkpointer) checkpointer->nudge();
         return {};
     };
     auto inTransaction = [&]() -> Status {
