@@ -23,11 +23,6 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
     return "\"" + path.string() + "\"";
 }
 
-// errno as it stands, or EIO when the library set none.
-[[nodiscard]] int currentErrno() {
-    return errno != 0 ? errno : EIO;
-}
-
 [[nodiscard]] int errnoOf(const std::error_code& ec) {
     const int value = ec.default_error_condition().value();
     return value != 0 ? value : EIO;
@@ -75,14 +70,15 @@ void clearFolderOnce(const fs::path& folder) {
     return folderOf(target) / temporaryFileName(currentProcessId(), number);
 }
 
-// Opens a file for writing that must not exist yet ("x": exclusive
-// creation); nullptr with errno set when it exists or cannot be created.
-[[nodiscard]] std::FILE* createNewFile(const fs::path& path) {
-#ifdef _WIN32
-    return _wfopen(path.c_str(), L"wbx");
-#else
-    return std::fopen(path.c_str(), "wbx");
-#endif
+// The error for a target that could not be written: a folder in the
+// target's place is said as such, whatever step it made fail (the create
+// or the rename), so that the check costs nothing when the write succeeds.
+[[nodiscard]] Error targetError(const fs::path& target, Error error) {
+    std::error_code ec;
+    if (fs::is_directory(target, ec))
+        return Error(ErrorKind::IsAFolder,
+                     "cannot write " + quoted(target) + ": a folder of that name exists", EISDIR);
+    return error;
 }
 
 struct TemporaryOwner {
@@ -117,13 +113,14 @@ struct TemporaryOwner {
 
 }  // namespace
 
-ReplacingWriter::ReplacingWriter(fs::path target, fs::path temporary, std::FILE* file)
+ReplacingWriter::ReplacingWriter(fs::path target, fs::path temporary, FileHandle file)
     : m_target(std::move(target)), m_temporary(std::move(temporary)), m_file(file) {}
 
 ReplacingWriter::ReplacingWriter(ReplacingWriter&& other) noexcept
     : m_target(std::move(other.m_target)),
       m_temporary(std::move(other.m_temporary)),
-      m_file(std::exchange(other.m_file, nullptr)),
+      m_file(std::exchange(other.m_file, kNoFile)),
+      m_buffer(std::move(other.m_buffer)),
       m_failure(std::move(other.m_failure)),
       m_done(std::exchange(other.m_done, true)) {}
 
@@ -132,7 +129,8 @@ ReplacingWriter& ReplacingWriter::operator=(ReplacingWriter&& other) noexcept {
         discard();
         m_target = std::move(other.m_target);
         m_temporary = std::move(other.m_temporary);
-        m_file = std::exchange(other.m_file, nullptr);
+        m_file = std::exchange(other.m_file, kNoFile);
+        m_buffer = std::move(other.m_buffer);
         m_failure = std::move(other.m_failure);
         m_done = std::exchange(other.m_done, true);
     }
@@ -144,7 +142,8 @@ ReplacingWriter::~ReplacingWriter() {
 }
 
 void ReplacingWriter::discard() {
-    if (m_file) std::fclose(std::exchange(m_file, nullptr));
+    if (m_file != kNoFile) (void)closeFile(std::exchange(m_file, kNoFile));
+    m_buffer.clear();
     if (m_done) return;
     m_done = true;
     std::error_code ignored;
@@ -153,9 +152,11 @@ void ReplacingWriter::discard() {
 
 Result<ReplacingWriter> ReplacingWriter::open(const fs::path& target) {
     std::error_code ec;
-    if (fs::is_directory(target, ec))
-        return Error(ErrorKind::IsAFolder,
-                     "cannot write " + quoted(target) + ": a folder of that name exists", EISDIR);
+    if (fs::is_directory(target, ec)) return targetError(target, Error(ErrorKind::IsAFolder, "", EISDIR));
+    return openTemporary(target);
+}
+
+Result<ReplacingWriter> ReplacingWriter::openTemporary(const fs::path& target) {
     clearFolderOnce(folderOf(target));
 
     static std::atomic<uint64_t> counter{0};
@@ -164,49 +165,62 @@ Result<ReplacingWriter> ReplacingWriter::open(const fs::path& target) {
     constexpr int kAttempts = 1000;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         fs::path temporary = temporaryBeside(target, counter++);
-        errno = 0;
-        if (std::FILE* file = createNewFile(temporary))
-            return ReplacingWriter(target, std::move(temporary), file);
-        const int err = currentErrno();
-        if (err != EEXIST) return nameError(err, "cannot create a temporary file beside " + quoted(target));
+        FileHandle file = kNoFile;
+        const int err = createNewFile(temporary, file);
+        if (err == 0) return ReplacingWriter(target, std::move(temporary), file);
+        if (err != EEXIST)
+            return targetError(target,
+                               nameError(err, "cannot create a temporary file beside " + quoted(target)));
     }
     return Error(ErrorKind::Other, "no free temporary file name beside " + quoted(target), EEXIST);
 }
 
+Status ReplacingWriter::fail(int errnum) {
+    m_failure = Error::fromErrno(errnum, "cannot write " + quoted(m_target));
+    discard();
+    return *m_failure;
+}
+
+Status ReplacingWriter::flushBuffer() {
+    if (m_buffer.empty()) return {};
+    const int err = writeToFile(m_file, m_buffer);
+    m_buffer.clear();
+    if (err != 0) return fail(err);
+    return {};
+}
+
 Status ReplacingWriter::write(std::string_view bytes) {
     if (m_failure) return *m_failure;
-    if (!m_file) return Error(ErrorKind::Other, "write to " + quoted(m_target) + " after it was finished");
-    errno = 0;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
-        m_failure = Error::fromErrno(currentErrno(), "cannot write " + quoted(m_target));
-        discard();
-        return *m_failure;
+    if (m_file == kNoFile)
+        return Error(ErrorKind::Other, "write to " + quoted(m_target) + " after it was finished");
+    // Small pieces (the rows of a table) gather in the buffer; a large one
+    // goes to the file at once, after what was gathered before it.
+    if (m_buffer.size() + bytes.size() <= kBufferBytes) {
+        m_buffer.append(bytes);
+        return {};
     }
+    if (Status flushed = flushBuffer(); !flushed) return flushed;
+    if (bytes.size() < kBufferBytes) {
+        m_buffer.assign(bytes);
+        return {};
+    }
+    if (const int err = writeToFile(m_file, bytes); err != 0) return fail(err);
     return {};
 }
 
 Status ReplacingWriter::commit() {
     if (m_failure) return *m_failure;
     if (m_done) return Error(ErrorKind::Other, "commit of " + quoted(m_target) + " after it was finished");
-    if (m_file) {
-        errno = 0;
-        // A network share may report a failed write only when the file is
-        // closed, so both count.
-        const bool flushed = std::fflush(m_file) == 0 && std::ferror(m_file) == 0;
-        const int flushErrno = currentErrno();
-        errno = 0;
-        const bool closed = std::fclose(std::exchange(m_file, nullptr)) == 0;
-        if (!flushed || !closed) {
-            m_failure =
-                Error::fromErrno(!flushed ? flushErrno : currentErrno(), "cannot write " + quoted(m_target));
-            discard();
-            return *m_failure;
-        }
+    if (m_file != kNoFile) {
+        if (Status flushed = flushBuffer(); !flushed) return flushed;
+        startWritingOut(m_file);
+        if (const int err = closeFile(std::exchange(m_file, kNoFile)); err != 0) return fail(err);
     }
     std::error_code ec;
     fs::rename(m_temporary, m_target, ec);
     if (ec) {
-        m_failure = nameError(errnoOf(ec), "cannot put " + quoted(m_target) + " in place");
+        m_failure =
+            targetError(m_target, nameError(errnoOf(ec), "cannot put " + quoted(m_target) + " in place"));
         discard();
         return *m_failure;
     }
@@ -215,7 +229,10 @@ Status ReplacingWriter::commit() {
 }
 
 Status replaceFileContents(const fs::path& target, std::string_view bytes) {
-    Result<ReplacingWriter> writer = ReplacingWriter::open(target);
+    // No look at the target first: a folder in its place makes the rename
+    // fail, and the error then says so. A batch writes thousands of reports
+    // this way, and the look would cost a system call each.
+    Result<ReplacingWriter> writer = ReplacingWriter::openTemporary(target);
     if (!writer) return writer.error();
     if (Status written = writer->write(bytes); !written) return written;
     return writer->commit();

@@ -17,12 +17,13 @@
 // folder on a share may hold the live temporaries of other computers.
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/error.h"
+#include "base/system.h"
 
 namespace wurlo {
 
@@ -38,7 +39,8 @@ public:
     ReplacingWriter& operator=(const ReplacingWriter&) = delete;
     ~ReplacingWriter();  // removes the temporary file unless committed
 
-    // Appends bytes to the temporary file. After a failure the writer only
+    // Appends bytes to the temporary file (small pieces are gathered and
+    // written together). After a failure the writer only
     // removes its temporary file; commit() then returns the same error.
     [[nodiscard]] Status write(std::string_view bytes);
 
@@ -55,17 +57,28 @@ public:
     [[nodiscard]] const std::filesystem::path& target() const { return m_target; }
 
 private:
-    ReplacingWriter(std::filesystem::path target, std::filesystem::path temporary, std::FILE* file);
+    // What write() gathers before it goes to the file.
+    static constexpr std::size_t kBufferBytes = 64 * 1024;
+
+    friend Status replaceFileContents(const std::filesystem::path& target, std::string_view bytes);
+
+    // open() without the look at the target.
+    [[nodiscard]] static Result<ReplacingWriter> openTemporary(const std::filesystem::path& target);
+    ReplacingWriter(std::filesystem::path target, std::filesystem::path temporary, FileHandle file);
     void discard();
+    Status fail(int errnum);
+    Status flushBuffer();
 
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;
-    std::FILE* m_file = nullptr;
+    FileHandle m_file = kNoFile;
+    std::string m_buffer;
     std::optional<Error> m_failure;
     bool m_done = false;
 };
 
-// Writes bytes to target in one go, replacing an existing file.
+// Writes bytes to target in one go, replacing an existing file. A folder in
+// the target's place fails as in open(), found by the failed rename.
 [[nodiscard]] Status replaceFileContents(const std::filesystem::path& target, std::string_view bytes);
 
 // True for a file name of the temporaries' form (".wurlo-<host>-<pid>-<n>.tmp",

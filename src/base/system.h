@@ -5,7 +5,9 @@
 // (system_posix.cpp on Linux), so nothing else in the core calls the system.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace wurlo {
 
@@ -18,6 +20,30 @@ namespace wurlo {
 // False only when no process of that id exists; a process that exists but
 // belongs to another user counts as running.
 [[nodiscard]] bool processIsRunning(int64_t processId);
+
+// A file written through the system's own calls, without a buffer of the
+// C library in between: a descriptor here, a handle on other systems.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+// Creates path for writing only if no entry of that name exists (a taken
+// name is never opened, so nobody else's file is ever truncated). Returns 0
+// and sets file, or the system's error number (EEXIST for a taken name).
+[[nodiscard]] int createNewFile(const std::filesystem::path& path, FileHandle& file);
+
+// Writes all of bytes, going on after a short write; 0 or the error number.
+[[nodiscard]] int writeToFile(FileHandle file, std::string_view bytes);
+
+// Asks the system to begin writing the file's bytes to the disk, without
+// waiting for it. A file system that gives a file its blocks only when it is
+// renamed over another one (to keep the replaced file's contents safe) then
+// has less to do inside the rename, which holds the folder against every
+// other change. Nothing happens where the system has no such request.
+void startWritingOut(FileHandle file);
+
+// Closes the file; 0 or the error number (a network share may report a
+// failed write only here).
+[[nodiscard]] int closeFile(FileHandle file);
 
 // The signals that ask a run to stop: interrupt (Ctrl+C), terminate and
 // hang-up (the terminal went away).

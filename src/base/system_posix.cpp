@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -40,6 +41,44 @@ bool processIsRunning(int64_t processId) {
     if (processId <= 0 || processId != static_cast<pid_t>(processId)) return false;
     // Signal 0 checks for the process without sending anything.
     return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+}
+
+int createNewFile(const std::filesystem::path& path, FileHandle& file) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno != 0 ? errno : EIO;
+    file = fd;
+    return 0;
+}
+
+int writeToFile(FileHandle file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(static_cast<int>(file), bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno != 0 ? errno : EIO;
+        }
+        if (written == 0) return EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+void startWritingOut(FileHandle file) {
+#ifdef __linux__
+    (void)::sync_file_range(static_cast<int>(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)file;
+#endif
+}
+
+int closeFile(FileHandle file) {
+    // After EINTR the descriptor is released all the same on Linux: closing
+    // it again could close another thread's new file.
+    if (::close(static_cast<int>(file)) != 0 && errno != EINTR) return errno != 0 ? errno : EIO;
+    return 0;
 }
 
 }  // namespace wurlo

@@ -7,6 +7,8 @@
 
 #include "engine/model_file.h"
 #include "engine/path_text.h"
+#include "finder/report_writer_choice.h"
+#include "report/path_split.h"
 #include "report/report_text.h"
 #include "report/report_write.h"
 
@@ -26,16 +28,25 @@ ExtractionPool::ExtractionPool(std::vector<std::string> paths, std::vector<std::
       m_folderText(std::move(folderText)),
       m_window(static_cast<std::size_t>(workers) * kFilesAheadPerWorker + 1),
       m_bytesInFlightLimit(bytesInFlightLimit),
+      m_writerWakes(static_cast<std::size_t>(std::max(1, std::min(workers, kReportWriters)))),
       m_slots(m_window),
-      m_date(std::move(date)) {
-    m_threads.reserve(static_cast<std::size_t>(workers) + 1);
+      m_date(std::move(date)),
+      m_dateGiven(m_date),
+      m_takesPerWake(std::max<std::size_t>(1, m_window / 4)) {
+    const auto writers = static_cast<int>(m_writerWakes.size());
+    m_threads.reserve(static_cast<std::size_t>(workers + writers));
     // The system may refuse a thread (a process or memory limit): the run
     // goes on with the workers it got, or on the calling thread when it got
-    // none or no writer.
-    try {
-        m_threads.emplace_back([this] { writeReports(); });
-    } catch (const std::system_error&) {
-        return;
+    // none or not every writer (the writers share the report names among
+    // them, so each one must run).
+    for (int w = 0; w < writers; ++w) {
+        try {
+            m_threads.emplace_back([this, w] { writeReports(static_cast<std::size_t>(w)); });
+        } catch (const std::system_error&) {
+            std::lock_guard lock(m_mutex);
+            m_cancelled = true;
+            return;
+        }
     }
     for (int w = 0; w < workers; ++w) {
         try {
@@ -48,55 +59,84 @@ ExtractionPool::ExtractionPool(std::vector<std::string> paths, std::vector<std::
 }
 
 ExtractionPool::~ExtractionPool() {
+    cancel();
+    for (std::thread& t : m_threads) t.join();
+}
+
+void ExtractionPool::cancel() {
     {
         std::lock_guard lock(m_mutex);
         m_cancelled = true;
     }
     m_workerWake.notify_all();
-    m_extracted.notify_all();
+    for (WriterWake& writer : m_writerWakes) writer.extracted.notify_all();
     m_bytesFree.notify_all();
-    for (std::thread& t : m_threads) t.join();
 }
 
 std::optional<PreparedExtraction> ExtractionPool::take(std::size_t index,
                                                        const std::function<bool()>& whileWaiting) {
-    std::unique_lock lock(m_mutex);
     Slot& slot = m_slots[index % m_window];
-    while (slot.state != SlotState::Written) {
-        if (m_resultReady.wait_for(lock, kPumpInterval, [&] { return slot.state == SlotState::Written; }))
-            break;
-        lock.unlock();
-        const bool goOn = whileWaiting();
-        lock.lock();
-        if (!goOn) {
-            m_cancelled = true;
+    if (slot.state != SlotState::Written) {
+        // The workers may have been woken last some files ago: they must
+        // not sleep while this thread waits for a file they have room for.
+        wakeAWorker();
+        std::unique_lock lock(m_mutex);
+        m_takerWaiting = true;
+        while (slot.state != SlotState::Written) {
+            if (m_resultReady.wait_for(lock, kPumpInterval, [&] { return slot.state == SlotState::Written; }))
+                break;
             lock.unlock();
-            m_workerWake.notify_all();
-            m_extracted.notify_all();
-            m_bytesFree.notify_all();
-            return std::nullopt;
+            const bool goOn = whileWaiting();
+            lock.lock();
+            if (!goOn) {
+                m_takerWaiting = false;
+                lock.unlock();
+                cancel();
+                return std::nullopt;
+            }
         }
+        m_takerWaiting = false;
     }
     std::optional<PreparedExtraction> result = std::move(slot.result);
     slot.result.reset();
     slot.state = SlotState::Empty;
     m_taken = index + 1;
-    lock.unlock();
-    m_workerWake.notify_one();
+    if ((index + 1) % m_takesPerWake == 0) wakeAWorker();
     return result;
+}
+
+bool ExtractionPool::roomToClaim() const {
+    return m_next < m_paths.size() && m_next < m_taken + m_window - 1;
+}
+
+void ExtractionPool::wakeAWorker() {
+    if (m_idleWorkers == 0) return;
+    // Under the lock, so that a worker that has just found no room is
+    // asleep before it is woken.
+    { std::lock_guard lock(m_mutex); }
+    m_workerWake.notify_one();
 }
 
 void ExtractionPool::work() {
     for (;;) {
         std::size_t index = 0;
+        bool moreRoom = false;
         {
             std::unique_lock lock(m_mutex);
-            m_workerWake.wait(lock, [&] {
-                return m_cancelled || m_next >= m_paths.size() || m_next < m_taken + m_window - 1;
-            });
+            if (!m_cancelled && m_next < m_paths.size() && !roomToClaim()) {
+                ++m_idleWorkers;
+                m_workerWake.wait(lock,
+                                  [&] { return m_cancelled || m_next >= m_paths.size() || roomToClaim(); });
+                --m_idleWorkers;
+            }
             if (m_cancelled || m_next >= m_paths.size()) return;
             index = m_next++;
+            moreRoom = roomToClaim();
         }
+        // The calling thread wakes one worker for several files taken; each
+        // worker woken wakes the next while there is room, so the wakes are
+        // spread over the workers.
+        if (moreRoom) wakeAWorker();
         std::optional<PreparedExtraction> result;
         ReportToWrite report;
         try {
@@ -116,8 +156,9 @@ void ExtractionPool::work() {
             // thread does nothing but write.
             report = reportOf(*result);
         } catch (...) {
-            // Left to the calling thread, which runs the file again and
-            // meets the failure where the one-thread loop would.
+            // Left to the calling thread, which runs the file and the rest
+            // of the list again and meets the failure where the one-thread
+            // loop would; whichever writer passes it on.
             result.reset();
         }
         {
@@ -125,41 +166,69 @@ void ExtractionPool::work() {
             Slot& slot = m_slots[index % m_window];
             slot.result = std::move(result);
             slot.report = std::move(report);
+            slot.index = index;
             slot.state = SlotState::Extracted;
         }
-        m_extracted.notify_all();
+        // Stored under the lock, so a writer that waits has said so.
+        WriterWake& writer = m_writerWakes[writerOf(index)];
+        if (writer.waiting) writer.extracted.notify_one();
     }
 }
 
-void ExtractionPool::writeReports() {
+std::size_t ExtractionPool::writerOf(std::size_t index) const {
+    try {
+        return reportWriterOf(Zerlege(m_paths[index]), m_writerWakes.size());
+    } catch (...) {
+        // Out of memory for the name: the first writer takes the file, as
+        // it would every file with only one writer.
+        return 0;
+    }
+}
+
+bool ExtractionPool::holdsExtracted(const Slot& slot, std::size_t index) const {
+    return slot.state == SlotState::Extracted && slot.index == index;
+}
+
+void ExtractionPool::writeReports(std::size_t self) {
+    WriterWake& wake = m_writerWakes[self];
     for (std::size_t index = 0; index < m_paths.size(); ++index) {
-        Slot* slot = nullptr;
-        {
+        // The files of other writers are passed over without a look: the
+        // writer of a file follows from its path alone.
+        if (writerOf(index) != self) continue;
+        Slot& slot = m_slots[index % m_window];
+        if (!holdsExtracted(slot, index)) {
             std::unique_lock lock(m_mutex);
-            slot = &m_slots[index % m_window];
-            m_extracted.wait(lock, [&] { return m_cancelled || slot->state == SlotState::Extracted; });
-            if (m_cancelled) return;
+            wake.waiting = true;
+            wake.extracted.wait(lock, [&] { return m_cancelled || holdsExtracted(slot, index); });
+            wake.waiting = false;
         }
+        if (m_cancelled) return;
         // The slot is this thread's until it is marked written: workers
         // fill other slots, and the calling thread waits for this one.
-        if (slot->result) {
-            try {
-                // A read that may pass is no result: the previous report stays.
-                const std::optional<Error>& why = slot->result->result.modelFileError;
-                slot->result->report = readFailureMayPass(why)
-                                           ? reportLeftAsItWas(m_folderText, slot->result->path, *why)
-                                           : writeMadeReport(std::move(slot->report));
-            } catch (...) {
-                slot->result.reset();  // the calling thread writes it again and meets the failure
-            }
-            slot->report = {};
+        writeReportOf(slot);
+        slot.state = SlotState::Written;
+        if (m_takerWaiting) {
+            // Under the lock, so that the calling thread, which said it
+            // waits, is asleep before it is woken.
+            { std::lock_guard lock(m_mutex); }
+            m_resultReady.notify_one();
         }
-        {
-            std::lock_guard lock(m_mutex);
-            slot->state = SlotState::Written;
-        }
-        m_resultReady.notify_one();
     }
+}
+
+void ExtractionPool::writeReportOf(Slot& slot) const {
+    if (slot.result) {
+        try {
+            // A read that may pass is no result: the previous report stays.
+            const std::optional<Error>& why = slot.result->result.modelFileError;
+            slot.result->report = readFailureMayPass(why)
+                                      ? reportLeftAsItWas(m_folderText, slot.result->path, *why)
+                                      : writeMadeReport(std::move(slot.report));
+        } catch (...) {
+            slot.result.reset();  // the calling thread writes it again and meets the failure
+        }
+    }
+    slot.report = {};
 }
 
 uint64_t ExtractionPool::sizeOnDisk(const std::string& path) {

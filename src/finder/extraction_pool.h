@@ -5,10 +5,12 @@
 // so that no worker ever touches Form1. The thread that owns the record takes the
 // results strictly in order (finder/batch_pipeline.cpp).
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -36,16 +38,22 @@ inline constexpr int kFilesAheadPerWorker = 2;
 // single file is larger.
 inline constexpr uint64_t kDefaultBytesInFlightLimit = uint64_t{1} << 30;
 
+// How many threads write a run's reports at most (never more than there are
+// workers). An output folder takes one create or rename at a time, so more
+// writers gain only the time one of them spends outside the folder (the
+// write of the bytes, the hand-over): measured with the reference loop, two
+// to eight writers into one folder take 0.92 of one writer's time on a local
+// disk and 0.63 to 0.75 in memory, and fifteen no less than one.
+inline constexpr int kReportWriters = 4;
+
 // How often the waiting thread lets the window catch up.
 inline constexpr auto kPumpInterval = std::chrono::milliseconds(25);
 
-// The workers, the report writer and the ring of results they fill. Workers
-// extract files ahead; one writer thread writes their reports in list order,
-// so that the file processed last of a shared report name wins; the calling
-// thread takes each result once its report is written. One writer because
-// an output folder takes one change at a time: on a local disk more writers
-// only wait for each other, and a single thread that does nothing but
-// create, write and rename keeps the folder as busy as it can be.
+// The workers, the report writers and the ring of results they fill.
+// Workers extract files ahead; each report name belongs to one writer thread
+// (finder/report_writer_choice.h), which writes the reports of its names in
+// list order, so that the file processed last of a shared report name wins;
+// the calling thread takes each result once its report is written.
 //
 // A worker claims the next file only while fewer than `window` files are
 // claimed and not yet taken, so the ring never overwrites a result that was
@@ -61,17 +69,22 @@ public:
     ExtractionPool(const ExtractionPool&) = delete;
     ExtractionPool& operator=(const ExtractionPool&) = delete;
 
-    // The date the reports made from now on carry.
-    void setDate(std::string date) {
+    // The date the reports made from now on carry. Called for every file by
+    // the calling thread, which alone gives it, so the workers' copy is
+    // locked only when the date has changed.
+    void setDate(const std::string& date) {
+        if (date == m_dateGiven) return;
+        m_dateGiven = date;
         std::lock_guard lock(m_mutex);
-        m_date = std::move(date);
+        m_date = date;
     }
 
     // The folder text the reports are written into.
     [[nodiscard]] const std::string& folderText() const { return m_folderText; }
 
     // The workers the system gave (it may refuse threads under a process or
-    // memory limit); 0 leaves the whole list to the caller.
+    // memory limit); 0 leaves the whole list to the caller, as does a pool
+    // that got no report writer.
     [[nodiscard]] std::size_t workers() const { return m_workers; }
 
     // The result for file `index`, which must be the next one not yet taken,
@@ -82,17 +95,40 @@ public:
     std::optional<PreparedExtraction> take(std::size_t index, const std::function<bool()>& whileWaiting);
 
 private:
+    // A slot passes from thread to thread by its state alone: a worker
+    // fills it and marks it Extracted, its writer writes the report and marks
+    // it Written, the calling thread empties it. Each stores the state after
+    // its own work on the slot and the next reads the state before its own,
+    // so a result changes hands without a lock; a lock is taken only to
+    // sleep or to wake a thread that sleeps.
     enum class SlotState { Empty, Extracted, Written };
     struct Slot {
-        SlotState state = SlotState::Empty;
+        std::atomic<SlotState> state{SlotState::Empty};
+        std::atomic<std::size_t> index{0};  // the file the slot holds, once it is not Empty
         std::optional<PreparedExtraction> result;
         ReportToWrite report;
     };
+    // Where a writer sleeps until its next file is extracted.
+    struct WriterWake {
+        std::condition_variable extracted;
+        std::atomic<bool> waiting{false};
+    };
 
     void work();
-    // Writes the reports in list order, each as soon as its file is
-    // extracted; stops when the pool is shut down.
-    void writeReports();
+    // Writes, in list order, the reports of the files that belong to writer
+    // `self`, each as soon as its file is extracted; stops when the pool is
+    // shut down.
+    void writeReports(std::size_t self);
+    void writeReportOf(Slot& slot) const;
+    [[nodiscard]] bool holdsExtracted(const Slot& slot, std::size_t index) const;
+    // Wakes every thread that sleeps, for a stop.
+    void cancel();
+    // Whether a worker may claim the next file (under the lock).
+    [[nodiscard]] bool roomToClaim() const;
+    // Wakes one worker that waits for room, if one does.
+    void wakeAWorker();
+    // The writer of file index's report.
+    [[nodiscard]] std::size_t writerOf(std::size_t index) const;
     static uint64_t sizeOnDisk(const std::string& path);
     void acquireBytes(uint64_t size);
     void releaseBytes(uint64_t size);
@@ -110,16 +146,22 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_workerWake;
-    std::condition_variable m_extracted;
+    std::deque<WriterWake> m_writerWakes;  // one for each writer
     std::condition_variable m_resultReady;
+    std::atomic<bool> m_takerWaiting{false};  // the calling thread sleeps until a report is written
     std::condition_variable m_bytesFree;
     uint64_t m_bytesInFlight = 0;  // sizes of the files being read and extracted
     std::vector<Slot> m_slots;
-    std::string m_date;
-    std::size_t m_next = 0;   // next file to claim
-    std::size_t m_taken = 0;  // files taken by the calling thread
-    bool m_cancelled = false;
-    std::size_t m_workers = 0;  // worker threads among m_threads (the writer is not one)
+    std::string m_date;                   // for the workers, under the lock
+    std::string m_dateGiven;              // the calling thread's own copy
+    std::size_t m_next = 0;               // next file to claim
+    std::atomic<std::size_t> m_taken{0};  // files taken by the calling thread
+    // How many files the calling thread takes before it wakes the workers
+    // that wait for room in the ring: one wake for several files.
+    const std::size_t m_takesPerWake;
+    std::atomic<bool> m_cancelled{false};
+    std::atomic<std::size_t> m_idleWorkers{0};  // workers waiting for room in the ring
+    std::size_t m_workers = 0;  // worker threads among m_threads (the writers, started first, are not)
     std::vector<std::thread> m_threads;
 };
 

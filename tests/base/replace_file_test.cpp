@@ -107,6 +107,34 @@ TEST(ReplaceFile, AWriteThatFailsHalfwayKeepsTheOldFileAndRemovesTheTemporary) {
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"bericht.txt"});
 }
 
+TEST(ReplaceFile, AFailureOfGatheredPiecesIsReportedAndKeepsTheOldFile) {
+    TempDir dir;
+    const fs::path target = dir.path() / "summe.csv";
+    writeBytes(target, "the previous table");
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Status outcome;
+    {
+        Result<ReplacingWriter> writer = ReplacingWriter::open(target);
+        ASSERT_TRUE(writer.ok());
+        // Rows of a table, each far below the file size limit.
+        for (int row = 0; row < 200 && outcome.ok(); ++row)
+            outcome = writer->write(std::string(999, 'r') + "\n");
+        if (outcome.ok()) outcome = writer->commit();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().kind(), ErrorKind::NoSpace);
+    EXPECT_EQ(readBytes(target), "the previous table");
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"summe.csv"});
+}
+
 TEST(ReplaceFile, AWriterDroppedBeforeCommitLeavesTheTargetAsItWas) {
     TempDir dir;
     const fs::path target = dir.path() / "summe.csv";
@@ -120,6 +148,37 @@ TEST(ReplaceFile, AWriterDroppedBeforeCommitLeavesTheTargetAsItWas) {
     }
     EXPECT_EQ(readBytes(target), "old");
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"summe.csv"});
+}
+
+// Small pieces are gathered before they go to the file and large ones go at
+// once: the file must hold every piece in the order written, whatever the
+// mix, across the gathering limit.
+TEST(ReplaceFile, PiecesOfAnySizeArriveWholeAndInOrder) {
+    const std::size_t kSmall = 100, kNearLimit = 64 * 1024 - 1, kLarge = 200 * 1024;
+    const std::vector<std::vector<std::size_t>> mixes = {
+        {kSmall, kSmall, kSmall},
+        {kSmall, kLarge, kSmall},
+        {kNearLimit, 2, kSmall},
+        {kLarge, kLarge},
+        {0, kSmall, 0, kNearLimit, kNearLimit, 1},
+    };
+    TempDir dir;
+    const fs::path target = dir.path() / "tabelle.csv";
+    for (std::size_t m = 0; m < mixes.size(); ++m) {
+        SCOPED_TRACE("mix " + std::to_string(m));
+        Result<ReplacingWriter> writer = ReplacingWriter::open(target);
+        ASSERT_TRUE(writer.ok());
+        std::string expected;
+        char fill = 'a';
+        for (const std::size_t size : mixes[m]) {
+            const std::string piece(size, fill++);
+            expected += piece;
+            ASSERT_TRUE(writer->write(piece).ok());
+        }
+        ASSERT_TRUE(writer->commit().ok());
+        EXPECT_EQ(readBytes(target), expected);
+    }
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"tabelle.csv"});
 }
 
 TEST(ReplaceFile, ALibraryMayFillTheTemporaryByNameBeforeCommit) {

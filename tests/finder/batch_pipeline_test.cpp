@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,7 +67,8 @@ std::ostream& operator<<(std::ostream& os, const FileFields& f) {
 std::map<std::string, std::string> folderContents(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder))
-        files[entry.path().filename().string()] = test::readBytes(entry.path());
+        files[entry.path().filename().string()] =
+            entry.is_directory() ? std::string("<folder>") : test::readBytes(entry.path());
     return files;
 }
 
@@ -80,8 +83,10 @@ struct RunOutcome {
 };
 
 RunOutcome runBatch(const fs::path& tree, int jobs, const std::vector<std::string>& names,
-                    uint64_t bytesInFlightLimit = kDefaultBytesInFlightLimit) {
+                    uint64_t bytesInFlightLimit = kDefaultBytesInFlightLimit,
+                    const std::function<void(const fs::path&)>& prepareReports = {}) {
     TempDir reports;
+    if (prepareReports) prepareReports(reports.path());
     FakeFormHost host;
     Form1 form;
     form.host = &host;
@@ -97,6 +102,8 @@ RunOutcome runBatch(const fs::path& tree, int jobs, const std::vector<std::strin
     const auto fields = [&] {
         FileFields f = fieldsOf(form);
         if (f.Pfad.starts_with(form.txt_Pfad)) f.Pfad.replace(0, form.txt_Pfad.size(), "REPORTS");
+        if (const auto at = f.lbl_status.find(form.txt_Pfad); at != std::string::npos)
+            f.lbl_status.replace(at, form.txt_Pfad.size(), "REPORTS");
         return f;
     };
     options.afterEachFile = [&](int64_t) { outcome.perFile.push_back(fields()); };
@@ -258,6 +265,37 @@ TEST(ParallelBatchReports, TheLastFileOfEachReportNameWins) {
         SCOPED_TRACE("jobs " + std::to_string(jobs));
         const RunOutcome parallel = runBatch(tree.path(), jobs, names);
         EXPECT_TRUE(parallel.perFile == sequential.perFile);
+        EXPECT_TRUE(parallel.reports == sequential.reports);
+    }
+}
+
+// A folder where a report belongs fails every write of that name, found by
+// the failed rename alone; the files of that name and of every other name
+// must show and leave what the one-thread run shows and leaves.
+TEST(ParallelBatchReports, AFolderInAReportsPlaceFailsThatNameAloneAsInOneThread) {
+    TempDir tree;
+    const std::vector<std::string> names = test::treeParameterNames();
+    uint32_t seed = 40;
+    for (const char* model : {"welle", "deckel", "mutter_1", "mutter_2", "scheibe_7"})
+        for (int version = 1; version <= 6; ++version)
+            test::writeBytes(tree.path() / (std::string(model) + ".prt." + std::to_string(version)),
+                             test::generatedModelBytes(seed++, 2000 + version * 500, false, 0, names));
+    const auto blockWelle = [](const fs::path& reports) {
+        fs::create_directory(reports / "welle__Parameter.txt");
+        test::writeBytes(reports / "welle__Parameter.txt" / "inhalt.txt", "kept");
+    };
+    const RunOutcome sequential = runBatch(tree.path(), 1, names, kDefaultBytesInFlightLimit, blockWelle);
+    ASSERT_EQ(sequential.reports.at("welle__Parameter.txt"), "<folder>");
+    ASSERT_EQ(sequential.reports.size(), 5U);
+    ASSERT_TRUE(std::any_of(sequential.perFile.begin(), sequential.perFile.end(),
+                            [](const FileFields& f) { return !f.saved; }));
+    for (const int jobs : {2, 5, 16}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        const RunOutcome parallel =
+            runBatch(tree.path(), jobs, names, kDefaultBytesInFlightLimit, blockWelle);
+        ASSERT_EQ(parallel.perFile.size(), sequential.perFile.size());
+        for (std::size_t i = 0; i < parallel.perFile.size(); ++i)
+            EXPECT_EQ(parallel.perFile[i], sequential.perFile[i]) << "file " << i;
         EXPECT_TRUE(parallel.reports == sequential.reports);
     }
 }

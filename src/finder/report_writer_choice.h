@@ -1,0 +1,22 @@
+#pragma once
+
+// Which of a batch run's report writers writes the report of a base name.
+// Each report name belongs to exactly one writer, which writes its reports
+// in list order, so the file processed last of a shared name still decides
+// what the report holds while other names are written beside it.
+
+#include <cstddef>
+#include <string_view>
+
+namespace wurlo {
+
+// The writer, from 0 to writers - 1, for the report of baseName. Names that
+// any folder may take for one file get the same writer: a folder may ignore
+// case (where "s" and the long s, or "k" and the Kelvin sign, are one letter
+// too) or the way an umlaut is composed, so every run of letters, ASCII or
+// not, counts as one mark, and only the digits, the punctuation and where
+// the runs of letters stand tell names apart. "Welle_12" and "wELLE_12",
+// "mutter_ä" and "MUTTER_Ä" are written by one writer in list order.
+[[nodiscard]] std::size_t reportWriterOf(std::string_view baseName, std::size_t writers);
+
+}  // namespace wurlo
