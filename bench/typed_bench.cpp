@@ -5,9 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -95,31 +98,38 @@ Sample generated() {
     return sampleOf("generated_16MiB.prt", std::move(t));
 }
 
+// Every model file (*.prt*, *.asm*) below the real-data folder, by name.
+std::vector<fs::path> realModelFiles() {
+    const char* env = std::getenv("WURLO_REALDATA");
+    const fs::path dir = env ? fs::path(env) : fs::path(WURLO_REALDATA_DEFAULT);
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (it->is_regular_file(ec) &&
+            (name.find(".prt") != std::string::npos || name.find(".asm") != std::string::npos))
+            out.push_back(it->path());
+    }
+    std::sort(out.begin(), out.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
+    return out;
+}
+
 std::vector<Sample>& samples() {
     static std::vector<Sample> all = [] {
         std::vector<Sample> out;
         out.push_back(generated());
-        const char* env = std::getenv("WURLO_REALDATA");
-        const fs::path dir = env ? fs::path(env) : fs::path(WURLO_REALDATA_DEFAULT);
-        std::error_code ec;
-        for (const char* file :
-             {"kvt_339m3.prt", "mailbox.prt.6", "skf_61801.prt.1", "asm0006truck.asm.3", "motor.asm.16"}) {
-            for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-                if (it->path().filename() != file) continue;
-                std::ifstream in(it->path(), std::ios::binary);
-                out.push_back(sampleOf(file, std::string((std::istreambuf_iterator<char>(in)),
-                                                         std::istreambuf_iterator<char>())));
-                break;
-            }
+        for (const fs::path& file : realModelFiles()) {
+            std::ifstream in(file, std::ios::binary);
+            out.push_back(sampleOf(file.filename().string(), std::string((std::istreambuf_iterator<char>(in)),
+                                                                         std::istreambuf_iterator<char>())));
         }
         return out;
     }();
     return all;
 }
 
-void BM_ByteCut(benchmark::State& state) {
-    const Sample& s = samples()[static_cast<std::size_t>(state.range(0))];
-    state.SetLabel(s.name);
+void byteCut(benchmark::State& state, const Sample& s) {
     wurlo::ExtractionInput input;
     input.bytes = s.bytes;
     input.names = s.names;
@@ -128,20 +138,60 @@ void BM_ByteCut(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(s.bytes.size()));
 }
 
-void BM_Typed(benchmark::State& state) {
-    const Sample& s = samples()[static_cast<std::size_t>(state.range(0))];
-    state.SetLabel(s.name);
+void typed(benchmark::State& state, const Sample& s) {
     for (auto _ : state) benchmark::DoNotOptimize(wurlo::typed::readTypedModel(s.bytes));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(s.bytes.size()));
 }
 
-void sampleArgs(benchmark::internal::Benchmark* b) {
-    for (std::size_t i = 0; i < samples().size(); ++i) b->Arg(static_cast<int64_t>(i));
-}
+// The console output, and after it one line per file with both readers'
+// time and their ratio (each pair ran one after the other).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+            const std::string name = r.benchmark_name();
+            const double us = r.GetAdjustedRealTime();  // registered in microseconds
+            const std::size_t slash = name.find('/');
+            if (slash == std::string::npos) continue;
+            const std::string file = name.substr(slash + 1);
+            if (m_times.empty() || m_times.back().file != file) m_times.push_back({file, 0, 0});
+            (name.rfind("ByteCut", 0) == 0 ? m_times.back().byteCut : m_times.back().typed) = us;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-28s %14s %14s %16s\n", "file", "byte cut (us)", "typed (us)", "typed/byte cut");
+        for (const Times& t : m_times) {
+            if (t.byteCut <= 0 || t.typed <= 0) continue;
+            std::printf("%-28s %14.1f %14.1f %16.2f\n", t.file.c_str(), t.byteCut, t.typed,
+                        t.typed / t.byteCut);
+        }
+    }
+
+private:
+    struct Times {
+        std::string file;
+        double byteCut = 0;
+        double typed = 0;
+    };
+    std::vector<Times> m_times;
+};
 
 }  // namespace
 
-BENCHMARK(BM_ByteCut)->Apply(sampleArgs);
-BENCHMARK(BM_Typed)->Apply(sampleArgs);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const Sample& s : samples()) {
+        benchmark::RegisterBenchmark(("ByteCut/" + s.name).c_str(), byteCut, std::cref(s))
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Typed/" + s.name).c_str(), typed, std::cref(s))
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -84,7 +84,7 @@ public:
     // Takes the next value of the stream; false once a counted list has
     // given every record it announced, with its name.
     bool take(const StreamValue& v) {
-        const std::string& name = m_stream.field(v.field)->name;
+        const std::string_view name = m_stream.field(v.field)->name;
         noteFeatureId(v, name);
         if (m_state == State::BeforeHolder) {
             if (name == m_layout.holder) foundHolder(v);
@@ -144,7 +144,7 @@ private:
     }
 
     // The record's kind and name fields are the first so named after the holder.
-    void learnRecordField(int field, const std::string& name) {
+    void learnRecordField(int field, std::string_view name) {
         if (m_kindField == 0 && name == m_layout.kindField)
             m_kindField = field;
         else if (m_nameField == 0 && name == "name")
@@ -187,7 +187,7 @@ private:
     // field named "id" is the id of the feature being read. The deleted
     // features are a chain instead: each one opens with its id and holds the
     // next one.
-    void noteFeatureId(const StreamValue& v, const std::string& name) {
+    void noteFeatureId(const StreamValue& v, std::string_view name) {
         if (m_layout.countedList) return;
         if (v.kind == ValueKind::Open &&
             (name == kDeletedFeatures || (m_inDeletedFeatures && name == kNextDeleted))) {

@@ -27,7 +27,7 @@ public:
     explicit TableCollector(const TaggedStream& stream) : m_stream(stream) {}
 
     bool take(const StreamValue& v) {
-        const std::string& name = m_stream.field(v.field)->name;
+        const std::string_view name = m_stream.field(v.field)->name;
         if (name == "dep_db") {
             if (v.kind == ValueKind::Open) m_entries.emplace_back();
             m_inEntry = v.kind == ValueKind::Open;

@@ -1,5 +1,6 @@
 #include "typed/param_table.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -42,7 +43,7 @@ struct Roles {
 
 struct Record {
     bool named = false;
-    std::string name;
+    std::string_view name;  // the stored bytes, in the file's data
     std::optional<std::int64_t> symClass;
     std::optional<std::int64_t> valueType;
     std::optional<StreamValue> value;
@@ -129,11 +130,76 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
     int modelSet = -1;  // index into sets
     int massSet = -1;
     bool modelSetDone = false;
-    bool inValue = false;          // between a record's value and its backup
-    std::vector<bool> seen;        // fields already given their part
-    std::vector<bool> holdsValue;  // value(s_val), value(d_val), ...
-    enum : unsigned char { kUnlooked, kOther, kNamesTable };
-    std::vector<unsigned char> namesTable;  // by field: is it the table's array?
+    bool inValue = false;      // between a record's value and its backup
+    bool setsChanged = false;  // a set was opened since the last look at the end
+
+    // What each field's name told, looked at once per field: in front of
+    // the table whether it is the table's array, in the table which part
+    // it plays. Every value then goes by its field's part, not its name.
+    enum class Part : unsigned char {
+        Unknown,  // its name was not looked at yet
+        Other,
+        NamesTable,
+        SetId,
+        SetType,
+        RecordArray,
+        Name,
+        SymClass,
+        Value,
+        ValueType,
+        Backup,
+        HeldValue,  // value(s_val), value(d_val), ...
+    };
+    struct FieldPart {
+        Part beforeTable = Part::Unknown;
+        Part inTable = Part::Unknown;
+    };
+    std::vector<FieldPart> parts;
+    parts.reserve(512);
+    auto partOf = [&](int f) -> FieldPart& {
+        const auto index = static_cast<std::size_t>(f);
+        if (index >= parts.size()) parts.resize(index + 1);
+        return parts[index];
+    };
+    // The part a field of the table plays, from its name and the parts
+    // given before it; each part goes to the first field that fits.
+    auto givePart = [&](int f, std::string_view name) {
+        if (roles.setId == 0 && name == "id") {
+            roles.setId = f;
+            return Part::SetId;
+        }
+        if (roles.setType == 0 && roles.recordArray == 0 && name == "type" && f != roles.setId) {
+            roles.setType = f;
+            return Part::SetType;
+        }
+        if (roles.recordArray == 0 && (name == "symtbl" || name == "param_arr")) {
+            roles.recordArray = f;
+            return Part::RecordArray;
+        }
+        if (!roles.recordArray || f <= roles.recordArray) return Part::Other;
+        if (roles.name == 0 && (name == "name" || name == "sym")) {
+            roles.name = f;
+            return Part::Name;
+        }
+        if (roles.symClass == 0 && name == "sym_class") {
+            roles.symClass = f;
+            return Part::SymClass;
+        }
+        if (roles.value == 0 && name == "value") {
+            roles.value = f;
+            return Part::Value;
+        }
+        if (roles.value && roles.valueType == 0 && name == "type" && f > roles.value) {
+            roles.valueType = f;
+            return Part::ValueType;
+        }
+        if (roles.backup == 0 && (name == "bak_val" || name == "bak_value")) {
+            roles.backup = f;
+            return Part::Backup;
+        }
+        if (roles.value && f > roles.value && name.rfind("value(", 0) == 0) return Part::HeldValue;
+        return Part::Other;
+    };
 
     auto currentSet = [&]() -> Set* { return sets.empty() ? nullptr : &sets.back(); };
     auto currentRecord = [&]() -> Record* {
@@ -149,19 +215,89 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
             modelSetDone = true;
     };
 
+    // The set's own values: its id, its type, the head and the openings of
+    // its table of records.
+    auto takeSetValue = [&](Set& set, Part part, const StreamValue& v) {
+        if (part == Part::SetId && v.kind == ValueKind::Integer && set.records.empty()) {
+            set.id = v.integer;
+        } else if (part == Part::SetType && v.kind == ValueKind::Integer && set.records.empty()) {
+            set.type = v.integer;
+            if (modelSet < 0 && isModelSet(set)) modelSet = static_cast<int>(sets.size()) - 1;
+            if (massSet < 0 && set.id == kMassPropertySetId) massSet = static_cast<int>(sets.size()) - 1;
+        } else if (part == Part::RecordArray) {
+            if (v.kind == ValueKind::StructArray) {
+                set.expected = v.integer;
+                // One allocation for the records the set announces, within
+                // reason: a damaged count must not reserve gigabytes.
+                constexpr std::int64_t kMaxReserved = 4096;
+                set.records.reserve(
+                    static_cast<std::size_t>(std::clamp<std::int64_t>(v.integer, 0, kMaxReserved)));
+                if (v.integer == 0) checkModelSet();
+            } else if (v.kind == ValueKind::Null) {
+                if (set.expected < 0)
+                    set.expected = 0;
+                else
+                    ++set.started;
+                checkModelSet();
+            } else if (v.kind == ValueKind::Open) {
+                checkModelSet();
+                ++set.started;
+                set.records.emplace_back();
+                inValue = false;
+            }
+        }
+    };
+
+    // A value inside the open record.
+    auto takeRecordValue = [&](Record& r, Part part, const StreamValue& v) {
+        switch (part) {
+            case Part::Name:
+                if (r.named) break;
+                if (v.kind == ValueKind::Text) {
+                    r.named = true;
+                    r.name = v.bytes;
+                } else if (v.kind == ValueKind::Null) {
+                    r.named = true;
+                }
+                break;
+            case Part::SymClass:
+                if (!r.symClass && v.kind == ValueKind::Integer) r.symClass = v.integer;
+                break;
+            case Part::Value:
+                if (r.done) break;
+                inValue = v.kind == ValueKind::Open;
+                if (v.kind == ValueKind::Null) r.done = true;
+                break;
+            case Part::Backup:
+                inValue = false;
+                r.done = true;
+                break;
+            case Part::ValueType:
+                if (inValue && !r.valueType && v.kind == ValueKind::Integer) r.valueType = v.integer;
+                break;
+            case Part::HeldValue:
+                if (inValue && !r.value) {
+                    r.value = v;
+                    r.done = true;
+                }
+                break;
+            default:
+                break;
+        }
+    };
+
     const StreamResult result = stream.run([&](const StreamValue& v) {
-        const StreamField* field = stream.field(v.field);
-        const std::string& name = field->name;
         const int f = v.field;
+        FieldPart& fp = partOf(f);
 
         if (roles.setArray == 0) {
-            // Everything in front of the table is skipped; its fields' names
-            // are looked at once each, not at every value.
-            const auto at = static_cast<std::size_t>(f);
-            if (at >= namesTable.size()) namesTable.resize(at + 1, kUnlooked);
-            if (namesTable[at] == kUnlooked)
-                namesTable[at] = name == "relsym_set_arr" || name == "relpar_sets" ? kNamesTable : kOther;
-            if (namesTable[at] == kNamesTable && v.kind == ValueKind::StructArray) {
+            // Everything in front of the table is skipped.
+            if (fp.beforeTable == Part::Unknown) {
+                const std::string_view name = stream.field(f)->name;
+                fp.beforeTable =
+                    name == "relsym_set_arr" || name == "relpar_sets" ? Part::NamesTable : Part::Other;
+            }
+            if (fp.beforeTable == Part::NamesTable && v.kind == ValueKind::StructArray) {
                 roles.setArray = f;
                 setsExpected = v.integer;
                 model.tableFound = true;
@@ -169,37 +305,7 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
             return true;
         }
         if (f < roles.setArray) return false;  // back in the fields before the table: it has ended
-
-        // Give the fields their parts on first sight; each field's name is
-        // looked at once.
-        const auto index = static_cast<std::size_t>(f);
-        if (index >= seen.size()) {
-            seen.resize(index + 1, false);
-            holdsValue.resize(index + 1, false);
-        }
-        if (!seen[index]) {
-            seen[index] = true;
-            if (roles.setId == 0 && name == "id")
-                roles.setId = f;
-            else if (roles.setType == 0 && roles.recordArray == 0 && name == "type" && f != roles.setId)
-                roles.setType = f;
-            else if (roles.recordArray == 0 && (name == "symtbl" || name == "param_arr"))
-                roles.recordArray = f;
-            else if (roles.recordArray && f > roles.recordArray) {
-                if (roles.name == 0 && (name == "name" || name == "sym"))
-                    roles.name = f;
-                else if (roles.symClass == 0 && name == "sym_class")
-                    roles.symClass = f;
-                else if (roles.value == 0 && name == "value")
-                    roles.value = f;
-                else if (roles.value && roles.valueType == 0 && name == "type" && f > roles.value)
-                    roles.valueType = f;
-                else if (roles.backup == 0 && (name == "bak_val" || name == "bak_value"))
-                    roles.backup = f;
-                else if (roles.value && f > roles.value && name.rfind("value(", 0) == 0)
-                    holdsValue[index] = true;
-            }
-        }
+        if (fp.inTable == Part::Unknown) fp.inTable = givePart(f, stream.field(f)->name);
 
         if (f == roles.setArray) {
             if (v.kind == ValueKind::Open) {
@@ -207,54 +313,24 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
                 if (static_cast<std::int64_t>(sets.size()) >= setsExpected && setsExpected >= 0) return false;
                 sets.emplace_back();
                 inValue = false;
+                setsChanged = true;
             }
             return true;
         }
         Set* set = currentSet();
         if (!set) return true;
-        if (f == roles.setId && v.kind == ValueKind::Integer && set->records.empty()) {
-            set->id = v.integer;
-        } else if (f == roles.setType && v.kind == ValueKind::Integer && set->records.empty()) {
-            set->type = v.integer;
-            if (modelSet < 0 && isModelSet(*set)) modelSet = static_cast<int>(sets.size()) - 1;
-            if (massSet < 0 && set->id == kMassPropertySetId) massSet = static_cast<int>(sets.size()) - 1;
-        } else if (f == roles.recordArray) {
-            if (v.kind == ValueKind::StructArray) {
-                set->expected = v.integer;
-                if (v.integer == 0) checkModelSet();
-            } else if (v.kind == ValueKind::Null) {
-                if (set->expected < 0)
-                    set->expected = 0;
-                else
-                    ++set->started;
-                checkModelSet();
-            } else if (v.kind == ValueKind::Open) {
-                checkModelSet();
-                ++set->started;
-                set->records.emplace_back();
-                inValue = false;
-            }
-        } else if (Record* r = currentRecord()) {
-            if (f == roles.name && !r->named && v.kind == ValueKind::Text) {
-                r->named = true;
-                r->name = std::string(v.bytes);
-            } else if (f == roles.name && !r->named && v.kind == ValueKind::Null) {
-                r->named = true;
-            } else if (f == roles.symClass && !r->symClass && v.kind == ValueKind::Integer) {
-                r->symClass = v.integer;
-            } else if (f == roles.value && !r->done) {
-                inValue = v.kind == ValueKind::Open;
-                if (v.kind == ValueKind::Null) r->done = true;
-            } else if (f == roles.backup) {
-                inValue = false;
-                r->done = true;
-            } else if (inValue && f == roles.valueType && !r->valueType && v.kind == ValueKind::Integer) {
-                r->valueType = v.integer;
-            } else if (inValue && !r->value && holdsValue[index]) {
-                r->value = v;
-                r->done = true;
-            }
-        }
+        const Part part = fp.inTable;
+        if (part == Part::SetId || part == Part::SetType || part == Part::RecordArray)
+            takeSetValue(*set, part, v);
+        else if (Record* r = currentRecord())
+            takeRecordValue(*r, part, v);
+        // Only a new set and the parts that count or close records change
+        // whether a set is through; after any other value the answer below
+        // is the one it was.
+        const bool mayEnd = setsChanged || part == Part::SetType || part == Part::RecordArray ||
+                            part == Part::Value || part == Part::Backup || part == Part::HeldValue;
+        setsChanged = false;
+        if (!mayEnd) return true;
         checkModelSet();
         // Everything needed is read once the model's set and the mass
         // properties are through, or the last set is.
@@ -285,6 +361,7 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
     } else {
         const Set& own = sets[static_cast<std::size_t>(modelSet)];
         const bool oldForm = roles.symClass == 0;
+        model.parameters.reserve(own.records.size());
         for (const Record& r : own.records) {
             if (r.name.empty() || !r.done) continue;  // unused slot, or cut short
             if (!oldForm && r.symClass != kUserParameter)

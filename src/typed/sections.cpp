@@ -63,11 +63,34 @@ std::optional<Section> findSection(std::string_view data, std::string_view name)
     return std::nullopt;
 }
 
+namespace {
+
+// The last '#' at or before `pos`, or npos. The block in front is searched
+// forward with the library's fast search, one block at a time: a search
+// backwards goes byte by byte, and the header lies some kilobytes back.
+std::size_t lastHashAtOrBefore(std::string_view data, std::size_t pos) {
+    constexpr std::size_t kBlock = 1024;
+    std::size_t blockEnd = std::min(pos + 1, data.size());
+    while (blockEnd > 0) {
+        const std::size_t blockBegin = blockEnd > kBlock ? blockEnd - kBlock : 0;
+        const std::string_view upToEnd = data.substr(0, blockEnd);
+        std::size_t last = std::string_view::npos;
+        for (std::size_t q = upToEnd.find('#', blockBegin); q != std::string_view::npos;
+             q = upToEnd.find('#', q + 1))
+            last = q;
+        if (last != std::string_view::npos) return last;
+        blockEnd = blockBegin;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
 std::optional<Section> sectionAround(std::string_view data, std::size_t pos) {
     if (pos >= data.size()) return std::nullopt;
-    for (std::size_t p = pos; (p = data.rfind('#', p)) != std::string_view::npos; --p) {
+    for (std::size_t p = lastHashAtOrBefore(data, pos); p != std::string_view::npos;
+         p = p == 0 ? std::string_view::npos : lastHashAtOrBefore(data, p - 1)) {
         if (const std::size_t n = headerAt(data, p)) return sectionFrom(data, p, n);
-        if (p == 0) break;
     }
     return std::nullopt;
 }

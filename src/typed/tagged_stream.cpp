@@ -22,6 +22,33 @@ std::uint8_t at(std::string_view data, std::size_t pos) {
     return static_cast<std::uint8_t>(data[pos]);
 }
 
+// Whether a value starts at a byte of this kind: every byte but the tokens
+// that declare, jump and close.
+constexpr bool startsValue(std::uint8_t b) {
+    return b != token::kDeclare && b != token::kJump && !token::isCloseOfFixedDepth(b) && b != token::kCloseN;
+}
+
+// readStreamInteger with its most frequent form, one byte, decided here.
+inline std::size_t integerAt(std::string_view data, std::size_t pos, std::size_t end, std::int64_t& value) {
+    if (pos < end && at(data, pos) < token::kInteger2First) {
+        value = at(data, pos);
+        return 1;
+    }
+    return readStreamInteger(data, pos, end, value);
+}
+
+// The first NUL in data[from, end), or npos. Texts and names are short:
+// a plain loop finds their end sooner than a library call would start.
+std::size_t nulAt(std::string_view data, std::size_t from, std::size_t end) {
+    constexpr std::size_t kShort = 64;
+    const std::size_t shortEnd = std::min(end, from + kShort);
+    for (std::size_t i = from; i < shortEnd; ++i) {
+        if (data[i] == '\0') return i;
+    }
+    if (shortEnd >= end) return std::string_view::npos;
+    return data.substr(0, end).find('\0', shortEnd);
+}
+
 // E0, a kind below 20, a name of letters, digits, '_' and '()' and its NUL.
 bool looksLikeDeclaration(std::string_view d, std::size_t q, std::size_t end) {
     if (q + 3 >= end || at(d, q) != token::kDeclare || at(d, q + 1) > fieldkind::kMaxKind) return false;
@@ -34,327 +61,6 @@ bool looksLikeDeclaration(std::string_view d, std::size_t q, std::size_t end) {
     }
     return false;
 }
-
-// An array of structures still giving its elements to `field`.
-struct ArrayFrame {
-    int field = 0;
-    std::uint64_t remaining = 0;
-};
-
-// What reading one value found.
-struct ValueStep {
-    std::size_t used = 0;                // bytes the value takes
-    std::optional<ArrayFrame> elements;  // an array of structures whose elements follow
-    std::string problem;                 // non-empty: the value does not fit
-};
-
-ValueStep doesNotFit(std::string why) {
-    ValueStep step;
-    step.problem = std::move(why);
-    return step;
-}
-
-// One walk over a section. The state is what the stream itself keeps: the
-// field a jump named, the field of the previous value, which field followed
-// each field the last time, and the arrays of structures still open.
-class StreamWalk {
-public:
-    StreamWalk(std::string_view data, std::size_t begin, std::size_t end, std::vector<StreamField>& fields)
-        : m_data(data), m_end(end), m_pos(begin), m_fields(fields), m_successor(1, 0) {}
-
-    StreamResult run(const std::function<bool(const StreamValue&)>& visit) {
-        while (m_pos < m_end) {
-            const std::size_t start = m_pos;
-            const std::uint8_t b = at(m_data, m_pos);
-            std::string problem;
-            if (b == token::kDeclare) {
-                problem = declare();
-            } else if (b == token::kJump) {
-                problem = jump();
-            } else if (token::isCloseOfFixedDepth(b)) {
-                ++m_pos;
-            } else if (b == token::kCloseN) {
-                problem = closeLevels();
-            } else {
-                StreamValue v;
-                problem = value(b, v);
-                if (problem.empty() && !visit(v)) return {StreamEnd::Stopped, m_pos, {}};
-            }
-            // Every step leaves the position at its start when it fails.
-            if (!problem.empty()) return {StreamEnd::Damaged, start, std::move(problem)};
-        }
-        if (!m_arrays.empty())
-            return {StreamEnd::Damaged, m_pos, "section ends inside an array of structures"};
-        return {StreamEnd::Finished, m_pos, {}};
-    }
-
-private:
-    [[nodiscard]] std::int64_t fieldCount() const { return static_cast<std::int64_t>(m_fields.size()); }
-
-    // E0 kind NAME 00. Returns what did not fit, empty when it did.
-    std::string declare() {
-        if (m_pos + 2 >= m_end) return "declaration cut short";
-        const std::uint8_t kind = at(m_data, m_pos + 1);
-        if (kind > fieldkind::kMaxKind) return "declaration of an unknown kind";
-        const std::size_t nameEnd = std::min(m_end, m_pos + 2 + kMaxNameLength + 1);
-        const std::size_t nul = m_data.substr(0, nameEnd).find('\0', m_pos + 2);
-        if (nul == std::string_view::npos) return "field name without end";
-        m_fields.push_back({std::string(m_data.substr(m_pos + 2, nul - m_pos - 2)), kind, 0});
-        m_successor.push_back(0);
-        m_jumpTarget = static_cast<int>(m_fields.size());
-        m_pos = nul + 1;
-        return {};
-    }
-
-    // F7 n.
-    std::string jump() {
-        std::int64_t n = 0;
-        const std::size_t used = readStreamInteger(m_data, m_pos + 1, m_end, n);
-        if (used == 0 || n < 1 || n > fieldCount()) return "jump to an unknown field";
-        m_jumpTarget = static_cast<int>(n);
-        m_pos += 1 + used;
-        return {};
-    }
-
-    // F4 n. Structures also end without a close (values of a field outside
-    // them follow), so closes tell nothing the reader needs: skipped.
-    std::string closeLevels() {
-        std::int64_t n = 0;
-        const std::size_t used = readStreamInteger(m_data, m_pos + 1, m_end, n);
-        if (used == 0) return "close cut short";
-        m_pos += 1 + used;
-        return {};
-    }
-
-    // The field of a value that starts here: the one a jump or declaration
-    // named; after a null element of the open array of structures, its next
-    // element; else the one that followed the previous field the last time,
-    // else the open array of structures' field; 0 when none is known.
-    int fieldOfNextValue() const {
-        int f = m_jumpTarget;
-        if (f == 0 && m_previousHeldNothing && !m_arrays.empty() && m_arrays.back().field == m_previous)
-            return m_previous;
-        if (f == 0 && m_previous > 0) f = m_successor[static_cast<std::size_t>(m_previous)];
-        if (f == 0 && !m_arrays.empty()) f = m_arrays.back().field;
-        return f;
-    }
-
-    void rememberSuccessor(int f) {
-        // An array head or a null element followed by an element of the same
-        // array says nothing about what follows the field inside an element;
-        // a field that follows its own open value (a tree) does.
-        if (m_previous > 0 && !(m_previous == f && m_previousHeldNothing))
-            m_successor[static_cast<std::size_t>(m_previous)] = f;
-        m_previous = f;
-        m_jumpTarget = 0;
-    }
-
-    // One value starting with byte `b`; fills `v` and moves past it.
-    std::string value(std::uint8_t b, StreamValue& v) {
-        const int f = fieldOfNextValue();
-        if (f == 0) return "value without a field";
-        rememberSuccessor(f);
-        StreamField& field = m_fields[static_cast<std::size_t>(f) - 1];
-
-        v.field = f;
-        v.offset = m_pos;
-        ValueStep step;
-        if (token::isOpen(b)) {
-            v.kind = ValueKind::Open;
-            step.used = 1;
-        } else if (b == token::kNull) {
-            v.kind = ValueKind::Null;
-            step.used = 1;
-        } else if (b == token::kArray || b == token::kMatrix) {
-            step = arrayValue(b, field, v);
-        } else if (field.fixedLength > 0 && !fieldkind::isStruct(field.kind)) {
-            step = arrayWithoutCount(field, v);
-        } else {
-            step.used = scalar(field.kind, m_pos, v);
-            if (step.used == 0) step = doesNotFit("value does not fit its field \"" + field.name + "\"");
-        }
-        if (!step.problem.empty()) return step.problem;
-
-        countArrayElement(f);
-        if (step.elements) {
-            if (m_arrays.size() >= kMaxArrayNesting) m_arrays.erase(m_arrays.begin());
-            m_arrays.push_back(*step.elements);
-            m_jumpTarget = step.elements->field;
-        }
-        v.length = step.used;
-        m_previousHeldNothing = v.kind == ValueKind::Null || v.kind == ValueKind::StructArray;
-        m_pos += step.used;
-        return {};
-    }
-
-    // A value of the open array of structures' field is one of its elements.
-    void countArrayElement(int f) {
-        if (!m_arrays.empty() && m_arrays.back().field == f) {
-            if (--m_arrays.back().remaining == 0) m_arrays.pop_back();
-        }
-    }
-
-    // F8 n or F9 r c, then either F7 s FB (an array of structures whose
-    // elements follow as values of field s) or the n (r x c) elements.
-    ValueStep arrayValue(std::uint8_t b, StreamField& field, StreamValue& v) {
-        std::int64_t rows = 0;
-        std::int64_t cols = 1;
-        std::size_t p = m_pos + 1;
-        std::size_t n = readStreamInteger(m_data, p, m_end, rows);
-        if (n == 0 || rows < 0) return doesNotFit("array count cut short");
-        p += n;
-        if (b == token::kMatrix) {
-            n = readStreamInteger(m_data, p, m_end, cols);
-            if (n == 0 || cols < 0) return doesNotFit("array size cut short");
-            p += n;
-        }
-        if (rows > kMaxArrayDimension || cols > kMaxArrayDimension) return doesNotFit("array too large");
-        const auto count = static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols);
-
-        ValueStep step;
-        if (b == token::kArray) {
-            std::size_t q = p;
-            if (q < m_end && token::isCloseOfFixedDepth(at(m_data, q))) ++q;
-            std::int64_t s = 0;
-            std::size_t sn = 0;
-            if (q < m_end && at(m_data, q) == token::kJump &&
-                (sn = readStreamInteger(m_data, q + 1, m_end, s)) > 0 && q + 1 + sn < m_end &&
-                at(m_data, q + 1 + sn) == token::kStructElements) {
-                if (s < 1 || s > fieldCount()) return doesNotFit("array of an unknown field");
-                v.kind = ValueKind::StructArray;
-                v.integer = static_cast<std::int64_t>(count);
-                step.used = q + 2 + sn - m_pos;
-                if (count > 0) step.elements = ArrayFrame{static_cast<int>(s), count};
-                return step;
-            }
-        }
-        const std::size_t e = elements(field.kind, p, count);
-        if (e == 0 && count > 0) return doesNotFit("array element does not fit");
-        field.fixedLength = count;
-        v.kind = ValueKind::Array;
-        v.integer = static_cast<std::int64_t>(count);
-        step.used = p + e - m_pos;
-        return step;
-    }
-
-    // A field that held an array before: later values leave out the count.
-    ValueStep arrayWithoutCount(const StreamField& field, StreamValue& v) {
-        const std::size_t e = elements(field.kind, m_pos, field.fixedLength);
-        if (e == 0) return doesNotFit("array element does not fit");
-        v.kind = ValueKind::Array;
-        v.integer = static_cast<std::int64_t>(field.fixedLength);
-        ValueStep step;
-        step.used = e;
-        return step;
-    }
-
-    // Reads `count` elements with their repeat marks; returns the bytes used
-    // or 0. Repeats cost no bytes per element, so the count is only compared.
-    std::size_t elements(std::uint8_t kind, std::size_t p, std::uint64_t count) const {
-        const std::size_t start = p;
-        std::uint64_t seen = 0;
-        bool any = false;
-        while (seen < count) {
-            if (p >= m_end) return 0;
-            const std::uint8_t c = at(m_data, p);
-            if (token::isShortRepeat(c)) {
-                if (!any) return 0;
-                seen += token::shortRepeatCount(c);
-                ++p;
-                continue;
-            }
-            if (c == token::kRepeatN) {
-                std::int64_t n = 0;
-                const std::size_t used = readStreamInteger(m_data, p + 1, m_end, n);
-                if (!any || used == 0 || n < 0) return 0;
-                seen += static_cast<std::uint64_t>(n);
-                p += 1 + used;
-                continue;
-            }
-            if (c == token::kNull) {
-                ++p;
-            } else {
-                StreamValue ignored;
-                const std::size_t used = scalar(kind, p, ignored);
-                if (used == 0) return 0;
-                p += used;
-            }
-            any = true;
-            ++seen;
-        }
-        return p - start;
-    }
-
-    // Reads one element of a field of this kind; returns the bytes used, 0 if
-    // it does not fit.
-    std::size_t scalar(std::uint8_t kind, std::size_t p, StreamValue& v) const {
-        if (fieldkind::isText(kind)) return text(p, v);
-        if (kind == fieldkind::kReal) return real(p, v);
-        if (fieldkind::isStruct(kind)) return 0;
-        std::int64_t n = 0;
-        const std::size_t used = readStreamInteger(m_data, p, m_end, n);
-        if (used == 0) return 0;
-        v.kind = ValueKind::Integer;
-        v.integer = n;
-        return used;
-    }
-
-    // Text up to its NUL, after an escape where its first byte is a token's.
-    std::size_t text(std::size_t p, StreamValue& v) const {
-        std::size_t q = p;
-        if (at(m_data, q) == token::kTextEscape)
-            ++q;
-        else if (at(m_data, q) >= token::kFirstToken)
-            return 0;
-        const std::size_t nul = m_data.substr(0, m_end).find('\0', q);
-        if (nul == std::string_view::npos) return 0;
-        v.kind = ValueKind::Text;
-        v.bytes = m_data.substr(q, nul - q);
-        return nul + 1 - p;
-    }
-
-    // A real by its code. Reals of unknown length are looked for up to the
-    // next declaration or field jump, so that the rest of the stream stays
-    // readable; their value stays undecoded.
-    std::size_t real(std::size_t p, StreamValue& v) const {
-        const RealCode rc = decodeReal(m_data.substr(0, m_end), p);
-        v.kind = ValueKind::Real;
-        if (rc.length > 0) {
-            v.real = rc.value;
-            v.bytes = m_data.substr(p, rc.length);
-            return rc.length;
-        }
-        const std::size_t limit = std::min(m_end, p + kMaxRealSearch);
-        for (std::size_t q = p + 1; q + 1 < limit + 1 && q < m_end; ++q) {
-            if (looksLikeDeclaration(m_data, q, m_end) || jumpToKnownFieldAt(q)) {
-                v.real.reset();
-                v.bytes = m_data.substr(p, q - p);
-                return q - p;
-            }
-        }
-        return 0;
-    }
-
-    // F7 n with a declared n, alone or after a close of fixed depth.
-    bool jumpToKnownFieldAt(std::size_t q) const {
-        std::size_t j = q;
-        if (token::isCloseOfFixedDepth(at(m_data, q)) && at(m_data, q) != token::kClose0 && q + 1 < m_end)
-            j = q + 1;
-        if (at(m_data, j) != token::kJump) return false;
-        std::int64_t n = 0;
-        return readStreamInteger(m_data, j + 1, m_end, n) > 0 && n >= 1 && n <= fieldCount();
-    }
-
-    std::string_view m_data;
-    std::size_t m_end;
-    std::size_t m_pos;
-    std::vector<StreamField>& m_fields;
-    int m_jumpTarget = 0;  // the field a jump or declaration named for the next value
-    int m_previous = 0;    // the field of the previous value
-    bool m_previousHeldNothing = false;
-    std::vector<int> m_successor;  // per field number: the field that followed it the last time
-    std::vector<ArrayFrame> m_arrays;
-};
 
 }  // namespace
 
@@ -407,14 +113,315 @@ TaggedStream::TaggedStream(std::string_view data, std::size_t begin, std::size_t
     if (m_end < m_begin) m_end = m_begin;
 }
 
-const StreamField* TaggedStream::field(int number) const {
-    if (number < 1 || static_cast<std::size_t>(number) > m_fields.size()) return nullptr;
-    return &m_fields[static_cast<std::size_t>(number) - 1];
+void TaggedStream::restart() {
+    m_fields.clear();
+    // Sections declare a few hundred fields: room for them at once.
+    constexpr std::size_t kUsualFields = 512;
+    m_fields.reserve(kUsualFields);
+    m_successor.assign(1, 0);
+    m_successor.reserve(kUsualFields + 1);
+    m_arrays.clear();
+    m_pos = m_begin;
+    m_jumpTarget = 0;
+    m_previous = 0;
+    m_previousHeldNothing = false;
+    m_problem.clear();
+    m_result = {};
 }
 
-StreamResult TaggedStream::run(const std::function<bool(const StreamValue&)>& visit) {
-    m_fields.clear();
-    return StreamWalk(m_data, m_begin, m_end, m_fields).run(visit);
+bool TaggedStream::fail(const char* why) {
+    m_problem = why;
+    return false;
+}
+
+bool TaggedStream::next(StreamValue& v) {
+    while (m_pos < m_end) {
+        const std::size_t start = m_pos;
+        const std::uint8_t b = at(m_data, m_pos);
+        bool fits = true;
+        if (startsValue(b)) {
+            // The usual case, so asked first.
+            v = StreamValue{};
+            if (value(b, v)) return true;
+            fits = false;
+        } else if (b == token::kJump) {
+            fits = jump();
+        } else if (b == token::kDeclare) {
+            fits = declare();
+        } else if (b == token::kCloseN) {
+            fits = closeLevels();
+        } else {
+            ++m_pos;  // a close of fixed depth
+        }
+        // Every step leaves the position at its start when it fails.
+        if (!fits) {
+            m_result = {StreamEnd::Damaged, start, std::move(m_problem)};
+            m_pos = m_end;
+            return false;
+        }
+    }
+    if (m_result.end == StreamEnd::Damaged) return false;
+    if (!m_arrays.empty())
+        m_result = {StreamEnd::Damaged, m_pos, "section ends inside an array of structures"};
+    else
+        m_result = {StreamEnd::Finished, m_pos, {}};
+    return false;
+}
+
+// E0 kind NAME 00.
+bool TaggedStream::declare() {
+    if (m_pos + 2 >= m_end) return fail("declaration cut short");
+    const std::uint8_t kind = at(m_data, m_pos + 1);
+    if (kind > fieldkind::kMaxKind) return fail("declaration of an unknown kind");
+    const std::size_t nameEnd = std::min(m_end, m_pos + 2 + kMaxNameLength + 1);
+    const std::size_t nul = nulAt(m_data, m_pos + 2, nameEnd);
+    if (nul == std::string_view::npos) return fail("field name without end");
+    m_fields.push_back({m_data.substr(m_pos + 2, nul - m_pos - 2), kind, 0});
+    m_successor.push_back(0);
+    m_jumpTarget = static_cast<int>(m_fields.size());
+    m_pos = nul + 1;
+    return true;
+}
+
+// F7 n.
+inline bool TaggedStream::jump() {
+    std::int64_t n = 0;
+    const std::size_t used = integerAt(m_data, m_pos + 1, m_end, n);
+    if (used == 0 || n < 1 || n > fieldCount()) return fail("jump to an unknown field");
+    m_jumpTarget = static_cast<int>(n);
+    m_pos += 1 + used;
+    return true;
+}
+
+// F4 n. Structures also end without a close (values of a field outside
+// them follow), so closes tell nothing the reader needs: skipped.
+bool TaggedStream::closeLevels() {
+    std::int64_t n = 0;
+    const std::size_t used = integerAt(m_data, m_pos + 1, m_end, n);
+    if (used == 0) return fail("close cut short");
+    m_pos += 1 + used;
+    return true;
+}
+
+// The steps every value takes are inline: they run a few thousand times per
+// section, and a call each would cost more than the work they do.
+
+// The field of a value that starts here: the one a jump or declaration
+// named; after a null element of the open array of structures, its next
+// element; else the one that followed the previous field the last time,
+// else the open array of structures' field; 0 when none is known.
+inline int TaggedStream::fieldOfNextValue() const {
+    int f = m_jumpTarget;
+    if (f == 0 && m_previousHeldNothing && !m_arrays.empty() && m_arrays.back().field == m_previous)
+        return m_previous;
+    if (f == 0 && m_previous > 0) f = m_successor[static_cast<std::size_t>(m_previous)];
+    if (f == 0 && !m_arrays.empty()) f = m_arrays.back().field;
+    return f;
+}
+
+inline void TaggedStream::rememberSuccessor(int f) {
+    // An array head or a null element followed by an element of the same
+    // array says nothing about what follows the field inside an element;
+    // a field that follows its own open value (a tree) does.
+    if (m_previous > 0 && !(m_previous == f && m_previousHeldNothing))
+        m_successor[static_cast<std::size_t>(m_previous)] = f;
+    m_previous = f;
+    m_jumpTarget = 0;
+}
+
+// One value starting with byte `b`; fills `v` and moves past it.
+inline bool TaggedStream::value(std::uint8_t b, StreamValue& v) {
+    const int f = fieldOfNextValue();
+    if (f == 0) return fail("value without a field");
+    rememberSuccessor(f);
+    StreamField& field = m_fields[static_cast<std::size_t>(f) - 1];
+
+    v.field = f;
+    v.offset = m_pos;
+    ValueStep step;
+    if (token::isOpen(b)) {
+        v.kind = ValueKind::Open;
+        step.used = 1;
+    } else if (b == token::kNull) {
+        v.kind = ValueKind::Null;
+        step.used = 1;
+    } else if (b == token::kArray || b == token::kMatrix) {
+        if (!arrayValue(b, field, v, step)) return false;
+    } else if (field.fixedLength > 0 && !fieldkind::isStruct(field.kind)) {
+        if (!arrayWithoutCount(field, v, step)) return false;
+    } else {
+        step.used = scalar(field.kind, m_pos, v);
+        if (step.used == 0) {
+            m_problem = "value does not fit its field \"" + std::string(field.name) + "\"";
+            return false;
+        }
+    }
+
+    countArrayElement(f);
+    if (step.elements) {
+        if (m_arrays.size() >= kMaxArrayNesting) m_arrays.erase(m_arrays.begin());
+        m_arrays.push_back(*step.elements);
+        m_jumpTarget = step.elements->field;
+    }
+    v.length = step.used;
+    m_previousHeldNothing = v.kind == ValueKind::Null || v.kind == ValueKind::StructArray;
+    m_pos += step.used;
+    return true;
+}
+
+// A value of the open array of structures' field is one of its elements.
+inline void TaggedStream::countArrayElement(int f) {
+    if (!m_arrays.empty() && m_arrays.back().field == f) {
+        if (--m_arrays.back().remaining == 0) m_arrays.pop_back();
+    }
+}
+
+// F8 n or F9 r c, then either F7 s FB (an array of structures whose
+// elements follow as values of field s) or the n (r x c) elements.
+bool TaggedStream::arrayValue(std::uint8_t b, StreamField& field, StreamValue& v, ValueStep& step) {
+    std::int64_t rows = 0;
+    std::int64_t cols = 1;
+    std::size_t p = m_pos + 1;
+    std::size_t n = integerAt(m_data, p, m_end, rows);
+    if (n == 0 || rows < 0) return fail("array count cut short");
+    p += n;
+    if (b == token::kMatrix) {
+        n = integerAt(m_data, p, m_end, cols);
+        if (n == 0 || cols < 0) return fail("array size cut short");
+        p += n;
+    }
+    if (rows > kMaxArrayDimension || cols > kMaxArrayDimension) return fail("array too large");
+    const auto count = static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols);
+
+    if (b == token::kArray) {
+        std::size_t q = p;
+        if (q < m_end && token::isCloseOfFixedDepth(at(m_data, q))) ++q;
+        std::int64_t s = 0;
+        std::size_t sn = 0;
+        if (q < m_end && at(m_data, q) == token::kJump && (sn = integerAt(m_data, q + 1, m_end, s)) > 0 &&
+            q + 1 + sn < m_end && at(m_data, q + 1 + sn) == token::kStructElements) {
+            if (s < 1 || s > fieldCount()) return fail("array of an unknown field");
+            v.kind = ValueKind::StructArray;
+            v.integer = static_cast<std::int64_t>(count);
+            step.used = q + 2 + sn - m_pos;
+            if (count > 0) step.elements = ArrayFrame{static_cast<int>(s), count};
+            return true;
+        }
+    }
+    const std::size_t e = elements(field.kind, p, count);
+    if (e == 0 && count > 0) return fail("array element does not fit");
+    field.fixedLength = count;
+    v.kind = ValueKind::Array;
+    v.integer = static_cast<std::int64_t>(count);
+    step.used = p + e - m_pos;
+    return true;
+}
+
+// A field that held an array before: later values leave out the count.
+bool TaggedStream::arrayWithoutCount(const StreamField& field, StreamValue& v, ValueStep& step) {
+    const std::size_t e = elements(field.kind, m_pos, field.fixedLength);
+    if (e == 0) return fail("array element does not fit");
+    v.kind = ValueKind::Array;
+    v.integer = static_cast<std::int64_t>(field.fixedLength);
+    step.used = e;
+    return true;
+}
+
+// Reads `count` elements with their repeat marks; returns the bytes used
+// or 0. Repeats cost no bytes per element, so the count is only compared.
+std::size_t TaggedStream::elements(std::uint8_t kind, std::size_t p, std::uint64_t count) const {
+    const std::size_t start = p;
+    std::uint64_t seen = 0;
+    bool any = false;
+    while (seen < count) {
+        if (p >= m_end) return 0;
+        const std::uint8_t c = at(m_data, p);
+        if (token::isShortRepeat(c)) {
+            if (!any) return 0;
+            seen += token::shortRepeatCount(c);
+            ++p;
+            continue;
+        }
+        if (c == token::kRepeatN) {
+            std::int64_t n = 0;
+            const std::size_t used = integerAt(m_data, p + 1, m_end, n);
+            if (!any || used == 0 || n < 0) return 0;
+            seen += static_cast<std::uint64_t>(n);
+            p += 1 + used;
+            continue;
+        }
+        if (c == token::kNull) {
+            ++p;
+        } else {
+            StreamValue ignored;
+            const std::size_t used = scalar(kind, p, ignored);
+            if (used == 0) return 0;
+            p += used;
+        }
+        any = true;
+        ++seen;
+    }
+    return p - start;
+}
+
+// Reads one element of a field of this kind; returns the bytes used, 0 if
+// it does not fit.
+inline std::size_t TaggedStream::scalar(std::uint8_t kind, std::size_t p, StreamValue& v) const {
+    if (fieldkind::isText(kind)) return text(p, v);
+    if (kind == fieldkind::kReal) return real(p, v);
+    if (fieldkind::isStruct(kind)) return 0;
+    std::int64_t n = 0;
+    const std::size_t used = integerAt(m_data, p, m_end, n);
+    if (used == 0) return 0;
+    v.kind = ValueKind::Integer;
+    v.integer = n;
+    return used;
+}
+
+// Text up to its NUL, after an escape where its first byte is a token's.
+inline std::size_t TaggedStream::text(std::size_t p, StreamValue& v) const {
+    std::size_t q = p;
+    if (at(m_data, q) == token::kTextEscape)
+        ++q;
+    else if (at(m_data, q) >= token::kFirstToken)
+        return 0;
+    const std::size_t nul = nulAt(m_data, q, m_end);
+    if (nul == std::string_view::npos) return 0;
+    v.kind = ValueKind::Text;
+    v.bytes = m_data.substr(q, nul - q);
+    return nul + 1 - p;
+}
+
+// A real by its code. Reals of unknown length are looked for up to the
+// next declaration or field jump, so that the rest of the stream stays
+// readable; their value stays undecoded.
+std::size_t TaggedStream::real(std::size_t p, StreamValue& v) const {
+    const RealCode rc = decodeReal(m_data.substr(0, m_end), p);
+    v.kind = ValueKind::Real;
+    if (rc.length > 0) {
+        v.real = rc.value;
+        v.bytes = m_data.substr(p, rc.length);
+        return rc.length;
+    }
+    const std::size_t limit = std::min(m_end, p + kMaxRealSearch);
+    for (std::size_t q = p + 1; q + 1 < limit + 1 && q < m_end; ++q) {
+        if (looksLikeDeclaration(m_data, q, m_end) || jumpToKnownFieldAt(q)) {
+            v.real.reset();
+            v.bytes = m_data.substr(p, q - p);
+            return q - p;
+        }
+    }
+    return 0;
+}
+
+// F7 n with a declared n, alone or after a close of fixed depth.
+bool TaggedStream::jumpToKnownFieldAt(std::size_t q) const {
+    std::size_t j = q;
+    if (token::isCloseOfFixedDepth(at(m_data, q)) && at(m_data, q) != token::kClose0 && q + 1 < m_end)
+        j = q + 1;
+    if (at(m_data, j) != token::kJump) return false;
+    std::int64_t n = 0;
+    return integerAt(m_data, j + 1, m_end, n) > 0 && n >= 1 && n <= fieldCount();
 }
 
 }  // namespace wurlo::typed

@@ -16,7 +16,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +24,7 @@
 namespace wurlo::typed {
 
 struct StreamField {
-    std::string name;
+    std::string_view name;          // in the data the stream reads
     std::uint8_t kind = 0;          // 00 struct, 01 integer, 02 real, 03/0A text, ...
     std::uint64_t fixedLength = 0;  // elements of its last array value (later values leave out the count)
 };
@@ -59,18 +58,78 @@ public:
     // Reads data[begin, end). `end` is clamped to the data.
     TaggedStream(std::string_view data, std::size_t begin, std::size_t end);
 
-    // The visitor returns false to stop.
-    StreamResult run(const std::function<bool(const StreamValue&)>& visit);
+    // Walks the section from its start and hands every value to `visit`,
+    // which returns false to stop. A template, so that the visitor's work is
+    // done in the caller's loop instead of behind a call per value.
+    template <class Visit>
+    StreamResult run(Visit&& visit) {
+        restart();
+        StreamValue v;
+        while (next(v)) {
+            if (!visit(static_cast<const StreamValue&>(v))) return {StreamEnd::Stopped, m_pos, {}};
+        }
+        return m_result;
+    }
 
     [[nodiscard]] const std::vector<StreamField>& fields() const { return m_fields; }
     // The field with this 1-based number, or nullptr.
-    [[nodiscard]] const StreamField* field(int number) const;
+    [[nodiscard]] const StreamField* field(int number) const {
+        if (number < 1 || static_cast<std::size_t>(number) > m_fields.size()) return nullptr;
+        return &m_fields[static_cast<std::size_t>(number) - 1];
+    }
 
 private:
+    // An array of structures still giving its elements to `field`.
+    struct ArrayFrame {
+        int field = 0;
+        std::uint64_t remaining = 0;
+    };
+    // What reading one value found besides its bytes.
+    struct ValueStep {
+        std::size_t used = 0;                // bytes the value takes
+        std::optional<ArrayFrame> elements;  // an array of structures whose elements follow
+    };
+
+    void restart();
+    // The next value, or false where the walk ended (m_result says how).
+    bool next(StreamValue& v);
+
+    // The steps of the walk. Each returns false where the bytes do not fit,
+    // with m_problem saying why and the position left at the step's start.
+    bool declare();
+    bool jump();
+    bool closeLevels();
+    bool value(std::uint8_t b, StreamValue& v);
+    bool arrayValue(std::uint8_t b, StreamField& field, StreamValue& v, ValueStep& step);
+    bool arrayWithoutCount(const StreamField& field, StreamValue& v, ValueStep& step);
+    bool fail(const char* why);
+
+    [[nodiscard]] int fieldOfNextValue() const;
+    void rememberSuccessor(int f);
+    void countArrayElement(int f);
+    [[nodiscard]] std::size_t elements(std::uint8_t kind, std::size_t p, std::uint64_t count) const;
+    [[nodiscard]] std::size_t scalar(std::uint8_t kind, std::size_t p, StreamValue& v) const;
+    [[nodiscard]] std::size_t text(std::size_t p, StreamValue& v) const;
+    [[nodiscard]] std::size_t real(std::size_t p, StreamValue& v) const;
+    [[nodiscard]] bool jumpToKnownFieldAt(std::size_t q) const;
+    [[nodiscard]] std::int64_t fieldCount() const { return static_cast<std::int64_t>(m_fields.size()); }
+
     std::string_view m_data;
     std::size_t m_begin;
     std::size_t m_end;
     std::vector<StreamField> m_fields;
+
+    // The state the stream itself keeps during a walk: the field a jump
+    // named, the field of the previous value, which field followed each
+    // field the last time, and the arrays of structures still open.
+    std::size_t m_pos = 0;
+    int m_jumpTarget = 0;  // the field a jump or declaration named for the next value
+    int m_previous = 0;    // the field of the previous value
+    bool m_previousHeldNothing = false;
+    std::vector<int> m_successor;  // per field number: the field that followed it the last time
+    std::vector<ArrayFrame> m_arrays;
+    std::string m_problem;  // what did not fit, for the step that failed
+    StreamResult m_result;  // how the walk ended, once next() returned false
 };
 
 // The integer at `pos`: 00-7F one byte, 80-BF two, C0-DF three, EA/EB three

@@ -26,7 +26,7 @@ StreamRun run(const std::string& bytes) {
     StreamRun out;
     TaggedStream s(bytes, 0, bytes.size());
     out.result = s.run([&](const StreamValue& v) {
-        const std::string& name = s.field(v.field)->name;
+        const std::string name(s.field(v.field)->name);
         switch (v.kind) {
             case ValueKind::Open:
                 out.values.push_back(name + "{");
