@@ -1,10 +1,13 @@
 #pragma once
 
-// The few operating-system services the core needs that the standard
+// The few operating-system services the program needs that the standard
 // library lacks. Their one implementation per system lives in a single file
-// (system_posix.cpp on Linux), so nothing else in the core calls the system.
+// (system_posix.cpp on Linux; a Windows build puts its own file beside it),
+// so nothing else calls the system.
 
+#include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -44,6 +47,47 @@ void startWritingOut(FileHandle file);
 // Closes the file; 0 or the error number (a network share may report a
 // failed write only here).
 [[nodiscard]] int closeFile(FileHandle file);
+
+// Opens an existing file for reading only, named by its bytes. The open
+// never waits (a FIFO without a writer cannot hang it), and the file keeps
+// that mode, so a read that would block fails with EAGAIN instead of
+// waiting. Returns 0 and sets file, or the error number; EINTR is retried.
+[[nodiscard]] int openFileForReading(const std::string& path, FileHandle& file);
+
+// Reads up to count bytes at offset into `into` with one call; 0 and the
+// number read (0 at the end), or the error number (EINTR included: the
+// caller decides whether to ask again).
+[[nodiscard]] int readFileAt(FileHandle file, char* into, std::size_t count, uint64_t offset,
+                             std::size_t& got);
+
+// What the system knows of a file: its kind, size, modification and change
+// times in nanoseconds since 1970, and the inode and device that tell one
+// file from another.
+struct FileFacts {
+    bool regular = false;
+    bool folder = false;
+    uint64_t size = 0;
+    int64_t mtimeNs = 0;
+    int64_t ctimeNs = 0;
+    int64_t inode = 0;
+    int64_t device = 0;
+};
+
+// The facts of an open file; 0 or the error number.
+[[nodiscard]] int lookAtOpenFile(FileHandle file, FileFacts& facts);
+
+// The facts of the file a path names, following a symbolic link; 0 or the
+// error number.
+[[nodiscard]] int lookAtFile(const std::string& path, FileFacts& facts);
+
+// The calendar parts of a moment in the computer's time zone, without the
+// shared buffer of std::localtime (safe on any thread).
+[[nodiscard]] std::tm localCalendarTime(std::time_t moment);
+
+// Whether standard output or standard error goes to a terminal (a person
+// watching) rather than a file or a pipe.
+[[nodiscard]] bool standardOutputIsTerminal();
+[[nodiscard]] bool standardErrorIsTerminal();
 
 // The signals that ask a run to stop: interrupt (Ctrl+C), terminate and
 // hang-up (the terminal went away).

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -79,6 +80,67 @@ int closeFile(FileHandle file) {
     // it again could close another thread's new file.
     if (::close(static_cast<int>(file)) != 0 && errno != EINTR) return errno != 0 ? errno : EIO;
     return 0;
+}
+
+int openFileForReading(const std::string& path, FileHandle& file) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno != 0 ? errno : EIO;
+    file = fd;
+    return 0;
+}
+
+int readFileAt(FileHandle file, char* into, std::size_t count, uint64_t offset, std::size_t& got) {
+    const ssize_t read = ::pread(static_cast<int>(file), into, count, static_cast<off_t>(offset));
+    if (read < 0) return errno != 0 ? errno : EIO;
+    got = static_cast<std::size_t>(read);
+    return 0;
+}
+
+namespace {
+
+FileFacts factsOf(const struct stat& st) {
+    FileFacts facts;
+    facts.regular = S_ISREG(st.st_mode);
+    facts.folder = S_ISDIR(st.st_mode);
+    facts.size = static_cast<uint64_t>(st.st_size);
+    facts.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    facts.ctimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    facts.inode = static_cast<int64_t>(st.st_ino);
+    facts.device = static_cast<int64_t>(st.st_dev);
+    return facts;
+}
+
+}  // namespace
+
+int lookAtOpenFile(FileHandle file, FileFacts& facts) {
+    struct stat st {};
+    if (::fstat(static_cast<int>(file), &st) != 0) return errno != 0 ? errno : EIO;
+    facts = factsOf(st);
+    return 0;
+}
+
+int lookAtFile(const std::string& path, FileFacts& facts) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno != 0 ? errno : EIO;
+    facts = factsOf(st);
+    return 0;
+}
+
+std::tm localCalendarTime(std::time_t moment) {
+    std::tm parts{};
+    ::localtime_r(&moment, &parts);
+    return parts;
+}
+
+bool standardOutputIsTerminal() {
+    return ::isatty(STDOUT_FILENO) != 0;
+}
+
+bool standardErrorIsTerminal() {
+    return ::isatty(STDERR_FILENO) != 0;
 }
 
 }  // namespace wurlo

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 
+#include "base/system.h"
 #include "cli/cli_host.h"
 #include "cli/file_output.h"
 #include "cli/line_text.h"
@@ -12,7 +13,6 @@
 #include "cli/progress_line.h"
 #include "cli/run_control.h"
 #include "cli/run_summary.h"
-#include "cli/terminal.h"
 #include "engine/form1.h"
 #include "engine/model_file.h"
 #include "finder/batch_run.h"
@@ -49,12 +49,12 @@ ExitCode runBatch(const CliArgs& args) {
         return ExitCode::Failure;
     }
     const bool perFileOutput = !summary.toStdout();
-    ProgressLine progress(stderrIsTerminal(), std::cerr);
+    ProgressLine progress(standardErrorIsTerminal(), std::cerr);
 
     // A person at a terminal sees each file as it is done; a pipe or file
     // gets the output in pieces at most a tenth of a second apart, as one
     // write per file would cost the run more than the file's own result.
-    const bool flushEachFile = stdoutIsTerminal();
+    const bool flushEachFile = standardOutputIsTerminal();
     constexpr auto kFlushInterval = std::chrono::milliseconds(100);
     auto lastFlush = std::chrono::steady_clock::now();
     const auto flushOutput = [&](bool now) {

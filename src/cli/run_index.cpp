@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "base/replace_file.h"
+#include "base/system.h"
 #include "cli/modes.h"
 #include "cli/progress_line.h"
 #include "cli/run_control.h"
 #include "cli/table_output.h"
-#include "cli/terminal.h"
 #include "engine/path_text.h"
 #include "index/index_merge.h"
 #include "index/index_query.h"
@@ -52,7 +52,7 @@ ExitCode runScan(const CliArgs& args) {
     }
     Result<index::VaultIndex> db = index::VaultIndex::openForWriting(*args.indexPath, lockWaitMilliseconds());
     if (!db) return fail(db.error());
-    ProgressLine progress(stderrIsTerminal(), std::cerr);
+    ProgressLine progress(standardErrorIsTerminal(), std::cerr);
     index::ScanOptions options;
     options.folder = *args.batchDir;
     options.full = args.fullScan;

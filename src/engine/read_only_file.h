@@ -1,17 +1,16 @@
 #pragma once
 
-// The one place that talks to the operating system about reading a model
-// file. A file is opened without blocking and then asked what it is through
-// the open descriptor, so what was checked is what is read: a name swapped
-// for a FIFO between a look and the open can neither hang the open nor be
-// read as a file. Only a regular file is accepted. The descriptor keeps its
-// non-blocking flag, so a special file posing as a regular one whose read
+// Reading a model file through the system's own calls (base/system.h). A file is opened without blocking and
+// then asked what it is through the open descriptor, so what was checked is what is read: a name swapped for
+// a FIFO between a look and the open can neither hang the open nor be read as a file. Only a regular file is
+// accepted. The descriptor keeps its non-blocking flag, so a special file posing as a regular one whose read
 // would block (such as a kernel message queue) fails at once instead.
 
 #include <cstdint>
 #include <string>
 
 #include "base/error.h"
+#include "base/system.h"
 
 namespace wurlo {
 
@@ -39,12 +38,12 @@ public:
     // has not yet reached that size.
     [[nodiscard]] Result<std::size_t> readAt(char* into, std::size_t count, uint64_t offset) const;
 
-    [[nodiscard]] bool isOpen() const { return m_handle >= 0; }
+    [[nodiscard]] bool isOpen() const { return m_handle != kNoFile; }
 
 private:
-    explicit ReadOnlyFile(int handle, uint64_t size) : m_handle(handle), m_size(size) {}
+    explicit ReadOnlyFile(FileHandle handle, uint64_t size) : m_handle(handle), m_size(size) {}
 
-    int m_handle = -1;
+    FileHandle m_handle = kNoFile;
     uint64_t m_size = 0;
 };
 

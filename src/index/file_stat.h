@@ -2,8 +2,6 @@
 
 // What a scan compares to decide that a file is unchanged without reading
 // it: size, modification and change times in nanoseconds, inode and device.
-// The only file of the index that calls the operating system directly
-// (file_stat_posix.cpp); a Windows build puts its own file beside it.
 
 #include <cstdint>
 #include <string>

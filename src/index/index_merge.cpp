@@ -229,6 +229,9 @@ Result<MergeCounts> mergeShards(const std::string& target, const std::vector<std
             "INSERT INTO params_fts(params_fts, rowid, value) VALUES ('delete', old.id, old.value); END;");
         !s)
         return s.error();
+    // The rows go in faster without the lookup indexes; they are made again
+    // in the same transaction, each in one sorted pass.
+    if (Status s = dropLookupIndexes(db); !s) return s.error();
     // The joined scan began when the earliest shard's last scan began, so
     // that the next scan's doubt about recent times covers every shard.
     int64_t started = shards.front().lastScanStart;
@@ -250,6 +253,7 @@ Result<MergeCounts> mergeShards(const std::string& target, const std::vector<std
     if (!finish) return finish.error();
     finish->bind(1, mergeScan).bind(2, counts.files);
     if (Status s = finish->run(); !s) return s.error();
+    if (Status s = makeLookupIndexes(db); !s) return s.error();
     if (Status s = tx->commit(); !s) return s.error();
     return counts;
 }

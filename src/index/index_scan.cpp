@@ -21,6 +21,7 @@
 #include "index/file_stat.h"
 #include "index/index_schema.h"
 #include "index/model_name.h"
+#include "index/wal_checkpointer.h"
 #include "typed/typed_reader.h"
 
 namespace wurlo::index {
@@ -54,11 +55,20 @@ struct ReadResult {
     typed::TypedModel model;
     std::vector<std::string> values;    // displayValue of each parameter, made on the worker
     std::vector<std::string> nameKeys;  // each parameter's name in lower case
+    std::string kind;                   // "part" or "assembly"
+    std::string modelKey;               // the model name the components refer to
 };
 
 // The most bytes of one file the typed reader is given whole, as in the
 // typed folder run.
 constexpr int64_t kWholeFileLimit = int64_t{160} << 20;
+
+std::string kindOf(const typed::TypedModel& model, const std::string& relative) {
+    if (model.isAssembly()) return "assembly";
+    if (!model.modelType.empty()) return "part";
+    const std::string name = foldAsciiCase(relative.substr(relative.rfind('/') + 1));
+    return name.find(".asm") != std::string::npos ? "assembly" : "part";
+}
 
 ReadResult readOneFile(const FoundFile& f) {
     ReadResult r;
@@ -93,6 +103,8 @@ ReadResult readOneFile(const FoundFile& f) {
         r.sameContent = f.stored != nullptr && f.stored->hash == r.hash;
         r.model.problem =
             "too large for the typed reader (more than " + std::to_string(kWholeFileLimit >> 20) + " MiB)";
+        r.kind = kindOf(r.model, f.relative);
+        r.modelKey = modelKey(f.relative);
         return r;
     }
     std::string bytes;
@@ -122,6 +134,8 @@ ReadResult readOneFile(const FoundFile& f) {
         r.values.push_back(displayValue(p));
         r.nameKeys.push_back(foldAsciiCase(p.name));
     }
+    r.kind = kindOf(r.model, f.relative);
+    r.modelKey = modelKey(f.relative);
     return r;
 }
 
@@ -133,25 +147,21 @@ std::string relativeToRoot(const std::string& full, const std::string& root) {
     return rel;
 }
 
-std::string kindOf(const typed::TypedModel& model, const std::string& relative) {
-    if (model.isAssembly()) return "assembly";
-    if (!model.modelType.empty()) return "part";
-    const std::string name = foldAsciiCase(relative.substr(relative.rfind('/') + 1));
-    return name.find(".asm") != std::string::npos ? "assembly" : "part";
-}
-
 std::optional<double> numberOf(const typed::TypedParameter& p) {
     if (p.type == typed::ParamType::Real) return p.real;
     if (p.type == typed::ParamType::Integer) return static_cast<double>(p.integer);
     return std::nullopt;
 }
 
+// Parameters go in up to this many rows per statement: one step for a
+// file's parameters costs the writer much less than one per parameter.
+constexpr std::size_t kParamsAtOnce = 16;
+
 // The prepared statements of one scan.
 struct Writer {
     Statement insertFile;
     Statement updateFile;
     Statement updateFigures;
-    Statement insertParam;
     Statement insertComponent;
     Statement selectParams;
     Statement deleteParams;
@@ -159,6 +169,7 @@ struct Writer {
     Statement deleteFile;
     Statement insertChange;
     Statement insertValueChange;
+    std::vector<Statement> insertParams;  // [k - 1] inserts k rows
 };
 
 Result<Writer> prepareWriter(Database& db) {
@@ -172,8 +183,6 @@ Result<Writer> prepareWriter(Database& db) {
         "WHERE id = ?1",
         "UPDATE files SET size = ?2, mtime_ns = ?3, ctime_ns = ?4, inode = ?5, device = ?6, read_ns = ?7 "
         "WHERE id = ?1",
-        "INSERT INTO params(file_id, position, name, name_key, type, value, number) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
         "INSERT INTO components(file_id, position, name, name_key, kind, quantity) VALUES (?1, ?2, ?3, ?4, "
         "?5, ?6)",
         "SELECT name, value FROM params WHERE file_id = ?1 ORDER BY position",
@@ -190,9 +199,29 @@ Result<Writer> prepareWriter(Database& db) {
         if (!p) return p.error();
         st.push_back(std::move(*p));
     }
-    return Writer{std::move(st[0]), std::move(st[1]), std::move(st[2]), std::move(st[3]),
-                  std::move(st[4]), std::move(st[5]), std::move(st[6]), std::move(st[7]),
-                  std::move(st[8]), std::move(st[9]), std::move(st[10])};
+    Writer w{std::move(st[0]),
+             std::move(st[1]),
+             std::move(st[2]),
+             std::move(st[3]),
+             std::move(st[4]),
+             std::move(st[5]),
+             std::move(st[6]),
+             std::move(st[7]),
+             std::move(st[8]),
+             std::move(st[9]),
+             {}};
+    // Row k of a statement binds ?1 (the file), then 6k + 2 .. 6k + 7.
+    std::string insert = "INSERT INTO params(file_id, position, name, name_key, type, value, number) VALUES ";
+    for (std::size_t k = 0; k < kParamsAtOnce; ++k) {
+        if (k > 0) insert += ", ";
+        insert += "(?1";
+        for (std::size_t c = 0; c < 6; ++c) insert += ", ?" + std::to_string(6 * k + c + 2);
+        insert += ")";
+        Result<Statement> p = db.prepare(insert);
+        if (!p) return p.error();
+        w.insertParams.push_back(std::move(*p));
+    }
+    return w;
 }
 
 class ScanRun {
@@ -233,41 +262,50 @@ public:
         }
         Statement& st = f.stored != nullptr ? m_w.updateFile : m_w.insertFile;
         const typed::TypedModel& m = r.model;
+        // Every text bound below lives in `f` or `r` until the statement has
+        // run, so none is copied.
         if (f.stored != nullptr)
             st.bind(1, fileId);
         else
-            st.bind(1, f.relative);
+            st.bindUncopied(1, f.relative);
         st.bind(2, r.stat.size)
             .bind(3, r.stat.mtimeNs)
             .bind(4, r.stat.ctimeNs)
             .bind(5, r.stat.inode)
             .bind(6, r.stat.device)
             .bind(7, r.hash)
-            .bind(8, m.modelType)
+            .bindUncopied(8, m.modelType)
             .bind(9, int64_t{m.release})
-            .bind(10, kindOf(m, f.relative))
-            .bind(11, modelKey(f.relative))
+            .bindUncopied(10, r.kind)
+            .bindUncopied(11, r.modelKey)
             .bind(12, r.readNs)
             .bind(13, int64_t{m.complete ? 1 : 0})
-            .bind(14, m.complete ? std::string() : m.problem)
+            .bindUncopied(14, m.complete ? std::string_view("") : std::string_view(m.problem))
             .bind(15, m_scanId);
         if (Status s = st.run(); !s) return s;
         if (f.stored == nullptr) fileId = sqlite3_last_insert_rowid(m_index.db().handle());
 
         std::vector<std::pair<std::string, std::string>> newValues;
-        int64_t position = 0;
-        for (std::size_t i = 0; i < m.parameters.size(); ++i) {
-            const typed::TypedParameter& p = m.parameters[i];
-            const std::string& value = r.values[i];
-            newValues.emplace_back(p.name, value);
-            m_w.insertParam.bind(1, fileId)
-                .bind(2, position++)
-                .bind(3, p.name)
-                .bind(4, r.nameKeys[i])
-                .bind(5, std::string_view(paramTypeName(p.type)))
-                .bind(6, value)
-                .bind(7, numberOf(p));
-            if (Status s = m_w.insertParam.run(); !s) return s;
+        // Only a file stored before has values to compare.
+        if (f.stored != nullptr)
+            for (std::size_t i = 0; i < m.parameters.size(); ++i)
+                newValues.emplace_back(m.parameters[i].name, r.values[i]);
+        for (std::size_t first = 0; first < m.parameters.size(); first += kParamsAtOnce) {
+            const std::size_t rows = std::min(kParamsAtOnce, m.parameters.size() - first);
+            Statement& insert = m_w.insertParams[rows - 1];
+            insert.bind(1, fileId);
+            for (std::size_t k = 0; k < rows; ++k) {
+                const std::size_t i = first + k;
+                const typed::TypedParameter& p = m.parameters[i];
+                const int at = static_cast<int>(6 * k + 2);
+                insert.bind(at, static_cast<int64_t>(i))
+                    .bindUncopied(at + 1, p.name)
+                    .bindUncopied(at + 2, r.nameKeys[i])
+                    .bindUncopied(at + 3, std::string_view(paramTypeName(p.type)))
+                    .bindUncopied(at + 4, r.values[i])
+                    .bind(at + 5, numberOf(p));
+            }
+            if (Status s = insert.run(); !s) return s;
         }
         if (Status s = storeComponents(fileId, m); !s) return s;
         return recordChange(f.relative, f.stored != nullptr ? "changed" : "added", oldValues, newValues,
@@ -315,8 +353,8 @@ private:
                         const std::vector<std::pair<std::string, std::string>>& newValues, bool withValues) {
         m_w.insertChange.bind(1, m_scanId)
             .bind(2, m_startNs)
-            .bind(3, relative)
-            .bind(4, std::string_view(change));
+            .bindUncopied(3, relative)
+            .bindUncopied(4, std::string_view(change));
         if (Status s = m_w.insertChange.run(); !s) return s;
         if (!withValues) return {};
         const int64_t changeId = sqlite3_last_insert_rowid(m_index.db().handle());
@@ -354,6 +392,14 @@ private:
     int64_t m_scanId;
     int64_t m_startNs;
 };
+
+Result<bool> anyFileStored(Database& db) {
+    Result<Statement> st = db.prepare("SELECT EXISTS (SELECT 1 FROM files)");
+    if (!st) return st.error();
+    Result<bool> row = st->step();
+    if (!row) return row.error();
+    return *row && st->columnInt(0) != 0;
+}
 
 Result<std::unordered_map<std::string, StoredFile>> loadStoredFiles(Database& db) {
     Result<Statement> st =
@@ -487,7 +533,10 @@ Status readInOrder(const std::vector<const FoundFile*>& files, int jobs,
             std::lock_guard lock(mutex);
             consumed = c + 1;
         }
-        chunkTaken.notify_all();
+        // One chunk stored opens the window by one chunk: one worker is
+        // enough to wake. Waking them all, once per chunk, cost the writer
+        // more than a third of its time.
+        chunkTaken.notify_one();
     }
     {
         std::lock_guard lock(mutex);
@@ -535,11 +584,25 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
 
     const int64_t startNs = wallClockNs();
     int64_t scanId = 0;
+    bool loadingEmpty = false;
     {
         Result<Transaction> tx = Transaction::begin(db);
         if (!tx) return tx.error();
         if (!*stored)
             if (Status s = index.storeIdentity(wanted); !s) return s.error();
+        Result<bool> hasFiles = anyFileStored(db);
+        if (!hasFiles) return hasFiles.error();
+        Result<bool> pending = lookupIndexesPending(db);
+        if (!pending) return pending.error();
+        // Into an empty index the rows go in faster without the lookup
+        // indexes, which are made at the end; an index a stopped first scan
+        // left without them gets them before anything is changed in it.
+        loadingEmpty = !*hasFiles;
+        if (loadingEmpty && !*pending) {
+            if (Status s = dropLookupIndexes(db); !s) return s.error();
+        } else if (!loadingEmpty && *pending) {
+            if (Status s = makeLookupIndexes(db); !s) return s.error();
+        }
         Result<Statement> st = db.prepare("INSERT INTO scans(started_ns, full_scan) VALUES (?1, ?2)");
         if (!st) return st.error();
         st->bind(1, startNs).bind(2, int64_t{options.full ? 1 : 0});
@@ -632,6 +695,17 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
 
     Result<int64_t> indexedUpTo = indexedValuesUpTo(db);
     if (!indexedUpTo) return indexedUpTo.error();
+    // Commits only append to the log; another thread copies it into the
+    // database file meanwhile. A scan that reads nothing has little to
+    // copy and spares itself the second connection.
+    std::optional<WalCheckpointer> checkpointer;
+    if (!toRead.empty()) checkpointer.emplace(index.path());
+    if (checkpointer && checkpointer->running())
+        if (Status s = db.exec("PRAGMA wal_autocheckpoint = 0"); !s) return s.error();
+    struct AutoCheckpointAgain {
+        Database& db;
+        ~AutoCheckpointAgain() { (void)db.exec("PRAGMA wal_autocheckpoint = 1000"); }
+    } autoCheckpointAgain{db};
     std::optional<Transaction> tx;
     int inBatch = 0;
     // Every commit takes the batch's new values into the full-text table.
@@ -641,6 +715,7 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
         if (Status s = tx->commit(); !s) return s;
         tx.reset();
         *indexedUpTo = *upTo;
+        if (checkpointer) checkpointer->nudge();
         return {};
     };
     auto inTransaction = [&]() -> Status {
@@ -701,6 +776,8 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
         .bind(5, counts.unchanged)
         .bind(6, counts.removed);
     if (Status s = finish->run(); !s) return s.error();
+    if (loadingEmpty)
+        if (Status s = makeLookupIndexes(db); !s) return s.error();
     if (Status s = commit(); !s) return s.error();
     return counts;
 }

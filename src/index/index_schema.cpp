@@ -99,6 +99,22 @@ END;
 )sql";
 
 constexpr std::string_view kSteps[] = {kStepToVersion1, kStepToVersion2};
+
+// The indexes no row needs to be written: a first scan leaves them out
+// while it loads and makes them at the end, each in one sorted pass. Each
+// is the same as the one its schema step made; a step that changes one
+// changes it here too.
+constexpr std::string_view kLookupIndexes[][2] = {
+    {"files_by_model", "files(model_key)"},
+    {"params_by_file", "params(file_id)"},
+    {"params_by_value", "params(name_key, value)"},
+    {"params_by_number", "params(name_key, number) WHERE number IS NOT NULL"},
+    {"components_by_name", "components(name_key)"},
+    {"changes_by_scan", "changes(scan_id)"},
+    {"value_changes_by_change", "value_changes(change_id)"},
+};
+
+constexpr std::string_view kPendingKey = "lookup_indexes_pending";
 static_assert(std::size(kSteps) == kSchemaVersion);
 
 Result<int64_t> pragmaNumber(Database& db, std::string_view sql) {
@@ -122,6 +138,37 @@ Result<int64_t> indexNewValues(Database& db, int64_t indexedUpTo) {
 
 Result<int64_t> indexedValuesUpTo(Database& db) {
     return pragmaNumber(db, "SELECT coalesce(max(id), 0) FROM params");
+}
+
+Result<bool> lookupIndexesPending(Database& db) {
+    Result<Statement> st = db.prepare("SELECT count(*) FROM meta WHERE key = ?1");
+    if (!st) return st.error();
+    st->bind(1, kPendingKey);
+    Result<bool> row = st->step();
+    if (!row) return row.error();
+    return *row && st->columnInt(0) > 0;
+}
+
+Status dropLookupIndexes(Database& db) {
+    // The mark first: an index without it always has every lookup index.
+    Result<Statement> mark = db.prepare("INSERT OR REPLACE INTO meta(key, value) VALUES (?1, '1')");
+    if (!mark) return mark.error();
+    mark->bind(1, kPendingKey);
+    if (Status s = mark->run(); !s) return s;
+    for (const auto& [name, on] : kLookupIndexes)
+        if (Status s = db.exec("DROP INDEX IF EXISTS " + std::string(name)); !s) return s;
+    return {};
+}
+
+Status makeLookupIndexes(Database& db) {
+    for (const auto& [name, on] : kLookupIndexes)
+        if (Status s = db.exec("CREATE INDEX IF NOT EXISTS " + std::string(name) + " ON " + std::string(on));
+            !s)
+            return s;
+    Result<Statement> clear = db.prepare("DELETE FROM meta WHERE key = ?1");
+    if (!clear) return clear.error();
+    clear->bind(1, kPendingKey);
+    return clear->run();
 }
 
 Result<SchemaState> inspectSchema(Database& db, const std::string& path) {

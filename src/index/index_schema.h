@@ -38,6 +38,17 @@ Status applySchema(Database& db, int fromVersion, int toVersion);
 // commit (a transaction of theirs must be open).
 [[nodiscard]] Result<int64_t> indexNewValues(Database& db, int64_t indexedUpTo);
 
+// The lookup indexes (by model, file, value, number, component name and
+// scan) are left out while a first scan loads an empty index and made in
+// one pass at its end; a mark in `meta` says they are still to be made, so
+// a scan stopped before its end leaves an index that answers rightly, only
+// more slowly, and the next writer makes them. The full-text table is kept
+// up to date all along. Each of these runs inside the caller's
+// transaction.
+[[nodiscard]] Result<bool> lookupIndexesPending(Database& db);
+Status dropLookupIndexes(Database& db);
+Status makeLookupIndexes(Database& db);
+
 // The highest params id the full-text table holds after the last commit.
 [[nodiscard]] Result<int64_t> indexedValuesUpTo(Database& db);
 

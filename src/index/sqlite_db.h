@@ -61,6 +61,9 @@ public:
     // Parameters count from 1, as in SQLite.
     Statement& bind(int index, int64_t value);
     Statement& bind(int index, std::string_view text);
+    // Binds the text without a copy: it must stay as it is, where it is,
+    // until the statement is reset (run() resets it).
+    Statement& bindUncopied(int index, std::string_view text);
     Statement& bind(int index, double value);
     Statement& bindNull(int index);
     Statement& bind(int index, const std::optional<double>& value);

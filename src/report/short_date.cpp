@@ -6,20 +6,14 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/system.h"
+
 namespace wurlo {
 namespace {
 
-// The broken-down local time. The reentrant forms keep parallel report
-// writers from sharing the C library's static buffer.
+// The broken-down local time, safe for parallel report writers.
 [[nodiscard]] std::tm localTime(std::chrono::system_clock::time_point when) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm parts{};
-#ifdef _WIN32
-    localtime_s(&parts, &t);
-#else
-    localtime_r(&t, &parts);
-#endif
-    return parts;
+    return localCalendarTime(std::chrono::system_clock::to_time_t(when));
 }
 
 }  // namespace

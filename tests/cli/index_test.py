@@ -514,6 +514,63 @@ class Safety(IndexCase):
         self.scan(db=self.tmp / "clean.db")
         self.assertEqual(self.contents(self.db), self.contents(self.tmp / "clean.db"))
 
+    def lookups(self, db):
+        """The lookup indexes an index has, and whether it is marked as still lacking some."""
+        with sqlite3.connect(db) as c:
+            names = {r[0] for r in c.execute("SELECT name FROM sqlite_schema WHERE type = 'index' "
+                                             "AND name NOT LIKE 'sqlite_%'")}
+            marked = c.execute("SELECT count(*) FROM meta WHERE key = 'lookup_indexes_pending'").fetchone()[0]
+        c.close()
+        return names, marked
+
+    def test_a_stopped_first_scan_answers_rightly_and_the_next_scan_completes_it(self):
+        self.big_tree(3000, 5)
+        rng = random.Random(5)
+        material = {f"g{i % 20:02d}/teil{i}.prt.1": rng.choice(["S235", "C45", "AlMg3"]) for i in range(3000)}
+        process = subprocess.Popen([self.cli, "--index", str(self.db), "--batch", str(self.tree), "--jobs", "1"],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.environment())
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            time.sleep(0.02)
+            try:
+                with sqlite3.connect(f"file:{self.db}?mode=ro", uri=True) as c:
+                    if c.execute("SELECT count(*) FROM files").fetchone()[0] > 0:
+                        break
+                c.close()
+            except sqlite3.Error:
+                pass
+        process.send_signal(signal.SIGINT)
+        process.wait(timeout=60)
+        if process.returncode == 0:
+            self.skipTest("the scan ended before the interrupt")
+        self.assertEqual(self.integrity(self.db), ([("ok",)], []))
+        # Loaded without its lookup indexes, and marked so.
+        names, marked = self.lookups(self.db)
+        self.assertNotIn("params_by_value", names)
+        self.assertEqual(marked, 1)
+        with sqlite3.connect(self.db) as c:
+            stored = sorted(r[0] for r in c.execute("SELECT path FROM files"))
+        c.close()
+        # Every question is answered from the rows stored so far, exactly.
+        rows = self.ask("--query", "MATERIAL=C45")
+        self.assertEqual(sorted(r["Datei"] for r in rows), [p for p in stored if material[p] == "C45"])
+        self.assertEqual(sorted(r["Datei"] for r in self.ask("--changes")), stored)
+        some = stored[len(stored) // 2]
+        hits = self.ask("--search", "Teil " + some.split("teil")[1].split(".")[0])
+        self.assertIn(some, [h["Datei"] for h in hits])
+
+        # The next scan makes the lookup indexes before it changes anything.
+        rest = self.scan()
+        self.assertEqual(rest["read"], 3000 - len(stored))
+        names, marked = self.lookups(self.db)
+        self.assertEqual(marked, 0)
+        clean = self.tmp / "clean.db"
+        self.scan(db=clean)
+        self.assertEqual(self.lookups(clean), (names, 0))
+        self.assertIn("params_by_value", names)
+        self.assertEqual(self.contents(self.db), self.contents(clean))
+        self.assertEqual(self.ask("--query", "MATERIAL=C45"), self.ask("--query", "MATERIAL=C45", db=clean))
+
     def test_a_full_disk_keeps_the_previous_index(self):
         self.big_tree(800, 2)
         self.scan()

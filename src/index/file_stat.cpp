@@ -1,0 +1,29 @@
+#include "index/file_stat.h"
+
+#include <chrono>
+
+#include "base/system.h"
+
+namespace wurlo::index {
+
+Result<FileStat> statFile(const std::string& path) {
+    FileFacts facts;
+    if (const int err = lookAtFile(path, facts); err != 0)
+        return Error::fromErrno(err, "cannot look at \"" + path + "\"");
+    FileStat s;
+    s.regularFile = facts.regular;
+    s.size = static_cast<int64_t>(facts.size);
+    s.mtimeNs = facts.mtimeNs;
+    s.ctimeNs = facts.ctimeNs;
+    s.inode = facts.inode;
+    s.device = facts.device;
+    return s;
+}
+
+int64_t wallClockNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace wurlo::index
