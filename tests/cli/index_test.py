@@ -482,11 +482,10 @@ class Safety(IndexCase):
         self.assertEqual(self.contents(self.db), self.contents(clean))
         self.assertEqual(self.scan()["read"], 0)
 
-    def test_an_interrupted_scan_keeps_what_it_stored_and_the_next_one_goes_on(self):
-        self.big_tree(3000, 3)
+    def interrupt_after_first_commit(self, stderr):
+        """Starts a scan of the tree on one thread and interrupts it once its first batch is committed."""
         process = subprocess.Popen([self.cli, "--index", str(self.db), "--batch", str(self.tree), "--jobs", "1"],
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=self.environment())
-        # Interrupted once the first batch is in.
+                                   stdout=subprocess.DEVNULL, stderr=stderr, env=self.environment())
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
             time.sleep(0.02)
@@ -498,6 +497,11 @@ class Safety(IndexCase):
             except sqlite3.Error:
                 pass
         process.send_signal(signal.SIGINT)
+        return process
+
+    def test_an_interrupted_scan_keeps_what_it_stored_and_the_next_one_goes_on(self):
+        self.big_tree(3000, 3)
+        process = self.interrupt_after_first_commit(stderr=subprocess.PIPE)
         _, err = process.communicate(timeout=60)
         if process.returncode == 0:
             self.skipTest("the scan ended before the interrupt")
@@ -527,19 +531,7 @@ class Safety(IndexCase):
         self.big_tree(3000, 5)
         rng = random.Random(5)
         material = {f"g{i % 20:02d}/teil{i}.prt.1": rng.choice(["S235", "C45", "AlMg3"]) for i in range(3000)}
-        process = subprocess.Popen([self.cli, "--index", str(self.db), "--batch", str(self.tree), "--jobs", "1"],
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.environment())
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline:
-            time.sleep(0.02)
-            try:
-                with sqlite3.connect(f"file:{self.db}?mode=ro", uri=True) as c:
-                    if c.execute("SELECT count(*) FROM files").fetchone()[0] > 0:
-                        break
-                c.close()
-            except sqlite3.Error:
-                pass
-        process.send_signal(signal.SIGINT)
+        process = self.interrupt_after_first_commit(stderr=subprocess.DEVNULL)
         process.wait(timeout=60)
         if process.returncode == 0:
             self.skipTest("the scan ended before the interrupt")
