@@ -43,8 +43,11 @@ inline constexpr uint64_t kDefaultBytesInFlightLimit = uint64_t{1} << 30;
 // writers gain only the time one of them spends outside the folder (the
 // write of the bytes, the hand-over): measured with the reference loop, two
 // to eight writers into one folder take 0.92 of one writer's time on a local
-// disk and 0.63 to 0.75 in memory, and fifteen no less than one.
-inline constexpr int kReportWriters = 4;
+// disk and 0.63 to 0.75 in memory, and fifteen no less than one. In whole
+// batch runs two writers were the fastest on a local disk (0.95 of four,
+// which spend more time waiting for the folder) and as fast as four in
+// memory.
+inline constexpr int kReportWriters = 2;
 
 // How often the waiting thread lets the window catch up.
 inline constexpr auto kPumpInterval = std::chrono::milliseconds(25);
