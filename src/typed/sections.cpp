@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/cp1252.h"
 #include "engine/utf8.h"
@@ -17,14 +18,64 @@ bool isNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '#';
 }
 
+unsigned char byteAt(std::string_view s, std::size_t i) {
+    return static_cast<unsigned char>(s[i]);
+}
+
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// Where the ASCII run from `i` ends: eight bytes are looked at at once.
+std::size_t asciiRunEnd(std::string_view s, std::size_t i) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    for (; i + sizeof(std::uint64_t) <= s.size(); i += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, s.data() + i, sizeof word);
+        if ((word & kHighBits) != 0) break;
+    }
+    while (i < s.size() && byteAt(s, i) < 0x80) ++i;
+    return i;
+}
+
+// The bytes of the well-formed two- or three-byte character at `i` (no
+// overlong form, no surrogate), 0 where there is none; four-byte and
+// malformed characters are left to the full decode.
+std::size_t shortCharacterAt(std::string_view s, std::size_t i) {
+    const unsigned char lead = byteAt(s, i);
+    if (lead >= 0xC2 && lead <= 0xDF) return i + 1 < s.size() && isContinuation(byteAt(s, i + 1)) ? 2 : 0;
+    if (lead < 0xE0 || lead > 0xEF || i + 2 >= s.size()) return 0;
+    const unsigned char second = byteAt(s, i + 1);
+    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+    return second >= low && second <= high && isContinuation(byteAt(s, i + 2)) ? 3 : 0;
+}
+
+// Whether the bytes from `i` on are valid UTF-8; the same answer as
+// isValidUtf8, but runs of ASCII are passed a word at a time and the
+// usual characters decoded in line.
+bool isValidUtf8From(std::string_view s, std::size_t i) {
+    while (i < s.size()) {
+        if (byteAt(s, i) < 0x80) {
+            i = asciiRunEnd(s, i);
+            continue;
+        }
+        const std::size_t n = shortCharacterAt(s, i);
+        if (n > 0)
+            i += n;
+        else if (!decodeUtf8At(s, i))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string storedTextToUtf8(std::string_view bytes) {
     // Most stored names and texts are plain ASCII, which reads the same
-    // either way: told by one look at each byte, not a decode per character.
-    unsigned char high = 0;
-    for (const char c : bytes) high |= static_cast<unsigned char>(c);
-    if (high < 0x80 || isValidUtf8(bytes)) return std::string(bytes);
+    // either way; the rest is decoded only from its first other byte.
+    const std::size_t firstHigh = asciiRunEnd(bytes, 0);
+    if (firstHigh == bytes.size() || isValidUtf8From(bytes, firstHigh)) return std::string(bytes);
     return cp1252ToUtf8(bytes);
 }
 

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "engine/cp1252.h"
+#include "engine/utf8.h"
+
 namespace wurlo::typed {
 namespace {
 
@@ -67,6 +70,46 @@ TEST(SectionAround, HeaderAtTheFileStart) {
     ASSERT_TRUE(s.has_value());
     EXPECT_EQ(s->name, "Only");
     EXPECT_EQ(s->begin, 6u);
+}
+
+// Stored text is kept where it is valid UTF-8 and read as Windows-1252
+// otherwise; the check that decides must agree with the full decode at the
+// edges of each character's form, behind ASCII runs of every length (the
+// runs are passed a word at a time) and where the text ends mid-character.
+TEST(StoredText, KeptWhereValidUtf8ElseReadAsWindows1252) {
+    const std::string characters[] = {
+        "\xC3\xA4"s,          // ä
+        "\xC2\x80"s,          // lowest two-byte
+        "\xC1\xBF"s,          // overlong two-byte
+        "\xDF\xBF"s,          // highest two-byte
+        "\xE0\xA0\x80"s,      // lowest three-byte
+        "\xE0\x9F\xBF"s,      // overlong three-byte
+        "\xED\x9F\xBF"s,      // last before the surrogates
+        "\xED\xA0\x80"s,      // surrogate
+        "\xEF\xBF\xBF"s,      // highest three-byte
+        "\xE4\xB8\xAD"s,      // a CJK character
+        "\xF0\x9F\x98\x80"s,  // four-byte
+        "\xF4\x90\x80\x80"s,  // beyond Unicode
+        "\xE4\xB8"s,          // cut short
+        "\xC3"s,              // lead alone
+        "\xC3\x41"s,          // lead before ASCII
+        "\x80"s,              // continuation alone
+        "\xFF"s,              // never in UTF-8
+        "\xE4\x41\xAD"s,      // ASCII inside a character
+    };
+    for (const std::string& c : characters) {
+        for (std::size_t run = 0; run <= 17; ++run) {
+            for (const bool trailing : {false, true}) {
+                std::string text = std::string(run, 'a') + c;
+                if (trailing) text += "bcdefghij";
+                const std::string expected = isValidUtf8(text) ? text : cp1252ToUtf8(text);
+                SCOPED_TRACE(testing::PrintToString(text));
+                EXPECT_EQ(storedTextToUtf8(text), expected);
+            }
+        }
+    }
+    EXPECT_EQ(storedTextToUtf8(""), "");
+    EXPECT_EQ(storedTextToUtf8("plain ASCII text of some length"), "plain ASCII text of some length");
 }
 
 }  // namespace
