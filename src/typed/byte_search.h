@@ -6,16 +6,10 @@
 // rest of the needle is compared here, in line, instead of by a library
 // call for every such place.
 
-#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 #include <vector>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define WURLO_BYTE_SEARCH_SSE2 1
-#endif
 
 namespace wurlo::typed {
 
@@ -63,48 +57,14 @@ namespace wurlo::typed {
     }
     const char* const base = data.data();
     const char* const end = base + data.size();
-    const auto matchAt = [&](const char* q) {
+    for (std::size_t p = from; p < data.size();) {
+        const void* hit = std::memchr(base + p, needles[0][0], data.size() - p);
+        if (hit == nullptr) break;
+        const char* q = static_cast<const char*>(hit);
         for (std::size_t i = 0; i < needles.size(); ++i) {
             if (needles[i].size() <= static_cast<std::size_t>(end - q) && bytesAt(q, needles[i]))
                 out[i].push_back(static_cast<std::size_t>(q - base));
         }
-    };
-    std::size_t p = from;
-#if defined(WURLO_BYTE_SEARCH_SSE2)
-    // The shared first byte is frequent in the binary sections: 16 places
-    // at a time are kept only where the needles' second and third bytes
-    // follow it too, so that the whole needles are compared far less often.
-    bool longEnough = true;
-    for (const std::string_view n : needles) longEnough = longEnough && n.size() >= 3;
-    if (longEnough) {
-        constexpr std::size_t kBlock = 16;
-        const __m128i first = _mm_set1_epi8(needles[0][0]);
-        for (; p + kBlock + 2 <= data.size(); p += kBlock) {
-            const char* const q = base + p;
-            const auto load = [](const char* at) {
-                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));  // NOLINT
-            };
-            const __m128i b1 = load(q + 1);
-            const __m128i b2 = load(q + 2);
-            __m128i follow = _mm_setzero_si128();
-            for (const std::string_view n : needles) {
-                follow = _mm_or_si128(follow, _mm_and_si128(_mm_cmpeq_epi8(b1, _mm_set1_epi8(n[1])),
-                                                            _mm_cmpeq_epi8(b2, _mm_set1_epi8(n[2]))));
-            }
-            auto mask = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(load(q), first), follow)));
-            while (mask != 0) {
-                matchAt(q + std::countr_zero(mask));
-                mask &= mask - 1;
-            }
-        }
-    }
-#endif
-    for (; p < data.size();) {
-        const void* hit = std::memchr(base + p, needles[0][0], data.size() - p);
-        if (hit == nullptr) break;
-        const char* q = static_cast<const char*>(hit);
-        matchAt(q);
         p = static_cast<std::size_t>(q - base) + 1;
     }
     return out;
