@@ -11,7 +11,6 @@ Usage: index_test.py WURLO_CLI [TEST_NAME...]   or   index_test.py --list
 
 import calendar
 import os
-import pty
 import random
 import resource
 import shutil
@@ -187,27 +186,8 @@ class Scanning(IndexCase):
 
     def test_progress_line_only_on_a_terminal(self):
         self.make_tree(with_examples=False)
-        controller, terminal = pty.openpty()
-        try:
-            done = subprocess.run([self.cli, "--index", str(self.db), "--batch", str(self.tree)],
-                                  stdout=subprocess.DEVNULL, stderr=terminal, env=self.environment(), timeout=120)
-            os.close(terminal)
-            terminal = None
-            seen = b""
-            while True:
-                try:
-                    chunk = os.read(controller, 4096)
-                except OSError:
-                    break
-                if not chunk:
-                    break
-                seen += chunk
-        finally:
-            if terminal is not None:
-                os.close(terminal)
-            os.close(controller)
-        self.assertEqual(done.returncode, 0)
-        text = seen.decode()
+        code, text = self.run_cli_on_terminal("--index", self.db, "--batch", self.tree)
+        self.assertEqual(code, 0)
         self.assertIn("8 of 8 files, ", text)
         self.assertTrue(text.rstrip().endswith("wurlo-cli: 8 found, 8 read, 0 unchanged, 0 removed"))
         # Not on a pipe: the counts alone.

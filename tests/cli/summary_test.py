@@ -7,10 +7,7 @@ stderr and the exit code are checked separately.
 Usage: summary_test.py WURLO_CLI [TEST_NAME...]   or   summary_test.py --list
 """
 
-import os
-import pty
 import shutil
-import subprocess
 import sys
 from pathlib import Path
 
@@ -145,27 +142,8 @@ class Batch(SummaryCase):
         code, out, err = self.run_cli("--batch", self.tree, "-o", self.out)
         self.assertEqual(err.decode(), "wurlo-cli: 6 files processed, 0 problems\n")
 
-        controller, terminal = pty.openpty()
-        try:
-            done = subprocess.run([self.cli, "--batch", str(self.tree), "-o", str(self.out)], stdout=subprocess.DEVNULL,
-                                  stderr=terminal, env=self.environment(), cwd=self.tmp, timeout=120)
-            os.close(terminal)
-            terminal = None
-            seen = b""
-            while True:
-                try:
-                    chunk = os.read(controller, 4096)
-                except OSError:
-                    break
-                if not chunk:
-                    break
-                seen += chunk
-        finally:
-            if terminal is not None:
-                os.close(terminal)
-            os.close(controller)
-        self.assertEqual(done.returncode, 0)
-        text = seen.decode()
+        code, text = self.run_cli_on_terminal("--batch", self.tree, "-o", self.out)
+        self.assertEqual(code, 0)
         self.assertIn("6 of 6 files, ", text)
         self.assertIn(" files/s", text)
         # The line is wiped before the closing summary, which stands alone.

@@ -12,6 +12,7 @@ A script imports this module, derives its cases from CliTestCase and ends in
 
 import json
 import os
+import pty
 import shutil
 import subprocess
 import sys
@@ -82,6 +83,32 @@ class CliTestCase(unittest.TestCase):
         done = subprocess.run(argv, capture_output=True, env=self.environment(env), cwd=cwd or self.tmp,
                               timeout=timeout)
         return done.returncode, done.stdout, done.stderr
+
+    def run_cli_on_terminal(self, *args, timeout=120):
+        """Runs the binary in self.tmp with stderr on a pseudo-terminal (stdout
+        thrown away), as a person at a terminal would see it. Returns (code,
+        what stderr showed, decoded)."""
+        argv = [self.cli] + [command_line_argument(a) for a in args]
+        controller, terminal = pty.openpty()
+        try:
+            done = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=terminal, env=self.environment(),
+                                  cwd=self.tmp, timeout=timeout)
+            os.close(terminal)
+            terminal = None
+            seen = b""
+            while True:
+                try:
+                    chunk = os.read(controller, 4096)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                seen += chunk
+        finally:
+            if terminal is not None:
+                os.close(terminal)
+            os.close(controller)
+        return done.returncode, seen.decode()
 
     def json_lines(self, stdout):
         # Strict UTF-8 and strict JSON: one object per line.
