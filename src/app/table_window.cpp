@@ -47,6 +47,18 @@ namespace wurlo::app {
 
 namespace {
 
+// Runs a file dialog with its labels in German (the accept button named by
+// `accept`); the chosen file, or empty when cancelled.
+QString chosenInGerman(QFileDialog& dialog, const QString& accept) {
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
+    dialog.setLabelText(QFileDialog::Accept, accept);
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
+}
+
 constexpr const char* kGeometryKey = "Tabelle.Geometry";
 constexpr int kFittedRows = 20;  // rows a fresh window shows at most
 // Up to this many rows the filter follows every key; a larger table is
@@ -532,13 +544,7 @@ QString TableWindow::askForFile(const QString& caption, const QString& suggested
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The window asks about an existing file itself, in its own message box.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Speichern"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
-    if (dialog.exec() != QDialog::Accepted) return {};
-    return dialog.selectedFiles().value(0);
+    return chosenInGerman(dialog, QStringLiteral("Speichern"));
 }
 
 QString TableWindow::chooseTarget(const QString& caption, const QString& extension, const QString& filter) {
@@ -571,12 +577,7 @@ void TableWindow::chooseIndexFile() {
         QFileDialog dialog(this, caption, start, filter);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
-        dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
-        dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
-        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Öffnen"));
-        dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
-        if (dialog.exec() == QDialog::Accepted) chosen = dialog.selectedFiles().value(0);
+        chosen = chosenInGerman(dialog, QStringLiteral("Öffnen"));
     }
     if (chosen.isEmpty()) return;
     setIndexFile(fromQt(chosen));
