@@ -1,12 +1,19 @@
 #include "index/wal_checkpointer.h"
 
+#include <system_error>
+
 namespace wurlo::index {
 
 WalCheckpointer::WalCheckpointer(const std::string& path) {
     Result<Database> db = Database::open(path, false);
     if (!db) return;
     m_db = std::move(*db);
-    m_thread = std::thread([this] { run(); });
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: running() stays false and the writer copies
+        // the log itself, as it does without this helper.
+    }
 }
 
 WalCheckpointer::~WalCheckpointer() {
