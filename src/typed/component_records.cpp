@@ -78,7 +78,7 @@ constexpr std::string_view kNextDeleted = "next_feat_ptr";
 // Follows the values of one walk over a section and collects its records.
 class RecordCollector {
 public:
-    RecordCollector(std::string_view data, const TaggedStream& stream, const RecordLayout& layout)
+    RecordCollector(std::string_view data, TaggedStream& stream, const RecordLayout& layout)
         : m_data(data), m_stream(stream), m_layout(layout) {}
 
     // Takes the next value of the stream; false once a counted list has
@@ -92,8 +92,6 @@ public:
             learnRecordField(v.field, names);
         }
         if (m_state != State::BeforeHolder) recordValue(v, names);
-        m_before[0] = m_before[1];
-        m_before[1] = {v.offset, v.length};
         return !(m_layout.countedList && m_announced >= 0 &&
                  static_cast<std::int64_t>(m_found.size()) >= m_announced && m_state == State::RecordNamed);
     }
@@ -139,6 +137,12 @@ private:
             if (name == "name") names |= kIsName;
             if (name == kDeletedFeatures) names |= kIsDeletedFeatures;
             if (name == kNextDeleted) names |= kIsNextDeleted;
+            // A field of none of these names changes nothing the collector
+            // keeps: its later values are walked without being handed over.
+            if (names == kLookedAt) {
+                m_stream.mute(field);
+                m_stream.setMuting(true);
+            }
         }
         return names;
     }
@@ -159,8 +163,10 @@ private:
         }
         // Component features are told apart after damage by the values that
         // stand in front of every holder.
-        for (const Span& b : m_before) {
-            if (b.length > 0) m_lead += std::string(m_data.substr(b.offset, b.length));
+        const ValueSpan* before = m_stream.valuesBefore();
+        for (int i = 0; i < 2; ++i) {
+            if (before[i].length > 0)
+                m_lead += std::string(m_data.substr(before[i].offset, before[i].length));
         }
     }
 
@@ -228,19 +234,13 @@ private:
     }
 
     std::string_view m_data;
-    const TaggedStream& m_stream;
+    TaggedStream& m_stream;
     const RecordLayout& m_layout;
     State m_state = State::BeforeHolder;
     int m_holderField = 0;
     int m_kindField = 0;
     int m_nameField = 0;
     std::int64_t m_announced = -1;  // records of a counted list, once its head was read
-    // Where a value stood in the data.
-    struct Span {
-        std::size_t offset = 0;
-        std::size_t length = 0;
-    };
-    Span m_before[2];               // the two values before the latest one
     std::vector<unsigned> m_names;  // per field number: namesOf's answer, 0 not looked at yet
     std::string m_lead;             // what precedes the holder in every record
     std::vector<ComponentRecord> m_found;

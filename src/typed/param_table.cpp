@@ -296,16 +296,31 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
                 const std::string_view name = stream.field(f)->name;
                 fp.beforeTable =
                     name == "relsym_set_arr" || name == "relpar_sets" ? Part::NamesTable : Part::Other;
+                if (fp.beforeTable == Part::Other) {
+                    stream.mute(f);
+                    stream.setMuting(true);
+                }
             }
             if (fp.beforeTable == Part::NamesTable && v.kind == ValueKind::StructArray) {
                 roles.setArray = f;
                 setsExpected = v.integer;
                 model.tableFound = true;
+                // From here on a value of a field in front of the table ends it.
+                stream.unmuteAll();
             }
             return true;
         }
         if (f < roles.setArray) return false;  // back in the fields before the table: it has ended
-        if (fp.inTable == Part::Unknown) fp.inTable = givePart(f, stream.field(f)->name);
+        if (fp.inTable == Part::Unknown) {
+            fp.inTable = givePart(f, stream.field(f)->name);
+            // A field of the table that plays no part is passed over, except
+            // right after a set opens, when the next value, whatever its
+            // field, asks whether the reading is through.
+            if (fp.inTable == Part::Other && f > roles.setArray) {
+                stream.mute(f);
+                stream.setMuting(!setsChanged);
+            }
+        }
 
         if (f == roles.setArray) {
             if (v.kind == ValueKind::Open) {
@@ -314,6 +329,7 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
                 sets.emplace_back();
                 inValue = false;
                 setsChanged = true;
+                stream.setMuting(false);
             }
             return true;
         }
@@ -330,6 +346,7 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
         const bool mayEnd = setsChanged || part == Part::SetType || part == Part::RecordArray ||
                             part == Part::Value || part == Part::Backup || part == Part::HeldValue;
         setsChanged = false;
+        stream.setMuting(true);
         if (!mayEnd) return true;
         checkModelSet();
         // Everything needed is read once the model's set and the mass

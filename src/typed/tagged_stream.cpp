@@ -157,6 +157,8 @@ void TaggedStream::restart() {
     m_jumpTarget = 0;
     m_previous = 0;
     m_previousHeldNothing = false;
+    m_muting = false;
+    m_before[0] = m_before[1] = m_latest = {};
     m_problem.clear();
     m_result = {};
 }
@@ -186,7 +188,13 @@ bool TaggedStream::next(StreamValue& v) {
                 break;
             default:
                 v = StreamValue{};
-                if (value(b, v)) return true;
+                if (value(b, v)) {
+                    m_before[0] = m_before[1];
+                    m_before[1] = m_latest;
+                    m_latest = {v.offset, v.length};
+                    if (m_muting && m_fields[static_cast<std::size_t>(v.field) - 1].muted) continue;
+                    return true;
+                }
                 fits = false;
                 break;
         }

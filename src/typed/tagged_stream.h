@@ -27,6 +27,7 @@ struct StreamField {
     std::string_view name;          // in the data the stream reads
     std::uint8_t kind = 0;          // 00 struct, 01 integer, 02 real, 03/0A text, ...
     std::uint64_t fixedLength = 0;  // elements of its last array value (later values leave out the count)
+    bool muted = false;             // its values are walked but not handed over (see TaggedStream::mute)
 };
 
 enum class ValueKind { Open, Null, Integer, Real, Text, Array, StructArray };
@@ -45,6 +46,12 @@ enum class StreamEnd {
     Finished,  // the section's end was reached
     Stopped,   // the visitor asked to stop
     Damaged,   // a byte that does not fit, or data cut short
+};
+
+// Where a value stood in the data.
+struct ValueSpan {
+    std::size_t offset = 0;
+    std::size_t length = 0;
 };
 
 struct StreamResult {
@@ -70,6 +77,25 @@ public:
         }
         return m_result;
     }
+
+    // A reader that has learnt from a field's first value that no later
+    // value of it can change what it reads mutes the field: while muting is
+    // on, its values are still walked (they decide how the stream goes on)
+    // but no longer handed to the visitor. Most values of a section belong
+    // to fields no reader looks at, and handing each over costs as much as
+    // walking it. Muting is off at the start of every walk; a walk starts
+    // with no field muted.
+    void mute(int field) {
+        if (field >= 1 && static_cast<std::size_t>(field) <= m_fields.size())
+            m_fields[static_cast<std::size_t>(field) - 1].muted = true;
+    }
+    void unmuteAll() {
+        for (StreamField& f : m_fields) f.muted = false;
+    }
+    void setMuting(bool on) { m_muting = on; }
+    // The two values walked before the one being handed over, muted or
+    // not, the earlier first; a span of length 0 where there was none.
+    [[nodiscard]] const ValueSpan* valuesBefore() const { return m_before; }
 
     [[nodiscard]] const std::vector<StreamField>& fields() const { return m_fields; }
     // The field with this 1-based number, or nullptr.
@@ -128,6 +154,9 @@ private:
     bool m_previousHeldNothing = false;
     std::vector<int> m_successor;  // per field number: the field that followed it the last time
     std::vector<ArrayFrame> m_arrays;
+    bool m_muting = false;
+    ValueSpan m_before[2];  // the two values before the latest one
+    ValueSpan m_latest;     // the latest value
     std::string m_problem;  // what did not fit, for the step that failed
     StreamResult m_result;  // how the walk ended, once next() returned false
 };

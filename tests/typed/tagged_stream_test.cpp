@@ -250,5 +250,88 @@ TEST(TaggedStream, DamagedInputStopsWithAReason) {
     }
 }
 
+// A muted field's values are walked but not handed over while muting is on:
+// what follows them is still read by the prediction they set up, and the
+// spans in front of a value count them.
+TEST(TaggedStream, MutedFieldsAreWalkedButNotHandedOver) {
+    StreamBytes b;
+    b.decl(kStruct, "rec")
+        .bytes({kOpenE3})
+        .decl(kText, "skip")
+        .text("xy")
+        .decl(kInteger, "keep")
+        .bytes({5})
+        .bytes({kClose1});
+    b.jump(1).bytes({kOpenE3}).text("abc").bytes({7});  // skip and keep again, predicted
+    b.jump(1).bytes({kOpenE3}).text("d").bytes({9});
+    const std::string bytes = b.str();
+    const std::size_t keep7 = bytes.find('\x07');
+
+    struct Case {
+        const char* what;
+        bool mute;
+        bool muting;
+        Values values;
+    };
+    const Case cases[] = {
+        {"nothing muted",
+         false,
+         true,
+         {"rec{", "skip='xy'", "keep=5", "rec{", "skip='abc'", "keep=7", "rec{", "skip='d'", "keep=9"}},
+        {"muted, muting on", true, true, {"rec{", "skip='xy'", "keep=5", "rec{", "keep=7", "rec{", "keep=9"}},
+        {"muted, muting off",
+         true,
+         false,
+         {"rec{", "skip='xy'", "keep=5", "rec{", "skip='abc'", "keep=7", "rec{", "skip='d'", "keep=9"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TaggedStream s(bytes, 0, bytes.size());
+        Values values;
+        ValueSpan before[2];
+        const StreamResult r = s.run([&](const StreamValue& v) {
+            const std::string name(s.field(v.field)->name);
+            if (name == "skip" && c.mute) {
+                s.mute(v.field);
+                s.setMuting(c.muting);
+            }
+            if (v.offset == keep7) {
+                before[0] = s.valuesBefore()[0];
+                before[1] = s.valuesBefore()[1];
+            }
+            if (v.kind == ValueKind::Open) values.push_back(name + "{");
+            if (v.kind == ValueKind::Text) values.push_back(name + "='" + std::string(v.bytes) + "'");
+            if (v.kind == ValueKind::Integer) values.push_back(name + "=" + std::to_string(v.integer));
+            return true;
+        });
+        EXPECT_EQ(r.end, StreamEnd::Finished);
+        EXPECT_EQ(values, c.values);
+        // In front of keep=7: the opening and the text "abc", muted or not.
+        EXPECT_EQ(bytes.substr(before[0].offset, before[0].length), "\xE3");
+        EXPECT_EQ(bytes.substr(before[1].offset, before[1].length), std::string("abc") + '\0');
+    }
+}
+
+// A new walk starts with muting off and no field muted.
+TEST(TaggedStream, EveryWalkStartsWithNothingMuted) {
+    StreamBytes b;
+    b.decl(kInteger, "a").bytes({1}).decl(kInteger, "b").bytes({2}).jump(1).bytes({3});
+    TaggedStream s(b.str(), 0, b.str().size());
+    std::size_t first = 0;
+    s.run([&](const StreamValue& v) {
+        s.mute(v.field);
+        s.setMuting(true);
+        ++first;
+        return true;
+    });
+    EXPECT_EQ(first, 2u);  // a and b once each; a again is muted
+    std::size_t second = 0;
+    s.run([&](const StreamValue&) {
+        ++second;
+        return true;
+    });
+    EXPECT_EQ(second, 3u);
+}
+
 }  // namespace
 }  // namespace wurlo::typed
