@@ -39,6 +39,26 @@ namespace wurlo::typed {
     return std::string_view::npos;
 }
 
+// The same answer as findBytes, with the fast byte search stopping at the
+// needle's byte at `anchor` instead of its first: fewer stops where that
+// byte is rarer in the data.
+[[nodiscard]] inline std::size_t findBytesBy(std::string_view data, std::string_view needle,
+                                             std::size_t anchor, std::size_t from) {
+    if (anchor == 0 || anchor >= needle.size()) return findBytes(data, needle, from);
+    if (from > data.size() || needle.size() > data.size() - from) return std::string_view::npos;
+    const char* const base = data.data();
+    const char* p = base + from + anchor;  // where the anchor of a match at `from` stands
+    const char* const last = base + (data.size() - needle.size()) + anchor;  // ... of the last possible match
+    while (p <= last) {
+        const void* hit = std::memchr(p, needle[anchor], static_cast<std::size_t>(last - p) + 1);
+        if (hit == nullptr) return std::string_view::npos;
+        p = static_cast<const char*>(hit);
+        if (bytesAt(p - anchor, needle)) return static_cast<std::size_t>(p - anchor - base);
+        ++p;
+    }
+    return std::string_view::npos;
+}
+
 // Every place at or after `from` where each needle starts, in one pass over
 // the data when the needles share their first byte (else one pass each).
 // out[i] lists needle i's places in rising order.

@@ -1,8 +1,10 @@
 #include "typed/components.h"
 
 #include <algorithm>
-#include <charconv>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,11 +20,47 @@ namespace {
 
 constexpr std::size_t kMaxHeaderLength = 4 * 1024 * 1024;
 
+// A whole decimal int, with an optional '-' (what std::from_chars takes),
+// or nullopt. The text header's lines are short, and a hand loop reads
+// them sooner than the library call starts.
 std::optional<int> number(std::string_view s) {
-    int v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
-    return v;
+    const bool negative = !s.empty() && s[0] == '-';
+    std::size_t i = negative ? 1 : 0;
+    if (i == s.size()) return std::nullopt;
+    const std::int64_t limit = std::int64_t{std::numeric_limits<int>::max()} + (negative ? 1 : 0);
+    std::int64_t v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return std::nullopt;
+        v = v * 10 + (s[i] - '0');
+        if (v > limit) return std::nullopt;
+    }
+    return static_cast<int>(negative ? -v : v);
+}
+
+// The first `c` in s[from, end) or `end`: for the few bytes of a line,
+// eight at a time where they are there.
+std::size_t charOrEnd(std::string_view s, char c, std::size_t from, std::size_t end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+        const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+        for (; from + sizeof(std::uint64_t) <= end; from += sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, s.data() + from, sizeof word);
+            word ^= pattern;  // a byte equal to c is now 0
+            // The lowest flagged byte is the first match; flags above it may be false.
+            const std::uint64_t flags = (word - kOnes) & ~word & kHighBits;
+            if (flags != 0) return from + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+        }
+    }
+    while (from < end && s[from] != c) ++from;
+    return from;
+}
+
+// std::string_view::find for one byte in a short line.
+std::size_t findInLine(std::string_view line, char c, std::size_t from = 0) {
+    const std::size_t at = charOrEnd(line, c, std::min(from, line.size()), line.size());
+    return at == line.size() ? std::string_view::npos : at;
 }
 
 // Where each layout's holder name stands with its NUL, in file order.
@@ -125,9 +163,14 @@ std::vector<ComponentRecord> readHeaderDependencies(std::string_view data) {
         std::vector<std::int64_t> placements;
     };
     std::vector<Model> models;
-    const std::size_t begin = findBytes(data.substr(0, kMaxHeaderLength + 16), "\n#P_OBJECT", 0);
+    // Looked for by its 'J', the rarest of its bytes in the binary sections
+    // that the search passes in files without the block.
+    constexpr std::string_view kBlockStart = "\n#P_OBJECT";
+    const std::size_t begin =
+        findBytesBy(data.substr(0, kMaxHeaderLength + 16), kBlockStart, kBlockStart.find('J'), 0);
     if (begin == std::string_view::npos || begin > kMaxHeaderLength) return {};
-    std::size_t end = findBytes(data, "\n#END_OF_P_OBJECT", begin);
+    constexpr std::string_view kBlockEnd = "\n#END_OF_P_OBJECT";
+    std::size_t end = findBytesBy(data, kBlockEnd, kBlockEnd.find('J'), begin);
     if (end == std::string_view::npos) end = std::min(data.size(), begin + kMaxHeaderLength);
 
     int dependField = 0, nameField = 0, typeField = 0, idsField = 0;
@@ -144,18 +187,17 @@ std::vector<ComponentRecord> readHeaderDependencies(std::string_view data) {
     };
     std::size_t pos = begin + 1;
     while (pos < end) {
-        std::size_t eol = data.find('\n', pos);
-        if (eol == std::string_view::npos || eol > end) eol = end;
+        const std::size_t eol = charOrEnd(data, '\n', pos, end);
         std::string_view line = data.substr(pos, eol - pos);
         pos = eol + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) continue;
         if (line[0] == '@') {
             // "@name number kind": a field declaration.
-            const std::size_t sp = line.find(' ');
+            const std::size_t sp = findInLine(line, ' ');
             if (sp == std::string_view::npos) continue;
             const std::string_view name = line.substr(1, sp - 1);
-            const std::size_t sp2 = line.find(' ', sp + 1);
+            const std::size_t sp2 = findInLine(line, ' ', sp + 1);
             const auto n = number(
                 line.substr(sp + 1, sp2 == std::string_view::npos ? std::string_view::npos : sp2 - sp - 1));
             if (!n) continue;
@@ -174,9 +216,9 @@ std::vector<ComponentRecord> readHeaderDependencies(std::string_view data) {
             if (arrayField == 0 || arrayField != idsField) continue;
             std::string_view rest = line.substr(1);
             while (!rest.empty()) {
-                const std::size_t comma = rest.find(',');
+                const std::size_t comma = findInLine(rest, ',');
                 const std::string_view item = rest.substr(0, comma);
-                const std::size_t star = item.find('*');
+                const std::size_t star = findInLine(item, '*');
                 const auto times =
                     star == std::string_view::npos ? std::optional<int>(1) : number(item.substr(star + 1));
                 for (int i = 0; times && i < *times; ++i) {
@@ -188,9 +230,9 @@ std::vector<ComponentRecord> readHeaderDependencies(std::string_view data) {
         }
         if (nameField == 0) continue;
         // "depth field value"
-        const std::size_t a = line.find(' ');
+        const std::size_t a = findInLine(line, ' ');
         if (a == std::string_view::npos) continue;
-        const std::size_t b = line.find(' ', a + 1);
+        const std::size_t b = findInLine(line, ' ', a + 1);
         const auto f =
             number(line.substr(a + 1, b == std::string_view::npos ? std::string_view::npos : b - a - 1));
         if (!f) continue;
@@ -200,7 +242,7 @@ std::vector<ComponentRecord> readHeaderDependencies(std::string_view data) {
             // No assembly places one model anywhere near this often; the
             // bound keeps a damaged count from filling memory.
             constexpr int kMaxPlacements = 100000;
-            const std::size_t close = value.find(']');
+            const std::size_t close = findInLine(value, ']');
             const auto n =
                 close == std::string_view::npos ? std::nullopt : number(value.substr(1, close - 1));
             due = n ? std::min(*n, kMaxPlacements) : 0;

@@ -42,6 +42,10 @@ struct Roles {
 };
 
 struct Record {
+    // Constructed by hand: a record is made for every slot of every set
+    // read, and value-initialising one would clear all of its bytes first.
+    Record() {}  // NOLINT(modernize-use-equals-default)
+
     bool named = false;
     std::string_view name;  // the stored bytes, in the file's data
     std::optional<std::int64_t> symClass;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
+#include <cstring>
 #include <limits>
 
 #include "typed/real_code.h"
@@ -70,11 +72,27 @@ inline std::size_t integerAt(std::string_view data, std::size_t pos, std::size_t
 }
 
 // The first NUL in data[from, end), or npos. Texts and names are short:
-// a plain loop finds their end sooner than a library call would start.
+// eight bytes are looked at at once, which finds their end sooner than a
+// library call would start and without a guess at every byte.
 std::size_t nulAt(std::string_view data, std::size_t from, std::size_t end) {
     constexpr std::size_t kShort = 64;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
     const std::size_t shortEnd = std::min(end, from + kShort);
-    for (std::size_t i = from; i < shortEnd; ++i) {
+    std::size_t i = from;
+    for (; i + sizeof(std::uint64_t) <= shortEnd; i += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, data.data() + i, sizeof word);
+        // The lowest flagged byte is the first NUL; flags above it may be
+        // false. The bytes are taken in memory order on any machine.
+        const std::uint64_t flags = (word - kOnes) & ~word & kHighBits;
+        if (flags != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return i + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+            break;  // big-endian: the byte loop below finds it
+        }
+    }
+    for (; i < shortEnd; ++i) {
         if (data[i] == '\0') return i;
     }
     if (shortEnd >= end) return std::string_view::npos;
@@ -221,7 +239,7 @@ bool TaggedStream::declare() {
     const std::size_t nameEnd = std::min(m_end, m_pos + 2 + kMaxNameLength + 1);
     const std::size_t nul = nulAt(m_data, m_pos + 2, nameEnd);
     if (nul == std::string_view::npos) return fail("field name without end");
-    m_fields.push_back({m_data.substr(m_pos + 2, nul - m_pos - 2), kind, 0});
+    m_fields.push_back({m_data.substr(m_pos + 2, nul - m_pos - 2), 0, kind, false});
     m_successor.push_back(0);
     m_jumpTarget = static_cast<int>(m_fields.size());
     m_pos = nul + 1;

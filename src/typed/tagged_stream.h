@@ -25,8 +25,8 @@ namespace wurlo::typed {
 
 struct StreamField {
     std::string_view name;          // in the data the stream reads
-    std::uint8_t kind = 0;          // 00 struct, 01 integer, 02 real, 03/0A text, ...
     std::uint64_t fixedLength = 0;  // elements of its last array value (later values leave out the count)
+    std::uint8_t kind = 0;          // 00 struct, 01 integer, 02 real, 03/0A text, ...
     bool muted = false;             // its values are walked but not handed over (see TaggedStream::mute)
 };
 

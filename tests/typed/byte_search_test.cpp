@@ -40,6 +40,8 @@ TEST(FindBytes, GivesWhatTheLibrarySearchGives) {
         {"needle longer than the data", "ab", "abc", 0},
         {"high bytes and NUL", "\xE0\x00\xE0\x00model_ptr\0\xE3"s, "\xE0\x00model_ptr\0"s, 1},
         {"empty data", "", "a", 0},
+        {"anchor byte before the first match", "J\n#P_OBJECTxx\n#P_OBJECT"s, "\n#P_OBJECT"s, 0},
+        {"anchor byte right at the end", "xx\n#P_OBJ"s, "\n#P_OBJECT"s, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -50,6 +52,15 @@ TEST(FindBytes, GivesWhatTheLibrarySearchGives) {
             got.push_back(p);
         EXPECT_EQ(got, expected);
         EXPECT_EQ(findAllBytes(r.data, {r.needle}, r.from)[0], expected);
+        // Stopping at any other byte of the needle finds the same places.
+        for (std::size_t anchor = 0; anchor <= r.needle.size(); ++anchor) {
+            SCOPED_TRACE("anchor " + std::to_string(anchor));
+            std::vector<std::size_t> byAnchor;
+            for (std::size_t p = findBytesBy(r.data, r.needle, anchor, r.from); p != std::string_view::npos;
+                 p = findBytesBy(r.data, r.needle, anchor, p + 1))
+                byAnchor.push_back(p);
+            EXPECT_EQ(byAnchor, expected);
+        }
     }
 }
 

@@ -302,6 +302,41 @@ TEST(Components, TextHeaderGivesOneEntryPerPlacement) {
     EXPECT_EQ(m.components.back().kind, ComponentKind::Assembly);
 }
 
+// The placing features' ids of the text block are whole decimal ints: a
+// sign other than '-', a trailing byte or a number past the int range is
+// no id; lines may end in CRLF, and a block far from the file's start or
+// behind bytes of its end mark's letters is still found.
+TEST(Components, TextHeaderIdsAreWholeInts) {
+    struct Row {
+        const char* what;
+        std::string ids;  // the id lines after "3 15 [n]"
+        std::vector<std::int64_t> expected;
+    } rows[] = {
+        {"plain", "4 15 39\n4 15 40\n", {39, 40}},
+        {"negative", "4 15 -5\n4 15 -0\n", {-5, 0}},
+        {"largest and past the range",
+         "4 15 2147483647\n4 15 2147483648\n4 15 -2147483648\n",
+         {2147483647, -2147483648LL}},
+        {"far past the range", "4 15 99999999999999999999\n4 15 7\n", {7}},
+        {"plus sign, space, letter, lone minus", "4 15 +5\n4 15 5 \n4 15 5x\n4 15 -\n4 15 8\n", {8}},
+        {"CRLF", "4 15 39\r\n4 15 40\r\n", {39, 40}},
+        {"short form, an item that is no number passed over", "$11,12*2,x,13\n", {11, 12, 12, 13}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string file = "#UGC:2 ASSEMBLY 1415 0\n#-END_OF_UGC_HEADER\nJJ_OBJECT J\n" +
+                                 std::string(3000, 'J') + "\n#P_OBJECT 6\n@depend 2 0\n2 2 \n" +
+                                 "@model_name 3 10\n3 3 ROD\n@comp_ids 15 1\n3 15 [8]\n" + r.ids +
+                                 "#END_OF_P_OBJEC\n#END_OF_P_OBJECT\n3 3 LATE\n";
+        std::vector<std::int64_t> ids;
+        for (const ComponentRecord& c : readHeaderDependencies(file)) {
+            EXPECT_EQ(c.component.name, "ROD");
+            if (c.id) ids.push_back(*c.id);
+        }
+        EXPECT_EQ(ids, r.expected);
+    }
+}
+
 TEST(Components, ADamagedPlacementCountIsBounded) {
     const std::string header =
         "#UGC:2 ASSEMBLY 1415 0\n#-END_OF_UGC_HEADER\n#P_OBJECT 6\n@depend 2 0\n2 2 \n"

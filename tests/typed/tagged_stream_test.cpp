@@ -250,6 +250,29 @@ TEST(TaggedStream, DamagedInputStopsWithAReason) {
     }
 }
 
+// A text's end is found a word at a time: every length around the word
+// and the short-search bounds reads back whole, with high bytes in it, and
+// a last text without its NUL leaves the section damaged there.
+TEST(TaggedStream, TextsOfEveryLengthEndAtTheirNul) {
+    for (std::size_t length = 0; length <= 80; ++length) {
+        SCOPED_TRACE("length " + std::to_string(length));
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += static_cast<char>(i % 2 ? 0x80 + i : 'a' + i % 26);
+        StreamBytes b;
+        b.decl(kText, "t").text(text).decl(kInteger, "n").bytes({1});
+        const StreamRun whole = run(b.str());
+        EXPECT_EQ(whole.result.end, StreamEnd::Finished);
+        EXPECT_EQ(whole.values, (Values{"t='" + text + "'", "n=1"}));
+
+        StreamBytes cut;
+        cut.decl(kText, "t").bytes({'x'});
+        const std::string bytes = cut.str() + text;  // no NUL after it
+        const StreamRun r = run(bytes);
+        EXPECT_EQ(r.result.end, StreamEnd::Damaged);
+        EXPECT_TRUE(r.values.empty());
+    }
+}
+
 // A muted field's values are walked but not handed over while muting is on:
 // what follows them is still read by the prediction they set up, and the
 // spans in front of a value count them.
