@@ -168,3 +168,5 @@ private:
                                             std::int64_t& value);
 
 }  // namespace wurlo::typed
+
+#include "typed/tagged_stream_walk.h"
