@@ -75,8 +75,7 @@ Status configureForWriting(Database& db) {
     if (Status s = db.exec("PRAGMA synchronous = NORMAL"); !s) return s;
     // The value indexes take keys in no order: a cache that holds their
     // pages spares the scan rereading them from the file at every insert.
-    // Making an index sorts its keys; helper threads share that sort.
-    return db.exec("PRAGMA cache_size = -262144; PRAGMA temp_store = MEMORY; PRAGMA threads = 4");
+    return db.exec("PRAGMA cache_size = -262144; PRAGMA temp_store = MEMORY");
 }
 
 }  // namespace
