@@ -706,6 +706,9 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
         Database& db;
         ~AutoCheckpointAgain() { (void)db.exec("PRAGMA wal_autocheckpoint = 1000"); }
     } autoCheckpointAgain{db};
+    auto nudgeCheckpointer = [&] {
+        if (checkpointer) checkpointer->nudge();
+    };
     std::optional<Transaction> tx;
     int inBatch = 0;
     // Every commit takes the batch's new values into the full-text table.
@@ -715,7 +718,7 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
         if (Status s = tx->commit(); !s) return s;
         tx.reset();
         *indexedUpTo = *upTo;
-        if (checkpointer) checkpointer->nudge();
+        nudgeCheckpointer();
         return {};
     };
     auto inTransaction = [&]() -> Status {
@@ -727,9 +730,13 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
         ++inBatch;
         return {};
     };
+    // Loading an empty index, the commits grow from the usual size to the
+    // loading size: the first still comes soon, the later ones are fewer.
+    int filesPerCommit = options.filesPerTransaction;
     auto endOfFile = [&]() -> Status {
-        if (inBatch < options.filesPerTransaction) return {};
+        if (inBatch < filesPerCommit) return {};
         inBatch = 0;
+        if (loadingEmpty) filesPerCommit = std::min(2 * filesPerCommit, options.filesPerLoadingTransaction);
         return commit();
     };
 
@@ -776,9 +783,9 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
         .bind(5, counts.unchanged)
         .bind(6, counts.removed);
     if (Status s = finish->run(); !s) return s.error();
-    if (loadingEmpty)
-        if (Status s = makeLookupIndexes(db); !s) return s.error();
     if (Status s = commit(); !s) return s.error();
+    if (loadingEmpty)
+        if (Status s = makeLookupIndexesOneByOne(db, nudgeCheckpointer); !s) return s.error();
     return counts;
 }
 

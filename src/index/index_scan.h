@@ -33,7 +33,11 @@ struct ScanOptions {
     int shardIndex = 0;  // only files whose relative path hashes to this shard
     int shardCount = 1;
     bool latestOnly = false;
+    // Files stored per commit. Into an empty index fewer, larger commits
+    // pay, up to the loading size: each commit writes the pages it touched
+    // to the log and adds a segment the full-text table later merges.
     int filesPerTransaction = 500;
+    int filesPerLoadingTransaction = 5000;
     // Called now and then with files looked at and found.
     std::function<void(int64_t done, int64_t total)> progress;
     // Asked during the walk and before each file: true ends the scan after

@@ -171,6 +171,27 @@ Status makeLookupIndexes(Database& db) {
     return clear->run();
 }
 
+Status makeLookupIndexesOneByOne(Database& db, const std::function<void()>& committed) {
+    for (const auto& [name, on] : kLookupIndexes) {
+        Result<Transaction> tx = Transaction::begin(db);
+        if (!tx) return tx.error();
+        if (Status s = db.exec("CREATE INDEX IF NOT EXISTS " + std::string(name) + " ON " + std::string(on));
+            !s)
+            return s;
+        if (Status s = tx->commit(); !s) return s;
+        committed();
+    }
+    Result<Transaction> tx = Transaction::begin(db);
+    if (!tx) return tx.error();
+    Result<Statement> clear = db.prepare("DELETE FROM meta WHERE key = ?1");
+    if (!clear) return clear.error();
+    clear->bind(1, kPendingKey);
+    if (Status s = clear->run(); !s) return s;
+    if (Status s = tx->commit(); !s) return s;
+    committed();
+    return {};
+}
+
 Result<SchemaState> inspectSchema(Database& db, const std::string& path) {
     const std::string refused = "\"" + path + "\" is not a WURLO index";
     Result<int64_t> applicationId = pragmaNumber(db, "PRAGMA application_id");

@@ -5,6 +5,7 @@
 // holds its version and PRAGMA application_id marks the file as an index,
 // so a database of another program is never mistaken for one.
 
+#include <functional>
 #include <string>
 
 #include "base/error.h"
@@ -43,11 +44,15 @@ Status applySchema(Database& db, int fromVersion, int toVersion);
 // one pass at its end; a mark in `meta` says they are still to be made, so
 // a scan stopped before its end leaves an index that answers rightly, only
 // more slowly, and the next writer makes them. The full-text table is kept
-// up to date all along. Each of these runs inside the caller's
-// transaction.
+// up to date all along. These three run inside the caller's transaction.
 [[nodiscard]] Result<bool> lookupIndexesPending(Database& db);
 Status dropLookupIndexes(Database& db);
 Status makeLookupIndexes(Database& db);
+// The same outside any transaction: each index is made and committed on its
+// own, and `committed` is called after each commit, so that the log's pages
+// of one can be copied into the file while the next is made. One stopped
+// half-way leaves the mark, and the next writer makes the rest.
+Status makeLookupIndexesOneByOne(Database& db, const std::function<void()>& committed);
 
 // The highest params id the full-text table holds after the last commit.
 [[nodiscard]] Result<int64_t> indexedValuesUpTo(Database& db);

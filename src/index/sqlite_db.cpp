@@ -47,6 +47,11 @@ Database::~Database() {
 }
 
 Result<Database> Database::open(const std::string& path, bool create, bool readOnly) {
+    // The library counts every allocation under a process-wide lock unless
+    // told not to; nothing here reads those counts, and a scan allocates
+    // for every row. The setting only takes before the library's first use.
+    static const bool countingOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)countingOff;
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
     flags |= readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;

@@ -543,6 +543,27 @@ class Safety(IndexCase):
         self.assertEqual(self.contents(self.db), self.contents(clean))
         self.assertEqual(self.ask("--query", "MATERIAL=C45"), self.ask("--query", "MATERIAL=C45", db=clean))
 
+    def test_a_first_scan_stopped_between_its_lookup_indexes_is_completed_by_the_next(self):
+        # A first scan commits its rows, then each lookup index on its own:
+        # stopped in between, the rows are all there, some indexes are
+        # missing and the mark says so.
+        self.make_tree(with_examples=False)
+        clean = self.tmp / "clean.db"
+        self.scan(db=clean)
+        self.scan()
+        with sqlite3.connect(self.db) as c:
+            c.execute("INSERT INTO meta(key, value) VALUES ('lookup_indexes_pending', '1')")
+            c.execute("DROP INDEX params_by_value")
+            c.execute("DROP INDEX changes_by_scan")
+        c.close()
+        questions = [["--query", "MATERIAL~verzinkt"], ["--query", "LAENGE=50.8"], ["--search", "getriebe"],
+                     ["--where-used", "kugellager"], ["--changes"]]
+        for question in questions:
+            self.assertEqual(self.ask(*question), self.ask(*question, db=clean), question)
+        self.assertEqual(self.scan()["read"], 0)
+        self.assertEqual(self.lookups(self.db), self.lookups(clean))
+        self.assertEqual(self.lookups(self.db)[1], 0)
+
     def test_a_full_disk_keeps_the_previous_index(self):
         self.big_tree(800, 2)
         self.scan()
