@@ -17,16 +17,6 @@ namespace wurlo {
 
 namespace {
 
-// The folder of one level as text: either separator becomes the platform's
-// own, and the text ends in one. An empty folder is thus the root.
-std::string folderText(std::string folder) {
-    for (char& c : folder) {
-        if (isFolderSeparator(c)) c = kNativeSeparator;
-    }
-    if (folder.empty() || folder.back() != kNativeSeparator) folder.push_back(kNativeSeparator);
-    return folder;
-}
-
 // Reads one folder's entries and keeps the names that `keep` accepts, in
 // natural order. A folder that cannot be opened, or stops answering midway,
 // gives what was read so far; `openError` holds why it could not be opened.
@@ -53,7 +43,28 @@ std::vector<std::string> listFolder(const fs::path& folder, const std::function<
     return names;
 }
 
+// A folder reached through a symbolic link is never entered: a link to a
+// folder above it would make the walk endless. It is still reported when
+// its name matches.
+bool isFolderToEnter(const fs::directory_entry& entry, const std::string&) {
+    std::error_code ec;
+    return !entry.is_symlink(ec) && entry.is_directory(ec);
+}
+
 }  // namespace
+
+std::string walkFolderText(std::string folder) {
+    for (char& c : folder) {
+        if (isFolderSeparator(c)) c = kNativeSeparator;
+    }
+    if (folder.empty() || folder.back() != kNativeSeparator) folder.push_back(kNativeSeparator);
+    return folder;
+}
+
+std::vector<std::string> subfoldersToEnter(const std::string& folder) {
+    std::error_code openError;
+    return listFolder(toFsPath(walkFolderText(folder)), {}, {}, openError, isFolderToEnter);
+}
 
 // One folder of the walk: its text and the sub-folders still to enter.
 struct cFindFile::Level {
@@ -88,15 +99,8 @@ cFindFile::Level cFindFile::openLevel(const std::string& folder) {
     Level level{folder, {}, 0};
     const auto stopped = [this] { return RunStopped && RunStopped(); };
 
-    // A folder reached through a symbolic link is never entered: a link to
-    // a folder above it would make the walk endless. It is still reported
-    // below when its name matches.
     std::error_code openError;
-    level.subfolders = listFolder(folderPath, DoEvents, RunStopped, openError,
-                                  [](const fs::directory_entry& entry, const std::string&) {
-                                      std::error_code ec;
-                                      return !entry.is_symlink(ec) && entry.is_directory(ec);
-                                  });
+    level.subfolders = listFolder(folderPath, DoEvents, RunStopped, openError, isFolderToEnter);
     if (openError) {
         // Only a path the system cannot take is a problem to report; an
         // unreadable folder is skipped silently, as it always was.
@@ -125,7 +129,7 @@ void cFindFile::walk() {
     // Depth first, as a recursion would go: a folder's own matches, then each
     // sub-folder in turn with everything below it, before the next.
     std::vector<Level> pending;
-    pending.push_back(openLevel(folderText(m_searchpath)));
+    pending.push_back(openLevel(walkFolderText(m_searchpath)));
     while (!pending.empty()) {
         if (stopped()) return;
         Level& level = pending.back();
@@ -143,7 +147,7 @@ void cFindFile::walk() {
         // Every level reads the properties afresh, as sSearchpath names the
         // folder entered last.
         m_searchpath = level.folder + level.subfolders[level.next++];
-        std::string next = folderText(m_searchpath);
+        std::string next = walkFolderText(m_searchpath);
         pending.push_back(openLevel(next));
     }
 }

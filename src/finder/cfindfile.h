@@ -24,6 +24,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 
@@ -86,5 +87,15 @@ private:
     std::string m_fileToFind;
     std::string m_searchpath;
 };
+
+// The form a walk gives a folder in sFilePath: the platform's separator
+// throughout, ending in one (an empty folder is thus the root).
+[[nodiscard]] std::string walkFolderText(std::string folder);
+
+// The sub-folders a walk of `folder` enters, in the order it enters them:
+// natural name order, none reached through a symbolic link; none when the
+// folder cannot be listed. A caller that walks each of them on its own, in
+// this order, after the folder's own matches, gets the order of one walk.
+[[nodiscard]] std::vector<std::string> subfoldersToEnter(const std::string& folder);
 
 }  // namespace wurlo

@@ -12,7 +12,6 @@
 #include <unordered_set>
 
 #include "engine/path_text.h"
-#include "finder/cfindfile.h"
 #include "finder/extraction_pool.h"
 #include "finder/find_model_files.h"
 #include "finder/latest_versions.h"
@@ -20,6 +19,7 @@
 #include "index/content_hash.h"
 #include "index/file_stat.h"
 #include "index/index_schema.h"
+#include "index/model_files_below.h"
 #include "index/model_name.h"
 #include "index/wal_checkpointer.h"
 #include "typed/typed_reader.h"
@@ -430,31 +430,6 @@ Result<std::unordered_map<std::string, StoredFile>> loadStoredFiles(Database& db
     return stored;
 }
 
-// Every part below the folder, then every assembly, each in the finder's
-// depth-first natural order, as findModelFiles lists them, in one walk
-// instead of one per pattern.
-Result<FoundModelFiles> modelFilesBelow(const std::string& folder, const std::function<bool()>& stop) {
-    FoundModelFiles found;
-    std::vector<std::string> assemblies;
-    cFindFile finder;
-    finder.MatchFound = [&](const std::string& name, const std::string& path) {
-        if (wildcardMatch("*.prt.*", name))
-            found.files.push_back(path + name);
-        else if (wildcardMatch("*.asm.*", name))
-            assemblies.push_back(path + name);
-    };
-    if (stop) finder.RunStopped = stop;
-    finder.FolderUnreachable = [&](const std::string& path, const Error& error) {
-        found.unreachable.emplace_back(path, error);
-    };
-    finder.sFileToFind("*");
-    finder.sSearchpath(folder);
-    if (Status s = finder.sStartSearch(); !s) return s.error();
-    found.files.insert(found.files.end(), std::make_move_iterator(assemblies.begin()),
-                       std::make_move_iterator(assemblies.end()));
-    return found;
-}
-
 // The figures of every file, looked at on several threads: on a share
 // each look is a round trip.
 std::vector<Result<FileStat>> statAll(const std::vector<FoundFile>& files, int jobs) {
@@ -614,7 +589,8 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
     // The stored entries load while the tree is walked.
     std::optional<Result<std::unordered_map<std::string, StoredFile>>> storedFiles;
     std::thread loader([&] { storedFiles.emplace(loadStoredFiles(db)); });
-    Result<FoundModelFiles> walked = modelFilesBelow(wanted.root, options.stopRequested);
+    const int jobs = resolveJobs(options.jobs);
+    Result<FoundModelFiles> walked = modelFilesBelow(wanted.root, jobs, options.stopRequested);
     loader.join();
     if (!walked) {
         if (walked.error().kind() == ErrorKind::Stopped) return walked.error();
@@ -648,7 +624,6 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
         f.full = std::move(full);
         found.push_back(std::move(f));
     }
-    const int jobs = resolveJobs(options.jobs);
     std::vector<Result<FileStat>> stats = statAll(found, jobs);
     int64_t statProblems = 0;
     std::vector<FoundFile> kept;
