@@ -598,6 +598,10 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
                      "the search below \"" + options.folder + "\" failed: " + walked.error().message());
     }
     if (!*storedFiles) return storedFiles->error();
+    // A walk that was stopped lists only part of the tree: the files it did
+    // not reach would look removed. A stop, once asked for, stays.
+    if (options.stopRequested && options.stopRequested())
+        return Error(ErrorKind::Stopped, "stopped while the tree was walked, before anything was changed");
     std::vector<std::string>& paths = walked->files;
     if (options.latestOnly) paths = latestVersionsOnly(paths);
 

@@ -40,8 +40,9 @@ struct ScanOptions {
     int filesPerLoadingTransaction = 5000;
     // Called now and then with files looked at and found.
     std::function<void(int64_t done, int64_t total)> progress;
-    // Asked during the walk and before each file: true ends the scan after
-    // committing what was stored (ErrorKind::Stopped; nothing is removed).
+    // Asked during the walk, after it and before each file: true ends the
+    // scan after committing what was stored (ErrorKind::Stopped; nothing is
+    // removed). Once true, it must stay true for the rest of the scan.
     std::function<bool()> stopRequested;
 };
 
