@@ -160,36 +160,40 @@ Status dropLookupIndexes(Database& db) {
     return {};
 }
 
-Status makeLookupIndexes(Database& db) {
-    for (const auto& [name, on] : kLookupIndexes)
-        if (Status s = db.exec("CREATE INDEX IF NOT EXISTS " + std::string(name) + " ON " + std::string(on));
-            !s)
-            return s;
+namespace {
+
+Status makeLookupIndex(Database& db, std::string_view name, std::string_view on) {
+    return db.exec("CREATE INDEX IF NOT EXISTS " + std::string(name) + " ON " + std::string(on));
+}
+
+Status clearPendingMark(Database& db) {
     Result<Statement> clear = db.prepare("DELETE FROM meta WHERE key = ?1");
     if (!clear) return clear.error();
     clear->bind(1, kPendingKey);
     return clear->run();
 }
 
+}  // namespace
+
+Status makeLookupIndexes(Database& db) {
+    for (const auto& [name, on] : kLookupIndexes)
+        if (Status s = makeLookupIndex(db, name, on); !s) return s;
+    return clearPendingMark(db);
+}
+
 Status makeLookupIndexesOneByOne(Database& db, const std::function<void()>& committed) {
-    for (const auto& [name, on] : kLookupIndexes) {
+    auto inTransactionOfItsOwn = [&](const std::function<Status()>& step) -> Status {
         Result<Transaction> tx = Transaction::begin(db);
         if (!tx) return tx.error();
-        if (Status s = db.exec("CREATE INDEX IF NOT EXISTS " + std::string(name) + " ON " + std::string(on));
-            !s)
-            return s;
+        if (Status s = step(); !s) return s;
         if (Status s = tx->commit(); !s) return s;
         committed();
-    }
-    Result<Transaction> tx = Transaction::begin(db);
-    if (!tx) return tx.error();
-    Result<Statement> clear = db.prepare("DELETE FROM meta WHERE key = ?1");
-    if (!clear) return clear.error();
-    clear->bind(1, kPendingKey);
-    if (Status s = clear->run(); !s) return s;
-    if (Status s = tx->commit(); !s) return s;
-    committed();
-    return {};
+        return {};
+    };
+    for (const auto& index : kLookupIndexes)
+        if (Status s = inTransactionOfItsOwn([&] { return makeLookupIndex(db, index[0], index[1]); }); !s)
+            return s;
+    return inTransactionOfItsOwn([&] { return clearPendingMark(db); });
 }
 
 Result<SchemaState> inspectSchema(Database& db, const std::string& path) {
