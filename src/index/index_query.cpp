@@ -316,7 +316,7 @@ std::optional<ValueCondition> parseValueCondition(const std::string& text) {
 }
 
 Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCondition>& conditions,
-                                  const std::vector<std::string>& columns) {
+                                  const std::vector<std::string>& columns, int mostThreads) {
     ReadSnapshot snapshot(index.db());
     if (conditions.empty())
         return Error(ErrorKind::Refused, "a query needs at least one NAME=VALUE or NAME~TEXT");
@@ -365,12 +365,16 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
 
     // A question that walks thousands of entries is asked on several
     // threads at once.
-    const int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-    Result<int64_t> entries =
-        entriesToWalk(index.db(), conditions.front(), kEntriesPerReader * std::min(cores, kMostReaders));
-    if (!entries) return entries.error();
-    const int readers =
-        static_cast<int>(std::clamp<int64_t>(*entries / kEntriesPerReader, 1, std::min(cores, kMostReaders)));
+    const int most =
+        mostThreads > 0
+            ? mostThreads
+            : std::min(static_cast<int>(std::max(1U, std::thread::hardware_concurrency())), kMostReaders);
+    int readers = 1;
+    if (most > 1) {
+        Result<int64_t> entries = entriesToWalk(index.db(), conditions.front(), kEntriesPerReader * most);
+        if (!entries) return entries.error();
+        readers = static_cast<int>(std::clamp<int64_t>(*entries / kEntriesPerReader, 1, most));
+    }
     std::vector<Found> parts;
     if (readers > 1) {
         Result<std::optional<std::vector<Found>>> onThreads =
