@@ -232,27 +232,22 @@ Result<Found> findFiles(Database& db, const std::string& sql, const SqlParameter
     return found;
 }
 
-// How many index entries the leading condition walks, counted up to
-// `atMost`: enough to tell a question of a few rows from one of thousands.
+// How many index entries an equality walks, counted up to `atMost`: enough
+// to tell a question of a few rows from one of thousands.
 Result<int64_t> entriesToWalk(Database& db, const ValueCondition& c, int64_t atMost) {
-    std::vector<std::string> sql;
     const std::string limit = " LIMIT " + std::to_string(atMost) + ")";
-    if (c.contains) {
-        sql.push_back("SELECT count(*) FROM (SELECT 1 FROM params WHERE name_key = ?1" + limit);
-    } else {
-        sql.push_back("SELECT count(*) FROM (SELECT 1 FROM params WHERE name_key = ?1 AND value = ?2" +
+    std::vector<std::string> sql{
+        "SELECT count(*) FROM (SELECT 1 FROM params WHERE name_key = ?1 AND value = ?2" + limit};
+    const std::optional<double> number = parseNumber(c.value);
+    if (number)
+        sql.push_back("SELECT count(*) FROM (SELECT 1 FROM params WHERE name_key = ?1 AND number = ?3" +
                       limit);
-        if (parseNumber(c.value))
-            sql.push_back("SELECT count(*) FROM (SELECT 1 FROM params WHERE name_key = ?1 AND number = ?3" +
-                          limit);
-    }
     int64_t entries = 0;
     for (const std::string& q : sql) {
         Result<Statement> st = db.prepare(q);
         if (!st) return st.error();
-        st->bind(1, foldAsciiCase(c.name));
-        if (q.find("?2") != std::string::npos) st->bind(2, c.value);
-        if (q.find("?3") != std::string::npos) st->bind(3, *parseNumber(c.value));
+        st->bind(1, foldAsciiCase(c.name)).bind(2, c.value);
+        if (number) st->bind(3, *number);
         Result<bool> row = st->step();
         if (!row) return row.error();
         if (*row) entries += st->columnInt(0);
@@ -369,8 +364,12 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
         mostThreads > 0
             ? mostThreads
             : std::min(static_cast<int>(std::max(1U, std::thread::hardware_concurrency())), kMostReaders);
+    // Only a leading equality splits well: its entries lie in one run of the
+    // index per value, which each thread's range of row ids narrows. A
+    // leading "contains" compares every value of its name, and every thread
+    // would walk them all.
     int readers = 1;
-    if (most > 1) {
+    if (most > 1 && !conditions.front().contains) {
         Result<int64_t> entries = entriesToWalk(index.db(), conditions.front(), kEntriesPerReader * most);
         if (!entries) return entries.error();
         readers = static_cast<int>(std::clamp<int64_t>(*entries / kEntriesPerReader, 1, most));

@@ -251,9 +251,10 @@ TEST(ValueQuery, RowsStoredOutOfOrderGiveTheSameTableOnManyFiles) {
 }
 
 TEST(ValueQuery, AQuestionOfThousandsOfFilesAskedOnSeveralThreadsGivesTheOneConnectionTable) {
-    // Enough files that the leading condition walks thousands of entries,
-    // stored so that a file's values lie far apart: each thread's range of
-    // rows then holds values of files another range brings too.
+    // Enough files that the leading equality walks thousands of entries,
+    // stored so that a file's values lie far apart: a file two of its
+    // values bring (MATERIAL and material both C45) is then brought by two
+    // threads' ranges of rows.
     const char* materials[] = {"C45", "S235", "42CrMo4", "AlMg3", "Stahl verzinkt"};
     std::vector<StoredFile> files;
     for (int i = 0; i < 20000; ++i) {
@@ -261,7 +262,7 @@ TEST(ValueQuery, AQuestionOfThousandsOfFilesAskedOnSeveralThreadsGivesTheOneConn
         f.params = {{"BENENNUNG", "Teil " + std::to_string(i), {}},
                     {"MATERIAL", materials[i % 5], {}},
                     {"LAENGE", std::to_string(i % 11) + ".5", i % 11 + 0.5}};
-        if (i % 3 == 0) f.params.push_back({"material", "zweites C45", {}});
+        if (i % 3 == 0) f.params.push_back({"material", "C45", {}});
         if (i % 17 == 0) f.quantities = {2, i % 5};
         files.push_back(std::move(f));
     }
@@ -278,13 +279,12 @@ TEST(ValueQuery, AQuestionOfThousandsOfFilesAskedOnSeveralThreadsGivesTheOneConn
         std::vector<std::string> columns;
         std::size_t files;  // how many match, counted from the list above
     } cases[] = {
-        {{"MATERIAL=C45"}, {}, 4000},
-        {{"MATERIAL~c45"}, {"material", "BENENNUNG"}, 9333},
-        {{"MATERIAL~e"}, {}, 9334},
-        {{"BENENNUNG~teil"}, {"BENENNUNG"}, 20000},
-        {{"LAENGE~.5"}, {"material", "LAENGE"}, 20000},
+        {{"MATERIAL=C45"}, {}, 9333},
+        {{"material=C45"}, {"material", "BENENNUNG"}, 9333},
         {{"LAENGE=3.5"}, {"LAENGE"}, 1818},
-        {{"MATERIAL~stahl", "LAENGE=3.50"}, {"BENENNUNG", "MATERIAL"}, 364},
+        {{"LAENGE=3.50", "MATERIAL~stahl"}, {"BENENNUNG", "MATERIAL"}, 364},
+        {{"MATERIAL=S235"}, {"MATERIAL", "FEHLT"}, 4000},
+        {{"BENENNUNG~teil"}, {"BENENNUNG"}, 20000},
         {{"MATERIAL=Kupfer"}, {}, 0},
     };
     for (const auto& c : cases) {
