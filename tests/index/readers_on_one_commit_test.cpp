@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -20,7 +21,7 @@ int64_t counterSeenBy(Database& db) {
     return st->columnInt(0);
 }
 
-TEST(ReadersOnOneCommit, AllReadTheSameCommitWhileAWriterCommitsAllTheTime) {
+TEST(ReadersOnOneCommit, AllReadTheSameCommitWhileAWriterCommits) {
     test::TempDir dir;
     const std::string path = dir.file("vault.db");
     {
@@ -28,17 +29,19 @@ TEST(ReadersOnOneCommit, AllReadTheSameCommitWhileAWriterCommitsAllTheTime) {
         ASSERT_TRUE(index) << index.error().message();
         ASSERT_TRUE(index->db().exec("INSERT INTO meta(key, value) VALUES ('counter', '0')"));
     }
-    // A writer of its own, committing as fast as it can, as a scan does in
-    // its last phase.
+    // A writer of its own: bursts of commits as fast as it can, as a scan
+    // makes them, with short pauses, so that some openings meet commits and
+    // some do not, however fast the machine.
     std::atomic<bool> stop{false};
-    std::atomic<int64_t> commits{0};
     std::thread writer([&] {
         Result<Database> db = Database::open(path, false);
         ASSERT_TRUE(db);
         db->setBusyTimeout(1000);
         while (!stop) {
-            if (db->exec("UPDATE meta SET value = CAST(value AS INTEGER) + 1 WHERE key = 'counter'"))
-                ++commits;
+            const auto burstEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+            while (!stop && std::chrono::steady_clock::now() < burstEnd)
+                (void)db->exec("UPDATE meta SET value = CAST(value AS INTEGER) + 1 WHERE key = 'counter'");
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
     });
     int lined = 0;
@@ -63,8 +66,7 @@ TEST(ReadersOnOneCommit, AllReadTheSameCommitWhileAWriterCommitsAllTheTime) {
     stop = true;
     writer.join();
     EXPECT_GT(lined, 0) << "the readers were never lined up";
-    EXPECT_GT(commits.load(), 0);
-    EXPECT_GT(lastSeen, firstSeen) << "the writer did not commit while readers were opened";
+    EXPECT_GT(lastSeen, firstSeen) << "the writer did not commit between the openings";
 }
 
 TEST(ReadersOnOneCommit, OneReaderNeedsNoCheck) {
