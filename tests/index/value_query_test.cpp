@@ -285,6 +285,8 @@ TEST(ValueQuery, AQuestionOfThousandsOfFilesAskedOnSeveralThreadsGivesTheOneConn
         {{"LAENGE=3.50", "MATERIAL~stahl"}, {"BENENNUNG", "MATERIAL"}, 364},
         {{"MATERIAL=S235"}, {"MATERIAL", "FEHLT"}, 4000},
         {{"BENENNUNG~teil"}, {"BENENNUNG"}, 20000},
+        {{"BENENNUNG~7"}, {}, 6878},
+        {{"MATERIAL~4"}, {"material"}, 12000},
         {{"MATERIAL=Kupfer"}, {}, 0},
     };
     for (const auto& c : cases) {
