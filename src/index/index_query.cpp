@@ -316,19 +316,18 @@ struct QueryStatements {
 // its own share of the leading condition's rows, all reading one commit:
 // for an equality a range of row ids, which narrows the value index's run
 // of the value; for a "contains" a range of values, which narrows the
-// name's run. Nullopt when the index changed too often to line the readers
-// up, or a "contains" name is too rare to split (the caller then asks on
-// one connection).
+// name's run. Nullopt when the readers could not be opened or lined up on
+// one commit, or a "contains" name is too rare to split (the caller then
+// asks on one connection).
 Result<std::optional<std::vector<Found>>> findFilesOnThreads(VaultIndex& index, int readers,
                                                              const ValueCondition& leading,
                                                              const QueryStatements& sql,
                                                              const SqlParameters& parameters) {
     const std::optional<std::vector<Found>> none;
+    // Readers that cannot be had (too many open files, say) leave the
+    // question to the one connection, which answers it or says what fails.
     Result<std::vector<Database>> dbs = openReadersOnOneCommit(index.path(), readers, 1000);
-    if (!dbs) {
-        if (dbs.error().kind() == ErrorKind::Busy) return none;
-        return dbs.error();
-    }
+    if (!dbs) return none;
     Result<Statement> bounds =
         dbs->front().prepare("SELECT (SELECT min(id) FROM params), (SELECT max(id) FROM params)");
     if (!bounds) return bounds.error();
