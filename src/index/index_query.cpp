@@ -190,6 +190,10 @@ bool pathOrder(const FileRow& a, const FileRow& b) {
 struct Share {
     const std::string* sql;
     std::function<void(Statement&)> bind;
+    // When given, the statement runs once for each of these leading rows,
+    // the row's id bound at `idAt`.
+    std::vector<int64_t> ids;
+    int idAt = 0;
 };
 
 // Runs the query statement for one share of the leading rows.
@@ -202,23 +206,34 @@ Result<Found> findFiles(Database& db, const Share& share, const SqlParameters& p
     std::unordered_map<int64_t, std::size_t> fileOfId;
     int64_t lastId = 0;
     std::size_t lastFile = 0;
-    for (;;) {
-        Result<bool> more = files->step();
-        if (!more) return more.error();
-        if (!*more) break;
-        const int64_t match = files->columnInt(0);
-        const int64_t id = files->columnInt(1);
+    auto addRow = [&](const Statement& row) {
+        const int64_t match = row.columnInt(0);
+        const int64_t id = row.columnInt(1);
         if (found.files.empty() || id != lastId) {
             const auto [at, added] = fileOfId.try_emplace(id, found.files.size());
             if (added)
-                found.files.push_back({id, files->columnText(2), files->columnInt(3) != 0,
-                                       static_cast<int64_t>(files->columnDouble(4)), match});
+                found.files.push_back({id, row.columnText(2), row.columnInt(3) != 0,
+                                       static_cast<int64_t>(row.columnDouble(4)), match});
             lastId = id;
             lastFile = at->second;
         }
-        if (found.files[lastFile].match != match || files->columnIsNull(7)) continue;
-        found.values.push_back({lastFile, files->columnInt(5), found.keys.idOf(files->columnView(7)),
-                                found.spellings.idOf(files->columnView(6)), valueCell(*files, 8, 9)});
+        if (found.files[lastFile].match != match || row.columnIsNull(7)) return;
+        found.values.push_back({lastFile, row.columnInt(5), found.keys.idOf(row.columnView(7)),
+                                found.spellings.idOf(row.columnView(6)), valueCell(row, 8, 9)});
+    };
+    const std::size_t runs = share.ids.empty() ? 1 : share.ids.size();
+    for (std::size_t run = 0; run < runs; ++run) {
+        if (!share.ids.empty()) {
+            files->reset();  // which clears the bindings too
+            parameters.bindTo(*files);
+            files->bind(share.idAt, share.ids[run]);
+        }
+        for (;;) {
+            Result<bool> more = files->step();
+            if (!more) return more.error();
+            if (!*more) break;
+            addRow(*files);
+        }
     }
     // Each file's values together, in position order: as they mostly come
     // already, so they are only moved when they do not.
@@ -236,6 +251,24 @@ Result<Found> findFiles(Database& db, const Share& share, const SqlParameters& p
     // the rows, which hold their values' range, may move).
     std::sort(found.files.begin(), found.files.end(), pathOrder);
     return found;
+}
+
+// The ids of the leading rows in one share, without their files: the
+// first step of a "contains" split, whose matches may cluster in one range
+// of values.
+Result<std::vector<int64_t>> leadingIds(Database& db, const Share& share, const SqlParameters& parameters) {
+    Result<Statement> st = db.prepare(*share.sql);
+    if (!st) return st.error();
+    parameters.bindTo(*st);
+    share.bind(*st);
+    std::vector<int64_t> ids;
+    for (;;) {
+        Result<bool> more = st->step();
+        if (!more) return more.error();
+        if (!*more) break;
+        ids.push_back(st->columnInt(0));
+    }
+    return ids;
 }
 
 // How many index entries the leading condition walks, counted up to
@@ -305,9 +338,12 @@ constexpr int kSamplesPerReader = 16;
 // or one range of them (bound at `from` and `to`).
 struct QueryStatements {
     std::string whole;
-    std::string idsBetween;     // m.id from ?from to ?to
-    std::string valuesBetween;  // m.value from ?from up to, not with, ?to
-    std::string valuesFrom;     // m.value from ?from on
+    std::string idsBetween;  // m.id from ?from to ?to
+    std::string oneId;       // m.id = ?from
+    // Only the ids of the leading rows whose m.value lies from ?from up to,
+    // not with, ?to; and from ?from on.
+    std::string leadingIdsBetween;
+    std::string leadingIdsFrom;
     int from = 0;
     int to = 0;
 };
@@ -337,11 +373,14 @@ Result<std::optional<std::vector<Found>>> findFilesOnThreads(VaultIndex& index, 
     const int64_t high = bounds->columnInt(1);
 
     std::vector<Share> shares;
-    std::vector<std::string> cuts;  // the bounds between value ranges
     if (leading.contains) {
+        // First the matching rows' ids, on ranges of values cut where
+        // samples of the name's values fall; then their files, the ids
+        // dealt out evenly, since the matches may all lie in one range.
         Result<std::vector<std::string>> samples =
             sampleValues(dbs->front(), foldAsciiCase(leading.name), low, high, readers * kSamplesPerReader);
         if (!samples) return samples.error();
+        std::vector<std::string> cuts;
         for (int k = 1; k < readers; ++k) {
             const std::size_t at =
                 samples->size() * static_cast<std::size_t>(k) / static_cast<std::size_t>(readers);
@@ -349,23 +388,49 @@ Result<std::optional<std::vector<Found>>> findFilesOnThreads(VaultIndex& index, 
                 cuts.push_back((*samples)[at]);
         }
         if (cuts.empty()) return none;
+        std::vector<Share> ranges;
         for (std::size_t k = 0; k <= cuts.size(); ++k) {
             const std::string* from = k == 0 ? nullptr : &cuts[k - 1];
             const std::string* to = k == cuts.size() ? nullptr : &cuts[k];
-            shares.push_back(
-                {to != nullptr ? &sql.valuesBetween : &sql.valuesFrom, [&sql, from, to](Statement& st) {
-                     st.bind(sql.from, from != nullptr ? std::string_view(*from) : std::string_view(""));
-                     if (to != nullptr) st.bind(sql.to, std::string_view(*to));
-                 }});
+            ranges.push_back({to != nullptr ? &sql.leadingIdsBetween : &sql.leadingIdsFrom,
+                              [&sql, from, to](Statement& st) {
+                                  st.bind(sql.from,
+                                          from != nullptr ? std::string_view(*from) : std::string_view(""));
+                                  if (to != nullptr) st.bind(sql.to, std::string_view(*to));
+                              },
+                              {},
+                              0});
+        }
+        std::vector<std::optional<Result<std::vector<int64_t>>>> found(ranges.size());
+        spreadWork(ranges.size(), ranges.size(), [&](std::size_t i) {
+            try {
+                found[i].emplace(leadingIds((*dbs)[i], ranges[i], parameters));
+            } catch (const std::bad_alloc&) {
+                found[i].emplace(Error(ErrorKind::NoMemory, "out of memory while the index was asked"));
+            }
+        });
+        std::vector<int64_t> ids;
+        for (auto& part : found) {
+            if (!*part) return part->error();
+            ids.insert(ids.end(), (*part)->begin(), (*part)->end());
+        }
+        std::sort(ids.begin(), ids.end());
+        for (std::size_t k = 0; k < static_cast<std::size_t>(readers); ++k) {
+            Share share{&sql.oneId, [](Statement&) {}, {}, sql.from};
+            share.ids.assign(ids.begin() + static_cast<std::ptrdiff_t>(ids.size() * k / readers),
+                             ids.begin() + static_cast<std::ptrdiff_t>(ids.size() * (k + 1) / readers));
+            shares.push_back(std::move(share));
         }
     } else {
         const int64_t width = (high - low) / readers + 1;
         for (int k = 0; k < readers; ++k) {
             const int64_t first = low + width * k;
             const int64_t last = k + 1 == readers ? high : first + width - 1;
-            shares.push_back({&sql.idsBetween, [&sql, first, last](Statement& st) {
-                                  st.bind(sql.from, first).bind(sql.to, last);
-                              }});
+            shares.push_back(
+                {&sql.idsBetween,
+                 [&sql, first, last](Statement& st) { st.bind(sql.from, first).bind(sql.to, last); },
+                 {},
+                 0});
         }
     }
 
@@ -449,8 +514,10 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
     const std::string to = "?" + std::to_string(sql.to);
     sql.whole = statement("");
     sql.idsBetween = statement(" AND m.id BETWEEN " + from + " AND " + to);
-    sql.valuesBetween = statement(" AND m.value >= " + from + " AND m.value < " + to);
-    sql.valuesFrom = statement(" AND m.value >= " + from);
+    sql.oneId = statement(" AND m.id = " + from);
+    const std::string leadingIds = "SELECT m.id FROM params m WHERE " + leading.front();
+    sql.leadingIdsBetween = leadingIds + " AND m.value >= " + from + " AND m.value < " + to;
+    sql.leadingIdsFrom = leadingIds + " AND m.value >= " + from;
 
     // A question that walks thousands of entries is asked on several
     // threads at once.
@@ -475,7 +542,7 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
         if (*onThreads) parts = std::move(**onThreads);
     }
     if (parts.empty()) {
-        Result<Found> found = findFiles(index.db(), Share{&sql.whole, [](Statement&) {}}, parameters);
+        Result<Found> found = findFiles(index.db(), Share{&sql.whole, [](Statement&) {}, {}, 0}, parameters);
         if (!found) return found.error();
         parts.push_back(std::move(*found));
     }
