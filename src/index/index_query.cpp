@@ -334,6 +334,27 @@ constexpr int64_t kContainsEntriesPerReader = 8000;
 constexpr int kMostReaders = 8;
 constexpr int kSamplesPerReader = 16;
 
+// Runs task(i, reader i) for the first `count` readers, each on a thread of
+// its own, and returns their results in order, or the first failure.
+template <typename T, typename Task>
+Result<std::vector<T>> onEachReader(std::vector<Database>& readers, std::size_t count, const Task& task) {
+    std::vector<std::optional<Result<T>>> results(count);
+    spreadWork(count, count, [&](std::size_t i) {
+        try {
+            results[i].emplace(task(i, readers[i]));
+        } catch (const std::bad_alloc&) {
+            results[i].emplace(Error(ErrorKind::NoMemory, "out of memory while the index was asked"));
+        }
+    });
+    std::vector<T> out;
+    out.reserve(count);  // a T may be copied, not moved, when a vector grows
+    for (std::optional<Result<T>>& result : results) {
+        if (!*result) return result->error();
+        out.push_back(std::move(**result));
+    }
+    return out;
+}
+
 // The statements of the query: the whole of the leading condition's rows,
 // or one range of them (bound at `from` and `to`).
 struct QueryStatements {
@@ -401,19 +422,12 @@ Result<std::optional<std::vector<Found>>> findFilesOnThreads(VaultIndex& index, 
                               {},
                               0});
         }
-        std::vector<std::optional<Result<std::vector<int64_t>>>> found(ranges.size());
-        spreadWork(ranges.size(), ranges.size(), [&](std::size_t i) {
-            try {
-                found[i].emplace(leadingIds((*dbs)[i], ranges[i], parameters));
-            } catch (const std::bad_alloc&) {
-                found[i].emplace(Error(ErrorKind::NoMemory, "out of memory while the index was asked"));
-            }
-        });
+        Result<std::vector<std::vector<int64_t>>> found = onEachReader<std::vector<int64_t>>(
+            *dbs, ranges.size(),
+            [&](std::size_t i, Database& db) { return leadingIds(db, ranges[i], parameters); });
+        if (!found) return found.error();
         std::vector<int64_t> ids;
-        for (auto& part : found) {
-            if (!*part) return part->error();
-            ids.insert(ids.end(), (*part)->begin(), (*part)->end());
-        }
+        for (const std::vector<int64_t>& part : *found) ids.insert(ids.end(), part.begin(), part.end());
         std::sort(ids.begin(), ids.end());
         for (std::size_t k = 0; k < static_cast<std::size_t>(readers); ++k) {
             Share share{&sql.oneId, [](Statement&) {}, {}, sql.from};
@@ -434,21 +448,11 @@ Result<std::optional<std::vector<Found>>> findFilesOnThreads(VaultIndex& index, 
         }
     }
 
-    std::vector<std::optional<Result<Found>>> parts(shares.size());
-    spreadWork(shares.size(), shares.size(), [&](std::size_t i) {
-        try {
-            parts[i].emplace(findFiles((*dbs)[i], shares[i], parameters));
-        } catch (const std::bad_alloc&) {
-            parts[i].emplace(Error(ErrorKind::NoMemory, "out of memory while the index was asked"));
-        }
-    });
-    std::vector<Found> found;
-    found.reserve(parts.size());  // a Found is copied, not moved, when a vector grows
-    for (auto& part : parts) {
-        if (!*part) return part->error();
-        found.push_back(std::move(**part));
-    }
-    return std::optional<std::vector<Found>>(std::move(found));
+    Result<std::vector<Found>> found = onEachReader<Found>(
+        *dbs, shares.size(),
+        [&](std::size_t i, Database& db) { return findFiles(db, shares[i], parameters); });
+    if (!found) return found.error();
+    return std::optional<std::vector<Found>>(std::move(*found));
 }
 
 }  // namespace

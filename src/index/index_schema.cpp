@@ -117,14 +117,6 @@ constexpr std::string_view kLookupIndexes[][2] = {
 constexpr std::string_view kPendingKey = "lookup_indexes_pending";
 static_assert(std::size(kSteps) == kSchemaVersion);
 
-Result<int64_t> pragmaNumber(Database& db, std::string_view sql) {
-    Result<Statement> st = db.prepare(sql);
-    if (!st) return st.error();
-    Result<bool> row = st->step();
-    if (!row) return row.error();
-    return *row ? st->columnInt(0) : 0;
-}
-
 }  // namespace
 
 Result<int64_t> indexNewValues(Database& db, int64_t indexedUpTo) {
@@ -137,7 +129,7 @@ Result<int64_t> indexNewValues(Database& db, int64_t indexedUpTo) {
 }
 
 Result<int64_t> indexedValuesUpTo(Database& db) {
-    return pragmaNumber(db, "SELECT coalesce(max(id), 0) FROM params");
+    return firstNumber(db, "SELECT coalesce(max(id), 0) FROM params");
 }
 
 Result<bool> lookupIndexesPending(Database& db) {
@@ -198,15 +190,15 @@ Status makeLookupIndexesOneByOne(Database& db, const std::function<void()>& comm
 
 Result<SchemaState> inspectSchema(Database& db, const std::string& path) {
     const std::string refused = "\"" + path + "\" is not a WURLO index";
-    Result<int64_t> applicationId = pragmaNumber(db, "PRAGMA application_id");
+    Result<int64_t> applicationId = firstNumber(db, "PRAGMA application_id");
     if (!applicationId) {
         if (applicationId.error().kind() == ErrorKind::Damaged)
             return Error(ErrorKind::Refused, refused + " (not a database)");
         return applicationId.error();
     }
-    Result<int64_t> version = pragmaNumber(db, "PRAGMA user_version");
+    Result<int64_t> version = firstNumber(db, "PRAGMA user_version");
     if (!version) return version.error();
-    Result<int64_t> tables = pragmaNumber(db, "SELECT count(*) FROM sqlite_schema");
+    Result<int64_t> tables = firstNumber(db, "SELECT count(*) FROM sqlite_schema");
     if (!tables) return tables.error();
 
     SchemaState state;

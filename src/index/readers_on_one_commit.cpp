@@ -12,19 +12,11 @@ namespace {
 
 constexpr int kTries = 3;
 
-Result<int64_t> singleNumber(Database& db, std::string_view sql) {
-    Result<Statement> st = db.prepare(sql);
-    if (!st) return st.error();
-    Result<bool> row = st->step();
-    if (!row) return row.error();
-    return *row ? st->columnInt(0) : 0;
-}
-
 // Begins a read transaction that holds a snapshot from now on (a plain
 // BEGIN takes one only at the first read).
 Status beginReading(Database& db) {
     if (Status s = db.exec("BEGIN"); !s) return s;
-    Result<int64_t> read = singleNumber(db, "SELECT count(*) FROM meta");
+    Result<int64_t> read = firstNumber(db, "SELECT count(*) FROM meta");
     if (!read) return read.error();
     return {};
 }
@@ -46,7 +38,7 @@ Result<std::vector<Database>> openReadersOnOneCommit(const std::string& path, in
     for (int attempt = 0; attempt < kTries; ++attempt) {
         Result<Database> probe = openReader(path, busyMilliseconds);
         if (!probe) return probe.error();
-        Result<int64_t> before = singleNumber(*probe, "PRAGMA data_version");
+        Result<int64_t> before = firstNumber(*probe, "PRAGMA data_version");
         if (!before) return before.error();
         // The others are opened at once, each on a thread: an opening reads
         // the schema, which is most of its time.
@@ -69,7 +61,7 @@ Result<std::vector<Database>> openReadersOnOneCommit(const std::string& path, in
         Database& first = readers.front();
         if (Status s = first.exec("COMMIT"); !s) return s.error();
         if (Status s = beginReading(first); !s) return s.error();
-        Result<int64_t> after = singleNumber(first, "PRAGMA data_version");
+        Result<int64_t> after = firstNumber(first, "PRAGMA data_version");
         if (!after) return after.error();
         if (*after == *before) return readers;
     }

@@ -4,6 +4,14 @@
 
 namespace wurlo::index {
 
+Result<int64_t> firstNumber(Database& db, std::string_view sql) {
+    Result<Statement> st = db.prepare(sql);
+    if (!st) return st.error();
+    Result<bool> row = st->step();
+    if (!row) return row.error();
+    return *row ? st->columnInt(0) : 0;
+}
+
 ErrorKind errorKindOfSqlite(int code) {
     switch (code & 0xff) {
         case SQLITE_FULL:

@@ -126,6 +126,10 @@ private:
     bool m_open = false;
 };
 
+// The first column of the first row of a statement as a number, 0 when it
+// returns no row: for PRAGMAs and counts.
+[[nodiscard]] Result<int64_t> firstNumber(Database& db, std::string_view sql);
+
 // The kind of error an SQLite result code stands for.
 [[nodiscard]] ErrorKind errorKindOfSqlite(int code);
 

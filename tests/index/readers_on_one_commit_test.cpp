@@ -21,14 +21,18 @@ int64_t counterSeenBy(Database& db) {
     return st->columnInt(0);
 }
 
+// A new index whose meta table holds a number under "counter".
+void makeIndexWithCounter(const std::string& path, int value) {
+    Result<VaultIndex> index = VaultIndex::openForWriting(path, 1000);
+    ASSERT_TRUE(index) << index.error().message();
+    ASSERT_TRUE(
+        index->db().exec("INSERT INTO meta(key, value) VALUES ('counter', '" + std::to_string(value) + "')"));
+}
+
 TEST(ReadersOnOneCommit, AllReadTheSameCommitWhileAWriterCommits) {
     test::TempDir dir;
     const std::string path = dir.file("vault.db");
-    {
-        Result<VaultIndex> index = VaultIndex::openForWriting(path, 1000);
-        ASSERT_TRUE(index) << index.error().message();
-        ASSERT_TRUE(index->db().exec("INSERT INTO meta(key, value) VALUES ('counter', '0')"));
-    }
+    makeIndexWithCounter(path, 0);
     // A writer of its own: bursts of commits as fast as it can, as a scan
     // makes them, with short pauses, so that some openings meet commits and
     // some do not, however fast the machine.
@@ -72,11 +76,7 @@ TEST(ReadersOnOneCommit, AllReadTheSameCommitWhileAWriterCommits) {
 TEST(ReadersOnOneCommit, OneReaderNeedsNoCheck) {
     test::TempDir dir;
     const std::string path = dir.file("vault.db");
-    {
-        Result<VaultIndex> index = VaultIndex::openForWriting(path, 1000);
-        ASSERT_TRUE(index) << index.error().message();
-        ASSERT_TRUE(index->db().exec("INSERT INTO meta(key, value) VALUES ('counter', '7')"));
-    }
+    makeIndexWithCounter(path, 7);
     Result<std::vector<Database>> readers = openReadersOnOneCommit(path, 1, 1000);
     ASSERT_TRUE(readers) << readers.error().message();
     ASSERT_EQ(readers->size(), 1U);

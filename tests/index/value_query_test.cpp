@@ -81,6 +81,26 @@ std::vector<std::pair<std::size_t, std::size_t>> naturalOrder(const std::vector<
     return order;
 }
 
+// Every file's last value first, then every file's one before, and so on:
+// each file's values far apart and in reverse position order.
+std::vector<std::pair<std::size_t, std::size_t>> lastPositionFirst(const std::vector<StoredFile>& files) {
+    std::size_t most = 0;
+    for (const StoredFile& f : files) most = std::max(most, f.params.size());
+    std::vector<std::pair<std::size_t, std::size_t>> order;
+    for (std::size_t p = most; p-- > 0;)
+        for (std::size_t f = 0; f < files.size(); ++f)
+            if (p < files[f].params.size()) order.emplace_back(f, p);
+    return order;
+}
+
+// A question, its columns, and how many files it finds, counted from the
+// fixture's list.
+struct CountedQuestion {
+    std::vector<std::string> conditions;
+    std::vector<std::string> columns;
+    std::size_t files;
+};
+
 std::string fullPath(const std::string& relative) {
     std::string path = std::string(kRoot) + '/' + relative;
     for (char& c : path)
@@ -218,21 +238,14 @@ TEST(ValueQuery, RowsStoredOutOfOrderGiveTheSameTableOnManyFiles) {
         if (i % 13 == 0) f.quantities = {1, static_cast<int>(i % 4)};
         files.push_back(std::move(f));
     }
-    std::vector<std::pair<std::size_t, std::size_t>> spread;
-    for (std::size_t p = 4; p-- > 0;)
-        for (std::size_t f = 0; f < files.size(); ++f)
-            if (p < files[f].params.size()) spread.emplace_back(f, p);
+    const auto spread = lastPositionFirst(files);
 
     test::TempDir dir;
     const std::string natural = dir.file("natural.db"), scattered = dir.file("scattered.db");
     storeIndex(natural, files, naturalOrder(files));
     storeIndex(scattered, files, spread);
 
-    const struct {
-        std::vector<std::string> conditions;
-        std::vector<std::string> columns;
-        std::size_t files;  // how many match, counted from the list above
-    } cases[] = {
+    const CountedQuestion cases[] = {
         {{"MATERIAL=C45"}, {}, 600},
         {{"MATERIAL~STAHL", "LAENGE=3.50"}, {"LAENGE", "BENENNUNG"}, 55},
         {{"LAENGE=10.5"}, {"MATERIAL", "material"}, 272},
@@ -267,19 +280,12 @@ TEST(ValueQuery, AQuestionOfThousandsOfFilesAskedOnSeveralThreadsGivesTheOneConn
         if (i % 17 == 0) f.quantities = {2, i % 5};
         files.push_back(std::move(f));
     }
-    std::vector<std::pair<std::size_t, std::size_t>> spread;
-    for (std::size_t p = 4; p-- > 0;)
-        for (std::size_t f = 0; f < files.size(); ++f)
-            if (p < files[f].params.size()) spread.emplace_back(f, p);
+    const auto spread = lastPositionFirst(files);
     test::TempDir dir;
     const std::string db = dir.file("vault.db");
     storeIndex(db, files, spread);
 
-    const struct {
-        std::vector<std::string> conditions;
-        std::vector<std::string> columns;
-        std::size_t files;  // how many match, counted from the list above
-    } cases[] = {
+    const CountedQuestion cases[] = {
         {{"MATERIAL=C45"}, {}, 9333},
         {{"material=C45"}, {"material", "BENENNUNG"}, 9333},
         {{"LAENGE=3.5"}, {"LAENGE"}, 1818},
