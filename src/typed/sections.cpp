@@ -110,10 +110,13 @@ Section sectionFrom(std::string_view data, std::size_t headerPos, std::size_t he
 std::optional<Section> findSection(std::string_view data, std::string_view name) {
     // The name is searched without its '#': the tables of contents pad
     // their lines with '#', which would make every candidate start there.
+    // The pair searched for is the name's first byte and the line end
+    // behind it, which stand together rarely anywhere but in a header.
     std::string needle(name);
     needle += "\n\xE0";
-    for (std::size_t p = findBytes(data, needle, 1); p != std::string_view::npos;
-         p = findBytes(data, needle, p + 1)) {
+    const PairNeedle byPair{needle, name.size()};
+    for (std::size_t p = findBytesByPair(data, byPair, 1); p != std::string_view::npos;
+         p = findBytesByPair(data, byPair, p + 1)) {
         if (data[p - 1] == '#' && headerAt(data, p - 1) == needle.size())
             return sectionFrom(data, p - 1, needle.size());
     }
