@@ -116,10 +116,13 @@ TaggedStream::TaggedStream(std::string_view data, std::size_t begin, std::size_t
 TaggedStream::~TaggedStream() {
     if (!m_ownsRoom) return;
     WalkRoom& room = walkRoom();
+    room.taken = false;
+    // The room a damaged section made grow past any real one is given back.
+    constexpr std::size_t kMaxKeptFields = 4096;
+    if (m_fields.capacity() > kMaxKeptFields || m_successor.capacity() > kMaxKeptFields + 1) return;
     m_fields.clear();
     room.fields = std::move(m_fields);
     room.successor = std::move(m_successor);
-    room.taken = false;
 }
 
 void TaggedStream::restart() {
