@@ -1,20 +1,27 @@
 #include "index/index_query.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <limits>
+#include <new>
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
+#include "base/spread_work.h"
 #include "engine/path_text.h"
 #include "finder/name_match.h"
 #include "index/model_name.h"
+#include "index/readers_on_one_commit.h"
 
 namespace wurlo::index {
 namespace {
@@ -103,6 +110,8 @@ public:
         m_numbers.emplace_back(++m_count, value);
         return "?" + std::to_string(m_count);
     }
+    // A parameter bound by the caller, later: its number.
+    int slot() { return ++m_count; }
     void bindTo(Statement& st) const {
         for (const auto& [at, value] : m_texts) st.bind(at, value);
         for (const auto& [at, value] : m_numbers) st.bind(at, value);
@@ -130,6 +139,169 @@ std::vector<std::string> matchTerms(const ValueCondition& c, const std::string& 
     return terms;
 }
 
+// Names and their folded keys are kept once each and referred to by
+// number, so that a value costs no more than its cell.
+struct Interned {
+    std::deque<std::string> texts;
+    std::unordered_map<std::string_view, uint32_t> ids;
+    uint32_t idOf(std::string_view text) {
+        const auto found = ids.find(text);
+        if (found != ids.end()) return found->second;
+        const auto id = static_cast<uint32_t>(texts.size());
+        ids.emplace(texts.emplace_back(text), id);
+        return id;
+    }
+};
+
+struct Value {
+    std::size_t file;
+    int64_t position;
+    uint32_t key;   // in the Interned keys of its Found
+    uint32_t name;  // in the spellings of its Found
+    TableCell cell;
+};
+
+struct FileRow {
+    int64_t id;
+    std::string path;
+    bool assembly;
+    int64_t components;
+    int64_t match;  // the parameter row that brought it; another one brings it again
+    std::size_t firstValue = 0;
+    std::size_t endValue = 0;
+};
+
+// The files one statement found, each with its values together in
+// position order.
+struct Found {
+    Interned keys;
+    Interned spellings;
+    std::vector<Value> values;
+    std::vector<FileRow> files;
+};
+
+bool pathOrder(const FileRow& a, const FileRow& b) {
+    return a.path != b.path ? a.path < b.path : a.id < b.id;
+}
+
+// Runs the query statement for the leading condition's parameter rows with
+// ids from `first` to `last` (bound at `rangeAt` and the slot after it).
+Result<Found> findFiles(Database& db, const std::string& sql, const SqlParameters& parameters, int rangeAt,
+                        int64_t first, int64_t last) {
+    Result<Statement> files = db.prepare(sql);
+    if (!files) return files.error();
+    parameters.bindTo(*files);
+    files->bind(rangeAt, first).bind(rangeAt + 1, last);
+    Found found;
+    std::unordered_map<int64_t, std::size_t> fileOfId;
+    int64_t lastId = 0;
+    std::size_t lastFile = 0;
+    for (;;) {
+        Result<bool> more = files->step();
+        if (!more) return more.error();
+        if (!*more) break;
+        const int64_t match = files->columnInt(0);
+        const int64_t id = files->columnInt(1);
+        if (found.files.empty() || id != lastId) {
+            const auto [at, added] = fileOfId.try_emplace(id, found.files.size());
+            if (added)
+                found.files.push_back({id, files->columnText(2), files->columnInt(3) != 0,
+                                       static_cast<int64_t>(files->columnDouble(4)), match});
+            lastId = id;
+            lastFile = at->second;
+        }
+        if (found.files[lastFile].match != match || files->columnIsNull(7)) continue;
+        found.values.push_back({lastFile, files->columnInt(5), found.keys.idOf(files->columnView(7)),
+                                found.spellings.idOf(files->columnView(6)), valueCell(*files, 8, 9)});
+    }
+    // Each file's values together, in position order: as they mostly come
+    // already, so they are only moved when they do not.
+    const auto before = [](const Value& a, const Value& b) {
+        return a.file != b.file ? a.file < b.file : a.position < b.position;
+    };
+    if (!std::is_sorted(found.values.begin(), found.values.end(), before))
+        std::stable_sort(found.values.begin(), found.values.end(), before);
+    for (std::size_t v = 0; v < found.values.size(); ++v) {
+        FileRow& file = found.files[found.values[v].file];
+        if (file.endValue == 0) file.firstValue = v;
+        file.endValue = v + 1;
+    }
+    // The files in path order (a value keeps its file's place by number, so
+    // the rows, which hold their values' range, may move).
+    std::sort(found.files.begin(), found.files.end(), pathOrder);
+    return found;
+}
+
+// How many index entries an equality walks, counted up to `atMost`: enough
+// to tell a question of a few rows from one of thousands.
+Result<int64_t> entriesToWalk(Database& db, const ValueCondition& c, int64_t atMost) {
+    const std::string limit = " LIMIT " + std::to_string(atMost) + ")";
+    std::vector<std::string> sql{
+        "SELECT count(*) FROM (SELECT 1 FROM params WHERE name_key = ?1 AND value = ?2" + limit};
+    const std::optional<double> number = parseNumber(c.value);
+    if (number)
+        sql.push_back("SELECT count(*) FROM (SELECT 1 FROM params WHERE name_key = ?1 AND number = ?3" +
+                      limit);
+    int64_t entries = 0;
+    for (const std::string& q : sql) {
+        Result<Statement> st = db.prepare(q);
+        if (!st) return st.error();
+        st->bind(1, foldAsciiCase(c.name)).bind(2, c.value);
+        if (number) st->bind(3, *number);
+        Result<bool> row = st->step();
+        if (!row) return row.error();
+        if (*row) entries += st->columnInt(0);
+    }
+    return entries;
+}
+
+// One reading thread per this many entries the leading condition walks,
+// up to kMostReaders: below it, opening a connection costs more than the
+// thread saves.
+constexpr int64_t kEntriesPerReader = 2000;
+constexpr int kMostReaders = 8;
+
+// The query statement on several threads, each on its own connection and
+// its own range of the leading condition's parameter rows, all reading one
+// commit; nullopt when the index changed too often to line the readers up
+// (the caller then asks on one connection).
+Result<std::optional<std::vector<Found>>> findFilesOnThreads(VaultIndex& index, int readers,
+                                                             const std::string& sql,
+                                                             const SqlParameters& parameters, int rangeAt) {
+    Result<std::vector<Database>> dbs = openReadersOnOneCommit(index.path(), readers, 1000);
+    if (!dbs) {
+        if (dbs.error().kind() == ErrorKind::Busy) return std::optional<std::vector<Found>>();
+        return dbs.error();
+    }
+    Result<Statement> bounds =
+        dbs->front().prepare("SELECT (SELECT min(id) FROM params), (SELECT max(id) FROM params)");
+    if (!bounds) return bounds.error();
+    Result<bool> row = bounds->step();
+    if (!row) return row.error();
+    const int64_t low = bounds->columnInt(0);
+    const int64_t high = bounds->columnInt(1);
+    const int64_t width = (high - low) / readers + 1;
+
+    std::vector<std::optional<Result<Found>>> parts(static_cast<std::size_t>(readers));
+    const auto count = static_cast<std::size_t>(readers);
+    spreadWork(count, count, [&](std::size_t i) {
+        const int64_t first = low + width * static_cast<int64_t>(i);
+        const int64_t last = i + 1 == count ? high : first + width - 1;
+        try {
+            parts[i].emplace(findFiles((*dbs)[i], sql, parameters, rangeAt, first, last));
+        } catch (const std::bad_alloc&) {
+            parts[i].emplace(Error(ErrorKind::NoMemory, "out of memory while the index was asked"));
+        }
+    });
+    std::vector<Found> found;
+    found.reserve(parts.size());  // a Found is copied, not moved, when a vector grows
+    for (auto& part : parts) {
+        if (!*part) return part->error();
+        found.push_back(std::move(**part));
+    }
+    return std::optional<std::vector<Found>>(std::move(found));
+}
+
 }  // namespace
 
 std::optional<ValueCondition> parseValueCondition(const std::string& text) {
@@ -139,7 +311,7 @@ std::optional<ValueCondition> parseValueCondition(const std::string& text) {
 }
 
 Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCondition>& conditions,
-                                  const std::vector<std::string>& columns) {
+                                  const std::vector<std::string>& columns, int mostThreads) {
     ReadSnapshot snapshot(index.db());
     if (conditions.empty())
         return Error(ErrorKind::Refused, "a query needs at least one NAME=VALUE or NAME~TEXT");
@@ -166,6 +338,11 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
     for (const std::string& c : columns)
         wanted += (wanted.empty() ? " AND p.name_key IN (" : ", ") + parameters.text(foldAsciiCase(c));
     if (!wanted.empty()) wanted += ")";
+    // A range of the leading rows' ids, so that several threads can take a
+    // part each.
+    const int rangeAt = parameters.slot();
+    const std::string range =
+        " AND m.id BETWEEN ?" + std::to_string(rangeAt) + " AND ?" + std::to_string(parameters.slot());
     // SQLite sorts nothing: each file's few values are put in position
     // order here, and the list of files in path order. The components are
     // counted once per assembly, not once per value.
@@ -178,81 +355,68 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
             "p.position, p.name, p.name_key, p.value, p.number FROM params m JOIN files f ON f.id = "
             "m.file_id "
             "LEFT JOIN params p ON p.file_id = f.id" +
-            wanted + " WHERE " + term + others;
+            wanted + " WHERE " + term + range + others;
     }
-    Result<Statement> files = index.db().prepare(sql);
-    if (!files) return files.error();
-    parameters.bindTo(*files);
 
-    // Names and their folded keys are kept once each and referred to by
-    // number, so that a value costs no more than its cell.
-    struct Interned {
-        std::deque<std::string> texts;
-        std::unordered_map<std::string_view, uint32_t> ids;
-        uint32_t idOf(std::string_view text) {
-            const auto found = ids.find(text);
-            if (found != ids.end()) return found->second;
-            const auto id = static_cast<uint32_t>(texts.size());
-            ids.emplace(texts.emplace_back(text), id);
-            return id;
-        }
+    // A question that walks thousands of entries is asked on several
+    // threads at once.
+    const int most =
+        mostThreads > 0
+            ? mostThreads
+            : std::min(static_cast<int>(std::max(1U, std::thread::hardware_concurrency())), kMostReaders);
+    // Only a leading equality splits well: its entries lie in one run of the
+    // index per value, which each thread's range of row ids narrows. A
+    // leading "contains" compares every value of its name, and every thread
+    // would walk them all.
+    int readers = 1;
+    if (most > 1 && !conditions.front().contains) {
+        Result<int64_t> entries = entriesToWalk(index.db(), conditions.front(), kEntriesPerReader * most);
+        if (!entries) return entries.error();
+        readers = static_cast<int>(std::clamp<int64_t>(*entries / kEntriesPerReader, 1, most));
+    }
+    std::vector<Found> parts;
+    if (readers > 1) {
+        Result<std::optional<std::vector<Found>>> onThreads =
+            findFilesOnThreads(index, readers, sql, parameters, rangeAt);
+        if (!onThreads) return onThreads.error();
+        if (*onThreads) parts = std::move(**onThreads);
+    }
+    if (parts.empty()) {
+        Result<Found> found =
+            findFiles(index.db(), sql, parameters, rangeAt, std::numeric_limits<int64_t>::min(),
+                      std::numeric_limits<int64_t>::max());
+        if (!found) return found.error();
+        parts.push_back(std::move(*found));
+    }
+
+    // The parts' files in path order, each once: a file two of its values
+    // bring (in two parts, or twice in one) has the same path both times.
+    struct Place {
+        uint32_t part;
+        uint32_t file;
     };
-    struct Value {
-        std::size_t file;
-        int64_t position;
-        uint32_t key;
-        uint32_t name;
-        TableCell cell;
-    };
-    struct FileRow {
-        std::string path;
-        bool assembly;
-        int64_t components;
-        int64_t match;  // the parameter row that brought it; another one brings it again
-        std::size_t firstValue = 0;
-        std::size_t endValue = 0;
-    };
+    std::vector<Place> order;
+    const auto fileAt = [&](const Place& at) -> FileRow& { return parts[at.part].files[at.file]; };
+    const auto before = [&](const Place& a, const Place& b) { return pathOrder(fileAt(a), fileAt(b)); };
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const auto sortedUpTo = static_cast<std::ptrdiff_t>(order.size());
+        for (std::size_t f = 0; f < parts[p].files.size(); ++f)
+            order.push_back({static_cast<uint32_t>(p), static_cast<uint32_t>(f)});
+        std::inplace_merge(order.begin(), order.begin() + sortedUpTo, order.end(), before);
+    }
+    order.erase(std::unique(order.begin(), order.end(),
+                            [&](const Place& a, const Place& b) { return fileAt(a).id == fileAt(b).id; }),
+                order.end());
+
+    // Names and keys numbered anew over all parts.
     Interned keys;
     Interned spellings;
-    std::vector<Value> values;
-    std::vector<FileRow> fileRows;
-    std::unordered_map<int64_t, std::size_t> fileOfId;
-    int64_t lastId = 0;
-    std::size_t lastFile = 0;
-    for (;;) {
-        Result<bool> more = files->step();
-        if (!more) return more.error();
-        if (!*more) break;
-        const int64_t match = files->columnInt(0);
-        const int64_t id = files->columnInt(1);
-        if (fileRows.empty() || id != lastId) {
-            const auto [at, added] = fileOfId.try_emplace(id, fileRows.size());
-            if (added)
-                fileRows.push_back({files->columnText(2), files->columnInt(3) != 0,
-                                    static_cast<int64_t>(files->columnDouble(4)), match});
-            lastId = id;
-            lastFile = at->second;
-        }
-        if (fileRows[lastFile].match != match || files->columnIsNull(7)) continue;
-        values.push_back({lastFile, files->columnInt(5), keys.idOf(files->columnView(7)),
-                          spellings.idOf(files->columnView(6)), valueCell(*files, 8, 9)});
+    std::vector<std::vector<uint32_t>> keyOf(parts.size());
+    std::vector<std::vector<uint32_t>> spellingOf(parts.size());
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        for (const std::string& k : parts[p].keys.texts) keyOf[p].push_back(keys.idOf(k));
+        for (const std::string& n : parts[p].spellings.texts) spellingOf[p].push_back(spellings.idOf(n));
     }
-    // Each file's values together, in position order: as they mostly come
-    // already, so they are only moved when they do not.
-    const auto before = [](const Value& a, const Value& b) {
-        return a.file != b.file ? a.file < b.file : a.position < b.position;
-    };
-    if (!std::is_sorted(values.begin(), values.end(), before))
-        std::stable_sort(values.begin(), values.end(), before);
-    for (std::size_t v = 0; v < values.size(); ++v) {
-        FileRow& file = fileRows[values[v].file];
-        if (file.endValue == 0) file.firstValue = v;
-        file.endValue = v + 1;
-    }
-    std::vector<std::size_t> order(fileRows.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return fileRows[a].path < fileRows[b].path; });
 
     // Each key leads to the first column it fills and each column to the
     // next one of the same key, for a name asked for twice.
@@ -277,12 +441,17 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
             }
         }
     } else {
-        for (const std::size_t f : order)
-            for (std::size_t v = fileRows[f].firstValue; v < fileRows[f].endValue; ++v)
-                if (firstColumnOfKey[values[v].key] == kNone) {
-                    names.push_back(spellings.texts[values[v].name]);
-                    addColumn(values[v].key);
+        for (const Place& at : order) {
+            const FileRow& file = fileAt(at);
+            for (std::size_t v = file.firstValue; v < file.endValue; ++v) {
+                const Value& value = parts[at.part].values[v];
+                const uint32_t key = keyOf[at.part][value.key];
+                if (firstColumnOfKey[key] == kNone) {
+                    names.push_back(spellings.texts[spellingOf[at.part][value.name]]);
+                    addColumn(key);
                 }
+            }
+        }
     }
 
     ResultTable table;
@@ -290,14 +459,18 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
     table.header.push_back("Datei");
     for (const std::string& n : names) table.header.push_back(n);
     table.header.push_back("Bauteile");
-    table.rows.reserve(order.size());
-    for (const std::size_t f : order) {
-        FileRow& file = fileRows[f];
-        std::vector<TableCell> cells(names.size() + 2);
+    // The rows are made on as many threads as the parts were found on,
+    // each a run of them.
+    table.rows.resize(order.size());
+    auto makeRow = [&](std::size_t r) {
+        const Place& at = order[r];
+        FileRow& file = fileAt(at);
+        std::vector<TableCell>& cells = table.rows[r];
+        cells.resize(names.size() + 2);
         cells.front() = TableCell::ofText(fullPath(*root, std::move(file.path)));
         for (std::size_t v = file.firstValue; v < file.endValue; ++v) {
-            Value& value = values[v];
-            for (int c = firstColumnOfKey[value.key]; c != kNone;
+            Value& value = parts[at.part].values[v];
+            for (int c = firstColumnOfKey[keyOf[at.part][value.key]]; c != kNone;
                  c = nextColumnOfKey[static_cast<std::size_t>(c)]) {
                 TableCell& cell = cells[static_cast<std::size_t>(c) + 1];
                 if (cell.kind != TableCell::Kind::Empty) continue;  // the first of a name counts
@@ -308,8 +481,18 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
         if (file.assembly)
             cells.back() =
                 TableCell::ofNumber(static_cast<double>(file.components), std::to_string(file.components));
-        table.rows.push_back(std::move(cells));
-    }
+    };
+    const std::size_t runs = parts.size();
+    std::atomic<bool> outOfMemory{false};
+    spreadWork(runs, runs, [&](std::size_t run) {
+        try {
+            for (std::size_t r = order.size() * run / runs; r < order.size() * (run + 1) / runs; ++r)
+                makeRow(r);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    });
+    if (outOfMemory) return Error(ErrorKind::NoMemory, "out of memory while the table of files was made");
     return table;
 }
 

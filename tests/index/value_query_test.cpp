@@ -99,12 +99,12 @@ std::vector<std::vector<std::string>> texts(const ResultTable& table) {
 }
 
 Result<ResultTable> ask(const std::string& path, const std::vector<std::string>& conditions,
-                        const std::vector<std::string>& columns) {
+                        const std::vector<std::string>& columns, int mostThreads = 0) {
     Result<VaultIndex> index = VaultIndex::openForReading(path, 1000);
     if (!index) return index.error();
     std::vector<ValueCondition> parsed;
     for (const std::string& c : conditions) parsed.push_back(*parseValueCondition(c));
-    return queryByValues(*index, parsed, columns);
+    return queryByValues(*index, parsed, columns, mostThreads);
 }
 
 TEST(ValueQuery, AnswersWithTheFilesAndValuesAsStored) {
@@ -247,6 +247,56 @@ TEST(ValueQuery, RowsStoredOutOfOrderGiveTheSameTableOnManyFiles) {
         EXPECT_TRUE(std::is_sorted(a->rows.begin(), a->rows.end(), [](const auto& x, const auto& y) {
             return x.front().text < y.front().text;
         }));
+    }
+}
+
+TEST(ValueQuery, AQuestionOfThousandsOfFilesAskedOnSeveralThreadsGivesTheOneConnectionTable) {
+    // Enough files that the leading equality walks thousands of entries,
+    // stored so that a file's values lie far apart: a file two of its
+    // values bring (MATERIAL and material both C45) is then brought by two
+    // threads' ranges of rows.
+    const char* materials[] = {"C45", "S235", "42CrMo4", "AlMg3", "Stahl verzinkt"};
+    std::vector<StoredFile> files;
+    for (int i = 0; i < 20000; ++i) {
+        StoredFile f{i + 1, "f" + std::to_string(i % 13) + "/teil" + std::to_string(i) + ".prt.1", {}, {}};
+        f.params = {{"BENENNUNG", "Teil " + std::to_string(i), {}},
+                    {"MATERIAL", materials[i % 5], {}},
+                    {"LAENGE", std::to_string(i % 11) + ".5", i % 11 + 0.5}};
+        if (i % 3 == 0) f.params.push_back({"material", "C45", {}});
+        if (i % 17 == 0) f.quantities = {2, i % 5};
+        files.push_back(std::move(f));
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> spread;
+    for (std::size_t p = 4; p-- > 0;)
+        for (std::size_t f = 0; f < files.size(); ++f)
+            if (p < files[f].params.size()) spread.emplace_back(f, p);
+    test::TempDir dir;
+    const std::string db = dir.file("vault.db");
+    storeIndex(db, files, spread);
+
+    const struct {
+        std::vector<std::string> conditions;
+        std::vector<std::string> columns;
+        std::size_t files;  // how many match, counted from the list above
+    } cases[] = {
+        {{"MATERIAL=C45"}, {}, 9333},
+        {{"material=C45"}, {"material", "BENENNUNG"}, 9333},
+        {{"LAENGE=3.5"}, {"LAENGE"}, 1818},
+        {{"LAENGE=3.50", "MATERIAL~stahl"}, {"BENENNUNG", "MATERIAL"}, 364},
+        {{"MATERIAL=S235"}, {"MATERIAL", "FEHLT"}, 4000},
+        {{"BENENNUNG~teil"}, {"BENENNUNG"}, 20000},
+        {{"MATERIAL=Kupfer"}, {}, 0},
+    };
+    for (const auto& c : cases) {
+        Result<ResultTable> one = ask(db, c.conditions, c.columns, 1);
+        Result<ResultTable> several = ask(db, c.conditions, c.columns, 8);
+        ASSERT_TRUE(one) << one.error().message();
+        ASSERT_TRUE(several) << several.error().message();
+        EXPECT_EQ(one->rows.size(), c.files) << c.conditions.front();
+        EXPECT_EQ(texts(*several), texts(*one)) << c.conditions.front();
+        for (std::size_t r = 0; r < std::min(one->rows.size(), several->rows.size()); ++r)
+            for (std::size_t k = 0; k < one->rows[r].size(); ++k)
+                EXPECT_EQ(several->rows[r][k].kind, one->rows[r][k].kind) << c.conditions.front();
     }
 }
 
