@@ -67,8 +67,9 @@ struct Set {
     }
 };
 
-TypedParameter toParameter(const Record& r) {
-    TypedParameter p;
+// Fills a parameter made in its list, so that its texts are built in place
+// instead of built and then moved.
+void toParameter(const Record& r, TypedParameter& p) {
     p.name = storedTextToUtf8(r.name);
     p.typeCode = r.valueType ? static_cast<int>(*r.valueType) : 0;
     const StreamValue* v = r.value ? &*r.value : nullptr;
@@ -113,7 +114,6 @@ TypedParameter toParameter(const Record& r) {
             break;
     }
     if (!p.decoded && v) p.raw = hexBytes(v->bytes);
-    return p;
 }
 
 }  // namespace
@@ -388,7 +388,7 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
             if (r.name.empty() || !r.done) continue;  // unused slot, or cut short
             if (!oldForm && r.symClass != kUserParameter)
                 continue;  // -39 leftovers, system and dimension parameters
-            model.parameters.push_back(toParameter(r));
+            toParameter(r, model.parameters.emplace_back());
         }
         model.complete = modelSetDone;
         if (!modelSetDone) {
@@ -401,7 +401,7 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
     for (const Set& s : sets) {
         if (s.id != kMassPropertySetId) continue;
         for (const Record& r : s.records) {
-            if (!r.name.empty() && r.done) model.massProperties.push_back(toParameter(r));
+            if (!r.name.empty() && r.done) toParameter(r, model.massProperties.emplace_back());
         }
         break;
     }

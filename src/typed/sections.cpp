@@ -93,11 +93,16 @@ std::size_t headerAt(std::string_view data, std::size_t pos) {
 }
 
 // The first header at or after `from` (its '#'), or npos: the same answer
-// as trying headerAt at every '#' from there. A header ends in the line end
-// and E0 that stand together rarely anywhere else, so those are searched for
-// and the header's '#' is looked for in front of them: the binary sections
-// hold many a '#', each of which would stop a search for it.
+// as trying headerAt at every '#' from there. Where '#' is rare the library's
+// search for it is the fastest; once it has stopped a few times, the line end
+// and E0 that end a header, and stand together rarely anywhere else, are
+// searched for instead and the header's '#' is looked for in front of them.
 std::size_t firstHeaderFrom(std::string_view data, std::size_t from) {
+    constexpr int kHashStops = 8;
+    for (int stops = 0; stops < kHashStops; ++stops, ++from) {
+        from = data.find('#', from);
+        if (from == std::string_view::npos || headerAt(data, from) != 0) return from;
+    }
     constexpr PairNeedle kHeaderEnd{"\n\xE0", 1};
     for (std::size_t q = findBytesByPair(data, kHeaderEnd, from); q != std::string_view::npos;
          q = findBytesByPair(data, kHeaderEnd, q + 1)) {
