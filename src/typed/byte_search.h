@@ -82,11 +82,20 @@ inline constexpr std::size_t kMaxNeedles = 4;
 // Calls `onPlace(place, needle)` for each place at or after `from` where a
 // needle starts, in rising order of place and, at one place, of needle;
 // stops at the first call that returns true and gives its place, else npos.
-// The needles' second indexes must lie inside them.
+// The needles' second indexes must lie inside them. Needles that share their
+// first byte are looked for by the library's search for it.
 template <class OnPlace>
 std::size_t scanScalar(std::string_view data, const PairNeedle* needles, std::size_t count, std::size_t from,
                        OnPlace&& onPlace) {
+    bool sameFirst = true;
+    for (std::size_t i = 1; i < count; ++i)
+        sameFirst = sameFirst && needles[i].bytes[0] == needles[0].bytes[0];
     for (std::size_t s = from; s < data.size(); ++s) {
+        if (sameFirst) {
+            const void* hit = std::memchr(data.data() + s, needles[0].bytes[0], data.size() - s);
+            if (hit == nullptr) break;
+            s = static_cast<std::size_t>(static_cast<const char*>(hit) - data.data());
+        }
         for (std::size_t i = 0; i < count; ++i) {
             const std::string_view n = needles[i].bytes;
             if (n.size() <= data.size() - s && data[s] == n[0] &&

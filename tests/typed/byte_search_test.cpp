@@ -128,12 +128,33 @@ TEST(FindBytesByPair, FindsWhatTheLibrarySearchFindsAcrossItsBlocks) {
                 for (std::size_t from = 0; from <= data.size() + 1; from += 5) {
                     const std::size_t expected = std::string_view(data).find(n, from);
                     ASSERT_EQ(findBytesByPair(data, {n, second}, from), expected) << "from " << from;
+                    // The search without the processor's wide compares, which
+                    // machines without them use.
+                    const PairNeedle byPair{n, second};
+                    const std::size_t plain =
+                        from > data.size()
+                            ? std::string_view::npos
+                            : pairsearch::scanScalar(data, &byPair, 1, from,
+                                                     [](std::size_t, std::size_t) { return true; });
+                    ASSERT_EQ(plain, expected) << "from " << from;
                 }
             }
         }
         const std::vector<PairNeedle> pair = {{needles[0], 2}, {needles[2], 1}, {needles[3], 1}};
         const auto all = findAllBytes(data, pair, 0);
         for (std::size_t i = 0; i < pair.size(); ++i) EXPECT_EQ(all[i], placesByFind(data, pair[i].bytes, 0));
+        // Without the wide compares, for needles that share their first byte
+        // and needles that do not.
+        for (const std::vector<PairNeedle>& set :
+             {pair, std::vector<PairNeedle>(pair.begin() + 1, pair.end())}) {
+            std::vector<std::vector<std::size_t>> plain(set.size());
+            pairsearch::scanScalar(data, set.data(), set.size(), 0, [&](std::size_t place, std::size_t i) {
+                plain[i].push_back(place);
+                return false;
+            });
+            for (std::size_t i = 0; i < set.size(); ++i)
+                EXPECT_EQ(plain[i], placesByFind(data, set[i].bytes, 0));
+        }
     }
 }
 
