@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <new>
 #include <set>
@@ -184,35 +185,55 @@ bool pathOrder(const FileRow& a, const FileRow& b) {
     return a.path != b.path ? a.path < b.path : a.id < b.id;
 }
 
-// Runs the query statement for the leading condition's parameter rows with
-// ids from `first` to `last` (bound at `rangeAt` and the slot after it).
-Result<Found> findFiles(Database& db, const std::string& sql, const SqlParameters& parameters, int rangeAt,
-                        int64_t first, int64_t last) {
-    Result<Statement> files = db.prepare(sql);
+// One thread's share of the leading condition's rows: the statement with
+// the share's range in it, and what binds the range's bounds.
+struct Share {
+    const std::string* sql;
+    std::function<void(Statement&)> bind;
+    // When given, the statement runs once for each of these leading rows,
+    // the row's id bound at `idAt`.
+    std::vector<int64_t> ids;
+    int idAt = 0;
+};
+
+// Runs the query statement for one share of the leading rows.
+Result<Found> findFiles(Database& db, const Share& share, const SqlParameters& parameters) {
+    Result<Statement> files = db.prepare(*share.sql);
     if (!files) return files.error();
     parameters.bindTo(*files);
-    files->bind(rangeAt, first).bind(rangeAt + 1, last);
+    share.bind(*files);
     Found found;
     std::unordered_map<int64_t, std::size_t> fileOfId;
     int64_t lastId = 0;
     std::size_t lastFile = 0;
-    for (;;) {
-        Result<bool> more = files->step();
-        if (!more) return more.error();
-        if (!*more) break;
-        const int64_t match = files->columnInt(0);
-        const int64_t id = files->columnInt(1);
+    auto addRow = [&](const Statement& row) {
+        const int64_t match = row.columnInt(0);
+        const int64_t id = row.columnInt(1);
         if (found.files.empty() || id != lastId) {
             const auto [at, added] = fileOfId.try_emplace(id, found.files.size());
             if (added)
-                found.files.push_back({id, files->columnText(2), files->columnInt(3) != 0,
-                                       static_cast<int64_t>(files->columnDouble(4)), match});
+                found.files.push_back({id, row.columnText(2), row.columnInt(3) != 0,
+                                       static_cast<int64_t>(row.columnDouble(4)), match});
             lastId = id;
             lastFile = at->second;
         }
-        if (found.files[lastFile].match != match || files->columnIsNull(7)) continue;
-        found.values.push_back({lastFile, files->columnInt(5), found.keys.idOf(files->columnView(7)),
-                                found.spellings.idOf(files->columnView(6)), valueCell(*files, 8, 9)});
+        if (found.files[lastFile].match != match || row.columnIsNull(7)) return;
+        found.values.push_back({lastFile, row.columnInt(5), found.keys.idOf(row.columnView(7)),
+                                found.spellings.idOf(row.columnView(6)), valueCell(row, 8, 9)});
+    };
+    const std::size_t runs = share.ids.empty() ? 1 : share.ids.size();
+    for (std::size_t run = 0; run < runs; ++run) {
+        if (!share.ids.empty()) {
+            files->reset();  // which clears the bindings too
+            parameters.bindTo(*files);
+            files->bind(share.idAt, share.ids[run]);
+        }
+        for (;;) {
+            Result<bool> more = files->step();
+            if (!more) return more.error();
+            if (!*more) break;
+            addRow(*files);
+        }
     }
     // Each file's values together, in position order: as they mostly come
     // already, so they are only moved when they do not.
@@ -232,21 +253,46 @@ Result<Found> findFiles(Database& db, const std::string& sql, const SqlParameter
     return found;
 }
 
-// How many index entries an equality walks, counted up to `atMost`: enough
-// to tell a question of a few rows from one of thousands.
+// The ids of the leading rows in one share, without their files: the
+// first step of a "contains" split, whose matches may cluster in one range
+// of values.
+Result<std::vector<int64_t>> leadingIds(Database& db, const Share& share, const SqlParameters& parameters) {
+    Result<Statement> st = db.prepare(*share.sql);
+    if (!st) return st.error();
+    parameters.bindTo(*st);
+    share.bind(*st);
+    std::vector<int64_t> ids;
+    for (;;) {
+        Result<bool> more = st->step();
+        if (!more) return more.error();
+        if (!*more) break;
+        ids.push_back(st->columnInt(0));
+    }
+    return ids;
+}
+
+// How many index entries the leading condition walks, counted up to
+// `atMost`: enough to tell a question of a few rows from one of thousands.
+// A "contains" walks every value of its name.
 Result<int64_t> entriesToWalk(Database& db, const ValueCondition& c, int64_t atMost) {
     const std::string limit = " LIMIT " + std::to_string(atMost) + ")";
-    std::vector<std::string> sql{
-        "SELECT count(*) FROM (SELECT 1 FROM params WHERE name_key = ?1 AND value = ?2" + limit};
-    const std::optional<double> number = parseNumber(c.value);
-    if (number)
-        sql.push_back("SELECT count(*) FROM (SELECT 1 FROM params WHERE name_key = ?1 AND number = ?3" +
+    std::vector<std::string> sql;
+    const std::optional<double> number = c.contains ? std::nullopt : parseNumber(c.value);
+    if (c.contains) {
+        sql.push_back("SELECT count(*) FROM (SELECT 1 FROM params WHERE name_key = ?1" + limit);
+    } else {
+        sql.push_back("SELECT count(*) FROM (SELECT 1 FROM params WHERE name_key = ?1 AND value = ?2" +
                       limit);
+        if (number)
+            sql.push_back("SELECT count(*) FROM (SELECT 1 FROM params WHERE name_key = ?1 AND number = ?3" +
+                          limit);
+    }
     int64_t entries = 0;
     for (const std::string& q : sql) {
         Result<Statement> st = db.prepare(q);
         if (!st) return st.error();
-        st->bind(1, foldAsciiCase(c.name)).bind(2, c.value);
+        st->bind(1, foldAsciiCase(c.name));
+        if (!c.contains) st->bind(2, c.value);
         if (number) st->bind(3, *number);
         Result<bool> row = st->step();
         if (!row) return row.error();
@@ -255,24 +301,69 @@ Result<int64_t> entriesToWalk(Database& db, const ValueCondition& c, int64_t atM
     return entries;
 }
 
+// Values of the name at about `count` places spread over the parameter
+// rows, sorted and each once: the bounds of value ranges that hold about as
+// many of the name's entries each. A rare name gives few or none.
+Result<std::vector<std::string>> sampleValues(Database& db, const std::string& nameKey, int64_t low,
+                                              int64_t high, int count) {
+    // A short run of rows from each place, in row id order: a file's values
+    // lie together, so the name is mostly among the first few.
+    Result<Statement> st =
+        db.prepare("SELECT value FROM params WHERE id BETWEEN ?1 AND ?1 + 63 AND +name_key = ?2 LIMIT 1");
+    if (!st) return st.error();
+    std::vector<std::string> values;
+    for (int i = 0; i < count; ++i) {
+        st->bind(1, low + (high - low) / count * i).bind(2, nameKey);
+        Result<bool> row = st->step();
+        if (!row) return row.error();
+        if (*row) values.push_back(st->columnText(0));
+        st->reset();
+    }
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
 // One reading thread per this many entries the leading condition walks,
 // up to kMostReaders: below it, opening a connection costs more than the
 // thread saves.
 constexpr int64_t kEntriesPerReader = 2000;
+// A "contains" costs less per entry: it only compares the value, and few
+// entries bring a file.
+constexpr int64_t kContainsEntriesPerReader = 8000;
 constexpr int kMostReaders = 8;
+constexpr int kSamplesPerReader = 16;
+
+// The statements of the query: the whole of the leading condition's rows,
+// or one range of them (bound at `from` and `to`).
+struct QueryStatements {
+    std::string whole;
+    std::string idsBetween;  // m.id from ?from to ?to
+    std::string oneId;       // m.id = ?from
+    // Only the ids of the leading rows whose m.value lies from ?from up to,
+    // not with, ?to; and from ?from on.
+    std::string leadingIdsBetween;
+    std::string leadingIdsFrom;
+    int from = 0;
+    int to = 0;
+};
 
 // The query statement on several threads, each on its own connection and
-// its own range of the leading condition's parameter rows, all reading one
-// commit; nullopt when the index changed too often to line the readers up
-// (the caller then asks on one connection).
+// its own share of the leading condition's rows, all reading one commit:
+// for an equality a range of row ids, which narrows the value index's run
+// of the value; for a "contains" a range of values, which narrows the
+// name's run. Nullopt when the readers could not be opened or lined up on
+// one commit, or a "contains" name is too rare to split (the caller then
+// asks on one connection).
 Result<std::optional<std::vector<Found>>> findFilesOnThreads(VaultIndex& index, int readers,
-                                                             const std::string& sql,
-                                                             const SqlParameters& parameters, int rangeAt) {
+                                                             const ValueCondition& leading,
+                                                             const QueryStatements& sql,
+                                                             const SqlParameters& parameters) {
+    const std::optional<std::vector<Found>> none;
+    // Readers that cannot be had (too many open files, say) leave the
+    // question to the one connection, which answers it or says what fails.
     Result<std::vector<Database>> dbs = openReadersOnOneCommit(index.path(), readers, 1000);
-    if (!dbs) {
-        if (dbs.error().kind() == ErrorKind::Busy) return std::optional<std::vector<Found>>();
-        return dbs.error();
-    }
+    if (!dbs) return none;
     Result<Statement> bounds =
         dbs->front().prepare("SELECT (SELECT min(id) FROM params), (SELECT max(id) FROM params)");
     if (!bounds) return bounds.error();
@@ -280,15 +371,73 @@ Result<std::optional<std::vector<Found>>> findFilesOnThreads(VaultIndex& index, 
     if (!row) return row.error();
     const int64_t low = bounds->columnInt(0);
     const int64_t high = bounds->columnInt(1);
-    const int64_t width = (high - low) / readers + 1;
 
-    std::vector<std::optional<Result<Found>>> parts(static_cast<std::size_t>(readers));
-    const auto count = static_cast<std::size_t>(readers);
-    spreadWork(count, count, [&](std::size_t i) {
-        const int64_t first = low + width * static_cast<int64_t>(i);
-        const int64_t last = i + 1 == count ? high : first + width - 1;
+    std::vector<Share> shares;
+    if (leading.contains) {
+        // First the matching rows' ids, on ranges of values cut where
+        // samples of the name's values fall; then their files, the ids
+        // dealt out evenly, since the matches may all lie in one range.
+        Result<std::vector<std::string>> samples =
+            sampleValues(dbs->front(), foldAsciiCase(leading.name), low, high, readers * kSamplesPerReader);
+        if (!samples) return samples.error();
+        std::vector<std::string> cuts;
+        for (int k = 1; k < readers; ++k) {
+            const std::size_t at =
+                samples->size() * static_cast<std::size_t>(k) / static_cast<std::size_t>(readers);
+            if (at > 0 && at < samples->size() && (cuts.empty() || cuts.back() < (*samples)[at]))
+                cuts.push_back((*samples)[at]);
+        }
+        if (cuts.empty()) return none;
+        std::vector<Share> ranges;
+        for (std::size_t k = 0; k <= cuts.size(); ++k) {
+            const std::string* from = k == 0 ? nullptr : &cuts[k - 1];
+            const std::string* to = k == cuts.size() ? nullptr : &cuts[k];
+            ranges.push_back({to != nullptr ? &sql.leadingIdsBetween : &sql.leadingIdsFrom,
+                              [&sql, from, to](Statement& st) {
+                                  st.bind(sql.from,
+                                          from != nullptr ? std::string_view(*from) : std::string_view(""));
+                                  if (to != nullptr) st.bind(sql.to, std::string_view(*to));
+                              },
+                              {},
+                              0});
+        }
+        std::vector<std::optional<Result<std::vector<int64_t>>>> found(ranges.size());
+        spreadWork(ranges.size(), ranges.size(), [&](std::size_t i) {
+            try {
+                found[i].emplace(leadingIds((*dbs)[i], ranges[i], parameters));
+            } catch (const std::bad_alloc&) {
+                found[i].emplace(Error(ErrorKind::NoMemory, "out of memory while the index was asked"));
+            }
+        });
+        std::vector<int64_t> ids;
+        for (auto& part : found) {
+            if (!*part) return part->error();
+            ids.insert(ids.end(), (*part)->begin(), (*part)->end());
+        }
+        std::sort(ids.begin(), ids.end());
+        for (std::size_t k = 0; k < static_cast<std::size_t>(readers); ++k) {
+            Share share{&sql.oneId, [](Statement&) {}, {}, sql.from};
+            share.ids.assign(ids.begin() + static_cast<std::ptrdiff_t>(ids.size() * k / readers),
+                             ids.begin() + static_cast<std::ptrdiff_t>(ids.size() * (k + 1) / readers));
+            shares.push_back(std::move(share));
+        }
+    } else {
+        const int64_t width = (high - low) / readers + 1;
+        for (int k = 0; k < readers; ++k) {
+            const int64_t first = low + width * k;
+            const int64_t last = k + 1 == readers ? high : first + width - 1;
+            shares.push_back(
+                {&sql.idsBetween,
+                 [&sql, first, last](Statement& st) { st.bind(sql.from, first).bind(sql.to, last); },
+                 {},
+                 0});
+        }
+    }
+
+    std::vector<std::optional<Result<Found>>> parts(shares.size());
+    spreadWork(shares.size(), shares.size(), [&](std::size_t i) {
         try {
-            parts[i].emplace(findFiles((*dbs)[i], sql, parameters, rangeAt, first, last));
+            parts[i].emplace(findFiles((*dbs)[i], shares[i], parameters));
         } catch (const std::bad_alloc&) {
             parts[i].emplace(Error(ErrorKind::NoMemory, "out of memory while the index was asked"));
         }
@@ -338,25 +487,37 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
     for (const std::string& c : columns)
         wanted += (wanted.empty() ? " AND p.name_key IN (" : ", ") + parameters.text(foldAsciiCase(c));
     if (!wanted.empty()) wanted += ")";
-    // A range of the leading rows' ids, so that several threads can take a
-    // part each.
-    const int rangeAt = parameters.slot();
-    const std::string range =
-        " AND m.id BETWEEN ?" + std::to_string(rangeAt) + " AND ?" + std::to_string(parameters.slot());
-    // SQLite sorts nothing: each file's few values are put in position
-    // order here, and the list of files in path order. The components are
-    // counted once per assembly, not once per value.
-    std::string sql;
-    for (const std::string& term : matchTerms(conditions.front(), "m", parameters)) {
-        if (!sql.empty()) sql += " UNION ALL ";
-        sql +=
-            "SELECT m.id, f.id, f.path, f.kind = 'assembly', CASE WHEN f.kind = 'assembly' THEN "
-            "(SELECT total(quantity) FROM components c WHERE c.file_id = f.id) END, "
-            "p.position, p.name, p.name_key, p.value, p.number FROM params m JOIN files f ON f.id = "
-            "m.file_id "
-            "LEFT JOIN params p ON p.file_id = f.id" +
-            wanted + " WHERE " + term + range + others;
-    }
+    // The statement over all of the leading condition's rows, and over one
+    // range of them, so that several threads can take a share each. SQLite
+    // sorts nothing: each file's few values are put in position order
+    // here, and the list of files in path order. The components are counted
+    // once per assembly, not once per value.
+    QueryStatements sql;
+    sql.from = parameters.slot();
+    sql.to = parameters.slot();
+    const std::vector<std::string> leading = matchTerms(conditions.front(), "m", parameters);
+    auto statement = [&](const std::string& range) {
+        std::string text;
+        for (const std::string& term : leading) {
+            if (!text.empty()) text += " UNION ALL ";
+            text +=
+                "SELECT m.id, f.id, f.path, f.kind = 'assembly', CASE WHEN f.kind = 'assembly' THEN "
+                "(SELECT total(quantity) FROM components c WHERE c.file_id = f.id) END, "
+                "p.position, p.name, p.name_key, p.value, p.number FROM params m JOIN files f ON f.id = "
+                "m.file_id "
+                "LEFT JOIN params p ON p.file_id = f.id" +
+                wanted + " WHERE " + term + range + others;
+        }
+        return text;
+    };
+    const std::string from = "?" + std::to_string(sql.from);
+    const std::string to = "?" + std::to_string(sql.to);
+    sql.whole = statement("");
+    sql.idsBetween = statement(" AND m.id BETWEEN " + from + " AND " + to);
+    sql.oneId = statement(" AND m.id = " + from);
+    const std::string leadingIds = "SELECT m.id FROM params m WHERE " + leading.front();
+    sql.leadingIdsBetween = leadingIds + " AND m.value >= " + from + " AND m.value < " + to;
+    sql.leadingIdsFrom = leadingIds + " AND m.value >= " + from;
 
     // A question that walks thousands of entries is asked on several
     // threads at once.
@@ -364,27 +525,24 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
         mostThreads > 0
             ? mostThreads
             : std::min(static_cast<int>(std::max(1U, std::thread::hardware_concurrency())), kMostReaders);
-    // Only a leading equality splits well: its entries lie in one run of the
-    // index per value, which each thread's range of row ids narrows. A
-    // leading "contains" compares every value of its name, and every thread
-    // would walk them all.
+    // With further conditions each thread would make their sets of files
+    // in full: such a question stays on one connection.
     int readers = 1;
-    if (most > 1 && !conditions.front().contains) {
-        Result<int64_t> entries = entriesToWalk(index.db(), conditions.front(), kEntriesPerReader * most);
+    if (most > 1 && conditions.size() == 1) {
+        const int64_t perReader = conditions.front().contains ? kContainsEntriesPerReader : kEntriesPerReader;
+        Result<int64_t> entries = entriesToWalk(index.db(), conditions.front(), perReader * most);
         if (!entries) return entries.error();
-        readers = static_cast<int>(std::clamp<int64_t>(*entries / kEntriesPerReader, 1, most));
+        readers = static_cast<int>(std::clamp<int64_t>(*entries / perReader, 1, most));
     }
     std::vector<Found> parts;
     if (readers > 1) {
         Result<std::optional<std::vector<Found>>> onThreads =
-            findFilesOnThreads(index, readers, sql, parameters, rangeAt);
+            findFilesOnThreads(index, readers, conditions.front(), sql, parameters);
         if (!onThreads) return onThreads.error();
         if (*onThreads) parts = std::move(**onThreads);
     }
     if (parts.empty()) {
-        Result<Found> found =
-            findFiles(index.db(), sql, parameters, rangeAt, std::numeric_limits<int64_t>::min(),
-                      std::numeric_limits<int64_t>::max());
+        Result<Found> found = findFiles(index.db(), Share{&sql.whole, [](Statement&) {}, {}, 0}, parameters);
         if (!found) return found.error();
         parts.push_back(std::move(*found));
     }

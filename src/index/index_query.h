@@ -30,10 +30,10 @@ struct ValueCondition {
 // Models that meet every condition: "Datei", the columns' values,
 // "Bauteile" (the number of components of an assembly, empty for a part).
 // Without columns, the names of the matching files' parameters in order of
-// first appearance. A question that walks thousands of index entries is
-// asked on several threads, each with its own connection, all reading the
-// same commit; `mostThreads` bounds them (0: the cores, up to 8; 1: asked
-// on `index`'s connection alone).
+// first appearance. A question of one condition that walks thousands of
+// index entries is asked on several threads, each with its own connection,
+// all reading the same commit; `mostThreads` bounds them (0: the cores, up
+// to 8; 1: asked on `index`'s connection alone).
 [[nodiscard]] Result<ResultTable> queryByValues(VaultIndex& index,
                                                 const std::vector<ValueCondition>& conditions,
                                                 const std::vector<std::string>& columns, int mostThreads = 0);

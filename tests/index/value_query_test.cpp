@@ -10,6 +10,7 @@
 #include "engine/path_text.h"
 #include "index/index_query.h"
 #include "index/vault_index.h"
+#include "support/descriptors_taken.h"
 #include "support/temp_dir.h"
 
 namespace wurlo::index {
@@ -285,6 +286,8 @@ TEST(ValueQuery, AQuestionOfThousandsOfFilesAskedOnSeveralThreadsGivesTheOneConn
         {{"LAENGE=3.50", "MATERIAL~stahl"}, {"BENENNUNG", "MATERIAL"}, 364},
         {{"MATERIAL=S235"}, {"MATERIAL", "FEHLT"}, 4000},
         {{"BENENNUNG~teil"}, {"BENENNUNG"}, 20000},
+        {{"BENENNUNG~7"}, {}, 6878},
+        {{"MATERIAL~4"}, {"material"}, 12000},
         {{"MATERIAL=Kupfer"}, {}, 0},
     };
     for (const auto& c : cases) {
@@ -298,6 +301,23 @@ TEST(ValueQuery, AQuestionOfThousandsOfFilesAskedOnSeveralThreadsGivesTheOneConn
             for (std::size_t k = 0; k < one->rows[r].size(); ++k)
                 EXPECT_EQ(several->rows[r][k].kind, one->rows[r][k].kind) << c.conditions.front();
     }
+
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizers need descriptors of their own
+    // With no file descriptor left for more connections, the question is
+    // answered on the one the index was opened with.
+    Result<ResultTable> expected = ask(db, {"MATERIAL=C45"}, {}, 1);
+    ASSERT_TRUE(expected) << expected.error().message();
+    Result<VaultIndex> index = VaultIndex::openForReading(db, 1000);
+    ASSERT_TRUE(index) << index.error().message();
+    ASSERT_TRUE(queryByValues(*index, {*parseValueCondition("MATERIAL=C45")}, {}, 1));  // its log opened
+    std::optional<Result<ResultTable>> starved;
+    {
+        const test::AllDescriptorsTaken full;
+        starved.emplace(queryByValues(*index, {*parseValueCondition("MATERIAL=C45")}, {}, 8));
+    }
+    ASSERT_TRUE(*starved) << (*starved).error().message();
+    EXPECT_EQ(texts(**starved), texts(*expected));
+#endif
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // that may pass leaves behind: the previous report, and the real reason.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "finder/batch_run.h"
 #include "model_fixture.h"
 #include "report/write_failure.h"
+#include "support/descriptors_taken.h"
 #include "support/fake_form_host.h"
 #include "support/temp_dir.h"
 
@@ -98,27 +98,6 @@ TEST_F(RunEnd, AStopDuringTheSearchEndsTheRunBeforeAnyFile) {
     EXPECT_TRUE(outNames().empty());
 }
 
-// Takes every free file descriptor while it lives, so that the next open
-// fails with EMFILE, as a process at its open-file limit meets it.
-class AllDescriptorsTaken {
-public:
-    AllDescriptorsTaken() {
-        for (;;) {
-            const int fd = ::dup(0);
-            if (fd < 0) break;
-            m_taken.push_back(fd);
-        }
-    }
-    ~AllDescriptorsTaken() {
-        for (const int fd : m_taken) ::close(fd);
-    }
-    AllDescriptorsTaken(const AllDescriptorsTaken&) = delete;
-    AllDescriptorsTaken& operator=(const AllDescriptorsTaken&) = delete;
-
-private:
-    std::vector<int> m_taken;
-};
-
 TEST_F(RunEnd, TooManyOpenFilesKeepsThePreviousReportAndNamesTheCause) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizers need file descriptors of their own to check a stream";
@@ -138,7 +117,7 @@ TEST_F(RunEnd, TooManyOpenFilesKeepsThePreviousReportAndNamesTheCause) {
         SCOPED_TRACE(row.name);
         std::vector<std::optional<Error>> reads;
         {
-            const AllDescriptorsTaken full;
+            const test::AllDescriptorsTaken full;
             if (row.jobs == 0) {
                 form.lbl_File = files[0];
                 form.Parametersuche();
