@@ -22,12 +22,15 @@ struct RecordLayout {
     // The holder is an array of structures that announces how many records
     // it has, each record opening with its id.
     bool countedList = false;
+    // The byte of the holder's name that the search for its declarations
+    // looks at besides the first: one that rarely stands that far behind it.
+    std::size_t holderSearchedBy = 0;
 };
 
 // One per placed component, duplicates kept; also in the deleted features.
-inline constexpr RecordLayout kComponentFeatures{"model_ptr", "object_type", false};
+inline constexpr RecordLayout kComponentFeatures{"model_ptr", "object_type", false, 6};
 // The solid's member list.
-inline constexpr RecordLayout kMemberList{"members", "type", true};
+inline constexpr RecordLayout kMemberList{"members", "type", true, 3};
 
 struct ComponentRecord {
     Component component;

@@ -68,9 +68,12 @@ std::size_t findInLine(std::string_view line, char c, std::size_t from = 0) {
 // holders of both layouts are found in one pass over the file.
 std::vector<std::vector<std::size_t>> holderSites(std::string_view data,
                                                   const std::vector<const RecordLayout*>& layouts) {
-    std::vector<std::string> needles;
-    for (const RecordLayout* l : layouts) needles.push_back(std::string(l->holder) + '\0');
-    return findAllBytes(data, std::vector<std::string_view>(needles.begin(), needles.end()), 2);
+    std::vector<std::string> names;
+    for (const RecordLayout* l : layouts) names.push_back(std::string(l->holder) + '\0');
+    std::vector<PairNeedle> needles;
+    for (std::size_t i = 0; i < layouts.size(); ++i)
+        needles.push_back({names[i], layouts[i]->holderSearchedBy});
+    return findAllBytes(data, needles, 2);
 }
 
 // The sections that declare the field whose name (with its NUL) stands at
@@ -163,14 +166,14 @@ std::vector<ComponentRecord> readHeaderDependencies(std::string_view data) {
         std::vector<std::int64_t> placements;
     };
     std::vector<Model> models;
-    // Looked for by its 'J', the rarest of its bytes in the binary sections
-    // that the search passes in files without the block.
+    // Looked for by its line end and its 'J', the rarest of its bytes in
+    // the binary sections that the search passes in files without the block.
     constexpr std::string_view kBlockStart = "\n#P_OBJECT";
     const std::size_t begin =
-        findBytesBy(data.substr(0, kMaxHeaderLength + 16), kBlockStart, kBlockStart.find('J'), 0);
+        findBytesByPair(data.substr(0, kMaxHeaderLength + 16), {kBlockStart, kBlockStart.find('J')}, 0);
     if (begin == std::string_view::npos || begin > kMaxHeaderLength) return {};
     constexpr std::string_view kBlockEnd = "\n#END_OF_P_OBJECT";
-    std::size_t end = findBytesBy(data, kBlockEnd, kBlockEnd.find('J'), begin);
+    std::size_t end = findBytesByPair(data, {kBlockEnd, kBlockEnd.find('J')}, begin);
     if (end == std::string_view::npos) end = std::min(data.size(), begin + kMaxHeaderLength);
 
     int dependField = 0, nameField = 0, typeField = 0, idsField = 0;

@@ -67,8 +67,9 @@ struct Set {
     }
 };
 
-TypedParameter toParameter(const Record& r) {
-    TypedParameter p;
+// Fills a parameter made in its list, so that its texts are built in place
+// instead of built and then moved.
+void toParameter(const Record& r, TypedParameter& p) {
     p.name = storedTextToUtf8(r.name);
     p.typeCode = r.valueType ? static_cast<int>(*r.valueType) : 0;
     const StreamValue* v = r.value ? &*r.value : nullptr;
@@ -113,7 +114,6 @@ TypedParameter toParameter(const Record& r) {
             break;
     }
     if (!p.decoded && v) p.raw = hexBytes(v->bytes);
-    return p;
 }
 
 }  // namespace
@@ -205,11 +205,10 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
         return Part::Other;
     };
 
-    auto currentSet = [&]() -> Set* { return sets.empty() ? nullptr : &sets.back(); };
-    auto currentRecord = [&]() -> Record* {
-        Set* s = currentSet();
-        return s && !s->records.empty() ? &s->records.back() : nullptr;
-    };
+    // The set and the record being read, kept at hand instead of looked up
+    // for every value; both change only where a set or a record opens.
+    Set* openSet = nullptr;
+    Record* openRecord = nullptr;
     auto isModelSet = [&](const Set& s) {
         return s.id == kModelSetId &&
                (wantedType ? s.type == wantedType : (s.type == kPartSet || s.type == kAssemblySet));
@@ -236,6 +235,8 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
                 constexpr std::int64_t kMaxReserved = 4096;
                 set.records.reserve(
                     static_cast<std::size_t>(std::clamp<std::int64_t>(v.integer, 0, kMaxReserved)));
+                // A second count in a damaged set may have moved its records.
+                openRecord = set.records.empty() ? nullptr : &set.records.back();
                 if (v.integer == 0) checkModelSet();
             } else if (v.kind == ValueKind::Null) {
                 if (set.expected < 0)
@@ -246,7 +247,7 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
             } else if (v.kind == ValueKind::Open) {
                 checkModelSet();
                 ++set.started;
-                set.records.emplace_back();
+                openRecord = &set.records.emplace_back();
                 inValue = false;
             }
         }
@@ -330,20 +331,20 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
             if (v.kind == ValueKind::Open) {
                 checkModelSet();
                 if (static_cast<std::int64_t>(sets.size()) >= setsExpected && setsExpected >= 0) return false;
-                sets.emplace_back();
+                openSet = &sets.emplace_back();
+                openRecord = nullptr;
                 inValue = false;
                 setsChanged = true;
                 stream.setMuting(false);
             }
             return true;
         }
-        Set* set = currentSet();
-        if (!set) return true;
+        if (openSet == nullptr) return true;
         const Part part = fp.inTable;
         if (part == Part::SetId || part == Part::SetType || part == Part::RecordArray)
-            takeSetValue(*set, part, v);
-        else if (Record* r = currentRecord())
-            takeRecordValue(*r, part, v);
+            takeSetValue(*openSet, part, v);
+        else if (openRecord != nullptr)
+            takeRecordValue(*openRecord, part, v);
         // Only a new set and the parts that count or close records change
         // whether a set is through; after any other value the answer below
         // is the one it was.
@@ -387,7 +388,7 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
             if (r.name.empty() || !r.done) continue;  // unused slot, or cut short
             if (!oldForm && r.symClass != kUserParameter)
                 continue;  // -39 leftovers, system and dimension parameters
-            model.parameters.push_back(toParameter(r));
+            toParameter(r, model.parameters.emplace_back());
         }
         model.complete = modelSetDone;
         if (!modelSetDone) {
@@ -400,7 +401,7 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
     for (const Set& s : sets) {
         if (s.id != kMassPropertySetId) continue;
         for (const Record& r : s.records) {
-            if (!r.name.empty() && r.done) model.massProperties.push_back(toParameter(r));
+            if (!r.name.empty() && r.done) toParameter(r, model.massProperties.emplace_back());
         }
         break;
     }

@@ -92,15 +92,39 @@ std::size_t headerAt(std::string_view data, std::size_t pos) {
     return 0;
 }
 
+// The first header at or after `from` (its '#'), or npos: the same answer
+// as trying headerAt at every '#' from there. Where '#' is rare the library's
+// search for it is the fastest; once it has stopped a few times, the line end
+// and E0 that end a header, and stand together rarely anywhere else, are
+// searched for instead and the header's '#' is looked for in front of them.
+std::size_t firstHeaderFrom(std::string_view data, std::size_t from) {
+    constexpr int kHashStops = 8;
+    for (int stops = 0; stops < kHashStops; ++stops, ++from) {
+        from = data.find('#', from);
+        if (from == std::string_view::npos || headerAt(data, from) != 0) return from;
+    }
+    constexpr PairNeedle kHeaderEnd{"\n\xE0", 1};
+    for (std::size_t q = findBytesByPair(data, kHeaderEnd, from); q != std::string_view::npos;
+         q = findBytesByPair(data, kHeaderEnd, q + 1)) {
+        // The '#' of a header ending at q stands at most kMaxSectionName + 1
+        // bytes in front, and every byte after it up to q is a name's.
+        const std::size_t lowest = std::max(from, q > kMaxSectionName + 1 ? q - kMaxSectionName - 1 : 0);
+        std::size_t runStart = q;
+        while (runStart > lowest && isNameChar(data[runStart - 1])) --runStart;
+        for (std::size_t p = runStart; p + 2 <= q; ++p) {
+            if (data[p] == '#' && std::isalpha(static_cast<unsigned char>(data[p + 1]))) return p;
+        }
+    }
+    return std::string_view::npos;
+}
+
 Section sectionFrom(std::string_view data, std::size_t headerPos, std::size_t headerLength) {
     Section s{std::string(data.substr(headerPos + 1, headerLength - 2)), headerPos + headerLength,
               data.size()};
-    for (std::size_t p = s.begin; (p = data.find('#', p)) != std::string_view::npos; ++p) {
-        if (headerAt(data, p) == 0) continue;
+    if (const std::size_t p = firstHeaderFrom(data, s.begin); p != std::string_view::npos) {
         std::size_t end = p;
         if (end >= s.begin + 2 && data.substr(end - 2, 2) == "#\n") end -= 2;
         s.end = end;
-        break;
     }
     return s;
 }
@@ -110,10 +134,13 @@ Section sectionFrom(std::string_view data, std::size_t headerPos, std::size_t he
 std::optional<Section> findSection(std::string_view data, std::string_view name) {
     // The name is searched without its '#': the tables of contents pad
     // their lines with '#', which would make every candidate start there.
+    // The pair searched for is the name's first byte and the line end
+    // behind it, which stand together rarely anywhere but in a header.
     std::string needle(name);
     needle += "\n\xE0";
-    for (std::size_t p = findBytes(data, needle, 1); p != std::string_view::npos;
-         p = findBytes(data, needle, p + 1)) {
+    const PairNeedle byPair{needle, name.size()};
+    for (std::size_t p = findBytesByPair(data, byPair, 1); p != std::string_view::npos;
+         p = findBytesByPair(data, byPair, p + 1)) {
         if (data[p - 1] == '#' && headerAt(data, p - 1) == needle.size())
             return sectionFrom(data, p - 1, needle.size());
     }
@@ -153,10 +180,7 @@ std::optional<Section> sectionAround(std::string_view data, std::size_t pos) {
 }
 
 std::size_t nextSectionHeader(std::string_view data, std::size_t pos) {
-    for (std::size_t p = pos; (p = data.find('#', p)) != std::string_view::npos; ++p) {
-        if (headerAt(data, p) != 0) return p;
-    }
-    return std::string_view::npos;
+    return firstHeaderFrom(data, pos);
 }
 
 bool hasEndMark(std::string_view data) {

@@ -82,9 +82,47 @@ std::size_t readStreamInteger(std::string_view data, std::size_t pos, std::size_
     return 0;
 }
 
+namespace {
+
+// The room a walk needs for its fields, kept per thread from one stream to
+// the next: a file's few walks would otherwise each allocate it afresh, which
+// costs as much as walking a small section. A stream made while another
+// holds the room makes its own.
+struct WalkRoom {
+    std::vector<StreamField> fields;
+    std::vector<int> successor;
+    bool taken = false;
+};
+
+WalkRoom& walkRoom() {
+    thread_local WalkRoom room;
+    return room;
+}
+
+}  // namespace
+
 TaggedStream::TaggedStream(std::string_view data, std::size_t begin, std::size_t end)
     : m_data(data), m_begin(std::min(begin, data.size())), m_end(std::min(end, data.size())) {
     if (m_end < m_begin) m_end = m_begin;
+    WalkRoom& room = walkRoom();
+    if (!room.taken) {
+        room.taken = true;
+        m_ownsRoom = true;
+        m_fields = std::move(room.fields);
+        m_successor = std::move(room.successor);
+    }
+}
+
+TaggedStream::~TaggedStream() {
+    if (!m_ownsRoom) return;
+    WalkRoom& room = walkRoom();
+    room.taken = false;
+    // The room a damaged section made grow past any real one is given back.
+    constexpr std::size_t kMaxKeptFields = 4096;
+    if (m_fields.capacity() > kMaxKeptFields || m_successor.capacity() > kMaxKeptFields + 1) return;
+    m_fields.clear();
+    room.fields = std::move(m_fields);
+    room.successor = std::move(m_successor);
 }
 
 void TaggedStream::restart() {

@@ -64,6 +64,9 @@ class TaggedStream {
 public:
     // Reads data[begin, end). `end` is clamped to the data.
     TaggedStream(std::string_view data, std::size_t begin, std::size_t end);
+    ~TaggedStream();
+    TaggedStream(const TaggedStream&) = delete;
+    TaggedStream& operator=(const TaggedStream&) = delete;
 
     // Walks the section from its start and hands every value to `visit`,
     // which returns false to stop. A template, so that the visitor's work is
@@ -140,6 +143,7 @@ private:
     [[nodiscard]] bool jumpToKnownFieldAt(std::size_t q) const;
     [[nodiscard]] std::int64_t fieldCount() const { return static_cast<std::int64_t>(m_fields.size()); }
 
+    bool m_ownsRoom = false;  // m_fields and m_successor are the thread's kept room
     std::string_view m_data;
     std::size_t m_begin;
     std::size_t m_end;

@@ -122,7 +122,12 @@ WURLO_IN_WALK bool TaggedStream::next(StreamValue& v) {
                 ++m_pos;
                 break;
             default:
-                v = StreamValue{};
+                // value() sets the field, kind, place and length of every
+                // value it reads; the rest is cleared for the kinds that
+                // leave it unset.
+                v.integer = 0;
+                v.real.reset();
+                v.bytes = {};
                 if (value(b, v)) {
                     m_before[0] = m_before[1];
                     m_before[1] = m_latest;

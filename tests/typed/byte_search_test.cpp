@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,17 @@ TEST(FindBytes, GivesWhatTheLibrarySearchGives) {
              p = findBytes(r.data, r.needle, p + 1))
             got.push_back(p);
         EXPECT_EQ(got, expected);
-        EXPECT_EQ(findAllBytes(r.data, {r.needle}, r.from)[0], expected);
+        // Looking at the first byte and any other finds the same places.
+        for (std::size_t second = 0; second <= r.needle.size(); ++second) {
+            SCOPED_TRACE("second " + std::to_string(second));
+            const PairNeedle byPair{r.needle, second};
+            std::vector<std::size_t> byPairs;
+            for (std::size_t p = findBytesByPair(r.data, byPair, r.from); p != std::string_view::npos;
+                 p = findBytesByPair(r.data, byPair, p + 1))
+                byPairs.push_back(p);
+            EXPECT_EQ(byPairs, expected);
+            EXPECT_EQ(findAllBytes(r.data, {byPair}, r.from)[0], expected);
+        }
         // Stopping at any other byte of the needle finds the same places.
         for (std::size_t anchor = 0; anchor <= r.needle.size(); ++anchor) {
             SCOPED_TRACE("anchor " + std::to_string(anchor));
@@ -79,14 +90,70 @@ TEST(FindAllBytes, FindsEachNeedleAsItsOwnSearchWould) {
         {"members\0"s, "\0r"s},
     };
     for (const auto& set : needleSets) {
-        const std::vector<std::string_view> needles(set.begin(), set.end());
+        // Each needle looked for by its first and last byte, or (the one
+        // byte long) by its first alone.
+        std::vector<PairNeedle> needles;
+        for (const std::string& n : set) needles.push_back({n, n.size() - 1});
         for (const std::size_t from : {std::size_t{0}, std::size_t{2}, std::size_t{301}, data.size()}) {
             const auto all = findAllBytes(data, needles, from);
             ASSERT_EQ(all.size(), needles.size());
             for (std::size_t i = 0; i < needles.size(); ++i) {
                 SCOPED_TRACE(set[i] + " from " + std::to_string(from));
-                EXPECT_EQ(all[i], placesByFind(data, needles[i], from));
+                EXPECT_EQ(all[i], placesByFind(data, set[i], from));
             }
+        }
+    }
+}
+
+// The pair search looks at many places at once: matches on either side of
+// the edges of its blocks, pairs that stand without the rest of the needle,
+// and matches in the last bytes, which it looks at one by one, must all be
+// found as the library search finds them, whatever the start.
+TEST(FindBytesByPair, FindsWhatTheLibrarySearchFindsAcrossItsBlocks) {
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    auto nextByte = [&]() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return static_cast<char>("ab\0\xE0m"[state % 5]);
+    };
+    const std::vector<std::string> needles = {"ab\0"s, "a\0b"s, "m\xE0\0a"s, "mm"s, "ba\xE0\0\0b"s};
+    for (int round = 0; round < 40; ++round) {
+        std::string data;
+        const std::size_t size = 1 + static_cast<std::size_t>(round) * 7;
+        for (std::size_t i = 0; i < size; ++i) data += nextByte();
+        SCOPED_TRACE("size " + std::to_string(size));
+        for (const std::string& n : needles) {
+            for (std::size_t second = 1; second < n.size(); ++second) {
+                for (std::size_t from = 0; from <= data.size() + 1; from += 5) {
+                    const std::size_t expected = std::string_view(data).find(n, from);
+                    ASSERT_EQ(findBytesByPair(data, {n, second}, from), expected) << "from " << from;
+                    // The search without the processor's wide compares, which
+                    // machines without them use.
+                    const PairNeedle byPair{n, second};
+                    const std::size_t plain =
+                        from > data.size()
+                            ? std::string_view::npos
+                            : pairsearch::scanScalar(data, &byPair, 1, from,
+                                                     [](std::size_t, std::size_t) { return true; });
+                    ASSERT_EQ(plain, expected) << "from " << from;
+                }
+            }
+        }
+        const std::vector<PairNeedle> pair = {{needles[0], 2}, {needles[2], 1}, {needles[3], 1}};
+        const auto all = findAllBytes(data, pair, 0);
+        for (std::size_t i = 0; i < pair.size(); ++i) EXPECT_EQ(all[i], placesByFind(data, pair[i].bytes, 0));
+        // Without the wide compares, for needles that share their first byte
+        // and needles that do not.
+        for (const std::vector<PairNeedle>& set :
+             {pair, std::vector<PairNeedle>(pair.begin() + 1, pair.end())}) {
+            std::vector<std::vector<std::size_t>> plain(set.size());
+            pairsearch::scanScalar(data, set.data(), set.size(), 0, [&](std::size_t place, std::size_t i) {
+                plain[i].push_back(place);
+                return false;
+            });
+            for (std::size_t i = 0; i < set.size(); ++i)
+                EXPECT_EQ(plain[i], placesByFind(data, set[i].bytes, 0));
         }
     }
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/cp1252.h"
 #include "engine/utf8.h"
@@ -11,6 +15,7 @@ namespace wurlo::typed {
 namespace {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 // A section header as the file has it: "#Name\n" and a declaration's E0.
 std::string header(const std::string& name) {
@@ -70,6 +75,53 @@ TEST(SectionAround, HeaderAtTheFileStart) {
     ASSERT_TRUE(s.has_value());
     EXPECT_EQ(s->name, "Only");
     EXPECT_EQ(s->begin, 6u);
+}
+
+// The rule of a header, byte by byte: '#', a letter, up to 64 bytes of
+// letters, digits, '_' and '#' in all, the line end and E0.
+bool headerStartsAt(const std::string& d, std::size_t p) {
+    if (p + 1 >= d.size() || d[p] != '#' || !std::isalpha(static_cast<unsigned char>(d[p + 1]))) return false;
+    std::size_t i = p + 1;
+    while (i < d.size() && i - p <= 64 &&
+           (std::isalnum(static_cast<unsigned char>(d[i])) || d[i] == '_' || d[i] == '#'))
+        ++i;
+    return i + 1 < d.size() && d[i] == '\n' && d[i + 1] == '\xE0';
+}
+
+// The next header is found as the rule finds it, from every place: among
+// '#' that start none, names of every length up to and past the longest,
+// headers inside the names of others, and line ends with E0 after no header.
+TEST(NextSectionHeader, FindsWhatTheRuleFindsFromEveryPlace) {
+    std::uint64_t state = 0x2545F4914F6CDD1DULL;
+    auto pick = [&](std::string_view from) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return from[state % from.size()];
+    };
+    std::vector<std::string> datas = {"",
+                                      "#",
+                                      "#A\n\xE0"s,
+                                      "##A\n\xE0"s,
+                                      "#A#B\n\xE0"s,
+                                      "x\n\xE0#A\n"s,
+                                      "#" + std::string(64, 'N') + "\n\xE0",
+                                      "#" + std::string(65, 'N') + "\n\xE0",
+                                      "#" + std::string(63, 'N') + "#B\n\xE0"};
+    for (int i = 0; i < 300; ++i) {
+        std::string d;
+        const std::size_t size = 1 + static_cast<std::size_t>(i) % 150;
+        for (std::size_t k = 0; k < size; ++k) d += pick("##AAb_0 \n\n\xE0\xE0\xE3x"sv);
+        datas.push_back(d);
+    }
+    for (const std::string& d : datas) {
+        SCOPED_TRACE(::testing::PrintToString(d));
+        std::size_t expected = std::string::npos;
+        for (std::size_t from = d.size() + 1; from-- > 0;) {
+            if (from < d.size() && headerStartsAt(d, from)) expected = from;
+            ASSERT_EQ(nextSectionHeader(d, from), expected) << "from " << from;
+        }
+    }
 }
 
 // Stored text is kept where it is valid UTF-8 and read as Windows-1252

@@ -356,5 +356,34 @@ TEST(TaggedStream, EveryWalkStartsWithNothingMuted) {
     EXPECT_EQ(second, 3u);
 }
 
+// Streams keep the room for their fields from one to the next: a stream
+// walked while another one is alive, and a stream after one that declared
+// many more fields, read their own fields and nothing of the other's.
+TEST(TaggedStream, StreamsAliveAtOnceAndOneAfterAnotherKeepTheirOwnFields) {
+    StreamBytes small;
+    small.decl(kInteger, "a").bytes({1}).decl(kText, "t").text("x").jump(1).bytes({3});
+    StreamBytes large;
+    for (int i = 0; i < 5000; ++i) large.decl(kInteger, "f" + std::to_string(i)).bytes({i % 100});
+    const Values expected = {"a=1", "t='x'", "a=3"};
+    EXPECT_EQ(run(small.str()).values, expected);
+    {
+        TaggedStream outer(large.str(), 0, large.str().size());
+        std::size_t seen = 0;
+        const StreamResult r = outer.run([&](const StreamValue& v) {
+            if (v.field == 2) {
+                EXPECT_EQ(run(small.str()).values, expected);  // a stream inside the walk
+            }
+            ++seen;
+            return true;
+        });
+        EXPECT_EQ(r.end, StreamEnd::Finished);
+        EXPECT_EQ(seen, 5000u);
+        EXPECT_EQ(outer.fields().size(), 5000u);
+    }
+    const StreamRun after = run(small.str());
+    EXPECT_EQ(after.values, expected);
+    EXPECT_EQ(after.result.end, StreamEnd::Finished);
+}
+
 }  // namespace
 }  // namespace wurlo::typed
