@@ -190,8 +190,8 @@ bool pathOrder(const FileRow& a, const FileRow& b) {
 struct Share {
     const std::string* sql;
     std::function<void(Statement&)> bind;
-    // When given, the statement runs once for each of these leading rows,
-    // the row's id bound at `idAt`.
+    // With `idAt` set, the statement runs once for each of these leading
+    // rows (none for none), the row's id bound at `idAt`.
     std::vector<int64_t> ids;
     int idAt = 0;
 };
@@ -221,9 +221,10 @@ Result<Found> findFiles(Database& db, const Share& share, const SqlParameters& p
         found.values.push_back({lastFile, row.columnInt(5), found.keys.idOf(row.columnView(7)),
                                 found.spellings.idOf(row.columnView(6)), valueCell(row, 8, 9)});
     };
-    const std::size_t runs = share.ids.empty() ? 1 : share.ids.size();
+    const bool byId = share.idAt != 0;
+    const std::size_t runs = byId ? share.ids.size() : 1;
     for (std::size_t run = 0; run < runs; ++run) {
-        if (!share.ids.empty()) {
+        if (byId) {
             files->reset();  // which clears the bindings too
             parameters.bindTo(*files);
             files->bind(share.idAt, share.ids[run]);

@@ -294,6 +294,7 @@ TEST(ValueQuery, AQuestionOfThousandsOfFilesAskedOnSeveralThreadsGivesTheOneConn
         {{"BENENNUNG~teil"}, {"BENENNUNG"}, 20000},
         {{"BENENNUNG~7"}, {}, 6878},
         {{"MATERIAL~4"}, {"material"}, 12000},
+        {{"BENENNUNG~keins"}, {}, 0},
         {{"MATERIAL=Kupfer"}, {}, 0},
     };
     for (const auto& c : cases) {
