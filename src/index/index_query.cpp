@@ -8,12 +8,10 @@
 #include <ctime>
 #include <deque>
 #include <functional>
-#include <limits>
 #include <new>
 #include <set>
 #include <sstream>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <tuple>
 #include <unordered_map>

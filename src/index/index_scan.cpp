@@ -1,7 +1,6 @@
 #include "index/index_scan.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/spread_work.h"
 #include "engine/path_text.h"
 #include "finder/extraction_pool.h"
 #include "finder/find_model_files.h"
@@ -394,11 +394,9 @@ private:
 };
 
 Result<bool> anyFileStored(Database& db) {
-    Result<Statement> st = db.prepare("SELECT EXISTS (SELECT 1 FROM files)");
-    if (!st) return st.error();
-    Result<bool> row = st->step();
-    if (!row) return row.error();
-    return *row && st->columnInt(0) != 0;
+    Result<int64_t> any = firstNumber(db, "SELECT EXISTS (SELECT 1 FROM files)");
+    if (!any) return any.error();
+    return *any != 0;
 }
 
 Result<std::unordered_map<std::string, StoredFile>> loadStoredFiles(Database& db) {
@@ -407,10 +405,8 @@ Result<std::unordered_map<std::string, StoredFile>> loadStoredFiles(Database& db
     if (!st) return st.error();
     std::unordered_map<std::string, StoredFile> stored;
     // Room for every entry at once, instead of growing step by step.
-    if (Result<Statement> count = db.prepare("SELECT count(*) FROM files"); count) {
-        const Result<bool> row = count->step();
-        if (row && *row) stored.reserve(static_cast<std::size_t>(count->columnInt(0)));
-    }
+    if (const Result<int64_t> count = firstNumber(db, "SELECT count(*) FROM files"); count)
+        stored.reserve(static_cast<std::size_t>(*count));
     for (;;) {
         Result<bool> row = st->step();
         if (!row) return row.error();
@@ -434,20 +430,12 @@ Result<std::unordered_map<std::string, StoredFile>> loadStoredFiles(Database& db
 // each look is a round trip.
 std::vector<Result<FileStat>> statAll(const std::vector<FoundFile>& files, int jobs) {
     std::vector<std::optional<Result<FileStat>>> stats(files.size());
-    std::atomic<std::size_t> next{0};
     constexpr std::size_t kChunk = 256;
-    auto work = [&] {
-        for (;;) {
-            const std::size_t start = next.fetch_add(kChunk);
-            if (start >= files.size()) return;
-            for (std::size_t i = start; i < std::min(files.size(), start + kChunk); ++i)
-                stats[i].emplace(statFile(files[i].full));
-        }
-    };
-    std::vector<std::thread> threads;
-    for (int t = 1; t < jobs; ++t) threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads) t.join();
+    const std::size_t chunks = (files.size() + kChunk - 1) / kChunk;
+    spreadWork(chunks, static_cast<std::size_t>(std::max(jobs, 1)), [&](std::size_t c) {
+        for (std::size_t i = c * kChunk; i < std::min(files.size(), (c + 1) * kChunk); ++i)
+            stats[i].emplace(statFile(files[i].full));
+    });
     std::vector<Result<FileStat>> out;
     out.reserve(files.size());
     for (auto& s : stats) out.push_back(std::move(*s));

@@ -1,13 +1,11 @@
 #include "index/model_files_below.h"
 
 #include <algorithm>
-#include <atomic>
 #include <iterator>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "base/spread_work.h"
 #include "finder/cfindfile.h"
 #include "finder/name_match.h"
 
@@ -58,26 +56,10 @@ Result<FoundModelFiles> modelFilesBelow(const std::string& folder, int jobs,
     const std::vector<std::string> subfolders = subfoldersToEnter(folder);
     pieces.resize(1 + subfolders.size());
     std::vector<std::optional<Error>> failures(subfolders.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (;;) {
-            const std::size_t i = next.fetch_add(1);
-            if (i >= subfolders.size()) return;
-            if (stop && stop()) return;
-            if (Status s = walk(top + subfolders[i], true, stop, pieces[i + 1]); !s) failures[i] = s.error();
-        }
-    };
-    std::vector<std::thread> threads;
-    const auto wanted = static_cast<std::size_t>(std::max(jobs, 1)) - 1;
-    for (std::size_t t = 0; t < std::min(wanted, subfolders.size()); ++t) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // the threads there are walk the rest
-        }
-    }
-    work();
-    for (std::thread& t : threads) t.join();
+    spreadWork(subfolders.size(), static_cast<std::size_t>(std::max(jobs, 1)), [&](std::size_t i) {
+        if (stop && stop()) return;
+        if (Status s = walk(top + subfolders[i], true, stop, pieces[i + 1]); !s) failures[i] = s.error();
+    });
     for (const std::optional<Error>& failure : failures)
         if (failure) return *failure;
 

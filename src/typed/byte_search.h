@@ -7,6 +7,7 @@
 // call for every such place.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -28,6 +29,29 @@ namespace wurlo::typed {
     return true;
 }
 
+// The first `c` in data[from, end), or `end`. For the few bytes of a name,
+// a text or a line: eight are looked at at once (on a little-endian
+// machine), which finds the byte sooner than a library call would start
+// and without a guess at every byte.
+[[nodiscard]] inline std::size_t firstByteOrEnd(std::string_view data, char c, std::size_t from,
+                                                std::size_t end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+        const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+        for (; from + sizeof(std::uint64_t) <= end; from += sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, data.data() + from, sizeof word);
+            word ^= pattern;  // a byte equal to c is now 0
+            // The lowest flagged byte is the first match; flags above it may be false.
+            const std::uint64_t flags = (word - kOnes) & ~word & kHighBits;
+            if (flags != 0) return from + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+        }
+    }
+    while (from < end && data[from] != c) ++from;
+    return from;
+}
+
 // The first place at or after `from` where needle starts, or npos; the
 // same answer as std::string_view::find.
 [[nodiscard]] inline std::size_t findBytes(std::string_view data, std::string_view needle, std::size_t from) {
@@ -41,26 +65,6 @@ namespace wurlo::typed {
         if (hit == nullptr) return std::string_view::npos;
         p = static_cast<const char*>(hit);
         if (bytesAt(p, needle)) return static_cast<std::size_t>(p - base);
-        ++p;
-    }
-    return std::string_view::npos;
-}
-
-// The same answer as findBytes, with the fast byte search stopping at the
-// needle's byte at `anchor` instead of its first: fewer stops where that
-// byte is rarer in the data.
-[[nodiscard]] inline std::size_t findBytesBy(std::string_view data, std::string_view needle,
-                                             std::size_t anchor, std::size_t from) {
-    if (anchor == 0 || anchor >= needle.size()) return findBytes(data, needle, from);
-    if (from > data.size() || needle.size() > data.size() - from) return std::string_view::npos;
-    const char* const base = data.data();
-    const char* p = base + from + anchor;  // where the anchor of a match at `from` stands
-    const char* const last = base + (data.size() - needle.size()) + anchor;  // ... of the last possible match
-    while (p <= last) {
-        const void* hit = std::memchr(p, needle[anchor], static_cast<std::size_t>(last - p) + 1);
-        if (hit == nullptr) return std::string_view::npos;
-        p = static_cast<const char*>(hit);
-        if (bytesAt(p - anchor, needle)) return static_cast<std::size_t>(p - anchor - base);
         ++p;
     }
     return std::string_view::npos;

@@ -1,9 +1,7 @@
 #include "typed/components.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <set>
@@ -37,29 +35,9 @@ std::optional<int> number(std::string_view s) {
     return static_cast<int>(negative ? -v : v);
 }
 
-// The first `c` in s[from, end) or `end`: for the few bytes of a line,
-// eight at a time where they are there.
-std::size_t charOrEnd(std::string_view s, char c, std::size_t from, std::size_t end) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-        constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-        const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
-        for (; from + sizeof(std::uint64_t) <= end; from += sizeof(std::uint64_t)) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, s.data() + from, sizeof word);
-            word ^= pattern;  // a byte equal to c is now 0
-            // The lowest flagged byte is the first match; flags above it may be false.
-            const std::uint64_t flags = (word - kOnes) & ~word & kHighBits;
-            if (flags != 0) return from + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-        }
-    }
-    while (from < end && s[from] != c) ++from;
-    return from;
-}
-
 // std::string_view::find for one byte in a short line.
 std::size_t findInLine(std::string_view line, char c, std::size_t from = 0) {
-    const std::size_t at = charOrEnd(line, c, std::min(from, line.size()), line.size());
+    const std::size_t at = firstByteOrEnd(line, c, std::min(from, line.size()), line.size());
     return at == line.size() ? std::string_view::npos : at;
 }
 
@@ -190,7 +168,7 @@ std::vector<ComponentRecord> readHeaderDependencies(std::string_view data) {
     };
     std::size_t pos = begin + 1;
     while (pos < end) {
-        const std::size_t eol = charOrEnd(data, '\n', pos, end);
+        const std::size_t eol = firstByteOrEnd(data, '\n', pos, end);
         std::string_view line = data.substr(pos, eol - pos);
         pos = eol + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);

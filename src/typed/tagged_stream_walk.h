@@ -5,14 +5,14 @@
 // reader's own work in it, without a call per value. Included by
 // typed/tagged_stream.h only; the rarer steps are in tagged_stream.cpp.
 
+#include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
+#include "typed/byte_search.h"
 #include "typed/stream_tokens.h"
 #include "typed/tagged_stream.h"
 
@@ -74,29 +74,11 @@ inline std::size_t integerAt(std::string_view data, std::size_t pos, std::size_t
 }
 
 // The first NUL in data[from, end), or npos. Texts and names are short:
-// eight bytes are looked at at once, which finds their end sooner than a
-// library call would start and without a guess at every byte.
+// their first bytes are looked at eight at a time, the rest by the library.
 inline std::size_t nulAt(std::string_view data, std::size_t from, std::size_t end) {
     constexpr std::size_t kShort = 64;
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
     const std::size_t shortEnd = std::min(end, from + kShort);
-    std::size_t i = from;
-    for (; i + sizeof(std::uint64_t) <= shortEnd; i += sizeof(std::uint64_t)) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, data.data() + i, sizeof word);
-        // The lowest flagged byte is the first NUL; flags above it may be
-        // false. The bytes are taken in memory order on any machine.
-        const std::uint64_t flags = (word - kOnes) & ~word & kHighBits;
-        if (flags != 0) {
-            if constexpr (std::endian::native == std::endian::little)
-                return i + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-            break;  // big-endian: the byte loop below finds it
-        }
-    }
-    for (; i < shortEnd; ++i) {
-        if (data[i] == '\0') return i;
-    }
+    if (const std::size_t at = firstByteOrEnd(data, '\0', from, shortEnd); at < shortEnd) return at;
     if (shortEnd >= end) return std::string_view::npos;
     return data.substr(0, end).find('\0', shortEnd);
 }

@@ -63,15 +63,6 @@ TEST(FindBytes, GivesWhatTheLibrarySearchGives) {
             EXPECT_EQ(byPairs, expected);
             EXPECT_EQ(findAllBytes(r.data, {byPair}, r.from)[0], expected);
         }
-        // Stopping at any other byte of the needle finds the same places.
-        for (std::size_t anchor = 0; anchor <= r.needle.size(); ++anchor) {
-            SCOPED_TRACE("anchor " + std::to_string(anchor));
-            std::vector<std::size_t> byAnchor;
-            for (std::size_t p = findBytesBy(r.data, r.needle, anchor, r.from); p != std::string_view::npos;
-                 p = findBytesBy(r.data, r.needle, anchor, p + 1))
-                byAnchor.push_back(p);
-            EXPECT_EQ(byAnchor, expected);
-        }
     }
 }
 
