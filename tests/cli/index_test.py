@@ -55,6 +55,13 @@ def counts(stderr):
     return {words[i + 1]: int(words[i]) for i in range(0, len(words), 2)}
 
 
+def without_scan_times(rows):
+    """Rows without the moment of their scan, for indexes scanned at other moments."""
+    for row in rows:
+        row.pop("Zeit", None)
+    return rows
+
+
 class IndexCase(CliTestCase):
     temp_prefix = "wurlo-index-test-"
 
@@ -559,7 +566,8 @@ class Safety(IndexCase):
         questions = [["--query", "MATERIAL~verzinkt"], ["--query", "LAENGE=50.8"], ["--search", "getriebe"],
                      ["--where-used", "kugellager"], ["--changes"]]
         for question in questions:
-            self.assertEqual(self.ask(*question), self.ask(*question, db=clean), question)
+            self.assertEqual(without_scan_times(self.ask(*question)),
+                             without_scan_times(self.ask(*question, db=clean)), question)
         self.assertEqual(self.scan()["read"], 0)
         self.assertEqual(self.lookups(self.db), self.lookups(clean))
         self.assertEqual(self.lookups(self.db)[1], 0)
@@ -623,10 +631,7 @@ class Shards(IndexCase):
     def answers(self, db):
         out = {}
         for q in self.QUESTIONS:
-            rows = self.ask(*q, db=db)
-            for row in rows:
-                row.pop("Zeit", None)  # the moment of the scan
-            out[" ".join(q)] = rows
+            out[" ".join(q)] = without_scan_times(self.ask(*q, db=db))
         return out
 
     def test_four_shards_through_parallel_answer_as_one_run(self):
