@@ -89,6 +89,14 @@ struct FileFacts {
 [[nodiscard]] bool standardOutputIsTerminal();
 [[nodiscard]] bool standardErrorIsTerminal();
 
+// Lets the memory of every thread that allocates from now on grow in steps
+// of `bytes` (set aside, not yet used) rather than a page at a time. Each
+// step takes a lock of the whole process that the first touch of a page on
+// every other thread waits for: threads that all allocate a few megabytes
+// at once would spend much of their time waiting for one another. Nothing
+// happens where the C library has no such setting.
+void growMemoryInLargeSteps(std::size_t bytes);
+
 // The signals that ask a run to stop: interrupt (Ctrl+C), terminate and
 // hang-up (the terminal went away).
 enum class StopSignal { None, Interrupt, Terminate, HangUp };

@@ -1,4 +1,7 @@
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,6 +149,17 @@ bool standardErrorIsTerminal() {
 }  // namespace wurlo
 
 namespace wurlo {
+
+void growMemoryInLargeSteps(std::size_t bytes) {
+#if defined(__GLIBC__)
+    // The pad is what the C library adds to every growth of a thread's
+    // arena beyond the request, and also what it keeps when it gives memory
+    // back.
+    mallopt(M_TOP_PAD, static_cast<int>(bytes));
+#else
+    (void)bytes;
+#endif
+}
 
 void catchStopSignals() {
     // SA_RESTART: a read or write under way when the signal comes goes on

@@ -98,6 +98,10 @@ ExitCode show(const CliArgs& args, const ResultTable& table) {
 }
 
 ExitCode runQuestion(const CliArgs& args) {
+    // A large question runs on several threads, each of which gathers a few
+    // megabytes of rows; this process asks one question and ends, so the
+    // memory it sets aside for them is of no concern.
+    growMemoryInLargeSteps(std::size_t{16} << 20);
     Result<index::VaultIndex> db = index::VaultIndex::openForReading(*args.indexPath, lockWaitMilliseconds());
     if (!db) return fail(db.error());
     std::optional<Result<ResultTable>> table;
