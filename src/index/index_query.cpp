@@ -323,9 +323,9 @@ Result<std::vector<std::string>> sampleValues(Database& db, const std::string& n
     return values;
 }
 
-// One reading thread per this many entries the leading condition walks,
-// up to kMostReaders: below it, opening a connection costs more than the
-// thread saves.
+// What one reading thread is worth: a question whose leading condition
+// walks fewer than twice this many entries stays on one connection, since
+// opening connections would cost more than the threads save.
 constexpr int64_t kEntriesPerReader = 2000;
 // A "contains" costs less per entry: it only compares the value, and few
 // entries bring a file.
@@ -533,9 +533,13 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
     int readers = 1;
     if (most > 1 && conditions.size() == 1) {
         const int64_t perReader = conditions.front().contains ? kContainsEntriesPerReader : kEntriesPerReader;
-        Result<int64_t> entries = entriesToWalk(index.db(), conditions.front(), perReader * most);
+        // Above that, all threads are used: counting on to tell how many
+        // would pay costs more than it could spare (a name's 100,000 values
+        // take several milliseconds to count), while the readers open at once.
+        const int64_t enough = 2 * perReader;
+        Result<int64_t> entries = entriesToWalk(index.db(), conditions.front(), enough);
         if (!entries) return entries.error();
-        readers = static_cast<int>(std::clamp<int64_t>(*entries / perReader, 1, most));
+        readers = *entries >= enough ? most : 1;
     }
     std::vector<Found> parts;
     if (readers > 1) {
