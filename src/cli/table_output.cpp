@@ -1,9 +1,13 @@
 #include "cli/table_output.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <new>
+#include <vector>
 
+#include "base/spread_work.h"
 #include "report/csv_table.h"
 #include "report/json_string.h"
 
@@ -33,58 +37,136 @@ bool isJsonNumber(const std::string& text) {
            (dot + 1 < text.size() && text[dot + 1] >= '0' && text[dot + 1] <= '9');
 }
 
+// A table of thousands of rows is written in runs of rows on several
+// threads, each run into a text of its own, put together in order after.
+constexpr std::size_t kRowsPerRun = 2000;
+constexpr std::size_t kMostRuns = 8;
+
+std::size_t runsFor(const ResultTable& table) {
+    return std::clamp<std::size_t>(table.rows.size() / kRowsPerRun, 1, kMostRuns);
+}
+
+std::size_t runBegin(const ResultTable& table, std::size_t run, std::size_t runs) {
+    return table.rows.size() * run / runs;
+}
+
+// Runs task(run) for each run on its own thread; out of memory on any of
+// them is out of memory here.
+template <typename Task>
+void onEachRun(std::size_t runs, const Task& task) {
+    std::atomic<bool> outOfMemory{false};
+    spreadWork(runs, runs, [&](std::size_t run) {
+        try {
+            task(run);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    });
+    if (outOfMemory) throw std::bad_alloc();
+}
+
+// `start`, then the runs' texts, in order.
+std::string joined(std::string start, const std::vector<std::string>& runs) {
+    std::size_t size = start.size();
+    for (const std::string& r : runs) size += r.size();
+    start.reserve(size);
+    for (const std::string& r : runs) start += r;
+    return start;
+}
+
+// `start`, then a line for each row, made by line(row, out).
+template <typename Line>
+std::string rowsText(const ResultTable& table, std::string start, const Line& line) {
+    const std::size_t runs = runsFor(table);
+    std::vector<std::string> texts(runs);
+    onEachRun(runs, [&](std::size_t run) {
+        for (std::size_t r = runBegin(table, run, runs); r < runBegin(table, run + 1, runs); ++r)
+            line(table.rows[r], texts[run]);
+    });
+    return joined(std::move(start), texts);
+}
+
 }  // namespace
 
 std::string tableText(const ResultTable& table) {
     // Measured and written straight from the cells: a table of many rows
-    // costs no copy of a cell, only the one text it becomes.
-    std::vector<std::size_t> widths(table.header.size(), 0);
-    std::vector<std::size_t> shown;  // each cell's width, in the order they are written
-    std::size_t size = 0;
-    auto measure = [&](std::size_t c, const std::string& text) {
-        shown.push_back(shownWidth(text));
-        widths[c] = std::max(widths[c], shown.back());
-        size += text.size();
+    // costs no copy of a cell, only the one text it becomes. Each run
+    // measures its cells (their widths kept in the order they are written),
+    // then all runs write with the widest of every column.
+    const std::size_t columns = table.header.size();
+    const std::size_t runs = runsFor(table);
+    struct Measured {
+        std::vector<std::size_t> widths;
+        std::vector<std::size_t> shown;
+        std::size_t size = 0;
     };
-    shown.reserve((table.rows.size() + 1) * table.header.size());
-    for (std::size_t c = 0; c < table.header.size(); ++c) measure(c, table.header[c]);
-    for (const auto& row : table.rows)
-        for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) measure(c, row[c].text);
+    std::vector<Measured> measured(runs);
+    onEachRun(runs, [&](std::size_t run) {
+        Measured& m = measured[run];
+        m.widths.assign(columns, 0);
+        const std::size_t begin = runBegin(table, run, runs);
+        const std::size_t end = runBegin(table, run + 1, runs);
+        m.shown.reserve((end - begin) * columns);
+        for (std::size_t r = begin; r < end; ++r) {
+            const auto& row = table.rows[r];
+            for (std::size_t c = 0; c < row.size() && c < columns; ++c) {
+                m.shown.push_back(shownWidth(row[c].text));
+                m.widths[c] = std::max(m.widths[c], m.shown.back());
+                m.size += row[c].text.size();
+            }
+        }
+    });
+    std::vector<std::size_t> widths(columns, 0);
+    for (std::size_t c = 0; c < columns; ++c) widths[c] = shownWidth(table.header[c]);
+    for (const Measured& m : measured)
+        for (std::size_t c = 0; c < columns; ++c) widths[c] = std::max(widths[c], m.widths[c]);
     std::size_t lineWidth = 0;
     for (const std::size_t w : widths) lineWidth += w + 2;
-    std::string out;
-    out.reserve(std::max(size, lineWidth * (table.rows.size() + 1)));
-    std::size_t next = 0;
+
     // A line break in a value would break the rows: it is shown as a blank.
-    auto cell = [&](std::size_t c, std::size_t count, const std::string& text) {
+    auto cell = [&](std::string& out, std::size_t c, std::size_t count, const std::string& text,
+                    std::size_t width) {
         const std::size_t at = out.size();
         out += text;
         std::replace_if(
             out.begin() + static_cast<std::ptrdiff_t>(at), out.end(),
             [](char ch) { return ch == '\n' || ch == '\r' || ch == '\t'; }, ' ');
-        const std::size_t width = next < shown.size() ? shown[next] : shownWidth(text);
-        ++next;
         if (c + 1 < count) out.append(widths[c] - width + 2, ' ');
     };
-    auto endLine = [&] {
+    auto endLine = [](std::string& out) {
         while (!out.empty() && out.back() == ' ') out.pop_back();
         out += '\n';
     };
-    for (std::size_t c = 0; c < table.header.size(); ++c) cell(c, table.header.size(), table.header[c]);
-    endLine();
-    for (const auto& row : table.rows) {
-        for (std::size_t c = 0; c < row.size(); ++c) cell(c, row.size(), row[c].text);
-        endLine();
-    }
-    return out;
+    std::string header;
+    for (std::size_t c = 0; c < columns; ++c)
+        cell(header, c, columns, table.header[c], shownWidth(table.header[c]));
+    endLine(header);
+    std::vector<std::string> texts(runs);
+    onEachRun(runs, [&](std::size_t run) {
+        const Measured& m = measured[run];
+        std::string& out = texts[run];
+        const std::size_t begin = runBegin(table, run, runs);
+        const std::size_t end = runBegin(table, run + 1, runs);
+        out.reserve(std::max(m.size, lineWidth * (end - begin)));
+        std::size_t next = 0;
+        for (std::size_t r = begin; r < end; ++r) {
+            const auto& row = table.rows[r];
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                // A cell beyond the header's columns was not measured.
+                const std::size_t width = c < columns ? m.shown[next++] : shownWidth(row[c].text);
+                cell(out, c, row.size(), row[c].text, width);
+            }
+            endLine(out);
+        }
+    });
+    return joined(std::move(header), texts);
 }
 
 std::string tableJsonLines(const ResultTable& table) {
     // The keys are the same on every line: quoted once.
     std::vector<std::string> keys;
     for (const std::string& h : table.header) keys.push_back(jsonString(h) + ": ");
-    std::string out;
-    for (const auto& row : table.rows) {
+    return rowsText(table, "", [&](const std::vector<TableCell>& row, std::string& out) {
         out += '{';
         for (std::size_t c = 0; c < row.size() && c < table.header.size(); ++c) {
             if (c > 0) out += ", ";
@@ -98,21 +180,19 @@ std::string tableJsonLines(const ResultTable& table) {
                 out += jsonString(cell.text);
         }
         out += "}\n";
-    }
-    return out;
+    });
 }
 
 std::string tableCsv(const ResultTable& table) {
-    std::string out(kUtf8ByteOrderMark);
-    out += csvRow(table.header);
-    for (const auto& row : table.rows) {
+    std::string start(kUtf8ByteOrderMark);
+    start += csvRow(table.header);
+    return rowsText(table, std::move(start), [](const std::vector<TableCell>& row, std::string& out) {
         for (std::size_t c = 0; c < row.size(); ++c) {
             if (c > 0) out += ',';
             out += csvField(row[c].text);
         }
         out += "\r\n";
-    }
-    return out;
+    });
 }
 
 }  // namespace wurlo::cli

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace wurlo::cli {
 namespace {
 
@@ -45,6 +48,44 @@ TEST(TableOutput, EachFormWritesEveryCellAsItMustAppear) {
          "b.prt.1,,01\r\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.written, c.expected) << c.form;
+}
+
+TEST(TableOutput, ALargeTableIsWrittenInRowOrderWithTheWidestCellOfAnyRow) {
+    // Thousands of rows are written in runs on several threads: the widest
+    // cell of the first column lies in the last row, of the second in the
+    // first, and every line must still be padded to both and in its place.
+    constexpr int kRows = 9001;
+    ResultTable table;
+    table.header = {"Datei", "Wert", "Bauteile"};
+    for (int i = 0; i < kRows; ++i) {
+        const std::string name = i + 1 == kRows ? std::string(30, 'z') : "f" + std::to_string(i);
+        const std::string value = i == 0 ? std::string(12, 'w') : "v\n" + std::to_string(i);
+        table.rows.push_back(
+            {TableCell::ofText(name), TableCell::ofText(value), TableCell::ofNumber(i, std::to_string(i))});
+    }
+    auto padded = [](std::string text, std::size_t width) {
+        return text + std::string(width - text.size(), ' ');
+    };
+    std::string text = padded("Datei", 32) + padded("Wert", 14) + "Bauteile\n";
+    std::string json;
+    std::string csv =
+        "\xEF\xBB\xBF"
+        "Datei,Wert,Bauteile\r\n";
+    for (int i = 0; i < kRows; ++i) {
+        const std::string& name = table.rows[i][0].text;
+        const std::string& value = table.rows[i][1].text;
+        const std::string n = std::to_string(i);
+        std::string shown = value;
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        text += padded(name, 32) + padded(shown, 14) + n + "\n";
+        std::string escaped = value;
+        if (i > 0) escaped = "v\\n" + n;
+        json += "{\"Datei\": \"" + name + "\", \"Wert\": \"" + escaped + "\", \"Bauteile\": " + n + "}\n";
+        csv += name + "," + (i > 0 ? "\"" + value + "\"" : value) + "," + n + "\r\n";
+    }
+    EXPECT_EQ(tableText(table), text);
+    EXPECT_EQ(tableJsonLines(table), json);
+    EXPECT_EQ(tableCsv(table), csv);
 }
 
 TEST(TableOutput, AnEmptyTableIsItsHeader) {
