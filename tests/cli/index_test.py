@@ -161,7 +161,9 @@ class Scanning(IndexCase):
 
     def test_a_file_written_just_now_is_read_again_on_the_next_scan(self):
         self.make_tree(with_examples=False)
-        write_model(self.tree / "neu.prt.1", [("BENENNUNG", "Neu")], when=time.time())
+        # Its time a minute ahead: however slowly the scan starts, the file
+        # counts as written within the tick of its read.
+        write_model(self.tree / "neu.prt.1", [("BENENNUNG", "Neu")], when=time.time() + 60)
         self.scan()
         self.assertEqual(self.scan(), {"found": 9, "read": 1, "unchanged": 8, "removed": 0})
 
