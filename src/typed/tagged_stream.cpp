@@ -156,7 +156,7 @@ bool TaggedStream::declare() {
     const std::size_t nameEnd = std::min(m_end, m_pos + 2 + kMaxNameLength + 1);
     const std::size_t nul = nulAt(m_data, m_pos + 2, nameEnd);
     if (nul == std::string_view::npos) return fail("field name without end");
-    m_fields.push_back({m_data.substr(m_pos + 2, nul - m_pos - 2), 0, kind, false});
+    m_fields.push_back({m_data.substr(m_pos + 2, nul - m_pos - 2), 0, kind, false, walk::formOf(kind, 0)});
     m_successor.push_back(0);
     m_jumpTarget = static_cast<int>(m_fields.size());
     m_pos = nul + 1;
@@ -201,6 +201,7 @@ bool TaggedStream::arrayValue(std::uint8_t b, StreamField& field, StreamValue& v
     const std::size_t e = elements(field.kind, p, count);
     if (e == 0 && count > 0) return fail("array element does not fit");
     field.fixedLength = count;
+    field.form = walk::formOf(field.kind, count);
     v.kind = ValueKind::Array;
     v.integer = static_cast<std::int64_t>(count);
     step.used = p + e - m_pos;

@@ -23,11 +23,17 @@
 
 namespace wurlo::typed {
 
+// How a value of a field that starts with an integer's, a real's or a
+// text's byte is read: decided from the field's kind once, and again when
+// an array value of the field fixes the length of later ones.
+enum class ValueForm : std::uint8_t { Integer, Real, Text, Struct, CountedArray };
+
 struct StreamField {
     std::string_view name;          // in the data the stream reads
     std::uint64_t fixedLength = 0;  // elements of its last array value (later values leave out the count)
     std::uint8_t kind = 0;          // 00 struct, 01 integer, 02 real, 03/0A text, ...
     bool muted = false;             // its values are walked but not handed over (see TaggedStream::mute)
+    ValueForm form = ValueForm::Integer;  // follows from kind and fixedLength
 };
 
 enum class ValueKind { Open, Null, Integer, Real, Text, Array, StructArray };

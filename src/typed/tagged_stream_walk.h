@@ -64,13 +64,35 @@ inline constexpr std::array<Step, 256> kStepAt = [] {
     return steps;
 }();
 
-// readStreamInteger with its most frequent form, one byte, decided here.
+// readStreamInteger with its most frequent forms, one and two bytes and
+// minus one, decided here.
 inline std::size_t integerAt(std::string_view data, std::size_t pos, std::size_t end, std::int64_t& value) {
-    if (pos < end && at(data, pos) < token::kInteger2First) {
-        value = at(data, pos);
-        return 1;
+    if (pos < end) {
+        const std::uint8_t b = at(data, pos);
+        if (b < token::kInteger2First) {
+            value = b;
+            return 1;
+        }
+        if (b < token::kInteger3First && pos + 1 < end) {
+            value = (static_cast<std::int64_t>(b & 0x3F) << 8) | at(data, pos + 1);
+            return 2;
+        }
+        if (b == token::kMinusOne) {
+            value = -1;
+            return 1;
+        }
     }
     return readStreamInteger(data, pos, end, value);
+}
+
+// How a field's values are read, from its kind and the length its last
+// array value fixed.
+constexpr ValueForm formOf(std::uint8_t kind, std::uint64_t fixedLength) {
+    if (fixedLength > 0 && !fieldkind::isStruct(kind)) return ValueForm::CountedArray;
+    if (fieldkind::isText(kind)) return ValueForm::Text;
+    if (kind == fieldkind::kReal) return ValueForm::Real;
+    if (fieldkind::isStruct(kind)) return ValueForm::Struct;
+    return ValueForm::Integer;
 }
 
 // The first NUL in data[from, end), or npos. Texts and names are short:
@@ -197,10 +219,27 @@ WURLO_IN_WALK bool TaggedStream::value(std::uint8_t b, StreamValue& v) {
         step.used = 1;
     } else if (kind == walk::Step::Array) {
         if (!arrayValue(b, field, v, step)) return false;
-    } else if (field.fixedLength > 0 && !fieldkind::isStruct(field.kind)) {
-        if (!arrayWithoutCount(field, v, step)) return false;
     } else {
-        step.used = scalar(field.kind, m_pos, v);
+        switch (field.form) {
+            case ValueForm::CountedArray:
+                if (!arrayWithoutCount(field, v, step)) return false;
+                break;
+            case ValueForm::Integer: {
+                std::int64_t n = 0;
+                step.used = walk::integerAt(m_data, m_pos, m_end, n);
+                v.kind = ValueKind::Integer;
+                v.integer = n;
+                break;
+            }
+            case ValueForm::Text:
+                step.used = text(m_pos, v);
+                break;
+            case ValueForm::Real:
+                step.used = real(m_pos, v);
+                break;
+            case ValueForm::Struct:
+                break;
+        }
         if (step.used == 0) {
             m_problem = "value does not fit its field \"" + std::string(field.name) + "\"";
             return false;
