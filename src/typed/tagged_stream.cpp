@@ -132,7 +132,8 @@ void TaggedStream::restart() {
     m_fields.reserve(kUsualFields);
     m_successor.assign(1, 0);
     m_successor.reserve(kUsualFields + 1);
-    m_arrays.clear();
+    m_openArray = {};
+    m_outerArrays.clear();
     m_pos = m_begin;
     m_jumpTarget = 0;
     m_previous = 0;

@@ -107,11 +107,13 @@ inline std::size_t nulAt(std::string_view data, std::size_t from, std::size_t en
 
 }  // namespace walk
 
+template <bool kKeepValuesBefore>
 WURLO_IN_WALK bool TaggedStream::next(StreamValue& v) {
     while (m_pos < m_end) {
         const std::size_t start = m_pos;
         const std::uint8_t b = walk::at(m_data, m_pos);
         bool fits = true;
+        Taken taken = Taken::Walked;
         switch (walk::kStepAt[b]) {
             case walk::Step::Jump:
                 fits = jump();
@@ -125,23 +127,21 @@ WURLO_IN_WALK bool TaggedStream::next(StreamValue& v) {
             case walk::Step::Close:
                 ++m_pos;
                 break;
-            default:
-                // value() sets the field, kind, place and length of every
-                // value it reads; the rest is cleared for the kinds that
-                // leave it unset.
-                v.integer = 0;
-                v.real.reset();
-                v.bytes = {};
-                if (value(b, v)) {
-                    m_before[0] = m_before[1];
-                    m_before[1] = m_latest;
-                    m_latest = {v.offset, v.length};
-                    if (m_muting && m_fields[static_cast<std::size_t>(v.field) - 1].muted) continue;
-                    return true;
-                }
-                fits = false;
+            case walk::Step::Open:
+                taken = valueThen<walk::Step::Open, kKeepValuesBefore>(b, v);
+                break;
+            case walk::Step::Null:
+                taken = valueThen<walk::Step::Null, kKeepValuesBefore>(b, v);
+                break;
+            case walk::Step::Array:
+                taken = valueThen<walk::Step::Array, kKeepValuesBefore>(b, v);
+                break;
+            case walk::Step::Plain:
+                taken = valueThen<walk::Step::Plain, kKeepValuesBefore>(b, v);
                 break;
         }
+        if (taken == Taken::HandedOver) return true;
+        fits = fits && taken != Taken::Failed;
         // Every step leaves the position at its start when it fails.
         if (!fits) {
             m_result = {StreamEnd::Damaged, start, std::move(m_problem)};
@@ -150,7 +150,7 @@ WURLO_IN_WALK bool TaggedStream::next(StreamValue& v) {
         }
     }
     if (m_result.end == StreamEnd::Damaged) return false;
-    if (!m_arrays.empty())
+    if (m_openArray.field != 0)
         m_result = {StreamEnd::Damaged, m_pos, "section ends inside an array of structures"};
     else
         m_result = {StreamEnd::Finished, m_pos, {}};
@@ -183,10 +183,10 @@ inline bool TaggedStream::closeLevels() {
 // else the open array of structures' field; 0 when none is known.
 inline int TaggedStream::fieldOfNextValue() const {
     int f = m_jumpTarget;
-    if (f == 0 && m_previousHeldNothing && !m_arrays.empty() && m_arrays.back().field == m_previous)
+    if (f == 0 && m_previousHeldNothing && m_openArray.field != 0 && m_openArray.field == m_previous)
         return m_previous;
     if (f == 0 && m_previous > 0) f = m_successor[static_cast<std::size_t>(m_previous)];
-    if (f == 0 && !m_arrays.empty()) f = m_arrays.back().field;
+    if (f == 0) f = m_openArray.field;
     return f;
 }
 
@@ -200,29 +200,52 @@ inline void TaggedStream::rememberSuccessor(int f) {
     m_jumpTarget = 0;
 }
 
-// One value starting with byte `b`; fills `v` and moves past it.
-WURLO_IN_WALK bool TaggedStream::value(std::uint8_t b, StreamValue& v) {
-    const walk::Step kind = walk::kStepAt[b];
+// One value starting with byte `b`, whose step is `kStep`; fills `v`,
+// moves past it and says whether the visitor gets it.
+// value() sets the field, kind, place and length of every value it reads;
+// the rest is cleared here for the kinds that leave it unset.
+template <walk::Step kStep, bool kKeepValuesBefore>
+WURLO_IN_WALK TaggedStream::Taken TaggedStream::valueThen(std::uint8_t b, StreamValue& v) {
+    v.integer = 0;
+    v.real.reset();
+    v.bytes = {};
+    const StreamField* field = value<kStep>(b, v);
+    if (field == nullptr) return Taken::Failed;
+    if constexpr (kKeepValuesBefore) {
+        m_before[0] = m_before[1];
+        m_before[1] = m_latest;
+        m_latest = {v.offset, v.length};
+    }
+    return m_muting && field->muted ? Taken::Walked : Taken::HandedOver;
+}
+
+// One value starting with byte `b`; fills `v` and moves past it. Returns
+// the value's field, nullptr where the value does not fit.
+template <walk::Step kStep>
+WURLO_IN_WALK StreamField* TaggedStream::value(std::uint8_t b, StreamValue& v) {
     const int f = fieldOfNextValue();
-    if (f == 0) return fail("value without a field");
+    if (f == 0) {
+        fail("value without a field");
+        return nullptr;
+    }
     rememberSuccessor(f);
     StreamField& field = m_fields[static_cast<std::size_t>(f) - 1];
 
     v.field = f;
     v.offset = m_pos;
     ValueStep step;
-    if (kind == walk::Step::Open) {
+    if constexpr (kStep == walk::Step::Open) {
         v.kind = ValueKind::Open;
         step.used = 1;
-    } else if (kind == walk::Step::Null) {
+    } else if constexpr (kStep == walk::Step::Null) {
         v.kind = ValueKind::Null;
         step.used = 1;
-    } else if (kind == walk::Step::Array) {
-        if (!arrayValue(b, field, v, step)) return false;
+    } else if constexpr (kStep == walk::Step::Array) {
+        if (!arrayValue(b, field, v, step)) return nullptr;
     } else {
         switch (field.form) {
             case ValueForm::CountedArray:
-                if (!arrayWithoutCount(field, v, step)) return false;
+                if (!arrayWithoutCount(field, v, step)) return nullptr;
                 break;
             case ValueForm::Integer: {
                 std::int64_t n = 0;
@@ -242,26 +265,42 @@ WURLO_IN_WALK bool TaggedStream::value(std::uint8_t b, StreamValue& v) {
         }
         if (step.used == 0) {
             m_problem = "value does not fit its field \"" + std::string(field.name) + "\"";
-            return false;
+            return nullptr;
         }
     }
 
     countArrayElement(f);
-    if (step.elements) {
-        if (m_arrays.size() >= walk::kMaxArrayNesting) m_arrays.erase(m_arrays.begin());
-        m_arrays.push_back(*step.elements);
-        m_jumpTarget = step.elements->field;
+    if constexpr (kStep == walk::Step::Array) {
+        if (step.elements) {
+            if (m_openArray.field != 0) {
+                if (m_outerArrays.size() + 1 >= walk::kMaxArrayNesting)
+                    m_outerArrays.erase(m_outerArrays.begin());
+                m_outerArrays.push_back(m_openArray);
+            }
+            m_openArray = *step.elements;
+            m_jumpTarget = step.elements->field;
+        }
     }
     v.length = step.used;
-    m_previousHeldNothing = v.kind == ValueKind::Null || v.kind == ValueKind::StructArray;
+    if constexpr (kStep == walk::Step::Null)
+        m_previousHeldNothing = true;
+    else if constexpr (kStep == walk::Step::Array)
+        m_previousHeldNothing = v.kind == ValueKind::StructArray;
+    else
+        m_previousHeldNothing = false;
     m_pos += step.used;
-    return true;
+    return &field;
 }
 
 // A value of the open array of structures' field is one of its elements.
 inline void TaggedStream::countArrayElement(int f) {
-    if (!m_arrays.empty() && m_arrays.back().field == f) {
-        if (--m_arrays.back().remaining == 0) m_arrays.pop_back();
+    if (m_openArray.field == f && --m_openArray.remaining == 0) {
+        if (m_outerArrays.empty()) {
+            m_openArray = {};
+        } else {
+            m_openArray = m_outerArrays.back();
+            m_outerArrays.pop_back();
+        }
     }
 }
 
