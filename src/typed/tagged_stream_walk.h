@@ -30,6 +30,8 @@ namespace walk {
 // Nested arrays of structures deeper than this are not seen in model files;
 // the oldest are forgotten so that the stack cannot grow without bound.
 inline constexpr std::size_t kMaxArrayNesting = 64;
+// Field names are no longer than this.
+inline constexpr std::size_t kMaxNameLength = 255;
 
 inline std::uint8_t at(std::string_view data, std::size_t pos) {
     return static_cast<std::uint8_t>(data[pos]);
@@ -155,6 +157,22 @@ WURLO_IN_WALK bool TaggedStream::next(StreamValue& v) {
     else
         m_result = {StreamEnd::Finished, m_pos, {}};
     return false;
+}
+
+// E0 kind NAME 00.
+WURLO_IN_WALK bool TaggedStream::declare() {
+    if (m_pos + 2 >= m_end) return fail("declaration cut short");
+    const std::uint8_t kind = walk::at(m_data, m_pos + 1);
+    if (kind > fieldkind::kMaxKind) return fail("declaration of an unknown kind");
+    const std::size_t nameEnd = std::min(m_end, m_pos + 2 + walk::kMaxNameLength + 1);
+    const std::size_t nul = walk::nulAt(m_data, m_pos + 2, nameEnd);
+    if (nul == std::string_view::npos) return fail("field name without end");
+    m_fields.push_back(
+        {m_data.substr(m_pos + 2, nul - m_pos - 2), 0, kind, false, walk::formOf(kind, 0), {0, 0}});
+    m_successor.push_back(0);
+    m_jumpTarget = static_cast<int>(m_fields.size());
+    m_pos = nul + 1;
+    return true;
 }
 
 // F7 n.
