@@ -300,7 +300,8 @@ SectionComponents readFrom(std::string_view data, const Section& section, const 
                            bool restarted) {
     TaggedStream stream(data, section.begin, section.end);
     RecordCollector collector(data, stream, layout);
-    const StreamResult r = stream.run([&](const StreamValue& v) { return collector.take(v); });
+    const StreamResult r =
+        stream.runKeepingValuesBefore([&](const StreamValue& v) { return collector.take(v); });
     SectionComponents out = collector.finish();
     if (r.end != StreamEnd::Damaged) return out;
 

@@ -140,7 +140,7 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
     // What each field's name told, looked at once per field: in front of
     // the table whether it is the table's array, in the table which part
     // it plays. Every value then goes by its field's part, not its name.
-    enum class Part : unsigned char {
+    enum class Part : std::uint8_t {
         Unknown,  // its name was not looked at yet
         Other,
         NamesTable,
@@ -153,17 +153,6 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
         ValueType,
         Backup,
         HeldValue,  // value(s_val), value(d_val), ...
-    };
-    struct FieldPart {
-        Part beforeTable = Part::Unknown;
-        Part inTable = Part::Unknown;
-    };
-    std::vector<FieldPart> parts;
-    parts.reserve(512);
-    auto partOf = [&](int f) -> FieldPart& {
-        const auto index = static_cast<std::size_t>(f);
-        if (index >= parts.size()) parts.resize(index + 1);
-        return parts[index];
     };
     // The part a field of the table plays, from its name and the parts
     // given before it; each part goes to the first field that fits.
@@ -293,20 +282,23 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
 
     const StreamResult result = stream.run([&](const StreamValue& v) {
         const int f = v.field;
-        FieldPart& fp = partOf(f);
+        // The parts kept in the stream's notes of the field: [0] in front
+        // of the table, [1] in it.
+        std::uint8_t* const notes = stream.notes(f);
 
         if (roles.setArray == 0) {
             // Everything in front of the table is skipped.
-            if (fp.beforeTable == Part::Unknown) {
+            auto before = static_cast<Part>(notes[0]);
+            if (before == Part::Unknown) {
                 const std::string_view name = stream.field(f)->name;
-                fp.beforeTable =
-                    name == "relsym_set_arr" || name == "relpar_sets" ? Part::NamesTable : Part::Other;
-                if (fp.beforeTable == Part::Other) {
+                before = name == "relsym_set_arr" || name == "relpar_sets" ? Part::NamesTable : Part::Other;
+                notes[0] = static_cast<std::uint8_t>(before);
+                if (before == Part::Other) {
                     stream.mute(f);
                     stream.setMuting(true);
                 }
             }
-            if (fp.beforeTable == Part::NamesTable && v.kind == ValueKind::StructArray) {
+            if (before == Part::NamesTable && v.kind == ValueKind::StructArray) {
                 roles.setArray = f;
                 setsExpected = v.integer;
                 model.tableFound = true;
@@ -316,12 +308,14 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
             return true;
         }
         if (f < roles.setArray) return false;  // back in the fields before the table: it has ended
-        if (fp.inTable == Part::Unknown) {
-            fp.inTable = givePart(f, stream.field(f)->name);
+        auto part = static_cast<Part>(notes[1]);
+        if (part == Part::Unknown) {
+            part = givePart(f, stream.field(f)->name);
+            notes[1] = static_cast<std::uint8_t>(part);
             // A field of the table that plays no part is passed over, except
             // right after a set opens, when the next value, whatever its
             // field, asks whether the reading is through.
-            if (fp.inTable == Part::Other && f > roles.setArray) {
+            if (part == Part::Other && f > roles.setArray) {
                 stream.mute(f);
                 stream.setMuting(!setsChanged);
             }
@@ -340,7 +334,6 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
             return true;
         }
         if (openSet == nullptr) return true;
-        const Part part = fp.inTable;
         if (part == Part::SetId || part == Part::SetType || part == Part::RecordArray)
             takeSetValue(*openSet, part, v);
         else if (openRecord != nullptr)

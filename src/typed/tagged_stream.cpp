@@ -18,7 +18,6 @@ using walk::at;
 using walk::integerAt;
 using walk::nulAt;
 
-constexpr std::size_t kMaxNameLength = 255;
 // A field jump that follows a real of unknown length lies this close.
 constexpr std::size_t kMaxRealSearch = 10;
 constexpr std::int64_t kMaxArrayDimension = std::numeric_limits<std::int32_t>::max();
@@ -28,7 +27,7 @@ bool looksLikeDeclaration(std::string_view d, std::size_t q, std::size_t end) {
     if (q + 3 >= end || at(d, q) != token::kDeclare || at(d, q + 1) > fieldkind::kMaxKind) return false;
     const unsigned char first = at(d, q + 2);
     if (!std::isalpha(first) && first != '_') return false;
-    for (std::size_t i = q + 3; i < end && i < q + 3 + kMaxNameLength; ++i) {
+    for (std::size_t i = q + 3; i < end && i < q + 3 + walk::kMaxNameLength; ++i) {
         const unsigned char c = at(d, i);
         if (c == 0) return true;
         if (!std::isalnum(c) && c != '_' && c != '(' && c != ')') return false;
@@ -132,7 +131,8 @@ void TaggedStream::restart() {
     m_fields.reserve(kUsualFields);
     m_successor.assign(1, 0);
     m_successor.reserve(kUsualFields + 1);
-    m_arrays.clear();
+    m_openArray = {};
+    m_outerArrays.clear();
     m_pos = m_begin;
     m_jumpTarget = 0;
     m_previous = 0;
@@ -146,21 +146,6 @@ void TaggedStream::restart() {
 bool TaggedStream::fail(const char* why) {
     m_problem = why;
     return false;
-}
-
-// E0 kind NAME 00.
-bool TaggedStream::declare() {
-    if (m_pos + 2 >= m_end) return fail("declaration cut short");
-    const std::uint8_t kind = at(m_data, m_pos + 1);
-    if (kind > fieldkind::kMaxKind) return fail("declaration of an unknown kind");
-    const std::size_t nameEnd = std::min(m_end, m_pos + 2 + kMaxNameLength + 1);
-    const std::size_t nul = nulAt(m_data, m_pos + 2, nameEnd);
-    if (nul == std::string_view::npos) return fail("field name without end");
-    m_fields.push_back({m_data.substr(m_pos + 2, nul - m_pos - 2), 0, kind, false});
-    m_successor.push_back(0);
-    m_jumpTarget = static_cast<int>(m_fields.size());
-    m_pos = nul + 1;
-    return true;
 }
 
 // The steps every value takes are inline: they run a few thousand times per
@@ -201,6 +186,7 @@ bool TaggedStream::arrayValue(std::uint8_t b, StreamField& field, StreamValue& v
     const std::size_t e = elements(field.kind, p, count);
     if (e == 0 && count > 0) return fail("array element does not fit");
     field.fixedLength = count;
+    field.form = walk::formOf(field.kind, count);
     v.kind = ValueKind::Array;
     v.integer = static_cast<std::int64_t>(count);
     step.used = p + e - m_pos;

@@ -22,12 +22,24 @@
 #include <vector>
 
 namespace wurlo::typed {
+namespace walk {
+enum class Step : std::uint8_t;  // in typed/tagged_stream_walk.h
+}
+
+// How a value of a field that starts with an integer's, a real's or a
+// text's byte is read: decided from the field's kind once, and again when
+// an array value of the field fixes the length of later ones.
+enum class ValueForm : std::uint8_t { Integer, Real, Text, Struct, CountedArray };
 
 struct StreamField {
     std::string_view name;          // in the data the stream reads
     std::uint64_t fixedLength = 0;  // elements of its last array value (later values leave out the count)
     std::uint8_t kind = 0;          // 00 struct, 01 integer, 02 real, 03/0A text, ...
     bool muted = false;             // its values are walked but not handed over (see TaggedStream::mute)
+    ValueForm form = ValueForm::Integer;  // follows from kind and fixedLength
+    // What the reader learnt from the field's name, kept by the reader (see
+    // TaggedStream::notes); 0 until it writes there.
+    std::uint8_t notes[2] = {0, 0};
 };
 
 enum class ValueKind { Open, Null, Integer, Real, Text, Array, StructArray };
@@ -73,12 +85,13 @@ public:
     // done in the caller's loop instead of behind a call per value.
     template <class Visit>
     StreamResult run(Visit&& visit) {
-        restart();
-        StreamValue v;
-        while (next(v)) {
-            if (!visit(static_cast<const StreamValue&>(v))) return {StreamEnd::Stopped, m_pos, {}};
-        }
-        return m_result;
+        return walk<false>(visit);
+    }
+    // Like run, and valuesBefore() answers while the visitor runs; the
+    // other walks leave out that bookkeeping at every value.
+    template <class Visit>
+    StreamResult runKeepingValuesBefore(Visit&& visit) {
+        return walk<true>(visit);
     }
 
     // A reader that has learnt from a field's first value that no later
@@ -96,8 +109,13 @@ public:
         for (StreamField& f : m_fields) f.muted = false;
     }
     void setMuting(bool on) { m_muting = on; }
-    // The two values walked before the one being handed over, muted or
-    // not, the earlier first; a span of length 0 where there was none.
+    // Two bytes per field in which a reader keeps what it decided from the
+    // field's name, so that it need not keep a table of its own beside the
+    // stream's; `field` is a value's field, so it exists.
+    std::uint8_t* notes(int field) { return m_fields[static_cast<std::size_t>(field) - 1].notes; }
+    // In a walk by runKeepingValuesBefore: the two values walked before the
+    // one being handed over, muted or not, the earlier first; a span of
+    // length 0 where there was none.
     [[nodiscard]] const ValueSpan* valuesBefore() const { return m_before; }
 
     [[nodiscard]] const std::vector<StreamField>& fields() const { return m_fields; }
@@ -119,8 +137,18 @@ private:
         std::optional<ArrayFrame> elements;  // an array of structures whose elements follow
     };
 
+    template <bool kKeepValuesBefore, class Visit>
+    StreamResult walk(Visit& visit) {
+        restart();
+        StreamValue v;
+        while (next<kKeepValuesBefore>(v)) {
+            if (!visit(static_cast<const StreamValue&>(v))) return {StreamEnd::Stopped, m_pos, {}};
+        }
+        return m_result;
+    }
     void restart();
     // The next value, or false where the walk ended (m_result says how).
+    template <bool kKeepValuesBefore>
     bool next(StreamValue& v);
 
     // The steps of the walk. Each returns false where the bytes do not fit,
@@ -128,7 +156,13 @@ private:
     bool declare();
     bool jump();
     bool closeLevels();
-    bool value(std::uint8_t b, StreamValue& v);
+    // What became of a value: it does not fit, it was walked past (its
+    // field is muted), or it goes to the visitor.
+    enum class Taken : std::uint8_t { Failed, Walked, HandedOver };
+    template <walk::Step kStep, bool kKeepValuesBefore>
+    Taken valueThen(std::uint8_t b, StreamValue& v);
+    template <walk::Step kStep>
+    StreamField* value(std::uint8_t b, StreamValue& v);
     bool arrayValue(std::uint8_t b, StreamField& field, StreamValue& v, ValueStep& step);
     bool arrayWithoutCount(const StreamField& field, StreamValue& v, ValueStep& step);
     bool fail(const char* why);
@@ -157,10 +191,14 @@ private:
     int m_previous = 0;    // the field of the previous value
     bool m_previousHeldNothing = false;
     std::vector<int> m_successor;  // per field number: the field that followed it the last time
-    std::vector<ArrayFrame> m_arrays;
+    // The innermost array of structures still open (field 0: none) is at
+    // hand, since every value asks for it; the ones it is nested in wait
+    // below it, the innermost last.
+    ArrayFrame m_openArray;
+    std::vector<ArrayFrame> m_outerArrays;
     bool m_muting = false;
-    ValueSpan m_before[2];  // the two values before the latest one
-    ValueSpan m_latest;     // the latest value
+    ValueSpan m_before[2];  // the two values before the latest one (runKeepingValuesBefore)
+    ValueSpan m_latest;     // the latest value (runKeepingValuesBefore)
     std::string m_problem;  // what did not fit, for the step that failed
     StreamResult m_result;  // how the walk ended, once next() returned false
 };

@@ -30,6 +30,8 @@ namespace walk {
 // Nested arrays of structures deeper than this are not seen in model files;
 // the oldest are forgotten so that the stack cannot grow without bound.
 inline constexpr std::size_t kMaxArrayNesting = 64;
+// Field names are no longer than this.
+inline constexpr std::size_t kMaxNameLength = 255;
 
 inline std::uint8_t at(std::string_view data, std::size_t pos) {
     return static_cast<std::uint8_t>(data[pos]);
@@ -64,13 +66,35 @@ inline constexpr std::array<Step, 256> kStepAt = [] {
     return steps;
 }();
 
-// readStreamInteger with its most frequent form, one byte, decided here.
+// readStreamInteger with its most frequent forms, one and two bytes and
+// minus one, decided here.
 inline std::size_t integerAt(std::string_view data, std::size_t pos, std::size_t end, std::int64_t& value) {
-    if (pos < end && at(data, pos) < token::kInteger2First) {
-        value = at(data, pos);
-        return 1;
+    if (pos < end) {
+        const std::uint8_t b = at(data, pos);
+        if (b < token::kInteger2First) {
+            value = b;
+            return 1;
+        }
+        if (b < token::kInteger3First && pos + 1 < end) {
+            value = (static_cast<std::int64_t>(b & 0x3F) << 8) | at(data, pos + 1);
+            return 2;
+        }
+        if (b == token::kMinusOne) {
+            value = -1;
+            return 1;
+        }
     }
     return readStreamInteger(data, pos, end, value);
+}
+
+// How a field's values are read, from its kind and the length its last
+// array value fixed.
+constexpr ValueForm formOf(std::uint8_t kind, std::uint64_t fixedLength) {
+    if (fixedLength > 0 && !fieldkind::isStruct(kind)) return ValueForm::CountedArray;
+    if (fieldkind::isText(kind)) return ValueForm::Text;
+    if (kind == fieldkind::kReal) return ValueForm::Real;
+    if (fieldkind::isStruct(kind)) return ValueForm::Struct;
+    return ValueForm::Integer;
 }
 
 // The first NUL in data[from, end), or npos. Texts and names are short:
@@ -85,11 +109,13 @@ inline std::size_t nulAt(std::string_view data, std::size_t from, std::size_t en
 
 }  // namespace walk
 
+template <bool kKeepValuesBefore>
 WURLO_IN_WALK bool TaggedStream::next(StreamValue& v) {
     while (m_pos < m_end) {
         const std::size_t start = m_pos;
         const std::uint8_t b = walk::at(m_data, m_pos);
         bool fits = true;
+        Taken taken = Taken::Walked;
         switch (walk::kStepAt[b]) {
             case walk::Step::Jump:
                 fits = jump();
@@ -103,23 +129,21 @@ WURLO_IN_WALK bool TaggedStream::next(StreamValue& v) {
             case walk::Step::Close:
                 ++m_pos;
                 break;
-            default:
-                // value() sets the field, kind, place and length of every
-                // value it reads; the rest is cleared for the kinds that
-                // leave it unset.
-                v.integer = 0;
-                v.real.reset();
-                v.bytes = {};
-                if (value(b, v)) {
-                    m_before[0] = m_before[1];
-                    m_before[1] = m_latest;
-                    m_latest = {v.offset, v.length};
-                    if (m_muting && m_fields[static_cast<std::size_t>(v.field) - 1].muted) continue;
-                    return true;
-                }
-                fits = false;
+            case walk::Step::Open:
+                taken = valueThen<walk::Step::Open, kKeepValuesBefore>(b, v);
+                break;
+            case walk::Step::Null:
+                taken = valueThen<walk::Step::Null, kKeepValuesBefore>(b, v);
+                break;
+            case walk::Step::Array:
+                taken = valueThen<walk::Step::Array, kKeepValuesBefore>(b, v);
+                break;
+            case walk::Step::Plain:
+                taken = valueThen<walk::Step::Plain, kKeepValuesBefore>(b, v);
                 break;
         }
+        if (taken == Taken::HandedOver) return true;
+        fits = fits && taken != Taken::Failed;
         // Every step leaves the position at its start when it fails.
         if (!fits) {
             m_result = {StreamEnd::Damaged, start, std::move(m_problem)};
@@ -128,11 +152,27 @@ WURLO_IN_WALK bool TaggedStream::next(StreamValue& v) {
         }
     }
     if (m_result.end == StreamEnd::Damaged) return false;
-    if (!m_arrays.empty())
+    if (m_openArray.field != 0)
         m_result = {StreamEnd::Damaged, m_pos, "section ends inside an array of structures"};
     else
         m_result = {StreamEnd::Finished, m_pos, {}};
     return false;
+}
+
+// E0 kind NAME 00.
+WURLO_IN_WALK bool TaggedStream::declare() {
+    if (m_pos + 2 >= m_end) return fail("declaration cut short");
+    const std::uint8_t kind = walk::at(m_data, m_pos + 1);
+    if (kind > fieldkind::kMaxKind) return fail("declaration of an unknown kind");
+    const std::size_t nameEnd = std::min(m_end, m_pos + 2 + walk::kMaxNameLength + 1);
+    const std::size_t nul = walk::nulAt(m_data, m_pos + 2, nameEnd);
+    if (nul == std::string_view::npos) return fail("field name without end");
+    m_fields.push_back(
+        {m_data.substr(m_pos + 2, nul - m_pos - 2), 0, kind, false, walk::formOf(kind, 0), {0, 0}});
+    m_successor.push_back(0);
+    m_jumpTarget = static_cast<int>(m_fields.size());
+    m_pos = nul + 1;
+    return true;
 }
 
 // F7 n.
@@ -161,10 +201,10 @@ inline bool TaggedStream::closeLevels() {
 // else the open array of structures' field; 0 when none is known.
 inline int TaggedStream::fieldOfNextValue() const {
     int f = m_jumpTarget;
-    if (f == 0 && m_previousHeldNothing && !m_arrays.empty() && m_arrays.back().field == m_previous)
+    if (f == 0 && m_previousHeldNothing && m_openArray.field != 0 && m_openArray.field == m_previous)
         return m_previous;
     if (f == 0 && m_previous > 0) f = m_successor[static_cast<std::size_t>(m_previous)];
-    if (f == 0 && !m_arrays.empty()) f = m_arrays.back().field;
+    if (f == 0) f = m_openArray.field;
     return f;
 }
 
@@ -178,51 +218,107 @@ inline void TaggedStream::rememberSuccessor(int f) {
     m_jumpTarget = 0;
 }
 
-// One value starting with byte `b`; fills `v` and moves past it.
-WURLO_IN_WALK bool TaggedStream::value(std::uint8_t b, StreamValue& v) {
-    const walk::Step kind = walk::kStepAt[b];
+// One value starting with byte `b`, whose step is `kStep`; fills `v`,
+// moves past it and says whether the visitor gets it.
+// value() sets the field, kind, place and length of every value it reads;
+// the rest is cleared here for the kinds that leave it unset.
+template <walk::Step kStep, bool kKeepValuesBefore>
+WURLO_IN_WALK TaggedStream::Taken TaggedStream::valueThen(std::uint8_t b, StreamValue& v) {
+    v.integer = 0;
+    v.real.reset();
+    v.bytes = {};
+    const StreamField* field = value<kStep>(b, v);
+    if (field == nullptr) return Taken::Failed;
+    if constexpr (kKeepValuesBefore) {
+        m_before[0] = m_before[1];
+        m_before[1] = m_latest;
+        m_latest = {v.offset, v.length};
+    }
+    return m_muting && field->muted ? Taken::Walked : Taken::HandedOver;
+}
+
+// One value starting with byte `b`; fills `v` and moves past it. Returns
+// the value's field, nullptr where the value does not fit.
+template <walk::Step kStep>
+WURLO_IN_WALK StreamField* TaggedStream::value(std::uint8_t b, StreamValue& v) {
     const int f = fieldOfNextValue();
-    if (f == 0) return fail("value without a field");
+    if (f == 0) {
+        fail("value without a field");
+        return nullptr;
+    }
     rememberSuccessor(f);
     StreamField& field = m_fields[static_cast<std::size_t>(f) - 1];
 
     v.field = f;
     v.offset = m_pos;
     ValueStep step;
-    if (kind == walk::Step::Open) {
+    if constexpr (kStep == walk::Step::Open) {
         v.kind = ValueKind::Open;
         step.used = 1;
-    } else if (kind == walk::Step::Null) {
+    } else if constexpr (kStep == walk::Step::Null) {
         v.kind = ValueKind::Null;
         step.used = 1;
-    } else if (kind == walk::Step::Array) {
-        if (!arrayValue(b, field, v, step)) return false;
-    } else if (field.fixedLength > 0 && !fieldkind::isStruct(field.kind)) {
-        if (!arrayWithoutCount(field, v, step)) return false;
+    } else if constexpr (kStep == walk::Step::Array) {
+        if (!arrayValue(b, field, v, step)) return nullptr;
     } else {
-        step.used = scalar(field.kind, m_pos, v);
+        switch (field.form) {
+            case ValueForm::CountedArray:
+                if (!arrayWithoutCount(field, v, step)) return nullptr;
+                break;
+            case ValueForm::Integer: {
+                std::int64_t n = 0;
+                step.used = walk::integerAt(m_data, m_pos, m_end, n);
+                v.kind = ValueKind::Integer;
+                v.integer = n;
+                break;
+            }
+            case ValueForm::Text:
+                step.used = text(m_pos, v);
+                break;
+            case ValueForm::Real:
+                step.used = real(m_pos, v);
+                break;
+            case ValueForm::Struct:
+                break;
+        }
         if (step.used == 0) {
             m_problem = "value does not fit its field \"" + std::string(field.name) + "\"";
-            return false;
+            return nullptr;
         }
     }
 
     countArrayElement(f);
-    if (step.elements) {
-        if (m_arrays.size() >= walk::kMaxArrayNesting) m_arrays.erase(m_arrays.begin());
-        m_arrays.push_back(*step.elements);
-        m_jumpTarget = step.elements->field;
+    if constexpr (kStep == walk::Step::Array) {
+        if (step.elements) {
+            if (m_openArray.field != 0) {
+                if (m_outerArrays.size() + 1 >= walk::kMaxArrayNesting)
+                    m_outerArrays.erase(m_outerArrays.begin());
+                m_outerArrays.push_back(m_openArray);
+            }
+            m_openArray = *step.elements;
+            m_jumpTarget = step.elements->field;
+        }
     }
     v.length = step.used;
-    m_previousHeldNothing = v.kind == ValueKind::Null || v.kind == ValueKind::StructArray;
+    if constexpr (kStep == walk::Step::Null)
+        m_previousHeldNothing = true;
+    else if constexpr (kStep == walk::Step::Array)
+        m_previousHeldNothing = v.kind == ValueKind::StructArray;
+    else
+        m_previousHeldNothing = false;
     m_pos += step.used;
-    return true;
+    return &field;
 }
 
 // A value of the open array of structures' field is one of its elements.
 inline void TaggedStream::countArrayElement(int f) {
-    if (!m_arrays.empty() && m_arrays.back().field == f) {
-        if (--m_arrays.back().remaining == 0) m_arrays.pop_back();
+    if (m_openArray.field == f && --m_openArray.remaining == 0) {
+        if (m_outerArrays.empty()) {
+            m_openArray = {};
+        } else {
+            m_openArray = m_outerArrays.back();
+            m_outerArrays.pop_back();
+        }
     }
 }
 

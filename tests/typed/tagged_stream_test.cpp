@@ -312,7 +312,7 @@ TEST(TaggedStream, MutedFieldsAreWalkedButNotHandedOver) {
         TaggedStream s(bytes, 0, bytes.size());
         Values values;
         ValueSpan before[2];
-        const StreamResult r = s.run([&](const StreamValue& v) {
+        const StreamResult r = s.runKeepingValuesBefore([&](const StreamValue& v) {
             const std::string name(s.field(v.field)->name);
             if (name == "skip" && c.mute) {
                 s.mute(v.field);
