@@ -3,11 +3,14 @@
 // Runs task(0) .. task(count - 1) on up to `threads` threads, this one
 // among them, each task once, and returns when all are done. When fewer
 // threads can be had than asked for, the ones there are take the rest, so
-// every task runs. A task must not throw.
+// every task runs. A task that runs out of memory ends the sharing: the
+// tasks under way finish, no other one starts, and std::bad_alloc is thrown
+// here once every thread is done. No other exception may leave a task.
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -17,8 +20,14 @@ namespace wurlo {
 template <typename Task>
 void spreadWork(std::size_t count, std::size_t threads, const Task& task) {
     std::atomic<std::size_t> next{0};
+    std::atomic<bool> outOfMemory{false};
     auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++) task(i);
+        try {
+            for (std::size_t i = next++; i < count; i = next++) task(i);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+            next = count;
+        }
     };
     std::vector<std::thread> pool;
     const std::size_t extra = std::min(threads, count) > 0 ? std::min(threads, count) - 1 : 0;
@@ -26,9 +35,12 @@ void spreadWork(std::size_t count, std::size_t threads, const Task& task) {
         for (std::size_t t = 0; t < extra; ++t) pool.emplace_back(work);
     } catch (const std::system_error&) {
         // Fewer threads: the ones started and this one share the tasks.
+    } catch (const std::bad_alloc&) {
+        // The same, when there is no room to keep another thread.
     }
     work();
     for (std::thread& t : pool) t.join();
+    if (outOfMemory) throw std::bad_alloc();
 }
 
 }  // namespace wurlo

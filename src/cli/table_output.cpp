@@ -1,10 +1,8 @@
 #include "cli/table_output.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
-#include <new>
 #include <vector>
 
 #include "base/spread_work.h"
@@ -50,21 +48,6 @@ std::size_t runBegin(const ResultTable& table, std::size_t run, std::size_t runs
     return table.rows.size() * run / runs;
 }
 
-// Runs task(run) for each run on its own thread; out of memory on any of
-// them is out of memory here.
-template <typename Task>
-void onEachRun(std::size_t runs, const Task& task) {
-    std::atomic<bool> outOfMemory{false};
-    spreadWork(runs, runs, [&](std::size_t run) {
-        try {
-            task(run);
-        } catch (const std::bad_alloc&) {
-            outOfMemory = true;
-        }
-    });
-    if (outOfMemory) throw std::bad_alloc();
-}
-
 // `start`, then the runs' texts, in order.
 std::string joined(std::string start, const std::vector<std::string>& runs) {
     std::size_t size = start.size();
@@ -79,9 +62,9 @@ template <typename Line>
 std::string rowsText(const ResultTable& table, std::string start, const Line& line) {
     const std::size_t runs = runsFor(table);
     std::vector<std::string> texts(runs);
-    onEachRun(runs, [&](std::size_t run) {
-        for (std::size_t r = runBegin(table, run, runs); r < runBegin(table, run + 1, runs); ++r)
-            line(table.rows[r], texts[run]);
+    spreadWork(runs, runs, [&](std::size_t run) {
+        const std::size_t end = runBegin(table, run + 1, runs);
+        for (std::size_t r = runBegin(table, run, runs); r < end; ++r) line(table.rows[r], texts[run]);
     });
     return joined(std::move(start), texts);
 }
@@ -101,7 +84,7 @@ std::string tableText(const ResultTable& table) {
         std::size_t size = 0;
     };
     std::vector<Measured> measured(runs);
-    onEachRun(runs, [&](std::size_t run) {
+    spreadWork(runs, runs, [&](std::size_t run) {
         Measured& m = measured[run];
         m.widths.assign(columns, 0);
         const std::size_t begin = runBegin(table, run, runs);
@@ -142,7 +125,7 @@ std::string tableText(const ResultTable& table) {
         cell(header, c, columns, table.header[c], shownWidth(table.header[c]));
     endLine(header);
     std::vector<std::string> texts(runs);
-    onEachRun(runs, [&](std::size_t run) {
+    spreadWork(runs, runs, [&](std::size_t run) {
         const Measured& m = measured[run];
         std::string& out = texts[run];
         const std::size_t begin = runBegin(table, run, runs);

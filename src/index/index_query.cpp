@@ -1,7 +1,6 @@
 #include "index/index_query.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -338,13 +337,11 @@ constexpr int kSamplesPerReader = 16;
 template <typename T, typename Task>
 Result<std::vector<T>> onEachReader(std::vector<Database>& readers, std::size_t count, const Task& task) {
     std::vector<std::optional<Result<T>>> results(count);
-    spreadWork(count, count, [&](std::size_t i) {
-        try {
-            results[i].emplace(task(i, readers[i]));
-        } catch (const std::bad_alloc&) {
-            results[i].emplace(Error(ErrorKind::NoMemory, "out of memory while the index was asked"));
-        }
-    });
+    try {
+        spreadWork(count, count, [&](std::size_t i) { results[i].emplace(task(i, readers[i])); });
+    } catch (const std::bad_alloc&) {
+        return Error(ErrorKind::NoMemory, "out of memory while the index was asked");
+    }
     std::vector<T> out;
     out.reserve(count);  // a T may be copied, not moved, when a vector grows
     for (std::optional<Result<T>>& result : results) {
@@ -648,16 +645,14 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
                 TableCell::ofNumber(static_cast<double>(file.components), std::to_string(file.components));
     };
     const std::size_t runs = parts.size();
-    std::atomic<bool> outOfMemory{false};
-    spreadWork(runs, runs, [&](std::size_t run) {
-        try {
+    try {
+        spreadWork(runs, runs, [&](std::size_t run) {
             for (std::size_t r = order.size() * run / runs; r < order.size() * (run + 1) / runs; ++r)
                 makeRow(r);
-        } catch (const std::bad_alloc&) {
-            outOfMemory = true;
-        }
-    });
-    if (outOfMemory) return Error(ErrorKind::NoMemory, "out of memory while the table of files was made");
+        });
+    } catch (const std::bad_alloc&) {
+        return Error(ErrorKind::NoMemory, "out of memory while the table of files was made");
+    }
     return table;
 }
 

@@ -43,13 +43,12 @@ Result<std::vector<Database>> openReadersOnOneCommit(const std::string& path, in
         // The others are opened at once, each on a thread: an opening reads
         // the schema, which is most of its time.
         std::vector<std::optional<Result<Database>>> opened(others);
-        spreadWork(others, others, [&](std::size_t i) {
-            try {
-                opened[i].emplace(openReader(path, busyMilliseconds));
-            } catch (const std::bad_alloc&) {
-                opened[i].emplace(Error(ErrorKind::NoMemory, "out of memory while the index was opened"));
-            }
-        });
+        try {
+            spreadWork(others, others,
+                       [&](std::size_t i) { opened[i].emplace(openReader(path, busyMilliseconds)); });
+        } catch (const std::bad_alloc&) {
+            return Error(ErrorKind::NoMemory, "out of memory while the index was opened");
+        }
         std::vector<Database> readers;
         readers.reserve(others + 1);
         readers.push_back(std::move(*probe));
