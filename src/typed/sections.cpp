@@ -1,6 +1,7 @@
 #include "typed/sections.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -14,8 +15,18 @@ namespace {
 
 constexpr std::size_t kMaxSectionName = 64;
 
+// The bytes of a section's name, looked up instead of compared in a row:
+// every header found or passed over asks for each byte of its name.
+constexpr std::array<bool, 256> kNameChars = [] {
+    std::array<bool, 256> chars{};
+    for (unsigned c = 0; c < 256; ++c)
+        chars[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                   c == '#';
+    return chars;
+}();
+
 bool isNameChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '#';
+    return kNameChars[static_cast<unsigned char>(c)];
 }
 
 unsigned char byteAt(std::string_view s, std::size_t i) {
@@ -129,9 +140,112 @@ Section sectionFrom(std::string_view data, std::size_t headerPos, std::size_t he
     return s;
 }
 
+// The value of a hex digit, 16 or more for any other byte.
+unsigned digitValue(char c) {
+    const unsigned u = static_cast<unsigned char>(c);
+    if (const unsigned decimal = u - unsigned{'0'}; decimal < 10) return decimal;
+    const unsigned lower = (u | 0x20u) - unsigned{'a'};
+    return lower < 6u ? lower + 10 : 16;
+}
+
+// The number at `pos` in this base (10 or 16), with `pos` moved past it;
+// nullopt where no digit stands there or the number has more digits than
+// any place in a file can need.
+std::optional<std::uint64_t> numberAt(std::string_view data, std::size_t& pos, unsigned base) {
+    constexpr std::size_t kMaxDigits = 15;
+    const std::size_t first = pos;
+    std::uint64_t value = 0;
+    for (unsigned digit = 0; pos < data.size() && (digit = digitValue(data[pos])) < base; ++pos) {
+        if (pos - first == kMaxDigits) return std::nullopt;
+        value = value * base + digit;
+    }
+    if (pos == first) return std::nullopt;
+    return value;
+}
+
+// The number at `pos` and the blank behind it, with `pos` moved past both.
+std::optional<std::uint64_t> fieldAt(std::string_view data, std::size_t& pos, unsigned base) {
+    const auto n = numberAt(data, pos, base);
+    if (!n || pos >= data.size() || data[pos] != ' ') return std::nullopt;
+    ++pos;
+    return n;
+}
+
+// Where the text header ends: line 1's last number gives it in hex, and the
+// header's last line must stand right in front of it.
+std::optional<std::size_t> textHeaderEnd(std::string_view data) {
+    constexpr std::size_t kMaxFirstLine = 200;
+    constexpr std::string_view kLastLine = "#-END_OF_UGC_HEADER\n";
+    std::size_t lineEnd = firstByteOrEnd(data, '\n', 0, std::min(data.size(), kMaxFirstLine));
+    while (lineEnd > 0 &&
+           (data[lineEnd - 1] == ' ' || data[lineEnd - 1] == '\\' || data[lineEnd - 1] == '\r'))
+        --lineEnd;
+    std::size_t p = lineEnd;
+    while (p > 0 && data[p - 1] != ' ') --p;
+    const auto end = numberAt(data, p, 16);
+    if (!end || p != lineEnd || *end < kLastLine.size() || *end > data.size()) return std::nullopt;
+    const auto at = static_cast<std::size_t>(*end);
+    if (data.substr(at - kLastLine.size(), kLastLine.size()) != kLastLine) return std::nullopt;
+    return at;
+}
+
+// The section where the file's table of contents places it, if the bytes
+// agree. From about release 1458 the text header is followed by a line of
+// its own and "#UGC_TOC <form> <lines> <line length> ...", then one line of
+// that length per section, "<name> <offset> <length> ..." in hex, the offset
+// counted from the end of the text header. The table is taken only where
+// the section's header stands at the offset and the next header (or its
+// "#\n") at the end, so that the answer is the search's on every file seen;
+// it is asked first because it costs a few lines instead of a search
+// through the sections in front.
+std::optional<Section> sectionByContents(std::string_view data, std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    const auto base = textHeaderEnd(data);
+    if (!base) return std::nullopt;
+    constexpr std::string_view kMark = "#UGC_TOC ";
+    constexpr std::size_t kReach = 1024;  // the line in front of the table is short
+    const std::size_t table = findBytes(data.substr(0, std::min(data.size(), *base + kReach)), kMark, *base);
+    if (table == std::string_view::npos || table == 0 || data[table - 1] != '\n') return std::nullopt;
+    std::size_t p = table + kMark.size();
+    const auto form = fieldAt(data, p, 10);
+    const auto lines = fieldAt(data, p, 10);
+    const auto width = fieldAt(data, p, 10);
+    constexpr std::uint64_t kMaxWidth = 4096;
+    if (!form || !lines || !width || *width <= name.size() + 1 || *width > kMaxWidth) return std::nullopt;
+    const auto lineLength = static_cast<std::size_t>(*width);
+    std::size_t line = table;
+    for (std::uint64_t i = 0; i < *lines; ++i) {
+        line += lineLength;
+        if (line + name.size() >= data.size() || data[line - 1] != '\n') return std::nullopt;
+        if (data[line] != name[0] || data.compare(line, name.size(), name) != 0 ||
+            data[line + name.size()] != ' ')
+            continue;
+        p = line + name.size() + 1;
+        const auto offset = fieldAt(data, p, 16);
+        const auto length = fieldAt(data, p, 16);
+        if (!offset || !length || *offset > data.size() - *base || *length > data.size() - *base - *offset)
+            return std::nullopt;
+        const std::size_t start = *base + static_cast<std::size_t>(*offset);
+        const std::size_t end = start + static_cast<std::size_t>(*length);
+        const std::size_t headerLength = name.size() + 2;
+        if (headerAt(data, start) != headerLength || data.compare(start + 1, name.size(), name) != 0 ||
+            end < start + headerLength)
+            return std::nullopt;
+        // The end the search would give: the next header, less the "#\n"
+        // in front of it.
+        const bool beforeHashLine = data.compare(end, 2, "#\n") == 0 && headerAt(data, end + 2) != 0;
+        const bool atHeader = headerAt(data, end) != 0 &&
+                              !(end >= start + headerLength + 2 && data.compare(end - 2, 2, "#\n") == 0);
+        if (!beforeHashLine && !atHeader) return std::nullopt;
+        return Section{std::string(name), start + headerLength, end};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Section> findSection(std::string_view data, std::string_view name) {
+    if (auto listed = sectionByContents(data, name)) return listed;
     // The name is searched without its '#': the tables of contents pad
     // their lines with '#', which would make every candidate start there.
     // The pair searched for is the name's first byte and the line end

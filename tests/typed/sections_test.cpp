@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/cp1252.h"
 #include "engine/utf8.h"
+#include "support/real_data.h"
 
 namespace wurlo::typed {
 namespace {
@@ -120,6 +125,175 @@ TEST(NextSectionHeader, FindsWhatTheRuleFindsFromEveryPlace) {
         for (std::size_t from = d.size() + 1; from-- > 0;) {
             if (from < d.size() && headerStartsAt(d, from)) expected = from;
             ASSERT_EQ(nextSectionHeader(d, from), expected) << "from " << from;
+        }
+    }
+}
+
+// A model file of a later release: line 1 giving where the text header
+// ends, the header, a line of its own, the table of contents in lines of
+// 81 bytes and the sections it lists. The third section holds a '#' run
+// ending in a line end and E0 that reads like a header.
+struct ListedFile {
+    std::string data;
+    std::size_t tableAt = 0;         // where the table of contents begins
+    std::size_t largeTextBegin = 0;  // the stream after "#LargeText\n"
+    std::size_t largeTextEnd = 0;    // in front of the "#\n" before "#Notes"
+    std::size_t fakeHeader = 0;      // the '#' of the run inside it
+};
+
+std::string paddedLine(std::string text) {
+    text.resize(80, '#');
+    return text + "\n";
+}
+
+std::string hex(std::size_t n) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%zx", n);
+    return buffer;
+}
+
+ListedFile listedFile() {
+    const std::string largeText =
+        "\xE0\x01"
+        "count\0\x05\x23"
+        "Fake\n\xE0\x01"
+        "more\0\x07"s;
+    const std::vector<std::pair<std::string, std::string>> sections = {
+        {"BasicData",
+         "\xE0\x01"
+         "a\0\x01"s +
+             fillerWithHashes(700)},
+        {"LargeText", largeText + fillerWithHashes(300)},
+        {"Notes",
+         "\xE0\x01"
+         "n\0\x02"s},
+    };
+    const std::string headerLines =
+        paddedLine("#- VERS 0 0 \\") + paddedLine("#- HOST \\") + "#-END_OF_UGC_HEADER\n";
+    std::string tail = "#Written by hand\n";
+    const std::size_t tableInTail = tail.size();
+    // Each section's place, counted from the end of the text header.
+    const std::size_t tableSize = 81 * (sections.size() + 1);
+    std::size_t at = tail.size() + tableSize;
+    std::vector<std::size_t> places;
+    std::string body;
+    for (const auto& [name, stream] : sections) {
+        places.push_back(at);
+        const std::string section = "#" + name + "\n" + stream + "#\n";
+        body += section;
+        at += section.size();
+    }
+    tail += paddedLine("#UGC_TOC 2 " + std::to_string(sections.size()) + " 81 17");
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const std::size_t length = sections[i].first.size() + 2 + sections[i].second.size();
+        tail += paddedLine(sections[i].first + " " + hex(places[i]) + " " + hex(length) + " " + hex(length) +
+                           " 1869 9 -1 0000 0000");
+    }
+    tail += body + "#END_OF_UGC\n";
+    // Line 1 holds its own length's worth of the header's end, which is fixed
+    // once the line is: pad the number to eight digits like the files do.
+    std::string line1 = "#UGC:2 PART 1869 1260 810 1 1 15 3500 2016510 00000000 \\\n";
+    const std::size_t headerEnd = line1.size() + headerLines.size();
+    const std::string number = hex(headerEnd);
+    line1.replace(line1.find("00000000") + 8 - number.size(), number.size(), number);
+    ListedFile f;
+    f.data = line1 + headerLines + tail;
+    f.tableAt = headerEnd + tableInTail;
+    f.largeTextBegin = f.data.find("#LargeText\n") + 11;
+    f.largeTextEnd = f.data.find("#\n#Notes\n");
+    f.fakeHeader = f.data.find("#Fake\n");
+    return f;
+}
+
+// The table of contents places a section without a search through the
+// sections in front; it is taken where the bytes agree with it, and any
+// table that does not fit the file leaves the search to decide. The search
+// ends the section at the first run that reads like a header, the table at
+// the section's true end, which tells the two answers apart.
+TEST(FindSection, TakesTheTableOfContentsWhereTheBytesAgree) {
+    const ListedFile f = listedFile();
+    const std::size_t lineOfLargeText = f.data.find("\nLargeText ", f.tableAt) + 1;
+    auto edited = [&](std::size_t at, std::size_t count, const std::string& with) {
+        std::string d = f.data;
+        d.replace(at, count, with);
+        return d;
+    };
+    // The LargeText line's offset and length, given anew in as many digits.
+    const std::size_t offsetAt = f.data.find(' ', lineOfLargeText) + 1;
+    const std::size_t lengthAt = f.data.find(' ', offsetAt) + 1;
+    auto withField = [&](std::size_t at, long change) {
+        const std::size_t digits = f.data.find(' ', at) - at;  // the fields end in a blank
+        const std::size_t value = std::stoul(f.data.substr(at, digits), nullptr, 16);
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%0*zx", static_cast<int>(digits),
+                      static_cast<std::size_t>(static_cast<long>(value) + change));
+        return edited(at, digits, buffer);
+    };
+    struct Row {
+        const char* what;
+        std::string data;
+        bool byTable;  // false: the search's answer
+    } rows[] = {
+        {"the table agrees", f.data, true},
+        {"the offset one byte late", withField(offsetAt, 1), false},
+        {"the offset one byte early", withField(offsetAt, -1), false},
+        {"the length one byte short", withField(lengthAt, -1), false},
+        {"the length one byte long", withField(lengthAt, 1), false},
+        {"a length past the file's end", withField(lengthAt, 0x1000), false},
+        {"line 1's number not the header's end", withField(f.data.find(" \\\n") - 8, 1), false},
+        {"the section not listed", edited(lineOfLargeText, 1, "X"), false},
+        {"more lines announced than there are, none of them the section's",
+         edited(lineOfLargeText, 1, "X").replace(f.tableAt + 11, 1, "9"), false},
+        {"lines of another length", edited(f.tableAt + 13, 2, "80"), false},
+        {"an offset of twenty digits", edited(offsetAt, 0, std::string(17, '0')), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto s = findSection(row.data, "LargeText");
+        ASSERT_TRUE(s.has_value());
+        EXPECT_EQ(s->name, "LargeText");
+        const std::size_t shift =
+            row.data.size() - f.data.size();  // edits that insert come before the sections
+        EXPECT_EQ(s->begin, f.largeTextBegin + shift);
+        EXPECT_EQ(s->end, row.byTable ? f.largeTextEnd + shift : f.fakeHeader + shift);
+    }
+    // Cut short anywhere, the file gives what the search finds in what is
+    // left, and no read past its end.
+    for (std::size_t size = 0; size < f.largeTextEnd + 3; size += 7) {
+        const std::string cut = f.data.substr(0, size);
+        const auto s = findSection(cut, "LargeText");
+        if (size < f.largeTextBegin + 1) {
+            EXPECT_FALSE(s.has_value()) << size;
+        } else {
+            ASSERT_TRUE(s.has_value()) << size;
+            const bool fakeWhole = cut.size() >= f.fakeHeader + "#Fake\n\xE0"s.size();
+            EXPECT_EQ(s->end, fakeWhole ? f.fakeHeader : cut.size()) << size;
+        }
+    }
+}
+
+// On every real file, the table of contents gives the same section as the
+// search through the sections: the answer is the same with the section's
+// line of the table spoilt.
+TEST(FindSection, TheTableOfContentsAgreesWithTheSearchOnRealFiles) {
+    WURLO_REQUIRE_REALDATA();
+    for (const auto& path : test::realModelFiles()) {
+        SCOPED_TRACE(path.filename().string());
+        std::ifstream in(path, std::ios::binary);
+        const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const std::string name : {"LargeText", "DEPDB_DATA", "FullMData"}) {
+            SCOPED_TRACE(name);
+            std::string spoilt = data;
+            const std::size_t table = spoilt.find("\n#UGC_TOC ");
+            const std::size_t line =
+                table == std::string::npos ? table : spoilt.find("\n" + name + " ", table);
+            if (line != std::string::npos) spoilt[line + 1] = '~';
+            const auto listed = findSection(data, name);
+            const auto searched = findSection(spoilt, name);
+            ASSERT_EQ(listed.has_value(), searched.has_value());
+            if (!listed) continue;
+            EXPECT_EQ(listed->begin, searched->begin);
+            EXPECT_EQ(listed->end, searched->end);
         }
     }
 }
