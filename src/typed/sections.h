@@ -22,7 +22,10 @@ struct Section {
 // put in front of it. Both lookups search only as far as they must, so a
 // large file costs one fast substring search and the section itself.
 
-// The first section of this name, or nullopt.
+// The section of this name, or nullopt: where the file's table of contents
+// places it, if the header stands there and the next one at its end (the
+// table's answer is the search's on every file seen, and costs a few lines
+// instead of a search); else the first section of this name.
 [[nodiscard]] std::optional<Section> findSection(std::string_view data, std::string_view name);
 
 // The section that holds byte `pos`, or nullopt when it lies before the
