@@ -140,13 +140,17 @@ Section sectionFrom(std::string_view data, std::size_t headerPos, std::size_t he
     return s;
 }
 
-// The value of a hex digit, 16 or more for any other byte.
-unsigned digitValue(char c) {
-    const unsigned u = static_cast<unsigned char>(c);
-    if (const unsigned decimal = u - unsigned{'0'}; decimal < 10) return decimal;
-    const unsigned lower = (u | 0x20u) - unsigned{'a'};
-    return lower < 6u ? lower + 10 : 16;
-}
+// The value of each byte as a hex digit, 16 for the bytes that are none.
+constexpr std::array<std::uint8_t, 256> kDigitValues = [] {
+    std::array<std::uint8_t, 256> values{};
+    for (unsigned c = 0; c < 256; ++c) {
+        values[c] = 16;
+        if (c >= '0' && c <= '9') values[c] = static_cast<std::uint8_t>(c - '0');
+        if (c >= 'a' && c <= 'f') values[c] = static_cast<std::uint8_t>(c - 'a' + 10);
+        if (c >= 'A' && c <= 'F') values[c] = static_cast<std::uint8_t>(c - 'A' + 10);
+    }
+    return values;
+}();
 
 // The number at `pos` in this base (10 or 16), with `pos` moved past it;
 // nullopt where no digit stands there or the number has more digits than
@@ -154,12 +158,14 @@ unsigned digitValue(char c) {
 std::optional<std::uint64_t> numberAt(std::string_view data, std::size_t& pos, unsigned base) {
     constexpr std::size_t kMaxDigits = 15;
     const std::size_t first = pos;
+    const std::size_t last = std::min(data.size(), first + kMaxDigits + 1);
     std::uint64_t value = 0;
-    for (unsigned digit = 0; pos < data.size() && (digit = digitValue(data[pos])) < base; ++pos) {
-        if (pos - first == kMaxDigits) return std::nullopt;
+    for (; pos < last; ++pos) {
+        const unsigned digit = kDigitValues[static_cast<unsigned char>(data[pos])];
+        if (digit >= base) break;
         value = value * base + digit;
     }
-    if (pos == first) return std::nullopt;
+    if (pos == first || pos - first > kMaxDigits) return std::nullopt;
     return value;
 }
 
@@ -212,12 +218,18 @@ std::optional<Section> sectionByContents(std::string_view data, std::string_view
     const auto width = fieldAt(data, p, 10);
     constexpr std::uint64_t kMaxWidth = 4096;
     if (!form || !lines || !width || *width <= name.size() + 1 || *width > kMaxWidth) return std::nullopt;
+    // The lines that lie wholly in the data, each after the line end of the
+    // one before.
     const auto lineLength = static_cast<std::size_t>(*width);
+    if (data.size() - table < lineLength) return std::nullopt;
+    const std::uint64_t whole = (data.size() - table) / lineLength - 1;
+    const std::uint64_t count = std::min(*lines, whole);
+    const char first = name[0];
     std::size_t line = table;
-    for (std::uint64_t i = 0; i < *lines; ++i) {
+    for (std::uint64_t i = 0; i < count; ++i) {
         line += lineLength;
-        if (line + name.size() >= data.size() || data[line - 1] != '\n') return std::nullopt;
-        if (data[line] != name[0] || data.compare(line, name.size(), name) != 0 ||
+        if (data[line - 1] != '\n') return std::nullopt;
+        if (data[line] != first || data.compare(line, name.size(), name) != 0 ||
             data[line + name.size()] != ' ')
             continue;
         p = line + name.size() + 1;

@@ -16,6 +16,10 @@ enum class ParamType { String, Real, Integer, YesNo, NoValue, Unknown };
 [[nodiscard]] const char* paramTypeName(ParamType type);
 
 struct TypedParameter {
+    // Constructed by hand: the reader makes every parameter in its list,
+    // and value-initialising one would clear all of its bytes first.
+    TypedParameter() {}  // NOLINT(modernize-use-equals-default)
+
     std::string name;  // UTF-8
     ParamType type = ParamType::Unknown;
     bool decoded = false;      // false: the value's encoding is not known; see raw
