@@ -209,7 +209,8 @@ ListedFile listedFile() {
 // sections in front; it is taken where the bytes agree with it, and any
 // table that does not fit the file leaves the search to decide. The search
 // ends the section at the first run that reads like a header, the table at
-// the section's true end, which tells the two answers apart.
+// the section's true end, which tells the two answers apart. Where the two
+// differ the table is right: it is the file's own account of its sections.
 TEST(FindSection, TakesTheTableOfContentsWhereTheBytesAgree) {
     const ListedFile f = listedFile();
     const std::size_t lineOfLargeText = f.data.find("\nLargeText ", f.tableAt) + 1;
@@ -235,6 +236,10 @@ TEST(FindSection, TakesTheTableOfContentsWhereTheBytesAgree) {
         bool byTable;  // false: the search's answer
     } rows[] = {
         {"the table agrees", f.data, true},
+        // The search would take the first header of the name, which the
+        // table shows to lie in the section in front.
+        {"a stray header of the name in front",
+         edited(f.data.find("#BasicData\n") + 50, 18, "#LargeText\n\xE0\x01z\0\x01\x02\x03"s), true},
         {"the offset one byte late", withField(offsetAt, 1), false},
         {"the offset one byte early", withField(offsetAt, -1), false},
         {"the length one byte short", withField(lengthAt, -1), false},
