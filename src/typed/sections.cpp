@@ -218,17 +218,15 @@ std::optional<Section> sectionByContents(std::string_view data, std::string_view
     const auto width = fieldAt(data, p, 10);
     constexpr std::uint64_t kMaxWidth = 4096;
     if (!form || !lines || !width || *width <= name.size() + 1 || *width > kMaxWidth) return std::nullopt;
-    // The lines that lie wholly in the data, each after the line end of the
-    // one before.
     const auto lineLength = static_cast<std::size_t>(*width);
     if (data.size() - table < lineLength) return std::nullopt;
-    const std::uint64_t whole = (data.size() - table) / lineLength - 1;
-    const std::uint64_t count = std::min(*lines, whole);
     const char first = name[0];
     std::size_t line = table;
-    for (std::uint64_t i = 0; i < count; ++i) {
+    for (std::uint64_t i = 0; i < *lines; ++i) {
         line += lineLength;
-        if (data[line - 1] != '\n') return std::nullopt;
+        // Only lines that lie wholly in the data, each after the line end
+        // of the one before.
+        if (data.size() - line < lineLength || data[line - 1] != '\n') return std::nullopt;
         if (data[line] != first || data.compare(line, name.size(), name) != 0 ||
             data[line + name.size()] != ' ')
             continue;
