@@ -153,10 +153,11 @@ bool TaggedStream::fail(const char* why) {
 
 // F8 n or F9 r c, then either F7 s FB (an array of structures whose
 // elements follow as values of field s) or the n (r x c) elements.
-bool TaggedStream::arrayValue(std::uint8_t b, StreamField& field, StreamValue& v, ValueStep& step) {
+bool TaggedStream::arrayValue(std::uint8_t b, std::size_t pos, StreamField& field, StreamValue& v,
+                              ValueStep& step) {
     std::int64_t rows = 0;
     std::int64_t cols = 1;
-    std::size_t p = m_pos + 1;
+    std::size_t p = pos + 1;
     std::size_t n = integerAt(m_data, p, m_end, rows);
     if (n == 0 || rows < 0) return fail("array count cut short");
     p += n;
@@ -178,7 +179,7 @@ bool TaggedStream::arrayValue(std::uint8_t b, StreamField& field, StreamValue& v
             if (s < 1 || s > fieldCount()) return fail("array of an unknown field");
             v.kind = ValueKind::StructArray;
             v.integer = static_cast<std::int64_t>(count);
-            step.used = q + 2 + sn - m_pos;
+            step.used = q + 2 + sn - pos;
             if (count > 0) step.elements = ArrayFrame{static_cast<int>(s), count};
             return true;
         }
@@ -189,13 +190,14 @@ bool TaggedStream::arrayValue(std::uint8_t b, StreamField& field, StreamValue& v
     field.form = walk::formOf(field.kind, count);
     v.kind = ValueKind::Array;
     v.integer = static_cast<std::int64_t>(count);
-    step.used = p + e - m_pos;
+    step.used = p + e - pos;
     return true;
 }
 
 // A field that held an array before: later values leave out the count.
-bool TaggedStream::arrayWithoutCount(const StreamField& field, StreamValue& v, ValueStep& step) {
-    const std::size_t e = elements(field.kind, m_pos, field.fixedLength);
+bool TaggedStream::arrayWithoutCount(std::size_t pos, const StreamField& field, StreamValue& v,
+                                     ValueStep& step) {
+    const std::size_t e = elements(field.kind, pos, field.fixedLength);
     if (e == 0) return fail("array element does not fit");
     v.kind = ValueKind::Array;
     v.integer = static_cast<std::int64_t>(field.fixedLength);

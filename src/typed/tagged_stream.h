@@ -153,18 +153,21 @@ private:
 
     // The steps of the walk. Each returns false where the bytes do not fit,
     // with m_problem saying why and the position left at the step's start.
-    bool declare();
-    bool jump();
-    bool closeLevels();
+    // The position is next()'s own variable, handed to the steps by
+    // reference: kept in the stream, it went through memory at every step,
+    // since any store in the walk might have been to it.
+    bool declare(std::size_t& pos);
+    bool jump(std::size_t& pos);
+    bool closeLevels(std::size_t& pos);
     // What became of a value: it does not fit, it was walked past (its
     // field is muted), or it goes to the visitor.
     enum class Taken : std::uint8_t { Failed, Walked, HandedOver };
     template <walk::Step kStep, bool kKeepValuesBefore>
-    Taken valueThen(std::uint8_t b, StreamValue& v);
+    Taken valueThen(std::uint8_t b, StreamValue& v, std::size_t& pos);
     template <walk::Step kStep>
-    StreamField* value(std::uint8_t b, StreamValue& v);
-    bool arrayValue(std::uint8_t b, StreamField& field, StreamValue& v, ValueStep& step);
-    bool arrayWithoutCount(const StreamField& field, StreamValue& v, ValueStep& step);
+    StreamField* value(std::uint8_t b, StreamValue& v, std::size_t& pos);
+    bool arrayValue(std::uint8_t b, std::size_t pos, StreamField& field, StreamValue& v, ValueStep& step);
+    bool arrayWithoutCount(std::size_t pos, const StreamField& field, StreamValue& v, ValueStep& step);
     bool fail(const char* why);
 
     [[nodiscard]] int fieldOfNextValue() const;
@@ -186,9 +189,9 @@ private:
     // The state the stream itself keeps during a walk: the field a jump
     // named, the field of the previous value, which field followed each
     // field the last time, and the arrays of structures still open.
-    std::size_t m_pos = 0;
-    int m_jumpTarget = 0;  // the field a jump or declaration named for the next value
-    int m_previous = 0;    // the field of the previous value
+    std::size_t m_pos = 0;  // where the walk stands between calls of next()
+    int m_jumpTarget = 0;   // the field a jump or declaration named for the next value
+    int m_previous = 0;     // the field of the previous value
     bool m_previousHeldNothing = false;
     std::vector<int> m_successor;  // per field number: the field that followed it the last time
     // The innermost array of structures still open (field 0: none) is at

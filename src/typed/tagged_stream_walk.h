@@ -111,38 +111,42 @@ inline std::size_t nulAt(std::string_view data, std::size_t from, std::size_t en
 
 template <bool kKeepValuesBefore>
 WURLO_IN_WALK bool TaggedStream::next(StreamValue& v) {
-    while (m_pos < m_end) {
-        const std::size_t start = m_pos;
-        const std::uint8_t b = walk::at(m_data, m_pos);
+    std::size_t pos = m_pos;
+    while (pos < m_end) {
+        const std::size_t start = pos;
+        const std::uint8_t b = walk::at(m_data, pos);
         bool fits = true;
         Taken taken = Taken::Walked;
         switch (walk::kStepAt[b]) {
             case walk::Step::Jump:
-                fits = jump();
+                fits = jump(pos);
                 break;
             case walk::Step::Declare:
-                fits = declare();
+                fits = declare(pos);
                 break;
             case walk::Step::CloseN:
-                fits = closeLevels();
+                fits = closeLevels(pos);
                 break;
             case walk::Step::Close:
-                ++m_pos;
+                ++pos;
                 break;
             case walk::Step::Open:
-                taken = valueThen<walk::Step::Open, kKeepValuesBefore>(b, v);
+                taken = valueThen<walk::Step::Open, kKeepValuesBefore>(b, v, pos);
                 break;
             case walk::Step::Null:
-                taken = valueThen<walk::Step::Null, kKeepValuesBefore>(b, v);
+                taken = valueThen<walk::Step::Null, kKeepValuesBefore>(b, v, pos);
                 break;
             case walk::Step::Array:
-                taken = valueThen<walk::Step::Array, kKeepValuesBefore>(b, v);
+                taken = valueThen<walk::Step::Array, kKeepValuesBefore>(b, v, pos);
                 break;
             case walk::Step::Plain:
-                taken = valueThen<walk::Step::Plain, kKeepValuesBefore>(b, v);
+                taken = valueThen<walk::Step::Plain, kKeepValuesBefore>(b, v, pos);
                 break;
         }
-        if (taken == Taken::HandedOver) return true;
+        if (taken == Taken::HandedOver) {
+            m_pos = pos;
+            return true;
+        }
         fits = fits && taken != Taken::Failed;
         // Every step leaves the position at its start when it fails.
         if (!fits) {
@@ -151,6 +155,7 @@ WURLO_IN_WALK bool TaggedStream::next(StreamValue& v) {
             return false;
         }
     }
+    m_pos = pos;
     if (m_result.end == StreamEnd::Damaged) return false;
     if (m_openArray.field != 0)
         m_result = {StreamEnd::Damaged, m_pos, "section ends inside an array of structures"};
@@ -160,38 +165,38 @@ WURLO_IN_WALK bool TaggedStream::next(StreamValue& v) {
 }
 
 // E0 kind NAME 00.
-WURLO_IN_WALK bool TaggedStream::declare() {
-    if (m_pos + 2 >= m_end) return fail("declaration cut short");
-    const std::uint8_t kind = walk::at(m_data, m_pos + 1);
+WURLO_IN_WALK bool TaggedStream::declare(std::size_t& pos) {
+    if (pos + 2 >= m_end) return fail("declaration cut short");
+    const std::uint8_t kind = walk::at(m_data, pos + 1);
     if (kind > fieldkind::kMaxKind) return fail("declaration of an unknown kind");
-    const std::size_t nameEnd = std::min(m_end, m_pos + 2 + walk::kMaxNameLength + 1);
-    const std::size_t nul = walk::nulAt(m_data, m_pos + 2, nameEnd);
+    const std::size_t nameEnd = std::min(m_end, pos + 2 + walk::kMaxNameLength + 1);
+    const std::size_t nul = walk::nulAt(m_data, pos + 2, nameEnd);
     if (nul == std::string_view::npos) return fail("field name without end");
     m_fields.push_back(
-        {m_data.substr(m_pos + 2, nul - m_pos - 2), 0, kind, false, walk::formOf(kind, 0), {0, 0}});
+        {m_data.substr(pos + 2, nul - pos - 2), 0, kind, false, walk::formOf(kind, 0), {0, 0}});
     m_successor.push_back(0);
     m_jumpTarget = static_cast<int>(m_fields.size());
-    m_pos = nul + 1;
+    pos = nul + 1;
     return true;
 }
 
 // F7 n.
-inline bool TaggedStream::jump() {
+inline bool TaggedStream::jump(std::size_t& pos) {
     std::int64_t n = 0;
-    const std::size_t used = walk::integerAt(m_data, m_pos + 1, m_end, n);
+    const std::size_t used = walk::integerAt(m_data, pos + 1, m_end, n);
     if (used == 0 || n < 1 || n > fieldCount()) return fail("jump to an unknown field");
     m_jumpTarget = static_cast<int>(n);
-    m_pos += 1 + used;
+    pos += 1 + used;
     return true;
 }
 
 // F4 n. Structures also end without a close (values of a field outside
 // them follow), so closes tell nothing the reader needs: skipped.
-inline bool TaggedStream::closeLevels() {
+inline bool TaggedStream::closeLevels(std::size_t& pos) {
     std::int64_t n = 0;
-    const std::size_t used = walk::integerAt(m_data, m_pos + 1, m_end, n);
+    const std::size_t used = walk::integerAt(m_data, pos + 1, m_end, n);
     if (used == 0) return fail("close cut short");
-    m_pos += 1 + used;
+    pos += 1 + used;
     return true;
 }
 
@@ -223,11 +228,11 @@ inline void TaggedStream::rememberSuccessor(int f) {
 // value() sets the field, kind, place and length of every value it reads;
 // the rest is cleared here for the kinds that leave it unset.
 template <walk::Step kStep, bool kKeepValuesBefore>
-WURLO_IN_WALK TaggedStream::Taken TaggedStream::valueThen(std::uint8_t b, StreamValue& v) {
+WURLO_IN_WALK TaggedStream::Taken TaggedStream::valueThen(std::uint8_t b, StreamValue& v, std::size_t& pos) {
     v.integer = 0;
     v.real.reset();
     v.bytes = {};
-    const StreamField* field = value<kStep>(b, v);
+    const StreamField* field = value<kStep>(b, v, pos);
     if (field == nullptr) return Taken::Failed;
     if constexpr (kKeepValuesBefore) {
         m_before[0] = m_before[1];
@@ -240,7 +245,7 @@ WURLO_IN_WALK TaggedStream::Taken TaggedStream::valueThen(std::uint8_t b, Stream
 // One value starting with byte `b`; fills `v` and moves past it. Returns
 // the value's field, nullptr where the value does not fit.
 template <walk::Step kStep>
-WURLO_IN_WALK StreamField* TaggedStream::value(std::uint8_t b, StreamValue& v) {
+WURLO_IN_WALK StreamField* TaggedStream::value(std::uint8_t b, StreamValue& v, std::size_t& pos) {
     const int f = fieldOfNextValue();
     if (f == 0) {
         fail("value without a field");
@@ -250,7 +255,7 @@ WURLO_IN_WALK StreamField* TaggedStream::value(std::uint8_t b, StreamValue& v) {
     StreamField& field = m_fields[static_cast<std::size_t>(f) - 1];
 
     v.field = f;
-    v.offset = m_pos;
+    v.offset = pos;
     ValueStep step;
     if constexpr (kStep == walk::Step::Open) {
         v.kind = ValueKind::Open;
@@ -259,24 +264,24 @@ WURLO_IN_WALK StreamField* TaggedStream::value(std::uint8_t b, StreamValue& v) {
         v.kind = ValueKind::Null;
         step.used = 1;
     } else if constexpr (kStep == walk::Step::Array) {
-        if (!arrayValue(b, field, v, step)) return nullptr;
+        if (!arrayValue(b, pos, field, v, step)) return nullptr;
     } else {
         switch (field.form) {
             case ValueForm::CountedArray:
-                if (!arrayWithoutCount(field, v, step)) return nullptr;
+                if (!arrayWithoutCount(pos, field, v, step)) return nullptr;
                 break;
             case ValueForm::Integer: {
                 std::int64_t n = 0;
-                step.used = walk::integerAt(m_data, m_pos, m_end, n);
+                step.used = walk::integerAt(m_data, pos, m_end, n);
                 v.kind = ValueKind::Integer;
                 v.integer = n;
                 break;
             }
             case ValueForm::Text:
-                step.used = text(m_pos, v);
+                step.used = text(pos, v);
                 break;
             case ValueForm::Real:
-                step.used = real(m_pos, v);
+                step.used = real(pos, v);
                 break;
             case ValueForm::Struct:
                 break;
@@ -306,7 +311,7 @@ WURLO_IN_WALK StreamField* TaggedStream::value(std::uint8_t b, StreamValue& v) {
         m_previousHeldNothing = v.kind == ValueKind::StructArray;
     else
         m_previousHeldNothing = false;
-    m_pos += step.used;
+    pos += step.used;
     return &field;
 }
 
