@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -129,48 +130,38 @@ std::size_t firstHeaderFrom(std::string_view data, std::size_t from) {
     return std::string_view::npos;
 }
 
+// Where a section whose stream begins at `begin` ends, when the next header
+// begins at `next`: in front of the "#\n" that some releases put there.
+std::size_t endInFrontOf(std::string_view data, std::size_t begin, std::size_t next) {
+    return next >= begin + 2 && data.substr(next - 2, 2) == "#\n" ? next - 2 : next;
+}
+
 Section sectionFrom(std::string_view data, std::size_t headerPos, std::size_t headerLength) {
     Section s{std::string(data.substr(headerPos + 1, headerLength - 2)), headerPos + headerLength,
               data.size()};
-    if (const std::size_t p = firstHeaderFrom(data, s.begin); p != std::string_view::npos) {
-        std::size_t end = p;
-        if (end >= s.begin + 2 && data.substr(end - 2, 2) == "#\n") end -= 2;
-        s.end = end;
-    }
+    if (const std::size_t p = firstHeaderFrom(data, s.begin); p != std::string_view::npos)
+        s.end = endInFrontOf(data, s.begin, p);
     return s;
 }
-
-// The value of each byte as a hex digit, 16 for the bytes that are none.
-constexpr std::array<std::uint8_t, 256> kDigitValues = [] {
-    std::array<std::uint8_t, 256> values{};
-    for (unsigned c = 0; c < 256; ++c) {
-        values[c] = 16;
-        if (c >= '0' && c <= '9') values[c] = static_cast<std::uint8_t>(c - '0');
-        if (c >= 'a' && c <= 'f') values[c] = static_cast<std::uint8_t>(c - 'a' + 10);
-        if (c >= 'A' && c <= 'F') values[c] = static_cast<std::uint8_t>(c - 'A' + 10);
-    }
-    return values;
-}();
 
 // The number at `pos` in this base (10 or 16), with `pos` moved past it;
 // nullopt where no digit stands there or the number has more digits than
 // any place in a file can need.
-std::optional<std::uint64_t> numberAt(std::string_view data, std::size_t& pos, unsigned base) {
+std::optional<std::uint64_t> numberAt(std::string_view data, std::size_t& pos, int base) {
     constexpr std::size_t kMaxDigits = 15;
-    const std::size_t first = pos;
-    const std::size_t last = std::min(data.size(), first + kMaxDigits + 1);
+    if (pos >= data.size()) return std::nullopt;
+    // One digit more than allowed is read, so that a longer number shows.
+    const char* const first = data.data() + pos;
+    const char* const last = first + std::min(data.size() - pos, kMaxDigits + 1);
     std::uint64_t value = 0;
-    for (; pos < last; ++pos) {
-        const unsigned digit = kDigitValues[static_cast<unsigned char>(data[pos])];
-        if (digit >= base) break;
-        value = value * base + digit;
-    }
-    if (pos == first || pos - first > kMaxDigits) return std::nullopt;
+    const auto [end, ec] = std::from_chars(first, last, value, base);
+    if (ec != std::errc() || static_cast<std::size_t>(end - first) > kMaxDigits) return std::nullopt;
+    pos += static_cast<std::size_t>(end - first);
     return value;
 }
 
 // The number at `pos` and the blank behind it, with `pos` moved past both.
-std::optional<std::uint64_t> fieldAt(std::string_view data, std::size_t& pos, unsigned base) {
+std::optional<std::uint64_t> fieldAt(std::string_view data, std::size_t& pos, int base) {
     const auto n = numberAt(data, pos, base);
     if (!n || pos >= data.size() || data[pos] != ' ') return std::nullopt;
     ++pos;
@@ -242,11 +233,10 @@ std::optional<Section> sectionByContents(std::string_view data, std::string_view
             end < start + headerLength)
             return std::nullopt;
         // The end the search would give: the next header, less the "#\n"
-        // in front of it.
-        const bool beforeHashLine = data.compare(end, 2, "#\n") == 0 && headerAt(data, end + 2) != 0;
-        const bool atHeader = headerAt(data, end) != 0 &&
-                              !(end >= start + headerLength + 2 && data.compare(end - 2, 2, "#\n") == 0);
-        if (!beforeHashLine && !atHeader) return std::nullopt;
+        // in front of it (a "#\n" at the end leaves the header behind it).
+        const std::size_t next = data.compare(end, 2, "#\n") == 0 ? end + 2 : end;
+        if (headerAt(data, next) == 0 || endInFrontOf(data, start + headerLength, next) != end)
+            return std::nullopt;
         return Section{std::string(name), start + headerLength, end};
     }
     return std::nullopt;

@@ -154,8 +154,8 @@ private:
     // The steps of the walk. Each returns false where the bytes do not fit,
     // with m_problem saying why and the position left at the step's start.
     // The position is next()'s own variable, handed to the steps by
-    // reference: kept in the stream, it went through memory at every step,
-    // since any store in the walk might have been to it.
+    // reference: kept in the stream, it would go through memory at every
+    // step, since any store in the walk may be to it.
     bool declare(std::size_t& pos);
     bool jump(std::size_t& pos);
     bool closeLevels(std::size_t& pos);
