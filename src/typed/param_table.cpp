@@ -165,8 +165,10 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
             roles.setType = f;
             return Part::SetType;
         }
-        if (roles.recordArray == 0 && (name == "symtbl" || name == "param_arr")) {
-            roles.recordArray = f;
+        // A set may hold its records in two tables: the user's and system
+        // parameters in `symtbl`, a few more system ones in `alt_symtbl`.
+        if (name == "symtbl" || name == "param_arr" || name == "alt_symtbl") {
+            if (roles.recordArray == 0) roles.recordArray = f;
             return Part::RecordArray;
         }
         if (!roles.recordArray || f <= roles.recordArray) return Part::Other;
@@ -218,7 +220,7 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
             if (massSet < 0 && set.id == kMassPropertySetId) massSet = static_cast<int>(sets.size()) - 1;
         } else if (part == Part::RecordArray) {
             if (v.kind == ValueKind::StructArray) {
-                set.expected = v.integer;
+                set.expected = set.expected < 0 ? v.integer : set.expected + v.integer;
                 // One allocation for the records the set announces, within
                 // reason: a damaged count must not reserve gigabytes.
                 constexpr std::int64_t kMaxReserved = 4096;
@@ -323,6 +325,9 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
 
         if (f == roles.setArray) {
             if (v.kind == ValueKind::Open) {
+                // A set that the next one follows before it gave a table of
+                // records declares none: a model without user parameters.
+                if (!sets.empty() && sets.back().expected < 0) sets.back().expected = 0;
                 checkModelSet();
                 if (static_cast<std::int64_t>(sets.size()) >= setsExpected && setsExpected >= 0) return false;
                 openSet = &sets.emplace_back();
@@ -362,6 +367,11 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
                             : "no parameter table";
         return;
     }
+    // The last set, too, may declare no records: the table then ends
+    // without its table of records.
+    if (result.end != StreamEnd::Damaged && !sets.empty() && sets.back().expected < 0 &&
+        static_cast<std::int64_t>(sets.size()) == setsExpected)
+        sets.back().expected = 0;
     checkModelSet();
     if (modelSet < 0) {
         model.complete = false;

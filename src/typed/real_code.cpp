@@ -113,6 +113,13 @@ RealCode decodeReal(std::string_view data, std::size_t pos) {
         if (left < follow) return out;
         return {follow + 1, std::nullopt};
     }
+    if (code == 0xEC) {
+        // Seven bytes follow: the length is fixed by the values around it in
+        // a placement's transform, where the next value starts right after;
+        // what the bytes stand for is not established.
+        if (left < 7) return out;
+        return {8, std::nullopt};
+    }
     if (code == 0xED) {
         if (left < 8) return out;
         // Eight free bytes can spell infinity or NaN, which no parameter

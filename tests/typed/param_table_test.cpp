@@ -214,6 +214,76 @@ TEST(ParameterTable, OldestFormHasNoClassAndCountsEveryNamedRecord) {
     EXPECT_EQ(m.parameters[1].text, "");
 }
 
+// Tables of models without user parameters: the model's own set gives no
+// table of records, or only the system records of `alt_symtbl`, and the
+// mass property set follows it (or does not).
+std::string tableWithoutUserRecords(bool modelSetLast, bool altRecords) {
+    StreamBytes b;
+    b.decl(0, "Sld_LargeText").bytes({0xE3}).decl(0, "relsymdata").bytes({0xE3});
+    b.decl(0, "relsym_set_arr").bytes({0xF8, static_cast<int>(modelSetLast ? 1 : 2), 0xF7, 3, 0xFB});
+    b.bytes({0xE3}).decl(1, "id").bytes({0xF6}).decl(1, "type").bytes({2});  // fields 4, 5
+    int next = 6;
+    if (altRecords) {
+        // Field 6, then the record's fields 7 to 12, which the mass set's
+        // `symtbl` uses again.
+        b.decl(0, "alt_symtbl").bytes({0xF8, 1, 0xF7, 6, 0xFB});
+        b.bytes({0xE3}).decl(0x0A, "name").text("PTC_COMMON_NAME").decl(1, "sym_class").bytes({0x51});
+        b.decl(0, "value").bytes({0xE3}).decl(1, "type").bytes({0x33}).decl(0x0A, "value(s_val)").text("x");
+        b.decl(0, "bak_val").bytes({0xE1});
+        next = 13;
+    }
+    b.decl(1, "set_attr").bytes({0});
+    ++next;
+    if (!modelSetLast) {
+        b.jump(3).bytes({0xE3}).jump(4).bytes({0xF5, 0x02, 0x02});
+        const int symtbl = next;
+        b.decl(0, "symtbl").bytes({0xF8, 1, 0xF7, symtbl, 0xFB}).bytes({0xE3});
+        if (altRecords) {
+            b.jump(7).text("PRO_MP_SOURCE").bytes({0x3C, 0xE3, 0x33}).text("GEOMETRY").bytes({0xE1});
+        } else {
+            b.decl(0x0A, "name").text("PRO_MP_SOURCE").decl(1, "sym_class").bytes({0x3C});
+            b.decl(0, "value").bytes({0xE3}).decl(1, "type").bytes({0x33});
+            b.decl(0x0A, "value(s_val)").text("GEOMETRY").decl(0, "bak_val").bytes({0xE1});
+        }
+    }
+    b.bytes({0xF2, 0xF1});
+    return b.str();
+}
+
+TEST(ParameterTable, AModelWithoutUserParametersIsWhole) {
+    struct Row {
+        const char* name;
+        bool modelSetLast;
+        bool altRecords;
+    } rows[] = {
+        {"no table of records, the mass set follows", false, false},
+        {"no table of records, the last set", true, false},
+        {"only system records, the mass set follows", false, true},
+        {"only system records, the last set", true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = test::modelFile(tableWithoutUserRecords(row.modelSetLast, row.altRecords));
+        for (const bool mass : {false, true}) {
+            const TypedModel m = readTypedModel(file, ReadOptions{mass});
+            EXPECT_TRUE(m.tableFound);
+            EXPECT_TRUE(m.complete) << m.problem;
+            EXPECT_TRUE(m.parameters.empty());
+            if (mass && !row.modelSetLast) {
+                ASSERT_EQ(m.massProperties.size(), 1u);
+                EXPECT_EQ(m.massProperties[0].name, "PRO_MP_SOURCE");
+                EXPECT_EQ(m.massProperties[0].text, "GEOMETRY");
+            }
+        }
+        // Cut before the next set opens, a set without records may still
+        // be waiting for them: not whole.
+        if (!row.modelSetLast && !row.altRecords) {
+            const std::size_t setAttr = file.find("set_attr");
+            EXPECT_FALSE(readTypedModel(std::string_view(file).substr(0, setAttr - 2)).complete);
+        }
+    }
+}
+
 TEST(ParameterTable, AssemblyTakesTheSetOfTypeOne) {
     // The same table in an assembly: its own set has type 1, so the part
     // set above is not the assembly's.

@@ -73,6 +73,8 @@ TEST(DecodeReal, CodesOfKnownLengthAndUnknownValue) {
         {"six bytes below the two-byte tops", {0x53, 0xC2, 0x8F, 0x5C, 0x28, 0xF5, 0xC3}},
         {"EA, three bytes follow", {0xEA, 0x01, 0x02, 0x03}},
         {"EB, four bytes follow", {0xEB, 0xBA, 0x41, 0xA9, 0x84}},
+        // In a placement's transform, between two values of known length.
+        {"EC, seven bytes follow", {0xEC, 0x3B, 0xBC, 0xEA, 0x89, 0x21, 0xA5, 0x00}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
