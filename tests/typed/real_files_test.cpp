@@ -265,6 +265,10 @@ TEST(RealFiles, ComponentsOfEveryRelease) {
          V{"FRIDGE_BODY_R1", "DOOR_R1", "DOOR_INTERIOR", "DOOR_INTERIOR_RAIL", "HINGE_TOP"}},
         {"mm_kg_sec_assy.asm", ComponentSource::None, V{}},
         {"inlbs_asm_design.asm", ComponentSource::None, V{}},
+        // Models without user parameters: their component lists read all the same.
+        {"template.asm", ComponentSource::ComponentFeatures, V{"TEMPLATE"}},
+        {"arduino_pro_mini.asm", ComponentSource::ComponentFeatures,
+         V{"ARDUINO_PRO_MINI__STEP_AP214__H/asm"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
@@ -315,6 +319,15 @@ TEST(RealFiles, ComponentsEstablishedFromTheFilesOwnRecords) {
            "EDF_WHEEL/asm", "EDF_WHEEL/asm", "CUBE", "TGY-50090M", "EDF_COVER", "SWITCH_1", "HORN",
            "EDF_LINKAGE"},
          V{}},
+        // Release 1619: a real of code EC in the eleventh feature's transform
+        // stopped the reading there. The member list holds the first ten
+        // component features, id for id; the eight after them are placed
+        // but not in the solid.
+        {"def_weapon.asm", ComponentSource::ComponentFeatures,
+         V{"DEF_WEAPON_MOUNT", "HP-MOTOR", "HP-MOTOR", "DEF_GEARMOD_1/asm", "DEF_GEARMOD_1/asm",
+           "WFM_0405_03_1", "DEF_GEARMOD_1/asm", "RS_612-6007", "RS_612-6007", "WFM_0405_03_1"},
+         V{"G0_3-30", "DEF_THREADED_SHAFT", "HP-MOTOR", "DEF_COUPLER", "DEF_WEAPON_MOTOR_MOUNT", "GFM030403",
+           "DEF_THREADED_SHAFT", "DEF_WEAPON_NUT"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
@@ -350,7 +363,7 @@ TEST(RealFiles, CutAndOverwrittenCopiesAreFlagged) {
         const char* holder;  // the records' field
     } rows[] = {
         {"engine.asm", "members"},      {"drill_chuck_13.asm", "members"}, {"edf_assy.asm", "model_ptr"},
-        {"asm0007.asm.2", "model_ptr"}, {"baseplate.asm.2", "model_ptr"},
+        {"asm0007.asm.2", "model_ptr"}, {"baseplate.asm.2", "model_ptr"},  {"def_weapon.asm", "model_ptr"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
