@@ -25,13 +25,14 @@
 #include <vector>
 
 #include "engine/extraction.h"
-#include "engine/form1.h"
 #include "engine/model_file.h"
 #include "engine/prepared_extraction.h"
-#include "finder/batch_pipeline.h"
-#include "finder/batch_run.h"
+#include "base/threads.h"
+#include "form/batch_pipeline.h"
+#include "form/batch_run.h"
+#include "form/form1.h"
 #include "peak_memory.h"
-#include "support/generated_tree.h"
+#include "tests/support/generated_tree.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "engine/extraction.h"
-#include "engine/extraction_reference.h"
 #include "engine/model_file.h"
+#include "tests/reference/extraction_reference.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/cp1252.h"
 #include "engine/extraction.h"
-#include "engine/extraction_reference.h"
 #include "fuzz_input.h"
 #include "scratch_file.h"
+#include "tests/reference/extraction_reference.h"
+#include "text/cp1252.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/block_search_reference.h"
 #include "engine/search_file_for_text.h"
 #include "fuzz_input.h"
 #include "scratch_file.h"
+#include "tests/reference/block_search_reference.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/form1.h"
+#include "form/form1.h"
 #include "fuzz_input.h"
 #include "mainwindow/memory_settings_store.h"
 #include "mainwindow/name_count.h"

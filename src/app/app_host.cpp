@@ -14,9 +14,9 @@
 
 #include "app/main_window.h"
 #include "app/text_conv.h"
-#include "engine/path_text.h"
 #include "index/folder_update.h"
 #include "mainwindow/settings_store.h"
+#include "text/path_text.h"
 
 namespace wurlo::app {
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/form_host.h"
+#include "form/form_host.h"
 
 class QWidget;
 

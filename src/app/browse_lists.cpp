@@ -6,9 +6,9 @@
 
 #include "app/pictures.h"
 #include "app/text_conv.h"
-#include "engine/path_text.h"
 #include "mainwindow/folder_listing.h"
 #include "mainwindow/platform_folders.h"
+#include "text/path_text.h"
 
 namespace wurlo::app {
 

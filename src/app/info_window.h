@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/window_geometry.h"
+#include "infowindow/window_geometry.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -30,8 +30,8 @@
 #include "app/text_conv.h"
 #include "app/twips.h"
 #include "app/window_frame.h"
-#include "finder/name_match.h"
 #include "mainwindow/settings_store.h"
+#include "text/name_match.h"
 #include "version/version.h"
 
 namespace wurlo::app {

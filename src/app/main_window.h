@@ -20,7 +20,7 @@
 
 #include "app/app_host.h"
 #include "app/main_window_ui.h"
-#include "engine/form1.h"
+#include "form/form1.h"
 
 namespace wurlo {
 class SettingsStore;

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "engine/form_host.h"
+#include "form/form_host.h"
 #include "table/result_table.h"
 
 class QLabel;

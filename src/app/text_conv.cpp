@@ -8,9 +8,9 @@
 #include <QDir>
 #endif
 
-#include "engine/cp1252.h"
-#include "engine/path_text.h"
-#include "engine/utf8.h"
+#include "text/cp1252.h"
+#include "text/path_text.h"
+#include "text/utf8.h"
 
 namespace wurlo::app {
 

@@ -11,8 +11,8 @@
 #include "bom/component_file.h"
 #include "bom/parallel_reads.h"
 #include "engine/model_file.h"
-#include "engine/path_text.h"
 #include "report/write_failure.h"
+#include "text/path_text.h"
 #include "typed/typed_output.h"
 #include "typed/typed_reader.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/path_text.h"
+#include "text/path_text.h"
 
 namespace wurlo::bom {
 namespace {

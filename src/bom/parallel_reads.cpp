@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/spread_work.h"
+#include "base/threads.h"
 
 namespace wurlo::bom {
 namespace {
@@ -27,7 +28,7 @@ std::vector<Result<typed::TypedModel>> readInParallel(const std::vector<std::str
                                                       const std::function<bool()>& stop) {
     std::vector<std::optional<Result<typed::TypedModel>>> slots(files.size());
     const std::size_t threads =
-        jobs > 0 ? static_cast<std::size_t>(jobs) : std::thread::hardware_concurrency();
+        static_cast<std::size_t>(resolveJobs(jobs));
     spreadWork(files.size(), std::max<std::size_t>(threads, 1), [&](std::size_t i) {
         if (stop && stop())
             slots[i].emplace(Error(ErrorKind::Stopped, "stopped"));

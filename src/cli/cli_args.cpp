@@ -1,5 +1,7 @@
 #include "cli/cli_args.h"
 
+#include "base/threads.h"
+
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -88,7 +90,7 @@ std::string usageText() {
 }
 
 int maxJobs() {
-    return 4 * static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    return 4 * defaultThreads();
 }
 
 namespace {

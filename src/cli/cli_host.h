@@ -3,7 +3,7 @@
 // The front end of wurlo-cli: no window to update, and a message box is a
 // line on stderr that is answered with its first button.
 
-#include "engine/form_host.h"
+#include "form/form_host.h"
 
 namespace wurlo::cli {
 

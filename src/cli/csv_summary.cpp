@@ -3,10 +3,10 @@
 #include <iostream>
 
 #include "cli/line_text.h"
-#include "engine/form1.h"
 #include "engine/model_file.h"
+#include "form/form1.h"
+#include "form/summary_rows.h"
 #include "report/csv_table.h"
-#include "report/summary_table.h"
 #include "report/table_csv.h"
 #include "report/write_failure.h"
 

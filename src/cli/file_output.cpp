@@ -2,10 +2,10 @@
 
 #include "cli/line_text.h"
 #include "engine/extraction.h"
-#include "engine/form1.h"
 #include "engine/model_file.h"
 #include "engine/prepared_extraction.h"
-#include "finder/batch_pipeline.h"
+#include "form/batch_pipeline.h"
+#include "form/form1.h"
 #include "report/write_failure.h"
 
 namespace wurlo::cli {

@@ -13,9 +13,9 @@
 #include "cli/progress_line.h"
 #include "cli/run_control.h"
 #include "cli/run_summary.h"
-#include "engine/form1.h"
 #include "engine/model_file.h"
-#include "finder/batch_run.h"
+#include "form/batch_run.h"
+#include "form/form1.h"
 
 namespace wurlo::cli {
 

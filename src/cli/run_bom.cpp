@@ -16,9 +16,9 @@
 #include "cli/line_text.h"
 #include "cli/modes.h"
 #include "cli/run_control.h"
-#include "engine/path_text.h"
 #include "report/write_failure.h"
 #include "table/table_xlsx.h"
+#include "text/path_text.h"
 
 namespace wurlo::cli {
 namespace {

@@ -16,12 +16,12 @@
 #include "cli/progress_line.h"
 #include "cli/run_control.h"
 #include "cli/table_output.h"
-#include "engine/path_text.h"
 #include "index/index_merge.h"
 #include "index/index_query.h"
 #include "index/index_scan.h"
 #include "index/vault_index.h"
 #include "table/table_xlsx.h"
+#include "text/path_text.h"
 
 namespace wurlo::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include "cli/modes.h"
 #include "cli/run_control.h"
 #include "cli/run_summary.h"
-#include "engine/form1.h"
+#include "form/form1.h"
 
 namespace wurlo::cli {
 

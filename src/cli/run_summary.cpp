@@ -1,9 +1,9 @@
 #include "cli/run_summary.h"
 
 #include "cli/line_text.h"
-#include "engine/path_text.h"
-#include "report/summary_table.h"
+#include "form/summary_rows.h"
 #include "report/write_failure.h"
+#include "text/path_text.h"
 
 namespace wurlo::cli {
 

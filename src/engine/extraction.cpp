@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/cp1252.h"
 #include "engine/search_file_for_text.h"
+#include "text/cp1252.h"
 
 namespace wurlo {
 namespace {

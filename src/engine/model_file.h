@@ -12,8 +12,8 @@
 #include <string>
 
 #include "base/error.h"
-#include "engine/path_text.h"
 #include "engine/windowed_bytes.h"
+#include "text/path_text.h"
 
 namespace wurlo {
 

@@ -5,10 +5,10 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/cp1252.h"
 #include "engine/model_file.h"
 #include "engine/multi_text_searcher.h"
 #include "engine/text_searcher.h"
+#include "text/cp1252.h"
 
 namespace wurlo {
 namespace {

@@ -8,8 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/path_text.h"
-#include "finder/name_match.h"
+#include "text/name_match.h"
+#include "text/path_text.h"
 
 namespace fs = std::filesystem;
 

@@ -6,18 +6,13 @@
 #include <utility>
 
 #include "engine/model_file.h"
-#include "engine/path_text.h"
 #include "finder/report_writer_choice.h"
 #include "report/path_split.h"
 #include "report/report_text.h"
 #include "report/report_write.h"
+#include "text/path_text.h"
 
 namespace wurlo {
-
-int resolveJobs(int jobs) {
-    if (jobs > 0) return jobs;
-    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-}
 
 ExtractionPool::ExtractionPool(std::vector<std::string> paths, std::vector<std::string> names,
                                ValueSource source, std::string folderText, std::string date, int workers,

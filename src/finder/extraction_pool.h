@@ -23,10 +23,6 @@
 
 namespace wurlo {
 
-// The number of worker threads for a requested count: the count itself, or
-// the number of cores for 0 (at least 1).
-[[nodiscard]] int resolveJobs(int jobs);
-
 // How far the workers may run ahead of the file being applied, in files per
 // worker. Only files being extracted hold their bytes; a finished result is
 // small, so memory stays near jobs × the largest file, and below

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "finder/name_match.h"
+#include "text/name_match.h"
 
 namespace wurlo {
 namespace {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/path_text.h"
-#include "finder/name_match.h"
+#include "text/name_match.h"
+#include "text/path_text.h"
 
 namespace wurlo {
 namespace {

@@ -7,10 +7,10 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "engine/path_text.h"
 #include "index/file_stat.h"
 #include "index/index_schema.h"
 #include "index/vault_index.h"
+#include "text/path_text.h"
 
 namespace wurlo::index {
 namespace {

@@ -16,10 +16,11 @@
 #include <unordered_map>
 
 #include "base/spread_work.h"
-#include "engine/path_text.h"
-#include "finder/name_match.h"
+#include "base/threads.h"
 #include "index/model_name.h"
 #include "index/readers_on_one_commit.h"
+#include "text/name_match.h"
+#include "text/path_text.h"
 
 namespace wurlo::index {
 namespace {
@@ -524,7 +525,7 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
     const int most =
         mostThreads > 0
             ? mostThreads
-            : std::min(static_cast<int>(std::max(1U, std::thread::hardware_concurrency())), kMostReaders);
+            : std::min(defaultThreads(), kMostReaders);
     // With further conditions each thread would make their sets of files
     // in full: such a question stays on one connection.
     int readers = 1;

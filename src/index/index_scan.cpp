@@ -11,17 +11,17 @@
 #include <unordered_set>
 
 #include "base/spread_work.h"
-#include "engine/path_text.h"
-#include "finder/extraction_pool.h"
+#include "base/threads.h"
 #include "finder/find_model_files.h"
 #include "finder/latest_versions.h"
-#include "finder/name_match.h"
 #include "index/content_hash.h"
 #include "index/file_stat.h"
 #include "index/index_schema.h"
 #include "index/model_files_below.h"
 #include "index/model_name.h"
 #include "index/wal_checkpointer.h"
+#include "text/name_match.h"
+#include "text/path_text.h"
 #include "typed/typed_reader.h"
 
 namespace wurlo::index {

@@ -7,7 +7,7 @@
 
 #include "base/spread_work.h"
 #include "finder/cfindfile.h"
-#include "finder/name_match.h"
+#include "text/name_match.h"
 
 namespace wurlo::index {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/path_text.h"
-#include "finder/name_match.h"
+#include "text/name_match.h"
+#include "text/path_text.h"
 
 namespace wurlo::index {
 namespace {

@@ -4,11 +4,11 @@
 #include <fstream>
 #include <system_error>
 
-#include "engine/path_text.h"
 #include "finder/output_target.h"
 #include "index/index_schema.h"
 #include "index/model_name.h"
 #include "index/text_fold.h"
+#include "text/path_text.h"
 
 namespace wurlo::index {
 namespace {

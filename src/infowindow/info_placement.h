@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "engine/window_geometry.h"
+#include "infowindow/window_geometry.h"
 
 namespace wurlo {
 

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/path_text.h"
-#include "finder/name_match.h"
+#include "text/name_match.h"
+#include "text/path_text.h"
 
 namespace fs = std::filesystem;
 

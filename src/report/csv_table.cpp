@@ -1,6 +1,6 @@
 #include "report/csv_table.h"
 
-#include "engine/utf8.h"
+#include "text/utf8.h"
 
 namespace wurlo {
 namespace {

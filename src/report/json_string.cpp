@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/utf8.h"
+#include "text/utf8.h"
 
 namespace wurlo {
 std::string jsonString(std::string_view text) {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/path_text.h"
+#include "text/path_text.h"
 
 namespace wurlo {
 namespace {

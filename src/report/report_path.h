@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/path_text.h"
+#include "text/path_text.h"
 
 namespace wurlo {
 

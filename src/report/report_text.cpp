@@ -1,7 +1,7 @@
 #include "report/report_text.h"
 
-#include "engine/cp1252.h"
-#include "engine/utf8.h"
+#include "text/cp1252.h"
+#include "text/utf8.h"
 #include "version/version.h"
 
 namespace wurlo {

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "base/replace_file.h"
-#include "engine/path_text.h"
 #include "report/path_split.h"
 #include "report/report_path.h"
+#include "text/path_text.h"
 
 namespace wurlo {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/cp1252.h"
-#include "engine/utf8.h"
+#include "text/cp1252.h"
+#include "text/utf8.h"
 #include "typed/byte_search.h"
 
 namespace wurlo::typed {

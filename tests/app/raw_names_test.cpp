@@ -25,7 +25,7 @@
 #include "app/start_arguments.h"
 #include "app/text_conv.h"
 #include "app_test_support.h"
-#include "engine/path_text.h"
+#include "text/path_text.h"
 
 using namespace wurlo;
 using namespace wurlo::test;

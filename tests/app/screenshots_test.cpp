@@ -7,7 +7,7 @@
 #include "app/info_window.h"
 #include "app/table_window.h"
 #include "app_test_support.h"
-#include "support/real_data.h"
+#include "tests/support/real_data.h"
 
 using namespace wurlo;
 using namespace wurlo::test;

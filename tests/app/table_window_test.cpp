@@ -24,8 +24,8 @@
 #include "index/sqlite_db.h"
 #include "index/vault_index.h"
 #include "mainwindow/memory_settings_store.h"
-#include "support/real_data.h"
-#include "support/xlsx_cells.h"
+#include "tests/support/real_data.h"
+#include "tests/support/xlsx_cells.h"
 
 using namespace wurlo;
 using namespace wurlo::test;

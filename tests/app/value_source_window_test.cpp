@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "app_test_support.h"
-#include "engine/form1.h"
+#include "form/form1.h"
 
 using namespace wurlo;
 using namespace wurlo::test;

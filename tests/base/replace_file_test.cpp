@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/system.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace wurlo {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "engine/path_text.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
+#include "text/path_text.h"
 
 namespace wurlo::bom {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bom/bill_of_materials.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace wurlo::bom::test {
 

@@ -7,7 +7,7 @@
 
 #include "bom/bill_of_materials.h"
 #include "model_tree.h"
-#include "support/real_data.h"
+#include "tests/support/real_data.h"
 
 namespace wurlo::bom {
 namespace {

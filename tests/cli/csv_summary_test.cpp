@@ -8,7 +8,7 @@
 
 #include "cli/progress_line.h"
 #include "engine/extraction.h"
-#include "engine/form1.h"
+#include "form/form1.h"
 #include "report/csv_table.h"
 
 namespace wurlo::cli {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/form1.h"
+#include "form/form1.h"
 
 namespace wurlo::cli {
 namespace {

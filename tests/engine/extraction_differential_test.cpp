@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/cp1252.h"
 #include "engine/extraction.h"
-#include "engine/extraction_reference.h"
 #include "engine/model_file.h"
-#include "support/real_data.h"
-#include "support/temp_dir.h"
+#include "tests/reference/extraction_reference.h"
+#include "tests/support/real_data.h"
+#include "tests/support/temp_dir.h"
+#include "text/cp1252.h"
 
 namespace wurlo {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/model_bytes.h"
 #include "engine/model_file.h"
+#include "tests/engine/model_bytes.h"
 
 namespace wurlo {
 namespace {

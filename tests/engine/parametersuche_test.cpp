@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/extraction.h"
-#include "engine/form1.h"
-#include "engine/model_bytes.h"
-#include "support/fake_form_host.h"
-#include "support/temp_dir.h"
+#include "form/form1.h"
+#include "tests/engine/model_bytes.h"
+#include "tests/support/fake_form_host.h"
+#include "tests/support/temp_dir.h"
 
 namespace wurlo {
 namespace {

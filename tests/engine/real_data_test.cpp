@@ -1,6 +1,6 @@
 // The extraction on real model files, where they are on this machine.
 
-#include "support/real_data.h"
+#include "tests/support/real_data.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/extraction.h"
-#include "engine/extraction_reference.h"
 #include "engine/model_file.h"
+#include "tests/reference/extraction_reference.h"
 
 namespace wurlo {
 namespace {

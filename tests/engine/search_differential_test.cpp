@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/block_search_reference.h"
 #include "engine/search_file_for_text.h"
-#include "support/temp_dir.h"
+#include "tests/reference/block_search_reference.h"
+#include "tests/support/temp_dir.h"
 
 namespace wurlo {
 namespace {

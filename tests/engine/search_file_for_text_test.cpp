@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/form1.h"
-#include "support/temp_dir.h"
+#include "form/form1.h"
+#include "tests/support/temp_dir.h"
 
 namespace wurlo {
 namespace {

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "engine/extraction.h"
-#include "engine/form1.h"
 #include "engine/model_file.h"
 #include "engine/prepared_extraction.h"
 #include "engine/table_values.h"
-#include "support/real_data.h"
-#include "support/temp_dir.h"
+#include "form/form1.h"
+#include "tests/support/real_data.h"
+#include "tests/support/temp_dir.h"
 #include "typed/typed_output.h"
 #include "typed/typed_reader.h"
 

@@ -16,15 +16,15 @@
 #include <sys/stat.h>
 #endif
 
-#include "engine/cp1252.h"
 #include "engine/extraction.h"
-#include "engine/form1.h"
 #include "engine/model_file.h"
 #include "engine/multi_text_searcher.h"
 #include "engine/read_only_file.h"
 #include "engine/search_file_for_text.h"
-#include "support/real_data.h"
-#include "support/temp_dir.h"
+#include "form/form1.h"
+#include "tests/support/real_data.h"
+#include "tests/support/temp_dir.h"
+#include "text/cp1252.h"
 
 namespace wurlo {
 namespace {

@@ -1,4 +1,4 @@
-#include "finder/batch_pipeline.h"
+#include "form/batch_pipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/form1.h"
-#include "finder/batch_run.h"
-#include "support/fake_form_host.h"
-#include "support/generated_tree.h"
-#include "support/temp_dir.h"
-#include "support/tree.h"
+#include "form/batch_run.h"
+#include "form/form1.h"
+#include "tests/support/fake_form_host.h"
+#include "tests/support/generated_tree.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tree.h"
 
 namespace wurlo {
 namespace {

@@ -1,4 +1,4 @@
-#include "finder/batch_run.h"
+#include "form/batch_run.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/form1.h"
 #include "finder/cfindfile.h"
-#include "finder/name_match.h"
-#include "support/fake_form_host.h"
-#include "support/real_data.h"
-#include "support/temp_dir.h"
-#include "support/tree.h"
+#include "form/form1.h"
+#include "tests/support/fake_form_host.h"
+#include "tests/support/real_data.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tree.h"
+#include "text/name_match.h"
 
 namespace wurlo {
 namespace {

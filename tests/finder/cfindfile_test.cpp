@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
-#include "support/tree.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tree.h"
 
 namespace wurlo {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/form1.h"
-#include "finder/batch_run.h"
-#include "support/fake_form_host.h"
-#include "support/temp_dir.h"
-#include "support/tree.h"
+#include "form/batch_run.h"
+#include "form/form1.h"
+#include "tests/support/fake_form_host.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tree.h"
 
 namespace wurlo {
 namespace {

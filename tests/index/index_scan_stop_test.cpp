@@ -9,8 +9,8 @@
 
 #include "index/index_scan.h"
 #include "index/vault_index.h"
-#include "support/temp_dir.h"
-#include "support/tree.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tree.h"
 
 namespace wurlo::index {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "index/index_query.h"
 #include "index/vault_index.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace wurlo::index {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "finder/find_model_files.h"
-#include "support/temp_dir.h"
-#include "support/tree.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tree.h"
 
 namespace wurlo::index {
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "index/vault_index.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace wurlo::index {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/path_text.h"
 #include "index/index_query.h"
 #include "index/vault_index.h"
-#include "support/descriptors_taken.h"
-#include "support/temp_dir.h"
+#include "tests/support/descriptors_taken.h"
+#include "tests/support/temp_dir.h"
+#include "text/path_text.h"
 
 namespace wurlo::index {
 namespace {

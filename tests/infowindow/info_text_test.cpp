@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/form1.h"
-#include "support/fake_form_host.h"
+#include "form/form1.h"
+#include "tests/support/fake_form_host.h"
 
 namespace wurlo {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "engine/form1.h"
+#include "form/form1.h"
 #include "report/report_path.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace wurlo {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/form1.h"
+#include "form/form1.h"
 
 namespace wurlo {
 namespace {

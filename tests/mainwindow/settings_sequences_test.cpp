@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/form1.h"
+#include "form/form1.h"
 #include "mainwindow/platform_folders.h"
-#include "support/recording_store.h"
-#include "support/temp_dir.h"
+#include "tests/support/recording_store.h"
+#include "tests/support/temp_dir.h"
 
 namespace wurlo {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/form1.h"
+#include "form/form1.h"
 #include "mainwindow/command_line.h"
-#include "support/fake_form_host.h"
-#include "support/recording_store.h"
-#include "support/temp_dir.h"
+#include "tests/support/fake_form_host.h"
+#include "tests/support/recording_store.h"
+#include "tests/support/temp_dir.h"
 
 namespace wurlo {
 namespace {

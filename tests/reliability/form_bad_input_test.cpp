@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/form1.h"
+#include "form/form1.h"
 #include "model_fixture.h"
-#include "support/fake_form_host.h"
-#include "support/temp_dir.h"
+#include "tests/support/fake_form_host.h"
+#include "tests/support/temp_dir.h"
 
 namespace wurlo {
 namespace {

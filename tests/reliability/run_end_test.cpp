@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "base/replace_file.h"
-#include "engine/form1.h"
-#include "finder/batch_pipeline.h"
-#include "finder/batch_run.h"
+#include "form/batch_pipeline.h"
+#include "form/batch_run.h"
+#include "form/form1.h"
 #include "model_fixture.h"
 #include "report/write_failure.h"
-#include "support/descriptors_taken.h"
-#include "support/fake_form_host.h"
-#include "support/temp_dir.h"
+#include "tests/support/descriptors_taken.h"
+#include "tests/support/fake_form_host.h"
+#include "tests/support/temp_dir.h"
 
 namespace wurlo {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/settings/qt_settings_store.h"
-#include "engine/form1.h"
+#include "form/form1.h"
 #include "mainwindow/name_count.h"
 
 using namespace wurlo;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/settings/qt_settings_store.h"
-#include "engine/form1.h"
+#include "form/form1.h"
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <functional>
 
-#include "engine/form1.h"
+#include "form/form1.h"
 #include "report/short_date.h"
-#include "support/fake_form_host.h"
-#include "support/temp_dir.h"
+#include "tests/support/fake_form_host.h"
+#include "tests/support/temp_dir.h"
 #include "version/version.h"
 
 namespace wurlo {

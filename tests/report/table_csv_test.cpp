@@ -6,7 +6,7 @@
 #include <string>
 
 #include "report/export_failure.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace wurlo {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/form1.h"
+#include "form/form1.h"
 #include "mainwindow/memory_settings_store.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #ifdef WURLO_HAVE_QT_SETTINGS
 #include <QSettings>

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/form_host.h"
+#include "form/form_host.h"
 
 namespace wurlo::test {
 

@@ -1,4 +1,4 @@
-#include "support/generated_tree.h"
+#include "tests/support/generated_tree.h"
 
 #include <algorithm>
 #include <cmath>

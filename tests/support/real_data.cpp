@@ -1,4 +1,4 @@
-#include "support/real_data.h"
+#include "tests/support/real_data.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "support/xlsx_cells.h"
+#include "tests/support/xlsx_cells.h"
 
 #include <zlib.h>
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "support/temp_dir.h"
-#include "support/xlsx_cells.h"
 #include "table/xlsx_table_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/xlsx_cells.h"
 
 namespace wurlo {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/real_data.h"
+#include "tests/support/real_data.h"
 #include "typed/typed_reader.h"
 
 namespace wurlo::typed {

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/cp1252.h"
-#include "engine/utf8.h"
-#include "support/real_data.h"
+#include "tests/support/real_data.h"
+#include "text/cp1252.h"
+#include "text/utf8.h"
 
 namespace wurlo::typed {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "typed/typed_reader.h"
 
 namespace wurlo::typed {

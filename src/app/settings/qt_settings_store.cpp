@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <iostream>
 
-#include "engine/utf8.h"
+#include "text/utf8.h"
 
 namespace wurlo {
 

@@ -1,0 +1,165 @@
+// The directory batch run and the handlers that start, stop and feed it.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "finder/cfindfile.h"
+#include "finder/latest_versions.h"
+#include "form/batch_pipeline.h"
+#include "form/batch_run.h"
+#include "form/form1.h"
+#include "form/summary_rows.h"
+
+namespace wurlo {
+
+namespace {
+
+constexpr const char* kPasses[] = {"*.prt.*", "*.asm.*"};
+
+void endSearchPass(Form1& form) {
+    form.host->SetBusyPointer(false);
+    form.img_stop.Enabled = false;
+    form.img_stop.Visible = false;
+}
+
+}  // namespace
+
+void attachFinder(Form1& form) {
+    if (!form.nSearch) form.nSearch = std::make_unique<cFindFile>();
+    Form1* f = &form;
+    form.nSearch->MatchFound = [f](std::string sFilename, std::string sFilePath) {
+        f->nSearch_MatchFound(sFilename, sFilePath);
+    };
+    form.nSearch->StopSearch = [f](bool& Cancel) { f->nSearch_StopSearch(Cancel); };
+    // The host is looked up at each call: tests and the window may set it
+    // after the finder was made.
+    form.nSearch->DoEvents = [f] { f->DoEvents(); };
+    form.nSearch->RunStopped = [f] { return f->host->StopRequested(); };
+}
+
+Result<BatchSummary> runDirectoryBatch(Form1& form, const BatchOptions& options) {
+    // A run that arrives through the event pump of another one would clear
+    // its List1 and take over the finder that is still walking.
+    if (form.IsBusy()) return Error(ErrorKind::Busy, "another run is in progress");
+    BatchGuard guard(form);
+    attachFinder(form);
+
+    form.List1.Clear();
+    form.List1.Visible = true;
+    form.Frame3.Visible = false;
+    form.bStopSearch = false;
+
+    BatchSummary run;
+    form.nSearch->FolderUnreachable = [&run](const std::string& folder, const Error& error) {
+        run.unreachable.emplace_back(folder, error);
+    };
+    for (const char* pattern : kPasses) {
+        form.nSearch->sFileToFind(pattern);
+        form.nSearch->sSearchpath(form.lbl_Dir);
+        form.img_stop.Enabled = true;
+        form.img_stop.Visible = true;
+        form.host->SetBusyPointer(true);
+        const Status searched = form.nSearch->sStartSearch();
+        // The window must not stay busy with a live stop button, whatever
+        // the search did.
+        endSearchPass(form);
+        if (!searched) {
+            form.nSearch->FolderUnreachable = nullptr;
+            return searched.error();
+        }
+    }
+    form.nSearch->FolderUnreachable = nullptr;
+
+    // The stop path of a run: FormHost::StopRequested, asked by the finder
+    // after every entry and by the processing before every file, ends the
+    // run here or in processCollectedFiles; nothing else ends a run early.
+    if (form.host->StopRequested()) {
+        run.stopped = true;
+        return run;
+    }
+    if (form.List1.ListCount() == 0)
+        return Error(ErrorKind::NotFound, "no model files found below " + form.lbl_Dir);
+
+    if (options.latestVersionsOnly) form.List1.items = latestVersionsOnly(form.List1.items);
+
+    // Every collected file is processed, in the order of List1.
+    run.collected = form.List1.ListCount();
+    run.processed =
+        processCollectedFiles(form, options.jobs, options.afterEachFile, options.bytesInFlightLimit);
+    run.stopped = run.processed < run.collected && form.host->StopRequested();
+    return run;
+}
+
+Result<BatchSummary> runDirectoryBatch(Form1& form, const std::function<void(int64_t)>& afterEachFile) {
+    BatchOptions options;
+    options.afterEachFile = afterEachFile;
+    return runDirectoryBatch(form, options);
+}
+
+namespace {
+
+// A batch run of the window, which keeps its summary table for the table
+// view. A refused run leaves the table of the run in progress alone.
+Result<BatchSummary> runKeepingSummary(Form1& form) {
+    if (form.IsBusy()) return runDirectoryBatch(form);
+    const std::vector<std::string> names = form.List_param.items;
+    form.batchTable = summaryTable(names);
+    ++form.batchTableRuns;
+    return runDirectoryBatch(form, [&form, &names](int64_t) {
+        form.batchTable.rows.push_back(
+            summaryCells(form, names, form.lastModelFileState == ModelFileState::Read));
+    });
+}
+
+}  // namespace
+
+// The window's batch run: the run, then its outcome in a message box.
+void Form1::Verzeichnissuche() {
+    const auto runAndSay = [this] {
+        const Result<BatchSummary> run = runKeepingSummary(*this);
+        if (run.ok() || run.error().kind() == ErrorKind::Busy) return;
+        host->MsgBox(
+            run.error().kind() == ErrorKind::NotFound ? "Keine Dateien gefunden" : "Fehler bei sStartSearch",
+            MsgBoxButtons::OK);
+    };
+    runAndSay();
+    // A timed start that came due during this run begins as soon as it ends.
+    while (m_timedStartPending && !IsBusy() && !host->StopRequested()) {
+        m_timedStartPending = false;
+        runAndSay();
+    }
+}
+
+void Form1::cmd_verzeichnis_Click() {
+    if (IsBusy()) return;
+    const MsgBoxResult answer =
+        host->MsgBox("Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?",
+                     MsgBoxButtons::YesNo);
+    if (answer == MsgBoxResult::Yes) Verzeichnissuche();
+}
+
+void Form1::img_stop_Click() {
+    bStopSearch = true;
+    cmd_verzeichnis.Enabled = true;
+    // The caption is read as a number, so anything but a number counts as 0.
+    if (std::strtod(lbl_stop.c_str(), nullptr) == 0.0) {
+        host->MsgBox("Die Suche wurde abgebrochen !", MsgBoxButtons::OK);
+        lbl_stop = "1";
+    } else {
+        lbl_stop = "0";
+    }
+}
+
+void Form1::nSearch_MatchFound(const std::string& sFilename, const std::string& sFilePath) {
+    List1.AddItem(sFilePath + sFilename);
+    ++lngMatchCount;
+    lbl_status = std::to_string(lngMatchCount);
+    DoEvents();
+}
+
+void Form1::nSearch_StopSearch(bool& Cancel) {
+    if (bStopSearch) Cancel = true;
+    DoEvents();
+}
+
+}  // namespace wurlo
