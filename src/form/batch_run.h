@@ -21,6 +21,10 @@ class Form1;
 // The window's message box of a folder run that found no model file.
 inline constexpr const char* kNoFilesFoundText = "Keine Dateien gefunden";
 
+// The question before a folder run, with the folder it would go through on
+// a line of its own.
+[[nodiscard]] std::string folderRunQuestion(const std::string& folder);
+
 // What a batch run did. A run that was stopped (FormHost::StopRequested)
 // says so; how far it came is in `processed` of `collected`.
 struct BatchSummary {

@@ -20,8 +20,8 @@
 #include "base/error.h"
 #include "engine/model_file.h"
 #include "engine/value_source.h"
-#include "infowindow/window_geometry.h"
 #include "form/form_host.h"
+#include "infowindow/window_geometry.h"
 #include "table/result_table.h"
 
 namespace wurlo {
@@ -223,6 +223,9 @@ public:
 
     // mainwindow/name_list.cpp: the list of parameter names.
     void cmd_add_Click();
+    // Enter in the name box: the name is added and the box emptied for the
+    // next one.
+    void txt_feed_KeyPress(int& KeyAscii);
     void cdm_rem_Click();
     void cmd_clear_Click();
     void List_param_Click();
@@ -240,6 +243,11 @@ public:
     void img_stop_Click();
     void nSearch_MatchFound(const std::string& sFilename, const std::string& sFilePath);
     void nSearch_StopSearch(bool& Cancel);
+    // A folder or model file dropped on the window. A folder asks the folder
+    // run's question for it and becomes the file panel's folder only on Yes;
+    // a model file is picked as a click in the file list picks it.
+    void dropFolder(const std::string& folder);
+    void dropModelFile(const std::string& folder, const std::string& fileName);
     // finder/timed_start.cpp: the one-second tick and the start at an hour.
     void Timer1_Timer();
 

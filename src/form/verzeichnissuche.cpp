@@ -130,12 +130,31 @@ void Form1::Verzeichnissuche() {
     }
 }
 
+std::string folderRunQuestion(const std::string& folder) {
+    return "Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?\n" + folder;
+}
+
 void Form1::cmd_verzeichnis_Click() {
     if (IsBusy()) return;
-    const MsgBoxResult answer =
-        host->MsgBox("Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?",
-                     MsgBoxButtons::YesNo);
-    if (answer == MsgBoxResult::Yes) Verzeichnissuche();
+    if (host->MsgBox(folderRunQuestion(lbl_Dir), MsgBoxButtons::YesNo) == MsgBoxResult::Yes)
+        Verzeichnissuche();
+}
+
+void Form1::dropFolder(const std::string& folder) {
+    if (IsBusy()) return;
+    // Asked before anything moves: "Nein" leaves the file panel where it was.
+    if (host->MsgBox(folderRunQuestion(folder), MsgBoxButtons::YesNo) != MsgBoxResult::Yes) return;
+    Dir1.Path = folder;
+    Dir1_Change();
+    Verzeichnissuche();
+}
+
+void Form1::dropModelFile(const std::string& folder, const std::string& fileName) {
+    if (IsBusy()) return;
+    Dir1.Path = folder;
+    Dir1_Change();
+    File1.FileName = fileName;
+    File1_Click();
 }
 
 void Form1::img_stop_Click() {

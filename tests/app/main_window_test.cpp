@@ -376,7 +376,8 @@ void MainWindowTest::batchAskedFirstAndRunOnYesOnly() {
     m_settings->setValue(QStringLiteral("txt_Pfad.Text"), m_files->path() + QLatin1Char('/'));
     start();
     const QString question =
-        QStringLiteral("Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?");
+        QStringLiteral("Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?\n") +
+        tree;
     auto* panel = m_w->find<QWidget>("Frame3");
     auto* found = m_w->find<QListWidget>("List1");
 

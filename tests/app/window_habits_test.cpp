@@ -27,16 +27,35 @@ using namespace wurlo::test;
 
 namespace {
 
-// Drops one local path on the window, as a file manager's drag ends.
-void dropOn(QWidget* window, const QString& path) {
+// Drops one local path on the window, as a file manager's drag ends. The
+// source offers a copy or a move and, with Shift held, proposes the move;
+// the window must answer every stage with a copy. False when the window
+// refused the drag.
+bool dropOn(QWidget* window, const QString& path) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
     const QPoint at = window->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
     QApplication::sendEvent(window, &enter);
-    QVERIFY2(enter.isAccepted(), qPrintable(path));
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    if (!enter.isAccepted()) return false;
+    if (enter.dropAction() != Qt::CopyAction) {
+        qWarning("drag entered as action %d", int(enter.dropAction()));
+        return false;
+    }
+    QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    if (drop.proposedAction() != Qt::MoveAction) qWarning("the source did not propose the move");
     QApplication::sendEvent(window, &drop);
+    if (!drop.isAccepted() || drop.dropAction() != Qt::CopyAction) {
+        qWarning("dropped as action %d", int(drop.dropAction()));
+        return false;
+    }
+    return true;
+}
+
+QString folderQuestion(const QString& folder) {
+    return QStringLiteral("Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?\n") +
+           folder;
 }
 
 }  // namespace
@@ -56,6 +75,8 @@ private slots:
     void folderRunLooksUnavailableWhileARunIsInProgress();
     void captionsTakeTheDesktopFontWhereTheyFit();
     void droppedFileRunsAndDroppedFolderAsksForTheFolderRun();
+    void droppedFolderAnsweredNoLeavesTheFilePanel();
+    void typeAheadInTheFolderListFindsIndentedNames();
     void dropOfAnythingElseIsRefused();
 
 private:
@@ -164,24 +185,34 @@ void WindowHabitsTest::enterActsOnTheFocusedButtonAndTheNameBox() {
     auto* names = m_w->find<QListWidget>("List_param");
     auto* box = m_w->find<QLineEdit>("txt_feed");
 
+    // Enter adds the name and empties the box, so the next name starts afresh.
     box->setFocus();
-    QTest::keyClicks(box, QStringLiteral("material"));
+    QTest::keyClicks(box, QStringLiteral("description"));
     QTest::keyClick(box, Qt::Key_Return);
-    QCOMPARE(itemsOf(names), (QStringList{QStringLiteral("BENENNUNG"), QStringLiteral("MATERIAL")}));
+    QCOMPARE(box->text(), QString());
+    QTest::keyClicks(box, QStringLiteral("modeled_by"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(box->text(), QString());
+    QCOMPARE(itemsOf(names), (QStringList{QStringLiteral("BENENNUNG"), QStringLiteral("DESCRIPTION"),
+                                          QStringLiteral("MODELED_BY")}));
 
-    // Tab to "+" and Enter: the name box's text is added again.
+    // Tab to "+" and Enter: the name box's text is added, and stays.
+    QTest::keyClicks(box, QStringLiteral("material"));
     QTest::keyClick(box, Qt::Key_Tab);
     auto* add = m_w->find<QPushButton>("cmd_add");
     QCOMPARE(QApplication::focusWidget(), add);
     QTest::keyClick(add, Qt::Key_Return);
-    QCOMPARE(names->count(), 3);
+    QCOMPARE(names->count(), 4);
+    QCOMPARE(names->item(3)->text(), QStringLiteral("MATERIAL"));
+    QCOMPARE(box->text(), QStringLiteral("MATERIAL"));
 
     // Enter on "-" removes the selected name.
-    names->setCurrentRow(2);
+    names->setCurrentRow(3);
     auto* remove = m_w->find<QPushButton>("cdm_rem");
     remove->setFocus();
     QTest::keyClick(remove, Qt::Key_Enter);
-    QCOMPARE(itemsOf(names), (QStringList{QStringLiteral("BENENNUNG"), QStringLiteral("MATERIAL")}));
+    QCOMPARE(itemsOf(names), (QStringList{QStringLiteral("BENENNUNG"), QStringLiteral("DESCRIPTION"),
+                                          QStringLiteral("MODELED_BY")}));
 }
 
 void WindowHabitsTest::stopPictureAnswersTheKeyboardAndEscape() {
@@ -281,19 +312,64 @@ void WindowHabitsTest::droppedFileRunsAndDroppedFolderAsksForTheFolderRun() {
     QVERIFY(copyExample("ritzel_z17.prt.2", QDir(cad).filePath(QStringLiteral("teile"))));
     start();
 
-    dropOn(&m_w->window(), QDir(cad).filePath(QStringLiteral("deckel.prt.6")));
-    QCOMPARE(m_w->find<QLabel>("lbl_File")->text(), QDir(cad).filePath(QStringLiteral("deckel.prt.6")));
+    const QString model = QDir(cad).filePath(QStringLiteral("deckel.prt.6"));
+    QVERIFY(dropOn(&m_w->window(), model));
+    QCOMPARE(m_w->find<QLabel>("lbl_File")->text(), model);
     QVERIFY(QFile::exists(reportFileFor(m_files->path(), QStringLiteral("deckel.prt.6"))));
+    QVERIFY2(QFile::exists(model), "the dropped file is where it was");
     QVERIFY(m_w->questions.isEmpty());
 
     m_w->answers = {MsgBoxResult::Yes};
-    dropOn(&m_w->window(), cad);
-    QCOMPARE(m_w->questions,
-             QStringList{QStringLiteral(
-                 "Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?")});
+    QVERIFY(dropOn(&m_w->window(), cad));
+    QCOMPARE(m_w->questions, QStringList{folderQuestion(cad)});
     QCOMPARE(itemsOf(m_w->find<QListWidget>("List1")),
              (QStringList{QDir(cad).filePath(QStringLiteral("deckel.prt.6")),
                           QDir(cad).filePath(QStringLiteral("teile/ritzel_z17.prt.2"))}));
+}
+
+void WindowHabitsTest::droppedFolderAnsweredNoLeavesTheFilePanel() {
+    const QString first = folder(QStringLiteral("first"));
+    const QString other = folder(QStringLiteral("other"));
+    QVERIFY(copyExample("deckel.prt.6", first));
+    QVERIFY(copyExample("ritzel_z17.prt.2", other));
+    m_settings->setValue(QStringLiteral("Dir1.Path"), first);
+    start();
+    QTest::mouseClick(m_w->find<QPushButton>("cmd_file"), Qt::LeftButton);
+    auto* files = m_w->find<app::FileList>("File1");
+    QCOMPARE(itemsOf(files), QStringList{QStringLiteral("deckel.prt.6")});
+
+    m_w->answers = {MsgBoxResult::No};
+    QVERIFY(dropOn(&m_w->window(), other));
+    QCOMPARE(m_w->questions, QStringList{folderQuestion(other)});
+    QCOMPARE(m_w->find<app::FolderList>("Dir1")->folder(), first.toStdString());
+    QCOMPARE(itemsOf(files), QStringList{QStringLiteral("deckel.prt.6")});
+    QCOMPARE(m_w->find<QLabel>("lbl_Dir")->text(), first);
+    QCOMPARE(m_w->find<QListWidget>("List1")->count(), 0);
+}
+
+void WindowHabitsTest::typeAheadInTheFolderListFindsIndentedNames() {
+    const QString root = folder(QStringLiteral("root"));
+    for (const char* name : {"alpha", "beta", "bolzen", "gamma"})
+        QVERIFY(QDir().mkpath(QDir(root).filePath(QString::fromLatin1(name))));
+    m_settings->setValue(QStringLiteral("Dir1.Path"), root);
+    start();
+    QTest::mouseClick(m_w->find<QPushButton>("cmd_file"), Qt::LeftButton);
+    auto* folders = m_w->find<app::FolderList>("Dir1");
+    folders->setFocus();
+    QVERIFY(folders->currentItem()->text().startsWith(QLatin1Char(' ')));
+
+    QTest::keyClick(folders, Qt::Key_G);
+    QCOMPARE(folders->currentItem()->text().trimmed(), QStringLiteral("gamma"));
+    // Letters typed together make one name; the same letter later steps on.
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(folders, QStringLiteral("bo"));
+    QCOMPARE(folders->currentItem()->text().trimmed(), QStringLiteral("bolzen"));
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClick(folders, Qt::Key_A);
+    QCOMPARE(folders->currentItem()->text().trimmed(), QStringLiteral("alpha"));
+    // Enter chooses the entry the keys found.
+    QTest::keyClick(folders, Qt::Key_Return);
+    QCOMPARE(m_w->find<QLabel>("lbl_Dir")->text(), QDir(root).filePath(QStringLiteral("alpha")));
 }
 
 void WindowHabitsTest::dropOfAnythingElseIsRefused() {

@@ -25,7 +25,8 @@ using test::makeTree;
 using test::TempDir;
 
 const std::string kSep(1, static_cast<char>(fs::path::preferred_separator));
-const std::string kQuestion = "Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?";
+const std::string kQuestionText =
+    "Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?";
 const std::string kStopped = "Die Suche wurde abgebrochen !";
 const std::string kNothing = "Keine Dateien gefunden";
 
@@ -40,6 +41,9 @@ struct BatchFixture : ::testing::Test {
         // the folder the tests run in.
         form.txt_Pfad = folderText(reports.path());
     }
+
+    // The question names the folder the run would go through.
+    [[nodiscard]] std::string question() const { return kQuestionText + "\n" + root; }
 
     [[nodiscard]] std::string at(const std::string& relative) const {
         std::string path = root;
@@ -312,7 +316,7 @@ TEST_F(BatchButton, YesRunsTheBatch) {
     makeTree(tmp.path(), {"a.prt.1"});
     form.cmd_verzeichnis_Click();
     ASSERT_FALSE(host.boxes.empty());
-    EXPECT_EQ(host.boxes[0].text, kQuestion);
+    EXPECT_EQ(host.boxes[0].text, question());
     EXPECT_EQ(host.boxes[0].buttons, MsgBoxButtons::YesNo);
     EXPECT_EQ(form.List1.items, (std::vector<std::string>{at("a.prt.1")}));
 }
@@ -322,12 +326,33 @@ TEST_F(BatchButton, NoLeavesEverythingAsItWas) {
     form.List1.AddItem("kept");
     host.answers = {MsgBoxResult::No};
     form.cmd_verzeichnis_Click();
-    EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{kQuestion}));
+    EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{question()}));
     EXPECT_EQ(form.List1.items, (std::vector<std::string>{"kept"}));
     EXPECT_TRUE(form.Frame3.Visible);
     EXPECT_EQ(form.lngMatchCount, 0);
     EXPECT_EQ(form.nSearch, nullptr);
     EXPECT_TRUE(host.pointerChanges.empty());
+}
+
+TEST_F(BatchButton, DroppedFolderIsNamedInTheQuestionAndTakenOnlyOnYes) {
+    makeTree(tmp.path(), {"drop/a.prt.1"});
+    const std::string dropped = at("drop");
+    form.Dir1.Path = root;
+    form.lbl_Dir = root;
+    form.File1.Path = root;
+    host.answers = {MsgBoxResult::No};
+    form.dropFolder(dropped);
+    EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{kQuestionText + "\n" + dropped}));
+    EXPECT_EQ(form.Dir1.Path, root) << "the file panel stays where it was";
+    EXPECT_EQ(form.File1.Path, root);
+    EXPECT_EQ(form.lbl_Dir, root);
+    EXPECT_EQ(form.List1.ListCount(), 0);
+
+    host.answers = {MsgBoxResult::Yes};
+    form.dropFolder(dropped);
+    EXPECT_EQ(form.Dir1.Path, dropped);
+    EXPECT_EQ(form.lbl_Dir, dropped);
+    EXPECT_EQ(form.List1.items, (std::vector<std::string>{at("drop/a.prt.1")}));
 }
 
 TEST_F(BatchButton, StartsInsideARunAreRefused) {
@@ -344,7 +369,7 @@ TEST_F(BatchButton, StartsInsideARunAreRefused) {
     };
     form.cmd_verzeichnis_Click();
     EXPECT_TRUE(tried);
-    EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{kQuestion})) << "no second question";
+    EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{question()})) << "no second question";
     EXPECT_EQ(form.List1.items, (std::vector<std::string>{at("a.prt.1"), at("b.prt.1"), at("sub/c.asm.1")}));
     EXPECT_EQ(form.lngMatchCount, 3);
 }
