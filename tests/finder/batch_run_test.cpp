@@ -146,6 +146,57 @@ TEST_F(BatchRun, StopDuringFirstPassKeepsWhatTheStartFolderHolds) {
     EXPECT_TRUE(form.cmd_verzeichnis.Enabled);
 }
 
+TEST_F(BatchRun, StopDuringProcessingEndsTheRunAfterTheFileInHand) {
+    // With one job and with workers: the stop asked after the second file
+    // lets no further file begin, and the summary says how far it came.
+    for (const int jobs : {1, 4}) {
+        SCOPED_TRACE(jobs);
+        makeTree(tmp.path(), {"a.prt.1", "b.prt.1", "c.prt.1", "d.prt.1", "e.prt.1"});
+        form.lbl_stop = "0";
+        host.boxes.clear();
+        BatchOptions options;
+        options.jobs = jobs;
+        std::vector<std::string> statuses;
+        options.afterEachFile = [&](int64_t index) {
+            EXPECT_TRUE(form.img_stop.Enabled && form.img_stop.Visible) << "the stop picture answers";
+            if (index == 1) form.img_stop_Click();
+        };
+        host.onDoEvents = [&] {
+            if (statuses.empty() || statuses.back() != form.lbl_status) statuses.push_back(form.lbl_status);
+        };
+        const Result<BatchSummary> run = runDirectoryBatch(form, options);
+        ASSERT_TRUE(run.ok());
+        EXPECT_TRUE(run->stopped);
+        EXPECT_EQ(run->collected, 5);
+        EXPECT_EQ(run->processed, 2);
+        EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{kStopped}));
+        EXPECT_FALSE(form.img_stop.Enabled || form.img_stop.Visible);
+        EXPECT_EQ(batchSummaryStatus(*run),
+                  "Abgebrochen: 2 von 5 gelesen, 2 gespeichert, 0 Fehler, 3 nicht bearbeitet");
+        for (const std::string& status : statuses)
+            EXPECT_NE(status, "please wait...") << "the count stays in the status line while files are read";
+    }
+}
+
+TEST_F(BatchRun, StopWhileAFileIsReadIsTakenBeforeTheNextFile) {
+    makeTree(tmp.path(), {"a.prt.1", "b.prt.1", "c.prt.1"});
+    form.List_param.items = {"A", "B", "C"};
+    std::vector<std::string> shown;
+    host.onDoEvents = [&] {
+        if (shown.empty() || shown.back() != form.lbl_status) shown.push_back(form.lbl_status);
+        // The click comes while the second file's names are searched.
+        if (form.lbl_status == "Datei 2 von 3" && !form.bStopSearch) form.img_stop_Click();
+    };
+    BatchOptions options;
+    options.jobs = 1;
+    const Result<BatchSummary> run = runDirectoryBatch(form, options);
+    ASSERT_TRUE(run.ok());
+    EXPECT_TRUE(run->stopped);
+    EXPECT_EQ(run->processed, 2);
+    EXPECT_EQ(form.lbl_File, at("b.prt.1"));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Datei 1 von 3"), shown.end());
+}
+
 TEST_F(BatchRun, StopMessageShowsOnEveryOddClickAcrossRuns) {
     makeTree(tmp.path(), {"a.prt.1", "sub/b.prt.1"});
     int clicksThisRun = 0;
@@ -332,6 +383,13 @@ TEST_F(BatchButton, NoLeavesEverythingAsItWas) {
     EXPECT_EQ(form.lngMatchCount, 0);
     EXPECT_EQ(form.nSearch, nullptr);
     EXPECT_TRUE(host.pointerChanges.empty());
+}
+
+TEST_F(BatchButton, WindowRunEndsWithItsSummaryInTheStatusLine) {
+    makeTree(tmp.path(), {"a.prt.1", "b.asm.1"});
+    fs::create_directories(reports.path() / "b__Parameter.txt");  // the second report cannot be written
+    form.Verzeichnissuche();
+    EXPECT_EQ(form.lbl_status, "Fertig: 2 von 2 gelesen, 1 gespeichert, 1 Fehler");
 }
 
 TEST_F(BatchButton, DroppedFolderIsNamedInTheQuestionAndTakenOnlyOnYes) {
