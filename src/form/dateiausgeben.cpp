@@ -33,7 +33,10 @@ void Form1::Dateiausgeben() {
 }
 
 void Form1::Dateiausgeben(const ReportWrite& written) {
-    Pfad = written.path;
+    lastReportPath = written.path;
+    // A report that was never written is not shown as if it were there; a
+    // report left as it was stays where it is.
+    Pfad = written.status || written.left ? written.path : std::string();
     m_lastReportWrite = written.status;
     if (written.left) {
         // The status line keeps what the run said about its model file.
@@ -41,7 +44,7 @@ void Form1::Dateiausgeben(const ReportWrite& written) {
         return;
     }
     if (!written.status) {
-        lbl_status = reportNotSavedStatus(Pfad, written.status.error());
+        lbl_status = reportNotSavedStatus(written.path, written.status.error());
         cmd_exec.Visible = false;
         return;
     }

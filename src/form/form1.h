@@ -153,6 +153,10 @@ public:
     // the text or a name the table lacks. Set by every run; the summary
     // table takes numbers as numbers from it.
     std::vector<std::string> lastValueTypes;
+    // The report the last Dateiausgeben wrote or tried to write, also when
+    // it could not be written (Pfad then stays empty: the window's grey
+    // path names only a report that was written).
+    std::string lastReportPath;
     // The last run was to read the parameter table, found none it could
     // read and cut the values from the text.
     bool lastTableFallback = false;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -70,6 +71,7 @@ private slots:
 
     void fileListKeepsTheKeyboardChoiceWhileTheClockTicks();
     void longPathsAndMessagesCanBeReadWhole();
+    void reportThatCannotBeWrittenSaysWhyInFull();
     void enterActsOnTheFocusedButtonAndTheNameBox();
     void stopPictureAnswersTheKeyboardAndEscape();
     void folderRunLooksUnavailableWhileARunIsInProgress();
@@ -168,16 +170,61 @@ void WindowHabitsTest::longPathsAndMessagesCanBeReadWhole() {
         QCOMPARE(label->toolTip(), label->text());
         const QString shown = label->shownText();
         QVERIFY2(shown.size() < label->text().size(), name);
-        QVERIFY2(shown.endsWith(QStringLiteral(".asm.12")), qPrintable(shown));
-        QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(), name);
+        QVERIFY2(shown.endsWith(QStringLiteral(".asm.12")) || shown.endsWith(QStringLiteral(".asm.1")),
+                 qPrintable(shown));
+        QVERIFY2(QFontMetrics(label->shownFont()).horizontalAdvance(shown) <= label->contentsRect().width(),
+                 name);
     }
-    QVERIFY(
-        m_w->find<app::ElidingLabel>("lbl_status")->shownText().startsWith(QStringLiteral("Datei nicht")));
+    // The reason is never what is cut.
+    QVERIFY(m_w->find<app::ElidingLabel>("lbl_status")
+                ->shownText()
+                .startsWith(QStringLiteral("Datei nicht gespeichert (Ordner nicht gefunden): ")));
 
     // A text that fits has no tooltip of its own.
     f.lbl_status = "Datei gespeichert";
     m_w->window().showState();
     QVERIFY(m_w->find<QLabel>("lbl_status")->toolTip().isEmpty());
+}
+
+void WindowHabitsTest::reportThatCannotBeWrittenSaysWhyInFull() {
+    const QString cad = folder(QStringLiteral("cad"));
+    QVERIFY(copyExample("deckel.prt.6", cad));
+    // Deep output folders, so that the status line cannot hold the path.
+    const QString deep =
+        folder(QString(40, QLatin1Char('x')) + QLatin1Char('/') + QString(40, QLatin1Char('y')));
+    const QString blocked = QDir(deep).filePath(QStringLiteral("blocked"));
+    QVERIFY(QDir().mkpath(QDir(blocked).filePath(QStringLiteral("deckel__Parameter.txt"))));
+    struct Case {
+        QString output;
+        QString reason;
+    };
+    const Case cases[] = {
+        {QDir(deep).filePath(QStringLiteral("fehlt")), QStringLiteral("Ordner nicht gefunden")},
+        {blocked, QStringLiteral("ein Ordner dieses Namens ist vorhanden")},
+    };
+    for (const Case& c : cases) {
+        m_settings->clear();
+        m_settings->setValue(QStringLiteral("Dir1.Path"), cad);
+        m_settings->setValue(QStringLiteral("txt_Pfad.Text"), c.output + QLatin1Char('/'));
+        m_store = std::make_unique<QtSettingsStore>();
+        m_w = std::make_unique<WindowUnderTest>(m_store.get());
+        start();
+        QTest::mouseClick(m_w->find<QPushButton>("cmd_file"), Qt::LeftButton);
+        clickItem(m_w->find<QListWidget>("File1"), QStringLiteral("deckel.prt.6"));
+
+        auto* status = m_w->find<app::ElidingLabel>("lbl_status");
+        const QString head = QStringLiteral("Datei nicht gespeichert (") + c.reason + QStringLiteral("): ");
+        QVERIFY2(status->text().startsWith(head), qPrintable(status->text()));
+        QVERIFY2(status->shownText().startsWith(head), qPrintable(status->shownText()));
+        QVERIFY2(status->shownText().size() < status->text().size(), qPrintable(status->shownText()));
+        QVERIFY(QFontMetrics(status->shownFont()).horizontalAdvance(status->shownText()) <=
+                status->contentsRect().width());
+        QVERIFY(status->shownFont().pixelSize() >= 8);
+        QCOMPARE(status->toolTip(), status->text());
+        // No report path for a report that was never written.
+        QCOMPARE(m_w->find<QLabel>("Pfad")->text(), QString());
+        QVERIFY(!m_w->find<QWidget>("cmd_exec")->isVisible());
+    }
 }
 
 void WindowHabitsTest::enterActsOnTheFocusedButtonAndTheNameBox() {

@@ -40,7 +40,7 @@ TEST(JsonString, EscapesWhatJsonRequiresAndKeepsUtf8) {
 TEST(FileOutput, PairsValuesWithNamesAndDropsTheAssemblyHeader) {
     Form1 form;
     form.lbl_File = "m/x.asm.3";
-    form.Pfad = "out/x__Parameter.txt";
+    form.lastReportPath = "out/x__Parameter.txt";
     form.lbl_status = "Datei gespeichert";
     form.List_param.items = {"BENENNUNG", "", "MATERIAL"};
     form.List_ergeb.items = {"Getriebe"};
