@@ -1,3 +1,4 @@
+#include <string>
 #include <string_view>
 
 #include "engine/extraction.h"
@@ -18,6 +19,20 @@ constexpr const char* kSaved = "Datei gespeichert";
 // values, but "Datei gespeichert" must not cover up that nothing was read.
 [[nodiscard]] bool statusTellsOfAnUnreadModelFile(std::string_view status) {
     return status == kStatusNoFile || status.starts_with(kStatusUnreadablePrefix);
+}
+
+// "Datei gespeichert", and what the reader should know of the values: from
+// the text instead of the table, from no model file, from a damaged one.
+std::string savedStatus(ModelFileVerdict verdict, bool tableFallback) {
+    switch (verdict) {
+        case ModelFileVerdict::NotAModelFile:
+            return std::string(kStatusSavedNotAModelFile);
+        case ModelFileVerdict::Damaged:
+            return std::string(tableFallback ? kStatusSavedDamagedTableFallback : kStatusSavedDamaged);
+        case ModelFileVerdict::Model:
+            break;
+    }
+    return tableFallback ? std::string(kStatusSavedTableFallback) : std::string(kSaved);
 }
 
 }  // namespace
@@ -49,7 +64,7 @@ void Form1::Dateiausgeben(const ReportWrite& written) {
         return;
     }
     if (!statusTellsOfAnUnreadModelFile(lbl_status))
-        lbl_status = lastTableFallback ? std::string(kStatusSavedTableFallback) : std::string(kSaved);
+        lbl_status = savedStatus(lastModelFileVerdict, lastTableFallback);
     cmd_exec.Visible = true;
 }
 

@@ -19,6 +19,7 @@
 
 #include "base/error.h"
 #include "engine/model_file.h"
+#include "engine/model_file_verdict.h"
 #include "engine/value_source.h"
 #include "form/form_host.h"
 #include "infowindow/window_geometry.h"
@@ -160,6 +161,9 @@ public:
     // The last run was to read the parameter table, found none it could
     // read and cut the values from the text.
     bool lastTableFallback = false;
+    // What the bytes of the last file read say of it: a model file, none,
+    // or a damaged one (engine/model_file_verdict.h).
+    ModelFileVerdict lastModelFileVerdict = ModelFileVerdict::Model;
     // The summary of the window's last folder batch run (engine/
     // summary_table.h), one row per processed file as wurlo-cli --csv writes
     // it, and how many runs have filled it, so that a view can tell a new run

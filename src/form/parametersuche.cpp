@@ -37,6 +37,7 @@ public:
         m_form.lastModelFileState = r.modelFileState;
         m_form.lastValueTypes = std::move(r.valueTypes);
         m_form.lastTableFallback = r.tableFallback;
+        m_form.lastModelFileVerdict = r.verdict;
         m_form.lastModelFileError = std::move(r.modelFileError);
         m_form.List_ergeb.items = std::move(r.List_ergeb);
         m_form.List_ASM.items = std::move(r.List_ASM);
@@ -79,6 +80,7 @@ void beginRun(Form1& form) {
     form.List_ergeb.Clear();
     form.lastValueTypes.clear();
     form.lastTableFallback = false;
+    form.lastModelFileVerdict = ModelFileVerdict::Model;
 }
 
 // The end of every run: the result as the run built it, then the report.

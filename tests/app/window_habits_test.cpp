@@ -72,6 +72,7 @@ private slots:
     void fileListKeepsTheKeyboardChoiceWhileTheClockTicks();
     void longPathsAndMessagesCanBeReadWhole();
     void reportThatCannotBeWrittenSaysWhyInFull();
+    void emptyForeignOrDamagedFilesAreNamedSoInTheStatus();
     void enterActsOnTheFocusedButtonAndTheNameBox();
     void stopPictureAnswersTheKeyboardAndEscape();
     void folderRunLooksUnavailableWhileARunIsInProgress();
@@ -224,6 +225,58 @@ void WindowHabitsTest::reportThatCannotBeWrittenSaysWhyInFull() {
         // No report path for a report that was never written.
         QCOMPARE(m_w->find<QLabel>("Pfad")->text(), QString());
         QVERIFY(!m_w->find<QWidget>("cmd_exec")->isVisible());
+    }
+}
+
+void WindowHabitsTest::emptyForeignOrDamagedFilesAreNamedSoInTheStatus() {
+    const QString cad = folder(QStringLiteral("cad"));
+    QVERIFY(copyExample("deckel.prt.6", cad));
+    QFile example(QDir(cad).filePath(QStringLiteral("deckel.prt.6")));
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    const QByteArray whole = example.readAll();
+    QByteArray noise(100 * 1024, '\0');
+    quint32 seed = 24;
+    for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        QString text;   // the status with values cut from the text
+        QString table;  // the status with values from the parameter table
+    };
+    const Case cases[] = {
+        {"leer.prt.1", QByteArray(), QStringLiteral("Keine Modelldatei: Datei gespeichert, ohne Werte"),
+         QStringLiteral("Keine Modelldatei: Datei gespeichert, ohne Werte")},
+        {"rauschen.prt.1", noise, QStringLiteral("Keine Modelldatei: Datei gespeichert, ohne Werte"),
+         QStringLiteral("Keine Modelldatei: Datei gespeichert, ohne Werte")},
+        {"abgeschnitten.prt.1", whole.left(1000),
+         QStringLiteral("Modelldatei besch\u00e4digt: Datei gespeichert"),
+         QStringLiteral("Modelldatei besch\u00e4digt: Datei gespeichert (Textwerte, keine Tabelle)")},
+    };
+    for (const Case& c : cases) {
+        QFile file(QDir(cad).filePath(QString::fromLatin1(c.file)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+    }
+    for (const bool fromTable : {false, true}) {
+        m_settings->clear();
+        m_settings->setValue(QStringLiteral("Dir1.Path"), cad);
+        m_settings->setValue(QStringLiteral("txt_Pfad.Text"), m_files->path() + QLatin1Char('/'));
+        m_settings->setValue(QStringLiteral("Werte"),
+                             fromTable ? QStringLiteral("Tabelle") : QStringLiteral("Text"));
+        m_store = std::make_unique<QtSettingsStore>();
+        m_w = std::make_unique<WindowUnderTest>(m_store.get());
+        start();
+        QCOMPARE(m_w->form().chk_Tabelle, fromTable);
+        for (const Case& c : cases) {
+            QTest::mouseClick(m_w->find<QPushButton>("cmd_file"), Qt::LeftButton);
+            clickItem(m_w->find<QListWidget>("File1"), QString::fromLatin1(c.file));
+            QCOMPARE(m_w->find<QLabel>("lbl_status")->text(), fromTable ? c.table : c.text);
+        }
+        // A whole model file is saved without a word more.
+        QTest::mouseClick(m_w->find<QPushButton>("cmd_file"), Qt::LeftButton);
+        clickItem(m_w->find<QListWidget>("File1"), QStringLiteral("deckel.prt.6"));
+        QVERIFY2(m_w->find<QLabel>("lbl_status")->text().startsWith(QStringLiteral("Datei gespeichert")),
+                 qPrintable(m_w->find<QLabel>("lbl_status")->text()));
     }
 }
 
