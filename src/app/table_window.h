@@ -25,6 +25,7 @@
 #include "form/form_host.h"
 #include "table/result_table.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -77,7 +78,8 @@ public:
     // rectangle (the main window's frame), within its screen.
     void setFirstPlace(const QRect& around) { m_firstPlace = around; }
 
-    // The folder the save dialogs start in.
+    // The folder the save dialogs start in until a table has been saved;
+    // then they start where the last one went.
     void setExportFolder(const QString& folder) { m_exportFolder = folder; }
 
     // The table as shown: header and the filtered rows in their shown order.
@@ -97,9 +99,24 @@ public:
     void chooseIndexFile();
     // NAME=VALUE or NAME~TEXT, several joined by ";" that must all hold,
     // queries by value with the name list's names as columns; any other
-    // text searches every value. Problems go to the message handler.
+    // text searches every value. Problems go to the message handler. The
+    // index is asked on a worker thread, so the window stays usable; the
+    // answer is shown when it arrives, and indexQueryAnswered() then says
+    // so (at once for a question refused before it is asked). Only the
+    // answer to the last question asked is shown.
     void runIndexQuery(const QString& text);
 
+    // The bill of materials as a tree (each component under its assembly)
+    // or flat (each component file once, with its total quantity).
+    void setBomFlat(bool flat);
+
+    // What a worker brings back from the index.
+    struct IndexAnswer;
+
+signals:
+    void indexQueryAnswered();
+
+public:
     // Dialogs, replaceable for tests.
     void setSaveFileChooser(SaveFileChooser chooser) { m_chooseFile = std::move(chooser); }
     void setOpenFileChooser(OpenFileChooser chooser) { m_chooseOpenFile = std::move(chooser); }
@@ -124,6 +141,8 @@ private:
     MsgBoxResult tell(const QString& text, MsgBoxButtons buttons);
     void exportWith(const QString& caption, const QString& extension, const QString& filter,
                     const std::function<Status(const ResultTable&, const std::filesystem::path&)>& write);
+    void showIndexAnswer(const IndexAnswer& answer, const QString& query);
+    [[nodiscard]] QString& filterOf(View view);
     void restoreGeometry();
     void saveGeometry();
     [[nodiscard]] QSize fittingSize() const;
@@ -144,6 +163,8 @@ private:
     QWidget* m_indexBar = nullptr;
     QLineEdit* m_indexLine = nullptr;
     QLineEdit* m_queryBox = nullptr;
+    QPushButton* m_search = nullptr;
+    QCheckBox* m_bomFlat = nullptr;
 
     std::string m_modelFile;
     std::shared_ptr<const ResultTable> m_parameters;
@@ -167,6 +188,9 @@ private:
     bool m_fitted = false;     // the size is the fitted one, not the user's
     bool m_ownResize = false;  // a resize of the window's own is going on
     QString m_exportFolder;
+    QString m_lastSaveFolder;  // where the last table was saved; the dialogs start there
+    QString m_filters[5];      // each view's own filter text
+    int m_queryTicket = 0;     // counts the questions asked; an older answer is dropped
     QRect m_firstPlace;
     QTimer m_filterDelay;  // a large table is filtered once typing pauses
     SaveFileChooser m_chooseFile;
