@@ -236,6 +236,7 @@ void MainWindow::showState() {
     }
 
     m_busyShown = f.IsBusy();
+    m_stopShown = f.img_stop.Enabled;
     m_sinceShown.start();
 }
 
@@ -354,9 +355,11 @@ void MainWindow::reportUnexpected(const char* what) {
 void MainWindow::pumpEvents() {
     copyGeometryOut();
     // A run that starts or ends is shown at once (the folder run's button
-    // greys out), everything else at most every PumpShowIntervalMs.
+    // greys out), and so is the stop picture coming and going between the
+    // phases of a folder run; everything else at most every
+    // PumpShowIntervalMs.
     if (!m_sinceShown.isValid() || m_sinceShown.elapsed() >= PumpShowIntervalMs ||
-        m_form.IsBusy() != m_busyShown)
+        m_form.IsBusy() != m_busyShown || m_form.img_stop.Enabled != m_stopShown)
         showState();
     QCoreApplication::processEvents();
     // A close handled just now does not end the run here: the run asks
@@ -564,7 +567,8 @@ void MainWindow::refreshTableWindow(bool rereadModel) {
     } else if (namesChanged && m_table->currentView() == TableWindow::View::Bom) {
         m_table->showView(TableWindow::View::Bom);
     }
-    m_table->setExportFolder(toQtDisplay(f.Dir2.Path));
+    // The reports' folder, where the user looks for output first.
+    m_table->setExportFolder(toQtDisplay(Form1::DirExists(f.txt_Pfad) ? f.txt_Pfad : f.Dir2.Path));
     if (!m_tableViewPending) return;
     m_tableViewPending = false;
     if (m_lastRunWasBatch && f.batchTableRuns > 0)

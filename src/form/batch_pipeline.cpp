@@ -62,7 +62,9 @@ int64_t processCollectedFiles(Form1& form, int jobs, const std::function<void(in
     }
 
     int64_t processed = 0;
-    Clock::time_point lastPump = Clock::now();
+    // The first file pumps at once: the count and the stop picture are seen
+    // as soon as the reading begins.
+    Clock::time_point lastPump{};
     for (int64_t i = 0; i < count && i < form.List1.ListCount(); ++i) {
         form.lbl_status = batchProgressStatus(i + 1, count);
         if (Clock::now() - lastPump >= kPumpInterval) {

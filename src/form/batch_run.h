@@ -38,9 +38,9 @@ struct BatchSummary {
     std::vector<std::pair<std::string, Error>> unreachable;
 };
 
-// The status line after a run, in the window's words: how many files were
-// read, how many reports saved, how many failed, and, for a stopped run,
-// how many were left.
+// The status line after a run, in the window's words: whether it was
+// stopped, how many of the files found were read, how many reports saved
+// and how many files failed.
 [[nodiscard]] std::string batchSummaryStatus(const BatchSummary& run);
 
 // The status line while the processing phase works on the file of 1-based

@@ -109,10 +109,11 @@ std::string batchProgressStatus(int64_t number, int64_t count) {
 }
 
 std::string batchSummaryStatus(const BatchSummary& run) {
+    // Short enough for the status line: "x von y" already tells how many a
+    // stop left.
     std::string text = run.stopped ? "Abgebrochen: " : "Fertig: ";
     text += std::to_string(run.read) + " von " + std::to_string(run.collected) + " gelesen, " +
             std::to_string(run.saved) + " gespeichert, " + std::to_string(run.failed) + " Fehler";
-    if (run.stopped) text += ", " + std::to_string(run.collected - run.processed) + " nicht bearbeitet";
     return text;
 }
 

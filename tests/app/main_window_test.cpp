@@ -463,9 +463,10 @@ void MainWindowTest::escAndTheStopPictureEndTheRunWhileFilesAreRead() {
         QTimer stopper;
         connect(&stopper, &QTimer::timeout, this, [&] {
             Form1& f = m_w->form();
-            if (!f.IsBatchRunning() || f.List1.ListCount() != kFiles || f.batchTable.rows.empty()) return;
+            // The reading has begun, with its count in the status line.
+            if (!f.IsBatchRunning() || !f.img_stop.Enabled || f.lbl_status.rfind("Datei ", 0) != 0) return;
             stopper.stop();
-            statusAtStop = status->text();
+            statusAtStop = QString::fromStdString(f.lbl_status);
             doneAtStop = f.batchTable.rows.size();
             if (byEscape) {
                 QTest::keyClick(m_w->find<QLineEdit>("txt_feed"), Qt::Key_Escape);
@@ -490,10 +491,7 @@ void MainWindowTest::escAndTheStopPictureEndTheRunWhileFilesAreRead() {
         QVERIFY(done < size_t{kFiles});
         QCOMPARE(
             status->text(),
-            QStringLiteral("Abgebrochen: %1 von %2 gelesen, %1 gespeichert, 0 Fehler, %3 nicht bearbeitet")
-                .arg(done)
-                .arg(kFiles)
-                .arg(kFiles - static_cast<int>(done)));
+            QStringLiteral("Abgebrochen: %1 von %2 gelesen, %1 gespeichert, 0 Fehler").arg(done).arg(kFiles));
         QVERIFY(!stop->isVisible());
         QVERIFY(m_w->find<QWidget>("cmd_verzeichnis")->isEnabled());
         m_w->questions.clear();
