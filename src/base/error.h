@@ -24,7 +24,7 @@ enum class ErrorKind {
     NoSpace,       // the disk or a quota is full
     NameTooLong,   // a name or path the file system does not take
     NoMemory,      // an allocation or a thread could not be had
-    Passing,       // a failure that may pass if tried again (EMFILE, EINTR, ...)
+    Transient,     // a failure that may pass if tried again (EMFILE, EINTR, ...)
     ReadFailed,    // an input/output error while reading
     WriteFailed,   // an input/output error while writing
     Damaged,       // the contents are not what the format allows

@@ -131,7 +131,7 @@ TEST_F(RunEnd, TooManyOpenFilesKeepsThePreviousReportAndNamesTheCause) {
         ASSERT_FALSE(reads.empty());
         for (const std::optional<Error>& read : reads) {
             ASSERT_TRUE(read.has_value());
-            EXPECT_EQ(read->kind(), ErrorKind::Passing);
+            EXPECT_EQ(read->kind(), ErrorKind::Transient);
             EXPECT_EQ(read->systemError(), EMFILE);
             EXPECT_EQ(englishReadReason(*read), "too many open files");
         }
