@@ -31,6 +31,7 @@ enum class ErrorKind {
     Busy,          // held by another run
     Stopped,       // the run was asked to stop
     Refused,       // a request the program declines (for example writing over an input)
+    Usage,         // a command line the program does not understand
     Other,
 };
 
