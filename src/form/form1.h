@@ -20,8 +20,8 @@
 #include "base/error.h"
 #include "engine/model_file.h"
 #include "engine/value_source.h"
-#include "infowindow/window_geometry.h"
 #include "form/form_host.h"
+#include "infowindow/window_geometry.h"
 #include "table/result_table.h"
 
 namespace wurlo {
@@ -270,28 +270,30 @@ private:
     friend class BatchGuard;
 };
 
-// Marks an extraction as running for the lifetime of the guard.
-class ExtractionGuard {
+// Marks a run of the record as under way for the lifetime of the guard.
+class RunGuard {
 public:
-    explicit ExtractionGuard(Form1& form) : m_form(form) { m_form.m_extractionRunning = true; }
-    ~ExtractionGuard() { m_form.m_extractionRunning = false; }
-    ExtractionGuard(const ExtractionGuard&) = delete;
-    ExtractionGuard& operator=(const ExtractionGuard&) = delete;
+    ~RunGuard() { m_running = false; }
+    RunGuard(const RunGuard&) = delete;
+    RunGuard& operator=(const RunGuard&) = delete;
+
+protected:
+    explicit RunGuard(bool& running) : m_running(running) { m_running = true; }
 
 private:
-    Form1& m_form;
+    bool& m_running;
 };
 
-// Marks a batch run as running for the lifetime of the guard.
-class BatchGuard {
+// An extraction is running.
+class ExtractionGuard : public RunGuard {
 public:
-    explicit BatchGuard(Form1& form) : m_form(form) { m_form.m_batchRunning = true; }
-    ~BatchGuard() { m_form.m_batchRunning = false; }
-    BatchGuard(const BatchGuard&) = delete;
-    BatchGuard& operator=(const BatchGuard&) = delete;
+    explicit ExtractionGuard(Form1& form) : RunGuard(form.m_extractionRunning) {}
+};
 
-private:
-    Form1& m_form;
+// A batch run is running.
+class BatchGuard : public RunGuard {
+public:
+    explicit BatchGuard(Form1& form) : RunGuard(form.m_batchRunning) {}
 };
 
 }  // namespace wurlo
