@@ -3,7 +3,7 @@
 // The worker side of a batch run: threads that read and extract the
 // collected files, and one that writes their reports, apart from the record,
 // so that no worker ever touches Form1. The thread that owns the record takes the
-// results strictly in order (finder/batch_pipeline.cpp).
+// results strictly in order (form/batch_pipeline.cpp).
 
 #include <atomic>
 #include <chrono>
