@@ -22,10 +22,9 @@ TypedModel readReal(const std::string& name) {
         ADD_FAILURE() << name << " is missing from the real data";
         return {};
     }
-    std::string error;
-    auto m = readTypedFile(*path, error);
+    auto m = readTypedFile(*path);
     if (!m) {
-        ADD_FAILURE() << name << ": " << error;
+        ADD_FAILURE() << name << ": " << m.error().message();
         return {};
     }
     return *m;
@@ -208,9 +207,8 @@ TEST(RealFiles, MassEqualsVolumeTimesDensity) {
     WURLO_REQUIRE_REALDATA();
     int checked = 0;
     for (const auto& path : test::realModelFiles()) {
-        std::string error;
-        const auto m = readTypedFile(path, error, ReadOptions{true});
-        ASSERT_TRUE(m) << error;
+        const auto m = readTypedFile(path, ReadOptions{true});
+        ASSERT_TRUE(m) << m.error().message();
         std::map<std::string, double> mp;
         for (const TypedParameter& p : m->massProperties) {
             if (p.type == ParamType::Real && p.decoded) mp[p.name] = p.real;
@@ -345,9 +343,8 @@ TEST(RealFiles, NoFileIsFlaggedAsDamaged) {
     WURLO_REQUIRE_REALDATA();
     for (const auto& path : test::realModelFiles()) {
         SCOPED_TRACE(path.string());
-        std::string error;
-        const auto m = readTypedFile(path, error, ReadOptions{true});
-        ASSERT_TRUE(m) << error;
+        const auto m = readTypedFile(path, ReadOptions{true});
+        ASSERT_TRUE(m) << m.error().message();
         EXPECT_TRUE(m->complete) << m->problem;
         EXPECT_TRUE(m->componentsComplete) << m->componentsProblem;
     }
