@@ -22,6 +22,10 @@ constexpr int kInteger = 52;
 constexpr int kYesNo = 53;
 constexpr int kNoValue = 58;
 
+Error damaged(std::string message) {
+    return Error(ErrorKind::Damaged, std::move(message));
+}
+
 std::string hexBytes(std::string_view bytes) {
     static const char* digits = "0123456789ABCDEF";
     std::string out;
@@ -151,8 +155,8 @@ public:
         model.tableFound = m_roles.setArray != 0;
         if (!model.tableFound) {
             model.problem = result.end == StreamEnd::Damaged
-                                ? "parameter section damaged before the table: " + result.problem
-                                : "no parameter table";
+                                ? damaged("parameter section damaged before the table: " + result.problem)
+                                : Error(ErrorKind::NotFound, "no parameter table");
             return;
         }
         closeLastSet(result);
@@ -406,8 +410,8 @@ private:
         }
         model.complete = false;
         model.problem = result.end == StreamEnd::Damaged
-                            ? "table damaged before the model's own set: " + result.problem
-                            : "no parameter set of the model itself";
+                            ? damaged("table damaged before the model's own set: " + result.problem)
+                            : Error(ErrorKind::NotFound, "no parameter set of the model itself");
     }
 
     void takeModelSet(const StreamResult& result, TypedModel& model) const {
@@ -422,10 +426,10 @@ private:
         }
         model.complete = m_modelSetDone;
         if (!m_modelSetDone) {
-            model.problem =
-                result.end == StreamEnd::Damaged
-                    ? "table damaged at byte " + std::to_string(result.position) + ": " + result.problem
-                    : "table ends early";
+            model.problem = damaged(result.end == StreamEnd::Damaged
+                                        ? "table damaged at byte " + std::to_string(result.position) + ": " +
+                                              result.problem
+                                        : "table ends early");
         }
     }
 
@@ -460,7 +464,7 @@ private:
 void readParameterTable(std::string_view data, TypedModel& model, const ReadOptions& options) {
     const std::optional<Section> large = findSection(data, "LargeText");
     if (!large) {
-        model.problem = "no parameter section";
+        model.problem = Error(ErrorKind::NotFound, "no parameter section");
         return;
     }
     ParameterTableReader(data, *large, model, options).read(model);

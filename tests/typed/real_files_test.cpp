@@ -109,7 +109,7 @@ TEST(RealFiles, StringValuesReadByEye) {
     for (const auto& [file, values] : rows) {
         SCOPED_TRACE(file);
         const TypedModel m = readReal(file);
-        EXPECT_TRUE(m.complete) << m.problem;
+        EXPECT_TRUE(m.complete) << messageOf(m.problem);
         for (const auto& [name, value] : values) {
             const TypedParameter* p = find(m, name);
             ASSERT_NE(p, nullptr) << name;
@@ -133,7 +133,7 @@ TEST(RealFiles, TemplateParametersOfTheSameFamilyAgree) {
     for (const char* file : {"leaf.prt.1", "mailbox.prt.6", "base_assembly.asm.1"}) {
         SCOPED_TRACE(file);
         const TypedModel m = readReal(file);
-        EXPECT_TRUE(m.complete) << m.problem;
+        EXPECT_TRUE(m.complete) << messageOf(m.problem);
         for (const auto& [name, value] : expected) {
             const TypedParameter* p = find(m, name);
             ASSERT_NE(p, nullptr) << name;
@@ -333,7 +333,7 @@ TEST(RealFiles, ComponentsEstablishedFromTheFilesOwnRecords) {
         EXPECT_EQ(m.componentSource, row.source);
         EXPECT_EQ(names(m.components), row.components);
         EXPECT_EQ(names(m.componentsNotInSolid), row.notInSolid);
-        EXPECT_TRUE(m.componentsComplete) << m.componentsProblem;
+        EXPECT_TRUE(m.componentsComplete) << messageOf(m.componentsProblem);
     }
 }
 
@@ -345,8 +345,8 @@ TEST(RealFiles, NoFileIsFlaggedAsDamaged) {
         SCOPED_TRACE(path.string());
         const auto m = readTypedFile(path, ReadOptions{true});
         ASSERT_TRUE(m) << m.error().message();
-        EXPECT_TRUE(m->complete) << m->problem;
-        EXPECT_TRUE(m->componentsComplete) << m->componentsProblem;
+        EXPECT_TRUE(m->complete) << messageOf(m->problem);
+        EXPECT_TRUE(m->componentsComplete) << messageOf(m->componentsProblem);
     }
 }
 
@@ -415,7 +415,7 @@ TEST(RealFiles, EveryCutOfATableEndsInAPrefix) {
         }
         if (m.parameters.size() < full.parameters.size()) {
             ASSERT_FALSE(m.complete) << cut;
-            ASSERT_FALSE(m.problem.empty()) << cut;
+            ASSERT_TRUE(m.problem) << cut;
         }
     }
 }
