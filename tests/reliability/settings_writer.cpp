@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         const int names = id == "a" ? 3 : 5;
         for (int i = 0; i < names; ++i) form.List_param.AddItem(id + "-" + std::to_string(i));
         form.Form_Unload();
-        if (const Status saved = store.writeStatus(); !saved) {
+        if (const wurlo::Status saved = store.writeStatus(); !saved) {
             std::cerr << saved.error().message() << '\n';
             return 1;
         }
