@@ -24,7 +24,7 @@
 #include "app/browse_lists.h"
 #include "app/start_arguments.h"
 #include "app/text_conv.h"
-#include "app_test_support.h"
+#include "tests/app/app_test_support.h"
 #include "text/path_text.h"
 
 using namespace wurlo;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "stream_bytes.h"
+#include "tests/typed/stream_bytes.h"
 #include "typed/stream_tokens.h"
 #include "typed/typed_reader.h"
 

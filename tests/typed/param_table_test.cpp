@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "stream_bytes.h"
+#include "tests/typed/stream_bytes.h"
 #include "typed/typed_output.h"
 #include "typed/typed_reader.h"
 
