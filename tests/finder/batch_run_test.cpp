@@ -171,8 +171,7 @@ TEST_F(BatchRun, StopDuringProcessingEndsTheRunAfterTheFileInHand) {
         EXPECT_EQ(run->processed, 2);
         EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{kStopped}));
         EXPECT_FALSE(form.img_stop.Enabled || form.img_stop.Visible);
-        EXPECT_EQ(batchSummaryStatus(*run),
-                  "Abgebrochen: 2 von 5 gelesen, 2 gespeichert, 0 Fehler");
+        EXPECT_EQ(batchSummaryStatus(*run), "Abgebrochen: 2 von 5 gelesen, 2 gespeichert, 0 Fehler");
         for (const std::string& status : statuses)
             EXPECT_NE(status, "please wait...") << "the count stays in the status line while files are read";
     }
