@@ -142,7 +142,10 @@ TableWindow::TableWindow(SettingsStore* store, QWidget* parent)
     showModel({});
 }
 
-TableWindow::~TableWindow() = default;
+TableWindow::~TableWindow() {
+    // A question still on its way leaves no busy pointer behind.
+    for (; m_queriesRunning > 0; --m_queriesRunning) QApplication::restoreOverrideCursor();
+}
 
 void TableWindow::build() {
     m_model = new ResultTableModel(this);
@@ -665,9 +668,11 @@ void TableWindow::runIndexQuery(const QString& text) {
     m_note->setText(QStringLiteral("Suche läuft …"));
     m_note->show();
     QApplication::setOverrideCursor(Qt::BusyCursor);
+    ++m_queriesRunning;
     auto* watcher = new QFutureWatcher<IndexAnswer>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ticket, query] {
         watcher->deleteLater();
+        --m_queriesRunning;
         QApplication::restoreOverrideCursor();
         // A question asked meanwhile has the say.
         if (ticket != m_queryTicket) return;

@@ -191,6 +191,7 @@ private:
     QString m_lastSaveFolder;  // where the last table was saved; the dialogs start there
     QString m_filters[5];      // each view's own filter text
     int m_queryTicket = 0;     // counts the questions asked; an older answer is dropped
+    int m_queriesRunning = 0;  // questions whose answer has not come back yet
     QRect m_firstPlace;
     QTimer m_filterDelay;  // a large table is filtered once typing pauses
     SaveFileChooser m_chooseFile;

@@ -753,6 +753,7 @@ void TableWindowTest::indexAnswersAValueQueryAndAFullTextSearch() {
     QVERIFY(answered.wait(10000));
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
     QCOMPARE(table->size(), sizeBefore);  // a wide answer does not widen the window
+    QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(headerOf(view), (QStringList{"Datei", "CTYDH", "CTYZYS", "Bauteile"}));
     QList<QStringList> rows = shownRows(view);
     QCOMPARE(rows.size(), 1);
