@@ -1,10 +1,8 @@
 // wurlo-cli --compare OLD NEW and --history MODEL: what changed between
 // versions of a model, as lines, JSON, a CSV table or a workbook.
 
-#include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/line_text.h"
@@ -15,7 +13,6 @@
 #include "compare/comparison_output.h"
 #include "compare/indexed_snapshot.h"
 #include "compare/version_history.h"
-#include "finder/find_model_files.h"
 #include "index/index_query.h"
 #include "index/model_versions.h"
 #include "index/vault_index.h"
