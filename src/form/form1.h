@@ -20,8 +20,8 @@
 #include "base/error.h"
 #include "engine/model_file.h"
 #include "engine/value_source.h"
-#include "infowindow/window_geometry.h"
 #include "form/form_host.h"
+#include "infowindow/window_geometry.h"
 #include "table/result_table.h"
 
 namespace wurlo {
@@ -111,8 +111,9 @@ public:
     std::string lbl_time = "Uhrzeit";
     std::string lbl_stop = "0";
     // "Werte aus der Parametertabelle lesen": values and components from the
-    // model's parameter table instead of the byte cut.
-    bool chk_Tabelle = false;
+    // model's parameter table instead of the byte cut; ticked until a stored
+    // choice says otherwise.
+    bool chk_Tabelle = kDefaultValueSource == ValueSource::Table;
 
     // ---- browsing controls ----------------------------------------------
     DriveList Drive1;

@@ -64,7 +64,7 @@ class BadModelFiles(ReliabilityCase):
     def test_zero_byte_file_gives_no_value(self):
         empty = self.tmp / "leer.prt.1"
         empty.write_bytes(b"")
-        code, out, err = self.run_cli("--json", "-o", self.out, empty)
+        code, out, err = self.run_cli("--values", "text", "--json", "-o", self.out, empty)
         self.assertEqual((code, err), (0, b""))
         result = self.json_lines(out)[0]
         self.assertEqual(result["parameters"], [{"name": "BENENNUNG", "value": "- nicht belegt -"}])
@@ -95,7 +95,7 @@ class BadModelFiles(ReliabilityCase):
             f.truncate(3 * 2**30)
         if os.stat(big).st_blocks * 512 > 2**30:
             self.skipTest("this file system does not keep sparse files")
-        code, out, err = self.run_cli("--json", "-o", self.out, big)
+        code, out, err = self.run_cli("--values", "text", "--json", "-o", self.out, big)
         self.assertEqual((code, err), (0, b""))
         result = self.json_lines(out)[0]
         self.assertEqual(result["parameters"], [{"name": "BENENNUNG", "value": "WELLE_GROSS"}])
@@ -115,7 +115,7 @@ class BadModelFiles(ReliabilityCase):
             with self.subTest(name=raw):
                 path = Path(os.fsdecode(os.fsencode(self.tmp) + b"/" + raw))
                 path.write_bytes(model_bytes())
-                code, out, err = self.run_cli("--json", "-o", self.out, "--", path)
+                code, out, err = self.run_cli("--values", "text", "--json", "-o", self.out, "--", path)
                 self.assertEqual((code, err), (0, b""))
                 result = self.json_lines(out)[0]
                 self.assertEqual(result["parameters"], [{"name": "BENENNUNG", "value": "WELLE_40"}])

@@ -31,6 +31,9 @@ protected:
         form.txt_Pfad = out.string();
         form.List_param.Clear();
         form.List_param.AddItem("BENENNUNG");
+        // The byte cut's way through bad input; the table's fallback on
+        // the same files is the value source's test.
+        form.chk_Tabelle = false;
     }
 
     void run(const std::string& modelFile) {

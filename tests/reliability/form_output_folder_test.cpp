@@ -39,6 +39,7 @@ protected:
         form.List_param.Clear();
         form.List_param.AddItem("BENENNUNG");
         form.lbl_File = model;
+        form.chk_Tabelle = false;  // the fixture has no table; its status would say so
     }
 
     // Runs the extraction into folder and checks what every refused write
