@@ -219,13 +219,13 @@ class Problems(CliCase):
         folder.mkdir()
         old = folder / "deckel__Parameter.txt"
         old.write_bytes(b"old report")
-        folder.chmod(0o500)
-        try:
-            (folder / "probe").write_bytes(b"")
-            self.skipTest("this user writes into read-only folders")
-        except PermissionError:
-            pass
-        code, out, err = self.run_cli("-o", folder, EXAMPLES / "deckel.prt.6")
+        # Run as nobody where the tests run as root, who writes anywhere; the
+        # model file where nobody can read it.
+        model = self.tmp / "deckel.prt.6"
+        shutil.copy(EXAMPLES / "deckel.prt.6", model)
+        self.share_with_nobody()
+        folder.chmod(0o555)
+        code, out, err = self.run_cli("-o", folder, model, as_nobody=True)
         self.assertEqual(code, 1)
         self.assertIn(b"cannot write report", err)
         self.assertIn(b"permission denied", err)

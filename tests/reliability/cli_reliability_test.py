@@ -4,9 +4,8 @@ files and trees made in a temporary folder. Every case checks the exit code,
 the English message on stderr and what the report holds (or that the
 previous report survived), never how long anything took.
 
-Cases that depend on permissions run the binary as the user "nobody"
-(setpriv) when the test runs as root, since root reads and writes anything;
-without setpriv they are skipped with the reason.
+Cases that depend on permissions run the binary as the user "nobody" when
+the test runs as root, since root reads and writes anything.
 
 Usage: cli_reliability_test.py WURLO_CLI [TEST_NAME...]   or   --list
 """
@@ -21,19 +20,6 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 from cli_harness import CliTestCase, main
 
-NOBODY = 65534
-
-
-def nobody_prefix():
-    """The command prefix that drops root to nobody, or None when not possible."""
-    if os.geteuid() != 0:
-        return []
-    setpriv = shutil.which("setpriv")
-    if not setpriv:
-        return None
-    return [setpriv, f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
-
-
 def model_bytes(value=b"WELLE_40", newer=False):
     """A small part file whose BENENNUNG is `value`, read in a later block."""
     marker = b"\x14\xe3" if newer else b"\xf7\x13"
@@ -47,12 +33,7 @@ class ReliabilityCase(CliTestCase):
     inherited_variables = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 
     def run_cli(self, *args, as_nobody=False, cwd=None, timeout=600):
-        prefix = []
-        if as_nobody:
-            prefix = nobody_prefix()
-            if prefix is None:
-                self.skipTest("running as root without setpriv: permissions cannot be tested")
-        return super().run_cli(*args, cwd=cwd, timeout=timeout, prefix=prefix)
+        return super().run_cli(*args, cwd=cwd, timeout=timeout, as_nobody=as_nobody)
 
     def make_shared(self, path):
         """Lets nobody into the folders of the test and write the output folder."""
