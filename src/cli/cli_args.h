@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "engine/value_source.h"
 
 namespace wurlo::cli {
@@ -53,12 +54,9 @@ struct CliArgs {
     bool version = false;  // --version
 };
 
-struct ParseResult {
-    CliArgs args;
-    std::string error;  // non-empty: a usage error, in English
-};
-
-[[nodiscard]] ParseResult parseCliArgs(const std::vector<std::string>& argv);
+// The arguments, or an Error of kind Usage whose message says what is
+// wrong, in English.
+[[nodiscard]] Result<CliArgs> parseCliArgs(const std::vector<std::string>& argv);
 
 // The most worker threads --jobs takes: 4 per core.
 [[nodiscard]] int maxJobs();
