@@ -191,8 +191,8 @@ private:
         if (m->tableFound && !m->complete)
             m_warnings.push_back("parameter table of \"" + file + "\" incomplete: " + messageOf(m->problem));
         if (!m->componentsComplete)
-            m_warnings.push_back("component list of \"" + file + "\" may be incomplete: " +
-                                 messageOf(m->componentsProblem));
+            m_warnings.push_back("component list of \"" + file +
+                                 "\" may be incomplete: " + messageOf(m->componentsProblem));
     }
 
     // Fills the row from its node; true when the row's sub-tree is to be
