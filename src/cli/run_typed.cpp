@@ -41,8 +41,9 @@ using typed::TypedFileResult;
 
 // The typed reader needs the whole file in memory. Up to this size a file
 // larger than one window is copied whole; a larger one is declined by the
-// typed reader (its byte-cut report is still written, in bounded memory),
-// so a run over a vault never holds more than this for one file.
+// typed reader (its report is still written, with values cut from the text
+// in bounded memory), so a run over a vault never holds more than this for
+// one file.
 constexpr int64_t kTypedWholeFileLimit = int64_t{160} << 20;
 
 // The typed reader's words for a file it cannot read.
@@ -61,7 +62,7 @@ std::string typedReadError(const OpenedModelFile& opened) {
 }
 
 // Opens the file once for both readers: `opened` keeps it (in memory when
-// it was read whole) for the byte-cut report.
+// it was read whole) for the report.
 TypedFileResult readOne(const std::string& file, std::optional<OpenedModelFile>& openedFile,
                         std::string& whole) {
     TypedFileResult r;
@@ -172,8 +173,9 @@ ExitCode runTyped(const CliArgs& args) {
             std::cerr << "wurlo-cli: cannot read \"" << lineText(file) << "\": " << r.readError << '\n';
             ok = false;
         }
-        // The byte-cut report, as the window writes it, from the same read;
-        // also for a file too large for the typed reader.
+        // The report, as the window writes it by default, from the same
+        // read; also for a file too large for the typed reader, whose values
+        // are then cut from the text.
         if (!args.noReport && opened->state == ModelFileState::Read) {
             const FileResult report = runModelFileOn(form, file, args, *opened);
             if (!succeeded(report)) {
