@@ -6,13 +6,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -21,16 +21,19 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "app/app_host.h"
 #include "app/pictures.h"
 #include "app/result_table_model.h"
 #include "app/table_sort_proxy.h"
 #include "app/text_conv.h"
+#include "base/thread_start.h"
 #include "bom/bill_of_materials.h"
 #include "bom/bom_table.h"
 #include "form/form1.h"
@@ -143,7 +146,9 @@ TableWindow::TableWindow(SettingsStore* store, QWidget* parent)
 }
 
 TableWindow::~TableWindow() {
-    // A question still on its way leaves no busy pointer behind.
+    // A question still on its way is waited for (its answer is dropped with
+    // the window) and leaves no busy pointer behind.
+    for (auto& [ticket, worker] : m_workers) worker.join();
     for (; m_queriesRunning > 0; --m_queriesRunning) QApplication::restoreOverrideCursor();
 }
 
@@ -669,17 +674,36 @@ void TableWindow::runIndexQuery(const QString& text) {
     m_note->show();
     QApplication::setOverrideCursor(Qt::BusyCursor);
     ++m_queriesRunning;
-    auto* watcher = new QFutureWatcher<IndexAnswer>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ticket, query] {
-        watcher->deleteLater();
-        --m_queriesRunning;
-        QApplication::restoreOverrideCursor();
-        // A question asked meanwhile has the say.
-        if (ticket != m_queryTicket) return;
-        showIndexAnswer(watcher->result(), query);
-        emit indexQueryAnswered();
-    });
-    watcher->setFuture(QtConcurrent::run(askIndex, m_indexFile, fromQt(query), m_names));
+    const std::string file = m_indexFile;
+    const std::vector<std::string> names = m_names;
+    const std::string asked = fromQt(query);
+    // The answer comes back to this window's thread as a queued call; the
+    // window waits for its workers before it goes.
+    const auto work = [this, ticket, query, file, names, asked] {
+        auto answer = std::make_shared<IndexAnswer>(askIndex(file, asked, names));
+        QMetaObject::invokeMethod(
+            this, [this, ticket, query, answer] { indexAnswerArrived(ticket, query, *answer); },
+            Qt::QueuedConnection);
+    };
+    if (std::optional<std::thread> worker = tryStartThread(work)) {
+        m_workers.emplace(ticket, std::move(*worker));
+        return;
+    }
+    // No thread to be had: the question is answered here, the window waits.
+    indexAnswerArrived(ticket, query, askIndex(file, asked, names));
+}
+
+void TableWindow::indexAnswerArrived(int ticket, const QString& query, const IndexAnswer& answer) {
+    if (const auto worker = m_workers.find(ticket); worker != m_workers.end()) {
+        worker->second.join();
+        m_workers.erase(worker);
+    }
+    --m_queriesRunning;
+    QApplication::restoreOverrideCursor();
+    // A question asked meanwhile has the say.
+    if (ticket != m_queryTicket) return;
+    showIndexAnswer(answer, query);
+    emit indexQueryAnswered();
 }
 
 namespace {

@@ -17,8 +17,10 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/error.h"
@@ -100,10 +102,11 @@ public:
     // NAME=VALUE or NAME~TEXT, several joined by ";" that must all hold,
     // queries by value with the name list's names as columns; any other
     // text searches every value. Problems go to the message handler. The
-    // index is asked on a worker thread, so the window stays usable; the
-    // answer is shown when it arrives, and indexQueryAnswered() then says
-    // so (at once for a question refused before it is asked). Only the
-    // answer to the last question asked is shown.
+    // index is asked on a worker thread (on this one when the system gives
+    // none), so the window stays usable; the answer is shown when it
+    // arrives, and indexQueryAnswered() then says so (at once for a
+    // question refused before it is asked). Only the answer to the last
+    // question asked is shown.
     void runIndexQuery(const QString& text);
 
     // The bill of materials as a tree (each component under its assembly)
@@ -141,6 +144,7 @@ private:
     MsgBoxResult tell(const QString& text, MsgBoxButtons buttons);
     void exportWith(const QString& caption, const QString& extension, const QString& filter,
                     const std::function<Status(const ResultTable&, const std::filesystem::path&)>& write);
+    void indexAnswerArrived(int ticket, const QString& query, const IndexAnswer& answer);
     void showIndexAnswer(const IndexAnswer& answer, const QString& query);
     [[nodiscard]] QString& filterOf(View view);
     void restoreGeometry();
@@ -188,10 +192,11 @@ private:
     bool m_fitted = false;     // the size is the fitted one, not the user's
     bool m_ownResize = false;  // a resize of the window's own is going on
     QString m_exportFolder;
-    QString m_lastSaveFolder;  // where the last table was saved; the dialogs start there
-    QString m_filters[5];      // each view's own filter text
-    int m_queryTicket = 0;     // counts the questions asked; an older answer is dropped
-    int m_queriesRunning = 0;  // questions whose answer has not come back yet
+    QString m_lastSaveFolder;              // where the last table was saved; the dialogs start there
+    QString m_filters[5];                  // each view's own filter text
+    int m_queryTicket = 0;                 // counts the questions asked; an older answer is dropped
+    int m_queriesRunning = 0;              // questions whose answer has not come back yet
+    std::map<int, std::thread> m_workers;  // the thread of each question on its way
     QRect m_firstPlace;
     QTimer m_filterDelay;  // a large table is filtered once typing pauses
     SaveFileChooser m_chooseFile;

@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include "app/controls.h"
+#include "base/thread_start.h"
 #include "index/index_scan.h"
 #include "index/sqlite_db.h"
 #include "index/vault_index.h"
@@ -775,6 +776,17 @@ void TableWindowTest::indexAnswersAValueQueryAndAFullTextSearch() {
     rows = shownRows(view);
     QCOMPARE(shownColumn(view, 2), (QStringList{"www.caxIT.com", "WWW.CAXIT.COM"}));
     QCOMPARE(shownColumn(view, 1), (QStringList{QStringLiteral("精诚网"), "CTYDH"}));
+    // A system that gives no thread gets its answer all the same, at once.
+    {
+        RefuseThreadStarts refused;
+        const qsizetype before = answered.count();
+        query->clear();
+        QTest::keyClicks(query, QStringLiteral("caxit"));
+        QTest::keyClick(query, Qt::Key_Return);
+        QCOMPARE(answered.count(), before + 1);
+        QCOMPARE(shownColumn(view, 2), (QStringList{"www.caxIT.com", "WWW.CAXIT.COM"}));
+        QVERIFY(!QApplication::overrideCursor());
+    }
     // The same filter and exports as the other views.
     QTest::keyClicks(in<QLineEdit>(table, "filterBox"), QStringLiteral("ctydh"));
     QCOMPARE(view->model()->rowCount(), 1);
