@@ -108,7 +108,7 @@ inline constexpr std::string_view kStatusSavedNotAModelFile =
     "Keine Modelldatei: Datei gespeichert, ohne Werte";
 inline constexpr std::string_view kStatusSavedDamaged = "Modelldatei beschädigt: Datei gespeichert";
 inline constexpr std::string_view kStatusSavedDamagedTableFallback =
-    "Modelldatei beschädigt: Datei gespeichert (Textwerte, keine Tabelle)";
+    "Modelldatei beschädigt: Datei gespeichert (Textwerte)";
 
 enum class ExtractionStep {
     Name,          // a parameter name has been dealt with

@@ -2,6 +2,7 @@
 // look at the layout: captions cut off, controls that overlap, pictures.
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -164,7 +165,7 @@ void ScreenshotsTest::billOfMaterials() {
 void ScreenshotsTest::folderRunReadingStoppedAndFinished() {
     // Enough files that the reading is seen, and stopped, half way.
     QTemporaryDir tree;
-    constexpr int kFiles = 400;
+    constexpr int kFiles = 2000;
     const QString first = QDir(tree.path()).filePath(QStringLiteral("deckel.prt.6"));
     QVERIFY(QFile::copy(exampleFile("deckel.prt.6"), first));
     for (int i = 1; i < kFiles; ++i)
@@ -181,7 +182,11 @@ void ScreenshotsTest::folderRunReadingStoppedAndFinished() {
         QTimer watcher;
         connect(&watcher, &QTimer::timeout, this, [&] {
             Form1& f = w.form();
-            if (!f.IsBatchRunning() || f.List1.ListCount() != kFiles || f.batchTable.rows.empty()) return;
+            // What the user sees: the count in the status line, some files read.
+            const QString shown = w.find<QLabel>("lbl_status")->text();
+            if (!f.IsBatchRunning() || !shown.startsWith(QStringLiteral("Datei ")) ||
+                f.batchTable.rows.empty())
+                return;
             watcher.stop();
             seen = true;
             if (!stop) return;
@@ -192,7 +197,7 @@ void ScreenshotsTest::folderRunReadingStoppedAndFinished() {
         QTest::mouseClick(w.find<QPushButton>("cmd_file"), Qt::LeftButton);
         w.answers = {MsgBoxResult::Yes};
         QTest::mouseClick(w.find<QPushButton>("cmd_verzeichnis"), Qt::LeftButton);
-        if (stop && !seen) qWarning("the reading ended before it could be stopped");
+        QVERIFY2(seen, "the reading was never seen");
         save(w.window(), stop ? "main_run_stopped.png" : "main_run_finished.png");
     }
 }

@@ -250,7 +250,7 @@ void WindowHabitsTest::emptyForeignOrDamagedFilesAreNamedSoInTheStatus() {
          QStringLiteral("Keine Modelldatei: Datei gespeichert, ohne Werte")},
         {"abgeschnitten.prt.1", whole.left(1000),
          QStringLiteral("Modelldatei besch\u00e4digt: Datei gespeichert"),
-         QStringLiteral("Modelldatei besch\u00e4digt: Datei gespeichert (Textwerte, keine Tabelle)")},
+         QStringLiteral("Modelldatei besch\u00e4digt: Datei gespeichert (Textwerte)")},
     };
     for (const Case& c : cases) {
         QFile file(QDir(cad).filePath(QString::fromLatin1(c.file)));
