@@ -1,0 +1,13 @@
+#include "rules/typed_facts.h"
+
+namespace wurlo::rules {
+
+typed::ReadOptions factReadOptions() {
+    return {};
+}
+
+std::optional<ModelFacts> factsOfModel(const typed::TypedModel& /*model*/) {
+    return std::nullopt;
+}
+
+}  // namespace wurlo::rules

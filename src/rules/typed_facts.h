@@ -1,0 +1,19 @@
+#pragma once
+
+// The facts of a model file as the typed reader delivers them, in the shape
+// the rules are checked against.
+
+#include <optional>
+
+#include "rules/model_facts.h"
+#include "typed/typed_model.h"
+
+namespace wurlo::rules {
+
+// What the reader must be asked for so that factsOfModel can answer.
+[[nodiscard]] typed::ReadOptions factReadOptions();
+
+// nullopt while the reader does not deliver the facts.
+[[nodiscard]] std::optional<ModelFacts> factsOfModel(const typed::TypedModel& model);
+
+}  // namespace wurlo::rules
