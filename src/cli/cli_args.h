@@ -50,6 +50,10 @@ struct CliArgs {
     bool flat = false;                     // --flat
     std::optional<int> depth;              // --depth N
 
+    // The rules check: the rules file, and the JUnit XML it also writes.
+    std::optional<std::string> checkRules;  // --check RULES
+    std::optional<std::string> junitFile;   // --junit FILE
+
     bool help = false;     // --help
     bool version = false;  // --version
 };
