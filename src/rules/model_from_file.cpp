@@ -8,7 +8,6 @@
 #include "bom/bill_of_materials.h"
 #include "rules/rule_check.h"
 #include "rules/typed_facts.h"
-#include "typed/typed_reader.h"
 
 namespace wurlo::rules {
 namespace {
@@ -52,14 +51,14 @@ CheckedModel checkedModelOf(const std::string& path, const typed::TypedModel& mo
 
 CheckedModel readCheckedModel(const std::string& path, const RuleSet& rules,
                               const std::vector<std::string>& searchFolders) {
-    std::string error;
-    const std::optional<typed::TypedModel> model =
-        typed::readTypedFile(path, error, rules.needsFacts() ? factReadOptions() : typed::ReadOptions{});
+    // The bill's reader: bounded memory for any file size, and its words
+    // for a file it cannot read.
+    const Result<typed::TypedModel> model = bom::readModelFromDisk(path);
     if (!model) {
         CheckedModel m;
         m.path = path;
         m.assembly = path.find(".asm") != std::string::npos;
-        m.unreadable = error.empty() ? "cannot read \"" + path + "\"" : error;
+        m.unreadable = "cannot read \"" + path + "\": " + model.error().message();
         return m;
     }
     CheckedModel m = checkedModelOf(path, *model);

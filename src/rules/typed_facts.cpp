@@ -2,10 +2,6 @@
 
 namespace wurlo::rules {
 
-typed::ReadOptions factReadOptions() {
-    return {};
-}
-
 std::optional<ModelFacts> factsOfModel(const typed::TypedModel& /*model*/) {
     return std::nullopt;
 }

@@ -10,9 +10,6 @@
 
 namespace wurlo::rules {
 
-// What the reader must be asked for so that factsOfModel can answer.
-[[nodiscard]] typed::ReadOptions factReadOptions();
-
 // nullopt while the reader does not deliver the facts.
 [[nodiscard]] std::optional<ModelFacts> factsOfModel(const typed::TypedModel& model);
 
