@@ -22,10 +22,11 @@ wurlo::rules::CheckedModel sampleModel() {
     wurlo::rules::CheckedModel m;
     m.path = "/vault/normteile/welle.prt.3";
     m.release = 1836;
-    m.parameters = {{"BENENNUNG", "string", "Antriebswelle", std::nullopt},
-                    {"GEWICHT", "string", "18,4", std::nullopt},
-                    {"LAENGE", "real", "50.8", 50.8},
-                    {"NR", "string", std::string(2000, 'a'), std::nullopt}};
+    using wurlo::rules::checkedParameter;
+    m.parameters = {checkedParameter("BENENNUNG", "string", "Antriebswelle"),
+                    checkedParameter("GEWICHT", "string", "18,4"),
+                    checkedParameter("LAENGE", "real", "50.8", 50.8),
+                    checkedParameter("NR", "string", std::string(2000, 'a'))};
     m.components = {"WELLE", "LAGER<GENERIC>"};
     m.billProblems = std::vector<std::string>{"LAGER: not found"};
     wurlo::rules::ModelFacts facts;

@@ -81,7 +81,7 @@ void CheckBar::check(const std::vector<std::string>& files) {
         m_looks.push_back({0, f.severity == rules::Severity::Error, f.message});
     const std::size_t errors = report.errorCount();
     m_note = QStringLiteral("%1 Dateien geprüft: %2 Fehler (markiert), %3 Warnungen.")
-                 .arg(report.files.size())
+                 .arg(report.fileCount)
                  .arg(errors)
                  .arg(report.findings.size() - errors);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/replace_file.h"
+#include "base/system.h"
 #include "cli/line_text.h"
 #include "cli/modes.h"
 #include "cli/run_control.h"
@@ -54,7 +55,7 @@ Result<rules::CheckReport> checkFolderOrFiles(const CliArgs& args, const rules::
     options.jobs = args.jobs;
     options.stopRequested = runStopRequested;
     rules::CheckReport report = rules::checkFiles(rules, files, options);
-    if (report.files.size() < files.size()) return Error(ErrorKind::Stopped, "the check was stopped");
+    if (report.fileCount < files.size()) return Error(ErrorKind::Stopped, "the check was stopped");
     return report;
 }
 
@@ -103,10 +104,13 @@ ExitCode runCheck(const CliArgs& args) {
     }
     Result<rules::CheckReport> report = Error(ErrorKind::Other, "");
     if (args.indexPath) {
+        // As a question of the index: several threads each gather their
+        // share of the files, and the process ends after this one check.
+        growMemoryInLargeSteps(std::size_t{16} << 20);
         Result<index::VaultIndex> db =
             index::VaultIndex::openForReading(*args.indexPath, kLockWaitMilliseconds);
         if (!db) return fail(db.error().message());
-        report = rules::checkIndex(*db, *rules);
+        report = rules::checkIndex(*db, *rules, args.junitFile.has_value());
     } else {
         report = checkFolderOrFiles(args, *rules);
     }

@@ -14,10 +14,15 @@ namespace wurlo::rules {
 
 struct CheckedParameter {
     std::string name;              // as the model spells it
+    std::string key;               // the name folded to ASCII lower case
     std::string type;              // "string", "real", "integer", "yes/no", "none", "unknown"
     std::string value;             // as text (the typed reader's displayValue)
     std::optional<double> number;  // for real and integer values
 };
+
+// A parameter with its key made from its name.
+[[nodiscard]] CheckedParameter checkedParameter(std::string name, std::string type, std::string value,
+                                                std::optional<double> number = std::nullopt);
 
 struct CheckedModel {
     std::string path;  // as given or as the index holds it, with the index's folder

@@ -20,10 +20,11 @@ struct Finding {
     std::string message;  // the office's own text; may be empty
 };
 
-// The outcome of one check run: every file looked at, in order, and the
+// The outcome of one check run: the files looked at, in order, and the
 // findings in file order and, within a file, in the rules' order.
 struct CheckReport {
-    std::vector<std::string> files;
+    std::size_t fileCount = 0;
+    std::vector<std::string> files;  // every file looked at (see checkIndex)
     std::vector<Finding> findings;
 
     [[nodiscard]] std::size_t errorCount() const;

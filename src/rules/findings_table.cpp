@@ -35,7 +35,7 @@ std::string findingsSummary(const CheckReport& report) {
     auto counted = [](std::size_t n, const char* one, const char* many) {
         return std::to_string(n) + " " + (n == 1 ? one : many);
     };
-    return counted(report.files.size(), "file", "files") + " checked, " + counted(errors, "error", "errors") +
+    return counted(report.fileCount, "file", "files") + " checked, " + counted(errors, "error", "errors") +
            ", " + counted(warnings, "warning", "warnings");
 }
 

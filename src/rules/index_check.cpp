@@ -1,5 +1,7 @@
 #include "rules/index_check.h"
 
+#include <re2/re2.h>
+
 #include <algorithm>
 #include <new>
 #include <optional>
@@ -103,9 +105,24 @@ private:
     std::unordered_set<std::string> m_walked;  // within one bill
 };
 
-struct FileFindings {
-    std::string path;
+// A file of a share that goes into the report: one with findings, or
+// every file when the report lists them all.
+struct Entry {
+    std::string relative;  // the index's path, which sorts as the full one
+    std::size_t firstFinding;
+    std::size_t findingCount;
+};
+
+bool byPath(const Entry& a, const Entry& b) {
+    return a.relative < b.relative;
+}
+
+// One thread's share of the files: its entries in path order and their
+// findings in the order the files were checked.
+struct ShareFindings {
+    std::vector<Entry> entries;
     std::vector<Finding> findings;
+    std::size_t files = 0;
 };
 
 // A statement read one row ahead, so that rows of several tables in file
@@ -130,11 +147,24 @@ struct Context {
     std::string componentsSql;
     std::string filesSql;
     IndexedBills* bills;  // null when no rule looks at the bill
+    bool everyFile;       // the report lists every file, not only those with findings
 };
 
-Result<std::vector<FileFindings>> checkRange(index::Database& db, const Context& c, int64_t first,
-                                             int64_t last) {
-    const std::vector<std::string> keys = c.rules->parameterKeys();
+// The rules with regular expressions of their own: RE2 keeps the states it
+// has built behind a lock, which threads sharing one expression wait on.
+RuleSet withOwnExpressions(const RuleSet& rules) {
+    RuleSet copy = rules;
+    for (Rule& r : copy.rules)
+        if (r.regex) r.regex = std::make_shared<const RE2>(r.regex->pattern(), r.regex->options());
+    return copy;
+}
+
+Result<ShareFindings> checkRange(index::Database& db, const Context& c, int64_t first, int64_t last) {
+    // The whole index is read: mapped, its pages are not copied in one
+    // by one.
+    (void)db.exec("PRAGMA mmap_size = 4294967296");
+    const RuleSet rules = withOwnExpressions(*c.rules);
+    const std::vector<std::string> keys = rules.parameterKeys();
     Result<index::Statement> files = db.prepare(c.filesSql);
     if (!files) return files.error();
     files->bind(1, first).bind(2, last);
@@ -156,16 +186,28 @@ Result<std::vector<FileFindings>> checkRange(index::Database& db, const Context&
     if (Status s = params.advance(); !s) return s.error();
     if (Status s = components.advance(); !s) return s.error();
 
-    std::vector<FileFindings> out;
+    ShareFindings out;
+    // One model, filled anew for each file: its strings and lists keep
+    // their memory from file to file.
+    CheckedModel m;
+    std::vector<std::pair<std::string, std::string>> held;
     for (;;) {
         Result<bool> row = files->step();
         if (!row) return row.error();
         if (!*row) break;
+        ++out.files;
         const int64_t id = files->columnInt(0);
-        CheckedModel m;
-        m.path = fullPath(c.root, files->columnText(1));
+        const std::string_view relative = files->columnView(1);
+        m.path = c.root;
+        if (!c.root.empty() && !isFolderSeparator(c.root.back())) m.path += kNativeSeparator;
+        const std::size_t relativeAt = m.path.size();
+        m.path += relative;
+        if (kNativeSeparator != '/')
+            std::replace(m.path.begin() + static_cast<std::ptrdiff_t>(relativeAt), m.path.end(), '/',
+                         kNativeSeparator);
         m.assembly = files->columnView(2) == "assembly";
         m.release = static_cast<int>(files->columnInt(3));
+        m.unreadable.clear();
         if (files->columnInt(4) == 0) {
             m.unreadable = files->columnText(5);
             if (m.unreadable.empty()) m.unreadable = "cannot read \"" + m.path + "\"";
@@ -174,32 +216,44 @@ Result<std::vector<FileFindings>> checkRange(index::Database& db, const Context&
         // Rows of files before this one belong to none the range lists.
         while (params.has && params.st->columnInt(0) < id)
             if (Status s = params.advance(); !s) return s.error();
-        for (; params.at(id);) {
+        std::size_t count = 0;
+        for (; params.at(id); ++count) {
             const index::Statement& p = *params.st;
-            CheckedParameter cp{p.columnText(1), p.columnText(2), p.columnText(3), std::nullopt};
-            if (!p.columnIsNull(4)) cp.number = p.columnDouble(4);
-            m.parameters.push_back(std::move(cp));
+            if (count == m.parameters.size()) m.parameters.emplace_back();
+            CheckedParameter& cp = m.parameters[count];
+            cp.name = p.columnView(1);
+            cp.key = p.columnView(2);
+            cp.type = p.columnView(3);
+            cp.value = p.columnView(4);
+            cp.number.reset();
+            if (!p.columnIsNull(5)) cp.number = p.columnDouble(5);
             if (Status s = params.advance(); !s) return s.error();
         }
-        std::vector<std::pair<std::string, std::string>> held;
+        m.parameters.resize(count);
+        held.clear();
         while (components.has && components.st->columnInt(0) < id)
             if (Status s = components.advance(); !s) return s.error();
         for (; components.at(id);) {
             held.emplace_back(components.st->columnText(1), components.st->columnText(2));
             if (Status s = components.advance(); !s) return s.error();
         }
+        m.components.clear();
         for (const auto& h : held) m.components.push_back(h.first);
         if (c.bills) m.billProblems = c.bills->problemsOf(held);
-        FileFindings f{m.path, {}};
-        checkModel(*c.rules, m, f.findings);
-        out.push_back(std::move(f));
+        const std::size_t before = out.findings.size();
+        checkModel(rules, m, out.findings);
+        const std::size_t found = out.findings.size() - before;
+        if (found > 0 || c.everyFile) out.entries.push_back({std::string(relative), before, found});
     }
+    // Sorted here, on the share's thread; the caller merges the shares.
+    std::sort(out.entries.begin(), out.entries.end(), byPath);
     return out;
 }
 
 }  // namespace
 
-Result<CheckReport> checkIndex(index::VaultIndex& index, const RuleSet& rules, int mostThreads) {
+Result<CheckReport> checkIndex(index::VaultIndex& index, const RuleSet& rules, bool listEveryFile,
+                               int mostThreads) {
     index::ReadSnapshot snapshot(index.db());
     Result<std::string> root = index::metaValue(index.db(), "root");
     if (!root) return root.error();
@@ -210,7 +264,7 @@ Result<CheckReport> checkIndex(index::VaultIndex& index, const RuleSet& rules, i
     const int64_t high = bounds->columnInt(1);
     const int64_t count = bounds->columnInt(2);
 
-    Context c{&rules, *root, {}, {}, {}, nullptr};
+    Context c{&rules, *root, {}, {}, {}, nullptr, listEveryFile};
     c.filesSql = "SELECT id, path, kind, release, read_ok, problem" + indexFactColumns() +
                  " FROM files f WHERE id BETWEEN ?1 AND ?2 ORDER BY id";
     const std::vector<std::string> keys = rules.parameterKeys();
@@ -218,7 +272,7 @@ Result<CheckReport> checkIndex(index::VaultIndex& index, const RuleSet& rules, i
         // "+name_key" keeps SQLite on the index by file: each thread walks
         // its own range of files, not every value of the names.
         c.paramsSql =
-            "SELECT file_id, name, type, value, number FROM params WHERE file_id BETWEEN ?1 AND ?2 "
+            "SELECT file_id, name, name_key, type, value, number FROM params WHERE file_id BETWEEN ?1 AND ?2 "
             "AND +name_key IN (";
         for (std::size_t i = 0; i < keys.size(); ++i)
             c.paramsSql += (i ? ", ?" : "?") + std::to_string(i + 3);
@@ -239,7 +293,7 @@ Result<CheckReport> checkIndex(index::VaultIndex& index, const RuleSet& rules, i
         c.bills = &bills;
     }
 
-    std::vector<std::optional<Result<std::vector<FileFindings>>>> parts;
+    std::vector<std::optional<Result<ShareFindings>>> parts;
     std::optional<Result<std::vector<index::Database>>> dbs;
     if (readers > 1) {
         dbs.emplace(index::openReadersOnOneCommit(index.path(), readers, 1000));
@@ -260,18 +314,29 @@ Result<CheckReport> checkIndex(index::VaultIndex& index, const RuleSet& rules, i
     } catch (const std::bad_alloc&) {
         return Error(ErrorKind::NoMemory, "out of memory while the index was checked");
     }
-    std::vector<FileFindings> all;
+    // The shares, each in path order, merged into one report.
+    std::vector<ShareFindings*> shares;
+    CheckReport report;
     for (auto& part : parts) {
         if (!*part) return part->error();
-        for (FileFindings& f : part->value()) all.push_back(std::move(f));
+        shares.push_back(&part->value());
+        report.fileCount += part->value().files;
     }
-    std::sort(all.begin(), all.end(),
-              [](const FileFindings& a, const FileFindings& b) { return a.path < b.path; });
-    CheckReport report;
-    report.files.reserve(all.size());
-    for (FileFindings& f : all) {
-        report.files.push_back(std::move(f.path));
-        for (Finding& finding : f.findings) report.findings.push_back(std::move(finding));
+    std::vector<std::size_t> next(shares.size(), 0);
+    for (;;) {
+        std::size_t best = shares.size();
+        for (std::size_t k = 0; k < shares.size(); ++k) {
+            if (next[k] == shares[k]->entries.size()) continue;
+            if (best == shares.size() ||
+                byPath(shares[k]->entries[next[k]], shares[best]->entries[next[best]]))
+                best = k;
+        }
+        if (best == shares.size()) break;
+        ShareFindings& share = *shares[best];
+        const Entry& e = share.entries[next[best]++];
+        if (listEveryFile) report.files.push_back(fullPath(c.root, e.relative));
+        for (std::size_t i = 0; i < e.findingCount; ++i)
+            report.findings.push_back(std::move(share.findings[e.firstFinding + i]));
     }
     return report;
 }

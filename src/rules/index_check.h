@@ -18,8 +18,9 @@
 namespace wurlo::rules {
 
 // `mostThreads`: 0 the cores (up to 8), 1 the index's own connection alone.
-// The report's files and findings come in path order.
+// The report's findings come in path order; its files list every file
+// only with `listEveryFile` (JUnit XML needs them; a count does not).
 [[nodiscard]] Result<CheckReport> checkIndex(index::VaultIndex& index, const RuleSet& rules,
-                                             int mostThreads = 0);
+                                             bool listEveryFile, int mostThreads = 0);
 
 }  // namespace wurlo::rules

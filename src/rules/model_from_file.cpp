@@ -39,7 +39,7 @@ CheckedModel checkedModelOf(const std::string& path, const typed::TypedModel& mo
     m.tableFound = model.tableFound;
     m.parameters.reserve(model.parameters.size());
     for (const typed::TypedParameter& p : model.parameters) {
-        CheckedParameter c{p.name, typed::paramTypeName(p.type), typed::displayValue(p), std::nullopt};
+        CheckedParameter c = checkedParameter(p.name, typed::paramTypeName(p.type), typed::displayValue(p));
         if (p.type == typed::ParamType::Real) c.number = p.real;
         if (p.type == typed::ParamType::Integer) c.number = static_cast<double>(p.integer);
         m.parameters.push_back(std::move(c));
@@ -85,6 +85,7 @@ CheckReport checkFiles(const RuleSet& rules, const std::vector<std::string>& fil
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!checked[i]) continue;
         report.files.push_back(files[i]);
+        ++report.fileCount;
         for (Finding& f : perFile[i]) report.findings.push_back(std::move(f));
     }
     return report;

@@ -44,78 +44,89 @@ bool folderMatches(const std::string& pattern, const std::string& folder) {
     return false;
 }
 
-// What the model holds for the rule's subject.
+// What the model holds for the rule's subject. The texts are views into
+// the model, the rule or `owned`, so a Held is filled where it lives and
+// never copied: a check runs for every file and rule.
 struct Held {
     bool present = false;
-    std::string text;  // the value as text, or why nothing is there
-    std::string type;  // the parameter's type, "real" for the numeric facts
+    std::string_view text;  // the value as text, or why nothing is there
+    std::string_view type;  // the parameter's type, "real" for the numeric facts
     std::optional<double> number;
+    std::string owned;
+    Held() = default;
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+    // The value as a number, read from its text when it is not one itself.
+    [[nodiscard]] std::optional<double> asNumber() const { return number ? number : parseNumber(text); }
 };
 
-Held heldValue(const Rule& rule, const CheckedModel& model) {
-    Held held;
+// The model's parameter of each of the rules' keys, or null: found once
+// per model.
+using KeyedParameters = std::vector<const CheckedParameter*>;
+
+void heldValue(const Rule& rule, const CheckedModel& model, const KeyedParameters& keyed, Held& held) {
+    held.text = kAbsent;
     auto number = [&](const std::optional<double>& value) {
-        if (!value) {
-            held.text = kAbsent;
-            return;
-        }
-        held = {true, numberText(*value), "real", value};
+        if (!value) return;
+        held.owned = numberText(*value);
+        held.present = true;
+        held.text = held.owned;
+        held.type = "real";
+        held.number = value;
     };
     auto text = [&](const std::optional<std::string>& value) {
-        if (!value) {
-            held.text = kAbsent;
-            return;
-        }
-        held = {true, *value, "string", std::nullopt};
+        if (!value) return;
+        held.present = true;
+        held.text = *value;
+        held.type = "string";
     };
     switch (rule.subject) {
-        case Subject::Parameter: {
+        case Subject::Parameter:
             if (!model.tableFound) {
                 held.text = kNoTable;
-                return held;
+                return;
             }
-            const std::string key = foldAsciiCase(rule.name);
-            for (const CheckedParameter& p : model.parameters)
-                if (foldAsciiCase(p.name) == key) return {true, p.value, p.type, p.number};
-            held.text = kAbsent;
-            return held;
-        }
+            if (const CheckedParameter* p = keyed[rule.keyIndex]) {
+                held.present = true;
+                held.text = p->value;
+                held.type = p->type;
+                held.number = p->number;
+            }
+            return;
         case Subject::Mass:
             number(model.facts->mass);
-            return held;
+            return;
         case Subject::Density:
             number(model.facts->density);
-            return held;
+            return;
         case Subject::Material:
             text(model.facts->material);
-            return held;
+            return;
         case Subject::Units:
             text(model.facts->units);
-            return held;
+            return;
         case Subject::Preview:
-            if (model.facts->preview) return {true, model.facts->previewSize, "", std::nullopt};
-            held.text = kAbsent;
-            return held;
+            if (!model.facts->preview) return;
+            held.present = true;
+            held.text = model.facts->previewSize;
+            return;
         case Subject::Component:
         case Subject::Components:
-            break;
+            return;
     }
-    return held;
 }
 
-std::string folded(const Rule& rule, std::string_view text) {
-    return rule.anyCase ? bom::foldName(text) : std::string(text);
+// values[i] of the rule against the held value: as numbers when both are
+// numbers, else as text (folded for any-case, whose values are folded once
+// when the rules are read).
+bool equalTo(const Rule& rule, const Held& held, const std::optional<double>& have, std::size_t i) {
+    if (have && rule.valueNumbers[i]) return *have == *rule.valueNumbers[i];
+    if (!rule.anyCase) return held.text == rule.values[i];
+    return bom::foldName(held.text) == rule.foldedValues[i];
 }
 
-bool equalTo(const Rule& rule, const Held& held, const std::string& wanted) {
-    const std::optional<double> have = held.number ? held.number : parseNumber(held.text);
-    if (have) {
-        if (const std::optional<double> want = parseNumber(wanted)) return *have == *want;
-    }
-    return folded(rule, held.text) == folded(rule, wanted);
-}
-
-bool ofType(ValueType type, const std::string& held) {
+bool ofType(ValueType type, std::string_view held) {
     switch (type) {
         case ValueType::String:
             return held == "string";
@@ -208,9 +219,9 @@ std::string wantedText(const Rule& rule) {
 std::optional<std::string> valueProblem(const Rule& rule, const Held& held, const CheckedModel& model) {
     if (rule.check == Check::Absent) {
         if (!held.present) return std::nullopt;
-        return held.text;
+        return std::string(held.text);
     }
-    if (!held.present) return held.text;
+    if (!held.present) return std::string(held.text);
     switch (rule.check) {
         case Check::Present:
             return std::nullopt;
@@ -222,23 +233,22 @@ std::optional<std::string> valueProblem(const Rule& rule, const Held& held, cons
         }
         case Check::IsType:
             if (ofType(rule.type, held.type)) return std::nullopt;
-            return held.text + " (" + held.type + ")";
+            return std::string(held.text) + " (" + std::string(held.type) + ")";
         case Check::Equals:
-            if (equalTo(rule, held, rule.values.front()) != rule.negated) return std::nullopt;
-            return held.text;
         case Check::OneOf: {
-            const bool any = std::any_of(rule.values.begin(), rule.values.end(),
-                                         [&](const std::string& v) { return equalTo(rule, held, v); });
+            const std::optional<double> have = held.asNumber();
+            bool any = false;
+            for (std::size_t i = 0; i < rule.values.size() && !any; ++i) any = equalTo(rule, held, have, i);
             if (any != rule.negated) return std::nullopt;
-            return held.text;
+            return std::string(held.text);
         }
         case Check::Less:
         case Check::LessEqual:
         case Check::Greater:
         case Check::GreaterEqual:
         case Check::InRange: {
-            const std::optional<double> n = held.number ? held.number : parseNumber(held.text);
-            if (!n) return held.text + " (not a number)";
+            const std::optional<double> n = held.asNumber();
+            if (!n) return std::string(held.text) + " (not a number)";
             const double v = *n;
             bool ok = false;
             if (rule.check == Check::Less) ok = v < rule.number;
@@ -247,17 +257,17 @@ std::optional<std::string> valueProblem(const Rule& rule, const Held& held, cons
             if (rule.check == Check::GreaterEqual) ok = v >= rule.number;
             if (rule.check == Check::InRange) ok = v >= rule.low && v <= rule.high;
             if (ok) return std::nullopt;
-            return held.text;
+            return std::string(held.text);
         }
         case Check::Like:
             if (RE2::FullMatch(held.text, *rule.regex) != rule.negated) return std::nullopt;
-            return held.text;
+            return std::string(held.text);
         case Check::Matches:
             if (RE2::PartialMatch(held.text, *rule.regex) != rule.negated) return std::nullopt;
-            return held.text;
+            return std::string(held.text);
         case Check::NotDefault:
             if (!model.facts->defaultDensity) return std::nullopt;
-            return held.text + " (default)";
+            return std::string(held.text) + " (default)";
         case Check::Absent:
         case Check::Found:
             break;
@@ -317,7 +327,10 @@ std::string subjectText(const Rule& rule) {
 
 }  // namespace
 
-bool selects(const Selector& s, const CheckedModel& model) {
+namespace {
+
+// `folder` is the model's folder (folderOf), made once for all selectors.
+bool selectsIn(const Selector& s, const CheckedModel& model, const std::string& folder) {
     if (!(model.assembly ? s.assemblies : s.parts)) return false;
     if (s.releaseLow && (model.release == 0 || model.release < *s.releaseLow)) return false;
     if (s.releaseHigh && (model.release == 0 || model.release > *s.releaseHigh)) return false;
@@ -328,12 +341,17 @@ bool selects(const Selector& s, const CheckedModel& model) {
             return false;
     }
     if (!s.folderPatterns.empty()) {
-        const std::string folder = folderOf(model.path);
         if (std::none_of(s.folderPatterns.begin(), s.folderPatterns.end(),
                          [&](const std::string& p) { return folderMatches(p, folder); }))
             return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool selects(const Selector& s, const CheckedModel& model) {
+    return selectsIn(s, model, folderOf(model.path));
 }
 
 void checkModel(const RuleSet& rules, const CheckedModel& model, std::vector<Finding>& out) {
@@ -342,8 +360,19 @@ void checkModel(const RuleSet& rules, const CheckedModel& model, std::vector<Fin
                        Severity::Error, ""});
         return;
     }
-    std::vector<char> selected(rules.selectors.size(), 0);
-    for (std::size_t i = 0; i < rules.selectors.size(); ++i) selected[i] = selects(rules.selectors[i], model);
+    // Kept from model to model on each thread: a check runs for every file.
+    thread_local std::vector<char> selected;
+    thread_local KeyedParameters keyed;
+    selected.assign(rules.selectors.size(), 0);
+    const std::string folder = folderOf(model.path);
+    for (std::size_t i = 0; i < rules.selectors.size(); ++i)
+        selected[i] = selectsIn(rules.selectors[i], model, folder);
+    // The first parameter of a name counts, as everywhere in the program.
+    keyed.assign(rules.keys.size(), nullptr);
+    for (const CheckedParameter& p : model.parameters) {
+        for (std::size_t k = 0; k < rules.keys.size(); ++k)
+            if (keyed[k] == nullptr && p.key == rules.keys[k]) keyed[k] = &p;
+    }
     for (const Rule& rule : rules.rules) {
         if (!selected[rule.selector]) continue;
         Severity severity = rule.severity;
@@ -356,7 +385,9 @@ void checkModel(const RuleSet& rules, const CheckedModel& model, std::vector<Fin
         } else if (rule.subject == Subject::Components) {
             problem = billProblem(model);
         } else {
-            problem = valueProblem(rule, heldValue(rule, model), model);
+            Held held;
+            heldValue(rule, model, keyed, held);
+            problem = valueProblem(rule, held, model);
         }
         if (problem)
             out.push_back({model.path, rule.line, rule.text, subjectText(rule), *problem, wantedText(rule),

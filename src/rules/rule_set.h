@@ -72,12 +72,18 @@ struct Rule {
     std::string message;  // the office's own text; may be empty
 
     Subject subject = Subject::Parameter;
-    std::string name;  // the parameter's name, or a component's name pattern
+    std::string name;          // the parameter's name, or a component's name pattern
+    std::string key;           // the parameter's name folded to ASCII lower case
+    std::size_t keyIndex = 0;  // of `key` in RuleSet::parameterKeys()
     Check check = Check::Present;
     bool negated = false;  // !=, not-one-of, not-like, not-matches
     bool anyCase = false;  // values compare without regard to case
     ValueType type = ValueType::String;
     std::vector<std::string> values;
+    // For = and one-of, made once when the rules are read: each value as a
+    // number (nullopt for one that is none), and folded for any-case.
+    std::vector<std::optional<double>> valueNumbers;
+    std::vector<std::string> foldedValues;
     double number = 0;
     double low = 0;
     double high = 0;
@@ -90,8 +96,10 @@ struct RuleSet {
     std::vector<Rule> rules;          // in the file's order
 
     // The parameter names the rules look at, each once, folded to ASCII
-    // lower case: an index is asked for these alone.
-    [[nodiscard]] std::vector<std::string> parameterKeys() const;
+    // lower case, in order of first use: an index is asked for these alone,
+    // and a model's parameters are looked up once per key, not per rule.
+    std::vector<std::string> keys;
+    [[nodiscard]] const std::vector<std::string>& parameterKeys() const { return keys; }
     [[nodiscard]] bool needsComponents() const;
     [[nodiscard]] bool needsBill() const;
     [[nodiscard]] bool needsFacts() const;

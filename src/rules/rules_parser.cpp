@@ -2,12 +2,14 @@
 
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <optional>
 #include <system_error>
 
+#include "bom/component_file.h"
 #include "rules/number_text.h"
 #include "text/name_match.h"
 #include "text/utf8.h"
@@ -455,6 +457,13 @@ Result<Rule> parseRule(const SplitLine& line) {
     if (!known) return problem("\"" + word.text + "\" is not a check; see the list in docs/RULES.md");
     if (std::string why = allowedFor(rule.subject, rule.check); !why.empty()) return problem(why);
     if (Status s = parseArguments(tokens, at, rule); !s) return s.error();
+    if (rule.subject == Subject::Parameter) rule.key = foldAsciiCase(rule.name);
+    if (rule.check == Check::Equals || rule.check == Check::OneOf) {
+        for (const std::string& v : rule.values) {
+            rule.valueNumbers.push_back(parseNumber(v));
+            rule.foldedValues.push_back(rule.anyCase ? bom::foldName(v) : std::string());
+        }
+    }
     rule.text = line.beforeMessage;
     rule.message = line.message.value_or("");
     return rule;
@@ -518,6 +527,11 @@ Result<RuleSet> parseRules(std::string_view text, const std::string& source) {
         if (!rule) return failed(rule.error());
         rule->line = number;
         rule->selector = current;
+        if (rule->subject == Subject::Parameter) {
+            const auto known = std::find(set.keys.begin(), set.keys.end(), rule->key);
+            rule->keyIndex = static_cast<std::size_t>(known - set.keys.begin());
+            if (known == set.keys.end()) set.keys.push_back(rule->key);
+        }
         set.rules.push_back(std::move(*rule));
     }
     return set;

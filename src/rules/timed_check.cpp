@@ -24,7 +24,7 @@ std::optional<Result<TimedCheckCounts>> checkTimedRun(const std::string& rulesPa
         return Result<TimedCheckCounts>(s.error());
     const std::size_t errors = report.errorCount();
     return Result<TimedCheckCounts>(
-        TimedCheckCounts{report.files.size(), errors, report.findings.size() - errors});
+        TimedCheckCounts{report.fileCount, errors, report.findings.size() - errors});
 }
 
 }  // namespace wurlo::rules

@@ -17,7 +17,7 @@ namespace {
 TEST(RegexTime, BacktrackingPatternsAnswerOnLongValues) {
     CheckedModel m;
     m.path = "x.prt.1";
-    m.parameters = {{"NR", "string", std::string(100000, 'a'), std::nullopt}};
+    m.parameters = {checkedParameter("NR", "string", std::string(100000, 'a'))};
     for (const char* pattern :
          {"^(a+)+$b", "(a|aa)*c", "^(a|a)*$b", "(a*)*b", "^(([a-z])+.)+[A-Z]([a-z])+$"}) {
         SCOPED_TRACE(pattern);
@@ -32,7 +32,7 @@ TEST(RegexTime, BacktrackingPatternsAnswerOnLongValues) {
 TEST(RegexTime, WildcardsOfManyStarsAnswerOnLongValues) {
     CheckedModel m;
     m.path = "x.prt.1";
-    m.parameters = {{"NR", "string", std::string(100000, 'a'), std::nullopt}};
+    m.parameters = {checkedParameter("NR", "string", std::string(100000, 'a'))};
     Result<RuleSet> set = parseRules("error NR like *a*a*a*a*a*a*a*a*a*a*a*a*a*b", "rules.txt");
     ASSERT_TRUE(set) << set.error().message();
     std::vector<Finding> found;

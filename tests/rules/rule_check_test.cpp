@@ -12,10 +12,10 @@ namespace wurlo::rules {
 namespace {
 
 CheckedParameter text(const std::string& name, const std::string& value) {
-    return {name, "string", value, std::nullopt};
+    return checkedParameter(name, "string", value);
 }
 CheckedParameter real(const std::string& name, double value, const std::string& shown) {
-    return {name, "real", shown, value};
+    return checkedParameter(name, "real", shown, value);
 }
 
 // A part with a few values of each type, and an assembly's components and
@@ -30,8 +30,8 @@ CheckedModel sampleModel() {
                     text("GEWICHT", "18,4"),
                     text("NOTIZ", "18.4 kg"),
                     real("LAENGE", 50.8, "50.8"),
-                    {"ZAEHNE", "integer", "17", 17.0},
-                    {"GEPRUEFT", "yes/no", "YES", std::nullopt},
+                    checkedParameter("ZAEHNE", "integer", "17", 17.0),
+                    checkedParameter("GEPRUEFT", "yes/no", "YES"),
                     text("DESCRIPTION", "shaft"),
                     text("UMLAUT", "Ölschraube")};
     m.components = {"WELLE", "KUGELLAGER_6206", "SCHRAUBE<ISO4762>"};
