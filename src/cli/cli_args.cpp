@@ -45,6 +45,8 @@ std::string usageText() {
            "  wurlo-cli --index DB (--search TEXT | --where-used MODEL | --changes [--since TIME])\n"
            "            [--json | --csv FILE | --xlsx FILE]\n"
            "  wurlo-cli --merge OUT SHARD...\n"
+           "  wurlo-cli --compare OLD NEW [--json | --csv FILE | --xlsx FILE]\n"
+           "  wurlo-cli --history MODEL (--batch DIR | --index DB) [--json | --csv FILE | --xlsx FILE]\n"
            "  wurlo-cli --check RULES (MODELFILE... | --batch DIR | --index DB) [--json] [--csv FILE]\n"
            "            [--xlsx FILE] [--junit FILE] [--search-path DIR]... [--jobs N] [--latest]\n"
            "\n"
@@ -83,6 +85,9 @@ std::string usageText() {
            "  --since TIME with --changes: every change since TIME (YYYY-MM-DD[THH:MM[:SS]],\n"
            "               local time, or UTC with a final Z)\n"
            "  --merge OUT  join the shard indexes SHARD... of one folder into the index OUT\n"
+           "  --compare    what changed from model file OLD to NEW: parameters, components\n"
+           "  --history MODEL  every version of MODEL below --batch DIR or in --index DB,\n"
+           "               each with what changed against the one before\n"
            "  --check RULES  check the models against the rules file RULES (docs/RULES.md);\n"
            "               one row per finding; with --index answered from the index alone\n"
            "  --junit FILE with --check: also write the findings as JUnit XML\n"
@@ -90,8 +95,9 @@ std::string usageText() {
            "  --version    print the program's version\n"
            "\n"
            "Exit status: 0 all files read and all reports written (--bom: every component\n"
-           "found and read; --check: no finding of severity error), 1 otherwise, 2 usage error\n"
-           "(--check: also a rules file that does not parse);\n"
+           "found and read; --check: no finding of severity error; --compare: the two agree),\n"
+           "1 otherwise, 2 usage error (--check: also a rules file that does not parse;\n"
+           "--compare: also a file that cannot be read);\n"
            "a run stopped early: 130 interrupted, 143 terminated, 129 hung up, 141 output closed.\n";
 }
 
@@ -288,6 +294,8 @@ const Option kOptions[] = {
     {"--full", false, setFlag<&CliArgs::fullScan>},
     {"--changes", false, setFlag<&CliArgs::changes>},
     {"--shard", true, applyShard},
+    {"--compare", false, setFlag<&CliArgs::compare>},
+    {"--history", true, setText<&CliArgs::historyModel>},
     {"--check", true, setText<&CliArgs::checkRules>},
     {"--junit", true, applyJunit},
     {"--help", false, setFlag<&CliArgs::help>},
@@ -339,7 +347,7 @@ std::string checkUsageError(const CliArgs& a, const Given& given) {
     if (sources > 1) return "--check takes one of model files, --batch DIR and --index DB";
     if (a.namesGiven || given.outputDir || given.values || a.typed || a.noReport || a.surveyDir ||
         a.bomFile || a.mergeTarget || !a.queries.empty() || a.searchText || a.whereUsedModel || a.changes ||
-        a.since || a.fullScan || a.shardCount != 1 || a.flat || a.depth)
+        a.since || a.fullScan || a.shardCount != 1 || a.flat || a.depth || a.compare || a.historyModel)
         return "--check takes its rules file, the models, --json, --csv, --xlsx, --junit, --search-path, "
                "--jobs "
                "and --latest";
@@ -352,6 +360,28 @@ std::string checkUsageError(const CliArgs& a, const Given& given) {
             if (*targets[i] && *targets[j] && **targets[i] == **targets[j])
                 return "--csv, --xlsx and --junit must name different files";
     if (a.json && a.csvFile && *a.csvFile == "-") return "--json and --csv - both write to stdout";
+    return {};
+}
+
+// The rules of --compare and --history; empty when they hold.
+std::string compareUsageError(const CliArgs& a, const Given& given) {
+    if (a.compare && a.historyModel) return "choose one of --compare and --history";
+    if (a.namesGiven || given.outputDir || given.values || a.typed || a.noReport || a.latest || a.jobs != 0 ||
+        a.surveyDir || a.bomFile || a.mergeTarget || !a.queries.empty() || a.searchText || a.whereUsedModel ||
+        a.changes || a.since || a.fullScan || a.shardCount != 1)
+        return "--compare and --history take only their files, --batch or --index, and one of --json, --csv, "
+               "--xlsx";
+    if ((a.json ? 1 : 0) + (a.csvFile ? 1 : 0) + (a.xlsxFile ? 1 : 0) > 1)
+        return "choose one of --json, --csv, --xlsx";
+    if (a.compare) {
+        if (a.batchDir || a.indexPath) return "--compare takes two model files, no --batch or --index";
+        if (a.modelFiles.size() != 2) return "--compare needs two model files: OLD NEW";
+        return {};
+    }
+    if (!a.modelFiles.empty())
+        return "--history takes a model name and --batch DIR or --index DB, no model files";
+    if ((a.batchDir ? 1 : 0) + (a.indexPath ? 1 : 0) != 1)
+        return "--history needs one of --batch DIR and --index DB";
     return {};
 }
 
@@ -389,6 +419,8 @@ Result<CliArgs> parseCliArgs(const std::vector<std::string>& argv) {
     std::string problem;
     if (a.checkRules || a.junitFile)
         problem = checkUsageError(a, given);
+    else if (a.compare || a.historyModel)
+        problem = compareUsageError(a, given);
     else if (a.bomFile || a.flat || a.depth || !a.searchPaths.empty())
         problem = bomUsageError(a, given.outputDir);
     else if (a.indexPath || a.mergeTarget)

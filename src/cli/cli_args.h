@@ -50,6 +50,11 @@ struct CliArgs {
     bool flat = false;                     // --flat
     std::optional<int> depth;              // --depth N
 
+    // What changed between versions: --compare OLD NEW (in modelFiles),
+    // --history MODEL with --batch DIR or --index DB.
+    bool compare = false;                     // --compare
+    std::optional<std::string> historyModel;  // --history MODEL
+
     // The rules check: the rules file, and the JUnit XML it also writes.
     std::optional<std::string> checkRules;  // --check RULES
     std::optional<std::string> junitFile;   // --junit FILE

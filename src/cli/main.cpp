@@ -53,7 +53,11 @@ int main(int argc, char** argv) {
         return exitCodeAfterRun(ExitCode::Ok);
     }
     ExitCode code = ExitCode::Ok;
-    if (a.checkRules)
+    if (a.compare)
+        code = runCompare(a);
+    else if (a.historyModel)
+        code = runHistory(a);
+    else if (a.checkRules)
         code = runCheck(a);
     else if (a.indexPath || a.mergeTarget)
         code = runIndex(a);
