@@ -503,6 +503,7 @@ Result<RuleSet> parseRules(std::string_view text, const std::string& source) {
     RuleSet set;
     set.selectors.push_back({});
     std::size_t current = 0;
+    std::size_t patterns = 0;
     std::size_t at = 0;
     for (int number = 1; at < text.size(); ++number) {
         const std::string_view raw = nextLine(text, at);
@@ -523,8 +524,13 @@ Result<RuleSet> parseRules(std::string_view text, const std::string& source) {
         Result<SplitLine> split = splitLine(line);
         if (!split) return failed(split.error());
         if (split->tokens.empty()) return failed(problem("a message with no rule before its \"--\""));
+        if (set.rules.size() == kMostRules)
+            return failed(problem("more than " + std::to_string(kMostRules) + " rules in one file"));
         Result<Rule> rule = parseRule(*split);
         if (!rule) return failed(rule.error());
+        if (rule->regex && ++patterns > kMostPatterns)
+            return failed(problem("more than " + std::to_string(kMostPatterns) +
+                                  " patterns (like, matches) in one file"));
         rule->line = number;
         rule->selector = current;
         if (rule->subject == Subject::Parameter) {

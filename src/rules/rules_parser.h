@@ -7,6 +7,8 @@
 // parser or a later check run away (regular expressions are RE2's, which
 // run in time linear in the text they look at).
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -22,6 +24,11 @@ namespace wurlo::rules {
 
 // The largest rules file read; a larger one is refused before it is read.
 inline constexpr std::uintmax_t kMostRulesFileBytes = 16u << 20;
+// The most rules, and the most patterns (like, matches) among them, that one
+// file may hold: a compiled pattern takes memory, so a crafted file of
+// nothing else could otherwise take more than the machine has.
+inline constexpr std::size_t kMostRules = 100'000;
+inline constexpr std::size_t kMostPatterns = 10'000;
 
 // Reads and parses the file; the message of a failure names the file.
 [[nodiscard]] Result<RuleSet> readRulesFile(const std::filesystem::path& path);

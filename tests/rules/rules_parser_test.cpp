@@ -208,6 +208,22 @@ TEST(ParseRules, AnEmptyFileHasNoRules) {
     }
 }
 
+TEST(ParseRules, ACraftedFileOfManyRulesOrPatternsIsRefusedAtItsLine) {
+    std::string rules;
+    for (std::size_t i = 0; i <= kMostRules; ++i) rules += "error A present\n";
+    Result<RuleSet> set = parseRules(rules, "rules.txt");
+    ASSERT_FALSE(set);
+    EXPECT_EQ(set.error().message(), "rules.txt:" + std::to_string(kMostRules + 1) + ": more than " +
+                                         std::to_string(kMostRules) + " rules in one file");
+    std::string patterns;
+    for (std::size_t i = 0; i <= kMostPatterns; ++i)
+        patterns += "error A matches \"^x" + std::to_string(i) + "\"\n";
+    set = parseRules(patterns, "rules.txt");
+    ASSERT_FALSE(set);
+    EXPECT_NE(set.error().message().find("rules.txt:" + std::to_string(kMostPatterns + 1) + ": more than"),
+              std::string::npos);
+}
+
 TEST(ReadRulesFile, NamesTheFileItCannotRead) {
     const Result<RuleSet> set = readRulesFile("/nonexistent/rules.txt");
     ASSERT_FALSE(set);
