@@ -38,8 +38,11 @@ public:
     void chooseRulesFile();
 
     // Checks the files against the rules, unless the same files were
-    // checked with the same rules file already.
+    // checked with the same rules file already and nothing was read anew
+    // since (markStale).
     void check(const std::vector<std::string>& files);
+    // A model or a folder run was read again: its files may have changed.
+    void markStale() { m_stale = true; }
     [[nodiscard]] std::shared_ptr<const ResultTable> table() const { return m_table; }
     [[nodiscard]] const std::vector<RowLook>& looks() const { return m_looks; }
     [[nodiscard]] const QString& note() const { return m_note; }

@@ -337,6 +337,7 @@ void TableWindow::showModel(const std::string& file) {
     m_components = std::make_shared<const ResultTable>(typed::componentTable(model));
     m_modelIsAssembly = model.isAssembly();
     m_bomStale = true;
+    m_checkBar->markStale();
     m_tabs->setTabEnabled(static_cast<int>(View::Components), m_modelIsAssembly);
     m_tabs->setTabEnabled(static_cast<int>(View::Bom), m_modelIsAssembly);
     if ((currentView() == View::Components || currentView() == View::Bom) && !m_modelIsAssembly) {
@@ -348,6 +349,7 @@ void TableWindow::showModel(const std::string& file) {
 
 void TableWindow::setBatchTable(const ResultTable& table) {
     m_batch = std::make_shared<const ResultTable>(table);
+    m_checkBar->markStale();
     m_tabs->setTabEnabled(static_cast<int>(View::Batch), !m_batch->header.empty());
     if (currentView() == View::Batch) applyView();
 }

@@ -77,6 +77,14 @@ void CheckTabTest::findingsOfTheModelAndTheFolderRunWithErrorsMarked() {
     QCOMPARE(table.findChild<QLabel*>(QStringLiteral("noteLabel"))->text(),
              QStringLiteral("2 Dateien geprüft: 2 Fehler (markiert), 2 Warnungen."));
     QVERIFY(table.findChild<QLineEdit*>(QStringLiteral("rulesFile"))->isVisibleTo(&table));
+
+    // The rules file changed on disk and the model read again: checked anew.
+    QFile rules(QString::fromStdString(readOption(&store, "Regeldatei", "")));
+    QVERIFY(rules.open(QIODevice::WriteOnly));
+    rules.write("warning ALT present\n");
+    rules.close();
+    table.showModel(part);
+    QCOMPARE(column(view, 6), (QStringList{"warning", "warning"}));
 }
 
 void CheckTabTest::anotherRulesFileChosenInTheTab() {
