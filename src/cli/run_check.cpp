@@ -2,20 +2,17 @@
 // a rules file. The checks live in the core (rules/); this file turns the
 // options into calls and the findings into output.
 
-#include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "base/replace_file.h"
 #include "base/system.h"
 #include "cli/line_text.h"
+#include "cli/model_files_below.h"
 #include "cli/modes.h"
 #include "cli/run_control.h"
 #include "cli/table_output.h"
-#include "finder/find_model_files.h"
-#include "finder/latest_versions.h"
 #include "index/vault_index.h"
 #include "rules/findings_table.h"
 #include "rules/index_check.h"
@@ -37,19 +34,13 @@ ExitCode fail(const std::string& message) {
     return ExitCode::Failure;
 }
 
-Result<rules::CheckReport> checkFolderOrFiles(const CliArgs& args, const rules::RuleSet& rules) {
-    std::vector<std::string> files = args.modelFiles;
-    if (args.batchDir) {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(toFsPath(*args.batchDir), ec))
-            return Error(ErrorKind::NotAFolder,
-                         "cannot read folder \"" + *args.batchDir + "\": no such folder");
-        Result<FoundModelFiles> found = findModelFiles(*args.batchDir, runStopRequested);
-        if (!found) return Error(found.error().kind(), "the search below \"" + *args.batchDir + "\" failed");
-        for (const auto& [folder, error] : found->unreachable)
-            std::cerr << "wurlo-cli: cannot enter folder \"" << lineText(folder) << "\": path too long\n";
-        files = args.latest ? latestVersionsOnly(found->files) : std::move(found->files);
-    }
+// `walkedWhole` turns false, after a line on stderr, where a folder below
+// --batch could not be entered or the folder is missing.
+Result<rules::CheckReport> checkFolderOrFiles(const CliArgs& args, const rules::RuleSet& rules,
+                                              bool& walkedWhole) {
+    const std::vector<std::string> files =
+        args.batchDir ? modelFilesBelow(*args.batchDir, args.latest, walkedWhole) : args.modelFiles;
+    if (runStopRequested()) return Error(ErrorKind::Stopped, "the check was stopped");
     rules::FileCheckOptions options;
     options.searchFolders = args.searchPaths;
     options.jobs = args.jobs;
@@ -103,6 +94,7 @@ ExitCode runCheck(const CliArgs& args) {
         return ExitCode::Usage;
     }
     Result<rules::CheckReport> report = Error(ErrorKind::Other, "");
+    bool walkedWhole = true;
     if (args.indexPath) {
         // As a question of the index: several threads each gather their
         // share of the files, and the process ends after this one check.
@@ -112,7 +104,7 @@ ExitCode runCheck(const CliArgs& args) {
         if (!db) return fail(db.error().message());
         report = rules::checkIndex(*db, *rules, args.junitFile.has_value());
     } else {
-        report = checkFolderOrFiles(args, *rules);
+        report = checkFolderOrFiles(args, *rules, walkedWhole);
     }
     if (!report) return fail(report.error().message());
     // A file that could not be read is said on stderr too, as every mode
@@ -121,7 +113,7 @@ ExitCode runCheck(const CliArgs& args) {
         if (f.line == 0) std::cerr << "wurlo-cli: " << lineText(f.found) << '\n';
     const bool written = writeFindings(args, *report);
     std::cerr << "wurlo-cli: " << rules::findingsSummary(*report) << '\n';
-    return written && report->errorCount() == 0 ? ExitCode::Ok : ExitCode::Failure;
+    return written && walkedWhole && report->errorCount() == 0 ? ExitCode::Ok : ExitCode::Failure;
 }
 
 }  // namespace wurlo::cli
