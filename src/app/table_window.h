@@ -40,6 +40,7 @@ class SettingsStore;
 
 namespace wurlo::app {
 
+class CheckBar;
 class ResultTableModel;
 struct RowLook;
 class TableSortProxy;
@@ -47,7 +48,7 @@ class TableSortProxy;
 class TableWindow : public QWidget {
     Q_OBJECT
 public:
-    enum class View { Parameters = 0, Components = 1, Batch = 2, Bom = 3, Index = 4 };
+    enum class View { Parameters = 0, Components = 1, Batch = 2, Bom = 3, Index = 4, Check = 5 };
 
     // Asks for the file to save to: caption, suggested path, file type
     // filter; an empty answer cancels.
@@ -135,6 +136,7 @@ private:
     void build();
     void applyView();
     void buildBom();
+    void showCheck();
     void sortClicked(int column);
     void updateCounts();
     [[nodiscard]] QString suggestedName(const QString& extension) const;
@@ -169,6 +171,7 @@ private:
     QLineEdit* m_queryBox = nullptr;
     QPushButton* m_search = nullptr;
     QCheckBox* m_bomFlat = nullptr;
+    CheckBar* m_checkBar = nullptr;  // the "Prüfung" view's rules file and findings
 
     std::string m_modelFile;
     std::shared_ptr<const ResultTable> m_parameters;
@@ -192,8 +195,8 @@ private:
     bool m_fitted = false;     // the size is the fitted one, not the user's
     bool m_ownResize = false;  // a resize of the window's own is going on
     QString m_exportFolder;
-    QString m_lastSaveFolder;              // where the last table was saved; the dialogs start there
-    QString m_filters[5];                  // each view's own filter text
+    QString m_lastSaveFolder;  // where the last table was saved; the dialogs start there
+    QString m_filters[static_cast<int>(View::Check) + 1];  // each view's own filter text
     int m_queryTicket = 0;                 // counts the questions asked; an older answer is dropped
     int m_queriesRunning = 0;              // questions whose answer has not come back yet
     std::map<int, std::thread> m_workers;  // the thread of each question on its way
