@@ -522,10 +522,7 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
 
     // A question that walks thousands of entries is asked on several
     // threads at once.
-    const int most =
-        mostThreads > 0
-            ? mostThreads
-            : std::min(defaultThreads(), kMostReaders);
+    const int most = mostThreads > 0 ? mostThreads : std::min(defaultThreads(), kMostReaders);
     // With further conditions each thread would make their sets of files
     // in full: such a question stays on one connection.
     int readers = 1;
