@@ -7,6 +7,7 @@
 #include <ctime>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <new>
 #include <set>
 #include <sstream>
@@ -769,38 +770,110 @@ Result<ResultTable> changes(VaultIndex& index, std::optional<int64_t> sinceNs) {
     return table;
 }
 
-std::optional<int64_t> parseMoment(const std::string& text) {
+namespace {
+
+// Reads exactly `digits` decimal digits at `at`, moving past them.
+std::optional<int> fixedDigits(std::string_view text, std::size_t& at, std::size_t digits) {
+    if (text.size() - at < digits) return std::nullopt;
+    int value = 0;
+    for (std::size_t i = at; i < at + digits; ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    at += digits;
+    return value;
+}
+
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+struct CalendarMoment {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    std::string rest = text;
     bool utc = false;
-    if (!rest.empty() && (rest.back() == 'Z' || rest.back() == 'z')) {
-        utc = true;
-        rest.pop_back();
+};
+
+// "YYYY-MM-DD", then optionally "THH:MM" (or a space for the T) and ":SS",
+// then optionally "Z"; every field in its range, the day one of its month.
+std::optional<CalendarMoment> readCalendarMoment(std::string_view text) {
+    CalendarMoment m;
+    if (!text.empty() && (text.back() == 'Z' || text.back() == 'z')) {
+        m.utc = true;
+        text.remove_suffix(1);
     }
-    char sep = 0;
-    int used = 0;
-    const int fields = std::sscanf(rest.c_str(), "%4d-%2d-%2d%n%c%2d:%2d%n:%2d%n", &year, &month, &day, &used,
-                                   &sep, &hour, &minute, &used, &second, &used);
-    const bool dateOnly = fields == 3;
-    const bool withTime = (fields == 6 || fields == 7) && (sep == 'T' || sep == 't' || sep == ' ');
-    if ((!dateOnly && !withTime) || used != static_cast<int>(rest.size())) return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+    std::size_t at = 0;
+    const auto sign = [&](char c) {
+        if (at >= text.size() || text[at] != c) return false;
+        ++at;
+        return true;
+    };
+    const std::optional<int> year = fixedDigits(text, at, 4);
+    if (!year || !sign('-')) return std::nullopt;
+    const std::optional<int> month = fixedDigits(text, at, 2);
+    if (!month || !sign('-')) return std::nullopt;
+    const std::optional<int> day = fixedDigits(text, at, 2);
+    if (!day) return std::nullopt;
+    m.year = *year;
+    m.month = *month;
+    m.day = *day;
+    if (at < text.size()) {
+        if (!sign('T') && !sign('t') && !sign(' ')) return std::nullopt;
+        const std::optional<int> hour = fixedDigits(text, at, 2);
+        if (!hour || !sign(':')) return std::nullopt;
+        const std::optional<int> minute = fixedDigits(text, at, 2);
+        if (!minute) return std::nullopt;
+        m.hour = *hour;
+        m.minute = *minute;
+        if (at < text.size()) {
+            if (!sign(':')) return std::nullopt;
+            const std::optional<int> second = fixedDigits(text, at, 2);
+            if (!second) return std::nullopt;
+            m.second = *second;
+        }
+    }
+    if (at != text.size()) return std::nullopt;
+    // A leap second (60) is taken as the next moment.
+    if (m.year < 1 || m.month < 1 || m.month > 12 || m.day < 1 || m.day > daysInMonth(m.year, m.month) ||
+        m.hour > 23 || m.minute > 59 || m.second > 60)
         return std::nullopt;
-    if (utc) {
-        const int64_t seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
-        return seconds * 1'000'000'000;
-    }
+    return m;
+}
+
+// Seconds as the nanoseconds the index stores, held at the ends of their
+// range instead of wrapping.
+int64_t nanosecondsHeld(int64_t seconds) {
+    constexpr int64_t kNs = 1'000'000'000;
+    if (seconds > std::numeric_limits<int64_t>::max() / kNs) return std::numeric_limits<int64_t>::max();
+    if (seconds < std::numeric_limits<int64_t>::min() / kNs) return std::numeric_limits<int64_t>::min();
+    return seconds * kNs;
+}
+
+}  // namespace
+
+std::optional<int64_t> parseMoment(const std::string& text) {
+    const std::optional<CalendarMoment> m = readCalendarMoment(text);
+    if (!m) return std::nullopt;
+    if (m->utc)
+        return nanosecondsHeld(daysFromCivil(m->year, m->month, m->day) * 86400 + m->hour * 3600 +
+                               m->minute * 60 + m->second);
     std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
+    local.tm_year = m->year - 1900;
+    local.tm_mon = m->month - 1;
+    local.tm_mday = m->day;
+    local.tm_hour = m->hour;
+    local.tm_min = m->minute;
+    local.tm_sec = m->second;
     local.tm_isdst = -1;
     const std::time_t seconds = std::mktime(&local);
+    // -1 is also one second before 1970 in UTC; a moment there is asked in
+    // UTC when it matters.
     if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
-    return static_cast<int64_t>(seconds) * 1'000'000'000;
+    return nanosecondsHeld(static_cast<int64_t>(seconds));
 }
 
 }  // namespace wurlo::index
