@@ -61,9 +61,8 @@ class FaultCase(CliTestCase):
             write_model(path, [("BENENNUNG", f"Teil {i}"), ("MATERIAL", rng.choice(MATERIALS))])
             paths.append(path)
         for i in range(assemblies):
-            parts = [f"TEIL{rng.randrange(count)}".encode() for _ in range(3)]
-            write_model(self.tree / "bg" / f"bg{i}.asm.1", [("BENENNUNG", f"Baugruppe {i}")],
-                        [p.decode() for p in parts])
+            parts = ["TEIL3"] + [f"TEIL{rng.randrange(count)}" for _ in range(2)]
+            write_model(self.tree / "bg" / f"bg{i}.asm.1", [("BENENNUNG", f"Baugruppe {i}")], parts)
         return paths
 
     def scan(self, *extra, db=None):
@@ -173,15 +172,12 @@ class ReadOnlyIndex(FaultCase):
                 with self.subTest(case=name):
                     folder.chmod(0o755)
                     if with_log:
-                        # Another connection that has written keeps the log
-                        # and the shared memory (root's, 0644) beside the index.
-                        holder = sqlite3.connect(self.db)
-                        holder.execute("PRAGMA journal_mode = WAL")
-                        holder.execute("PRAGMA wal_autocheckpoint = 0")
-                        holder.execute("BEGIN IMMEDIATE")
-                        holder.execute("INSERT INTO meta(key, value) VALUES ('note', 'x')")
-                        holder.execute("COMMIT")
-                        self.assertTrue(Path(str(self.db) + "-wal").exists())
+                        # Another user's connection keeps the log and the
+                        # shared memory (root's, 0644) beside the index.
+                        holder = sqlite3.connect(f"file:{self.db}?mode=ro", uri=True)
+                        holder.execute("BEGIN")
+                        holder.execute("SELECT count(*) FROM files").fetchall()
+                        self.assertTrue(Path(str(self.db) + "-shm").exists())
                     self.db.chmod(file_mode)
                     folder.chmod(folder_mode)
                     before = self.folder_state(folder)
@@ -190,7 +186,6 @@ class ReadOnlyIndex(FaultCase):
                     folder.chmod(0o755)
                     self.db.chmod(0o644)
                     if holder is not None:
-                        holder.execute("DELETE FROM meta WHERE key = 'note'")
                         holder.close()
                         holder = None
         finally:
