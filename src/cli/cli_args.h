@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "engine/value_source.h"
 
 namespace wurlo::cli {
@@ -49,16 +50,18 @@ struct CliArgs {
     bool flat = false;                     // --flat
     std::optional<int> depth;              // --depth N
 
+    // What changed between versions: --compare OLD NEW (in modelFiles),
+    // --history MODEL with --batch DIR or --index DB.
+    bool compare = false;                     // --compare
+    std::optional<std::string> historyModel;  // --history MODEL
+
     bool help = false;     // --help
     bool version = false;  // --version
 };
 
-struct ParseResult {
-    CliArgs args;
-    std::string error;  // non-empty: a usage error, in English
-};
-
-[[nodiscard]] ParseResult parseCliArgs(const std::vector<std::string>& argv);
+// The arguments, or an Error of kind Usage whose message says what is
+// wrong, in English.
+[[nodiscard]] Result<CliArgs> parseCliArgs(const std::vector<std::string>& argv);
 
 // The most worker threads --jobs takes: 4 per core.
 [[nodiscard]] int maxJobs();

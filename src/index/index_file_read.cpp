@@ -81,8 +81,8 @@ Result<IndexedFile> readFileForIndex(const std::string& full, const std::string&
             if (!hash) return readError(full, hash.error());
             r.hash = *hash;
             r.sameContent = storedHash == r.hash;
-            r.model.problem = "too large for the typed reader (more than " +
-                              std::to_string(kWholeFileLimit >> 20) + " MiB)";
+            r.model.problem = Error(ErrorKind::Refused, "too large for the typed reader (more than " +
+                                                            std::to_string(kWholeFileLimit >> 20) + " MiB)");
         } else {
             std::string copy;
             std::string_view whole;

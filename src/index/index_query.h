@@ -63,4 +63,7 @@ struct ValueCondition {
 // every scan and never wraps.
 [[nodiscard]] std::optional<int64_t> parseMoment(const std::string& text);
 
+// A moment the index stores (nanoseconds since 1970) as YYYY-MM-DDTHH:MM:SSZ.
+[[nodiscard]] std::string utcText(int64_t ns);
+
 }  // namespace wurlo::index

@@ -147,7 +147,8 @@ public:
             .bindUncopied(11, r.modelKey)
             .bind(12, r.readNs)
             .bind(13, int64_t{m.complete ? 1 : 0})
-            .bindUncopied(14, m.complete ? std::string_view("") : std::string_view(m.problem))
+            .bindUncopied(
+                14, m.complete || !m.problem ? std::string_view("") : std::string_view(m.problem->message()))
             .bind(15, m_scanId);
         if (Status s = st.run(); !s) return s;
         if (stored == nullptr) fileId = sqlite3_last_insert_rowid(m_index.db().handle());
