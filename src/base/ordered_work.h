@@ -16,13 +16,13 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
-#include <new>
 #include <optional>
-#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
+#include "base/thread_start.h"
 
 namespace wurlo {
 
@@ -76,12 +76,10 @@ Status runInOrder(std::size_t count, const OrderedWorkShape& shape,
         }
     };
     std::vector<std::thread> threads;
-    try {
-        for (int t = 0; t < shape.workers; ++t) threads.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer workers: those started share the chunks.
-    } catch (const std::bad_alloc&) {
-        // The same, when there is no room to keep another thread.
+    for (int t = 0; t < shape.workers; ++t) {
+        std::optional<std::thread> started = tryStartThread(work);
+        if (!started) break;  // the system refused it: fewer workers share the chunks
+        threads.push_back(std::move(*started));
     }
 
     Status status;

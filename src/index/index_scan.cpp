@@ -8,6 +8,7 @@
 
 #include "base/ordered_work.h"
 #include "base/spread_work.h"
+#include "base/thread_start.h"
 #include "base/threads.h"
 #include "finder/latest_versions.h"
 #include "index/content_hash.h"
@@ -163,9 +164,14 @@ struct TreeAndIndex {
 Result<TreeAndIndex> walkTreeAndLoadIndex(Database& db, const IndexIdentity& wanted,
                                           const ScanOptions& options, int jobs) {
     std::optional<Result<StoredFiles>> stored;
-    std::thread loader([&] { stored.emplace(loadStoredFiles(db)); });
+    const auto load = [&] { stored.emplace(loadStoredFiles(db)); };
+    std::optional<std::thread> loader = tryStartThread(load);
     Result<FoundModelFiles> walked = modelFilesBelow(wanted.root, jobs, options.stopRequested);
-    loader.join();
+    if (loader) {
+        loader->join();
+    } else {
+        load();  // no thread for it: loaded after the walk instead of beside it
+    }
     if (!walked) {
         if (walked.error().kind() == ErrorKind::Stopped) return walked.error();
         return Error(walked.error().kind(),
