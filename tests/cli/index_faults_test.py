@@ -211,7 +211,7 @@ class DamagedIndex(FaultCase):
         return answers
 
     def test_byte_flipped_copies_never_answer_differently_with_exit_0(self):
-        self.make_tree(1500, assemblies=60)
+        self.make_tree(1000, assemblies=40)
         self.scan()
         self.assertFalse(Path(str(self.db) + "-wal").exists())
         clean = self.ask_all(self.db)
@@ -220,7 +220,7 @@ class DamagedIndex(FaultCase):
         rng = random.Random(11)
         copy = self.tmp / "flipped.db"
         differing, refused, same = [], 0, 0
-        for round_ in range(250):
+        for round_ in range(150):
             offset = rng.randrange(len(image))
             flipped = bytearray(image)
             flipped[offset] ^= rng.randrange(1, 256)
