@@ -1,0 +1,75 @@
+#include "typed/thumbnail.h"
+
+#include <cstdint>
+
+#include "typed/compressed_section.h"
+#include "typed/sections.h"
+
+namespace wurlo::typed {
+namespace {
+
+std::uint8_t byteAt(std::string_view s, std::size_t i) {
+    return static_cast<std::uint8_t>(s[i]);
+}
+
+unsigned twoBytesAt(std::string_view s, std::size_t i) {
+    return (unsigned{byteAt(s, i)} << 8) | byteAt(s, i + 1);
+}
+
+// Frame headers: C0-CF except C4 (Huffman tables), C8 (reserved) and CC
+// (arithmetic coding conditions).
+bool isFrameHeader(std::uint8_t marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// Markers that stand alone, without a length: TEM and RST0-RST7.
+bool standsAlone(std::uint8_t marker) {
+    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+}
+
+}  // namespace
+
+std::optional<JpegSize> jpegSize(std::string_view jpeg) {
+    if (jpeg.size() < 4 || byteAt(jpeg, 0) != 0xFF || byteAt(jpeg, 1) != 0xD8) return std::nullopt;
+    std::size_t p = 2;
+    while (p + 4 <= jpeg.size()) {
+        if (byteAt(jpeg, p) != 0xFF) return std::nullopt;
+        const std::uint8_t marker = byteAt(jpeg, p + 1);
+        if (marker == 0xFF) {  // fill byte
+            ++p;
+            continue;
+        }
+        if (standsAlone(marker)) {
+            p += 2;
+            continue;
+        }
+        // The picture data begins, or the picture ends, before any frame.
+        if (marker == 0xDA || marker == 0xD9) return std::nullopt;
+        const unsigned length = twoBytesAt(jpeg, p + 2);
+        if (length < 2 || jpeg.size() - (p + 2) < length) return std::nullopt;
+        if (isFrameHeader(marker)) {
+            if (length < 7) return std::nullopt;
+            const auto height = static_cast<int>(twoBytesAt(jpeg, p + 5));
+            const auto width = static_cast<int>(twoBytesAt(jpeg, p + 7));
+            if (width == 0 || height == 0) return std::nullopt;
+            return JpegSize{width, height};
+        }
+        p += 2 + length;
+    }
+    return std::nullopt;
+}
+
+std::optional<Thumbnail> readThumbnail(std::string_view data) {
+    const auto section = findListedSection(data, "THMB_IMG_MAIN");
+    if (!section) return std::nullopt;
+    Result<std::string> bytes = listedSectionBytes(data, *section);
+    if (!bytes) return std::nullopt;
+    const std::string& jpeg = *bytes;
+    if (jpeg.size() < 4 || byteAt(jpeg, jpeg.size() - 2) != 0xFF || byteAt(jpeg, jpeg.size() - 1) != 0xD9)
+        return std::nullopt;
+    const auto size = jpegSize(jpeg);
+    if (!size) return std::nullopt;
+    return Thumbnail{std::move(*bytes), size->width, size->height};
+}
+
+}  // namespace wurlo::typed

@@ -1,0 +1,27 @@
+#pragma once
+
+// The model's preview picture, kept in the section THMB_IMG_MAIN: a JPEG,
+// stored as it is or as a compress stream.
+
+#include <optional>
+#include <string_view>
+
+#include "typed/typed_model.h"
+
+namespace wurlo::typed {
+
+// The picture where the file holds a whole one (FF D8 at the section's
+// start, FF D9 at its end, and a frame header that gives its size); else
+// nullopt.
+[[nodiscard]] std::optional<Thumbnail> readThumbnail(std::string_view data);
+
+struct JpegSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The size given by the JPEG's first frame header, or nullopt where the
+// bytes hold none before the picture data begins.
+[[nodiscard]] std::optional<JpegSize> jpegSize(std::string_view jpeg);
+
+}  // namespace wurlo::typed
