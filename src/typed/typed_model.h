@@ -36,6 +36,9 @@ struct TypedParameter {
 // values an empty string (see raw).
 [[nodiscard]] std::string displayValue(const TypedParameter& p);
 
+// The shortest decimal that reads back as the same double.
+[[nodiscard]] std::string shortestDecimal(double value);
+
 // What the reader reads beyond the model's own parameters and components.
 struct ReadOptions {
     // Also read on to the mass property set (id -2); it costs reading the
