@@ -1,11 +1,11 @@
 #include "cli/cli_args.h"
 
-#include "base/threads.h"
-
 #include <algorithm>
 #include <charconv>
 #include <string>
 #include <thread>
+
+#include "base/threads.h"
 
 namespace wurlo::cli {
 namespace {
@@ -23,6 +23,17 @@ std::string bomUsageError(const CliArgs& a, bool outputDirGiven) {
     if ((a.json ? 1 : 0) + (a.csvFile ? 1 : 0) + (a.xlsxFile ? 1 : 0) > 1)
         return "--bom takes one of --json, --csv and --xlsx";
     if (a.xlsxFile && *a.xlsxFile == "-") return "--xlsx needs a file name, not \"-\"";
+    return {};
+}
+
+// What --thumbnail takes: model files or one tree, and --latest with it.
+std::string thumbnailUsageError(const CliArgs& a, bool outputDirGiven, bool valuesGiven) {
+    if (a.typed || a.surveyDir || a.indexPath || a.mergeTarget || a.bomFile || a.namesGiven ||
+        outputDirGiven || valuesGiven || a.json || a.csvFile || a.xlsxFile || a.noReport || a.jobs != 0)
+        return "--thumbnail takes model files or --batch DIR [--latest], nothing else";
+    if (a.batchDir && !a.modelFiles.empty()) return "--batch takes no model files";
+    if (!a.batchDir && a.modelFiles.empty()) return "no model file given";
+    if (a.latest && !a.batchDir) return "--latest needs --batch";
     return {};
 }
 
@@ -45,6 +56,7 @@ std::string usageText() {
            "  wurlo-cli --index DB (--search TEXT | --where-used MODEL | --changes [--since TIME])\n"
            "            [--json | --csv FILE | --xlsx FILE]\n"
            "  wurlo-cli --merge OUT SHARD...\n"
+           "  wurlo-cli --thumbnail DIR (MODELFILE... | --batch DIR [--latest])\n"
            "\n"
            "Reads parameter values out of part and assembly model files (*.prt.N, *.asm.N)\n"
            "and writes one report BASENAME__Parameter.txt per model file into DIR.\n"
@@ -81,6 +93,8 @@ std::string usageText() {
            "  --since TIME with --changes: every change since TIME (YYYY-MM-DD[THH:MM[:SS]],\n"
            "               local time, or UTC with a final Z)\n"
            "  --merge OUT  join the shard indexes SHARD... of one folder into the index OUT\n"
+           "  --thumbnail DIR  write each model's preview picture as DIR/<model file name>.jpg\n"
+           "               (with --batch in the tree's folders below DIR)\n"
            "  --help       show this text\n"
            "  --version    print the program's version\n"
            "\n"
@@ -272,6 +286,10 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
                                                  : arg == "--since"      ? a.since
                                                                          : a.mergeTarget;
             target = *v;
+        } else if (arg == "--thumbnail") {
+            auto v = value("--thumbnail");
+            if (!v) return result;
+            a.thumbnailDir = *v;
         } else if (arg == "--query") {
             auto v = value("--query");
             if (!v) return result;
@@ -301,6 +319,10 @@ ParseResult parseCliArgs(const std::vector<std::string>& argv) {
         }
     }
     if (a.help || a.version) return result;
+    if (a.thumbnailDir) {
+        result.error = thumbnailUsageError(a, outputDirGiven, valuesGiven);
+        return result;
+    }
     if (a.bomFile || a.flat || a.depth || !a.searchPaths.empty()) {
         result.error = bomUsageError(a, outputDirGiven);
         return result;

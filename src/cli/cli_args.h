@@ -49,6 +49,8 @@ struct CliArgs {
     bool flat = false;                     // --flat
     std::optional<int> depth;              // --depth N
 
+    std::optional<std::string> thumbnailDir;  // --thumbnail DIR
+
     bool help = false;     // --help
     bool version = false;  // --version
 };

@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
         return exitCodeAfterRun(ExitCode::Ok);
     }
     ExitCode code = ExitCode::Ok;
-    if (parsed.args.indexPath || parsed.args.mergeTarget)
+    if (parsed.args.thumbnailDir)
+        code = runThumbnails(parsed.args);
+    else if (parsed.args.indexPath || parsed.args.mergeTarget)
         code = runIndex(parsed.args);
     else if (parsed.args.bomFile)
         code = runBom(parsed.args);
