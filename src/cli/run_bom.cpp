@@ -72,13 +72,14 @@ ExitCode runBom(const CliArgs& args) {
         for (const bom::BomRow& row : bill.rows) out += bom::bomJsonLine(row);
         std::cout << out;
     } else if (!tableToStdout) {
-        std::cout << bom::bomText(bill);
+        std::cout << bom::bomText(bill) << bom::bomTotalText(bom::totalMass(bill));
     }
     std::cout.flush();
     if (args.csvFile) {
         ok = writeCsvTable(*args.csvFile, bom::tableCsv(bom::bomTable(bill))) && ok;
     } else if (args.xlsxFile) {
-        if (const Status written = writeTableXlsx(bom::bomTable(bill), toFsPath(*args.xlsxFile)); !written) {
+        if (const Status written = writeTableXlsx(bom::bomTable(bill), toFsPath(*args.xlsxFile));
+            !written) {
             // A failure of no known kind keeps the writer's own words, which name the target.
             const Error& e = written.error();
             std::cerr << "wurlo-cli: "

@@ -586,7 +586,7 @@ void TableWindowTest::bomShowsTheTreeIndentedWithProblemsMarked() {
     tabs->setCurrentIndex(static_cast<int>(View::Bom));
     auto* view = in<QTableView>(table, "tableView");
     QCOMPARE(headerOf(view), (QStringList{"Ebene", "Position", "Name", "Art", "Menge", "Datei", "DESCRIPTION",
-                                          "MODELED_BY", "Problem"}));
+                                          "MODELED_BY", "Masse", "Werkstoff", "Problem"}));
     // The tree in the order of the records, each level indented further.
     const QStringList names = shownColumn(view, 2);
     QCOMPARE(names.mid(0, 6), (QStringList{"ASM0007", "    DECK", "    BASEPLATE", "        BASEPLATE",
@@ -594,7 +594,7 @@ void TableWindowTest::bomShowsTheTreeIndentedWithProblemsMarked() {
     QCOMPARE(shownColumn(view, 4).mid(0, 6), (QStringList{"1", "1", "1", "1", "4", "4"}));
     QCOMPARE(shownColumn(view, 3).mid(2, 2), (QStringList{"Baugruppe", "Teil"}));
     // The part BASEPLATE has no file in the folder: its row says so and is marked.
-    const QStringList problems = shownColumn(view, 8);
+    const QStringList problems = shownColumn(view, 10);
     QCOMPARE(problems[3], QStringLiteral("nicht gefunden"));
     QCOMPARE(view->model()->index(3, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("nicht gefunden"));
     for (int row = 0; row < problems.size(); ++row)
