@@ -52,7 +52,7 @@ bool readPreview(const std::string& file, std::string& picture) {
         bytes = whole;
     }
     try {
-        if (auto thumbnail = typed::readThumbnail(bytes)) picture = std::move(thumbnail->jpeg);
+        if (auto thumbnail = typed::readThumbnail(bytes, true)) picture = std::move(thumbnail->jpeg);
     } catch (const std::bad_alloc&) {
         return fail("not enough memory");
     }

@@ -1,8 +1,7 @@
 #include "typed/compressed_section.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace wurlo::typed {
@@ -29,21 +28,16 @@ class CodeReader {
 public:
     explicit CodeReader(std::string_view codes) : m_codes(codes) {}
 
-    // The next code of `bits` bits, or false at the end of the stream.
+    // The next code of `bits` bits, or false at the end of the stream. A
+    // code of up to 16 bits spans at most three bytes.
     bool next(unsigned bits, unsigned& code) {
         if (m_bit + bits > m_codes.size() * 8) return false;
-        code = 0;
-        std::size_t byte = m_bit / 8;
-        unsigned shift = static_cast<unsigned>(m_bit % 8);
-        unsigned got = 0;
-        while (got < bits) {
-            const unsigned take = std::min(8 - shift, bits - got);
-            const unsigned part = (byteAt(m_codes, byte) >> shift) & ((1u << take) - 1);
-            code |= part << got;
-            got += take;
-            shift = 0;
-            ++byte;
-        }
+        const std::size_t byte = m_bit / 8;
+        const auto shift = static_cast<unsigned>(m_bit % 8);
+        std::uint32_t word = byteAt(m_codes, byte);
+        if (byte + 1 < m_codes.size()) word |= std::uint32_t{byteAt(m_codes, byte + 1)} << 8;
+        if (byte + 2 < m_codes.size()) word |= std::uint32_t{byteAt(m_codes, byte + 2)} << 16;
+        code = (word >> shift) & ((1u << bits) - 1);
         m_bit += bits;
         return true;
     }
@@ -69,7 +63,7 @@ bool isCompressStream(std::string_view bytes) {
     return bytes.size() >= 3 && byteAt(bytes, 0) == 0x1F && byteAt(bytes, 1) == 0x9D;
 }
 
-Result<std::string> decompressSection(std::string_view stream, std::size_t limit) {
+Result<std::string> decompressSection(std::string_view stream, std::size_t limit, std::size_t enough) {
     if (!isCompressStream(stream)) return damaged("not a compress stream");
     const std::uint8_t flags = byteAt(stream, 2);
     const unsigned maxBits = flags & kBitsMask;
@@ -78,20 +72,26 @@ Result<std::string> decompressSection(std::string_view stream, std::size_t limit
     const unsigned maxCodes = 1u << maxBits;
 
     // The dictionary: each code above 255 is an earlier code and one byte.
-    std::vector<std::uint16_t> prefix(maxCodes);
-    std::vector<std::uint8_t> suffix(maxCodes);
-    for (unsigned c = 0; c < 256; ++c) suffix[c] = static_cast<std::uint8_t>(c);
-    std::vector<std::uint8_t> stack;
-    stack.reserve(maxCodes);
+    // Only entries below the next free code are read, so the tables are
+    // the thread's own, kept from stream to stream instead of made anew.
+    thread_local std::vector<std::uint16_t> prefix(std::size_t{1} << kMaxBits);
+    thread_local std::vector<std::uint8_t> suffix = [] {
+        std::vector<std::uint8_t> table(std::size_t{1} << kMaxBits);
+        for (unsigned c = 0; c < 256; ++c) table[c] = static_cast<std::uint8_t>(c);
+        return table;
+    }();
+    thread_local std::vector<std::uint8_t> stack;
 
     CodeReader reader(stream.substr(3));
     std::string out;
+    // The model files' streams expand about threefold.
+    out.reserve(std::min({limit, enough, stream.size() * 4}));
     unsigned bits = kInitialBits;
     unsigned freeCode = blockMode ? kClear + 1 : kClear;
     int oldCode = -1;
     std::uint8_t lastByte = 0;
     unsigned code = 0;
-    for (;;) {
+    while (out.size() < enough) {
         if (freeCode > (1u << bits) - 1 && bits < maxBits) {
             reader.skipToGroupEnd(bits);
             ++bits;

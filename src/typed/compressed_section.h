@@ -26,8 +26,11 @@ inline constexpr std::size_t kMaxDecompressedSection = std::size_t{64} << 20;
 // The stream's bytes decompressed. Fails with ErrorKind::Damaged where the
 // stream is not one or is broken, and where it would give more than
 // `limit` bytes (the message then says "decompression bomb").
+// With `enough`, decoding stops once that many bytes are had (the result
+// may hold a few more): for a look at the start of a large section.
 [[nodiscard]] Result<std::string> decompressSection(std::string_view stream,
-                                                    std::size_t limit = kMaxDecompressedSection);
+                                                    std::size_t limit = kMaxDecompressedSection,
+                                                    std::size_t enough = kMaxDecompressedSection + 1);
 
 // The bytes of a listed section as a reader needs them: decompressed where
 // it holds a compress stream, else as stored. (The table's data length is

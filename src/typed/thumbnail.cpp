@@ -59,17 +59,47 @@ std::optional<JpegSize> jpegSize(std::string_view jpeg) {
     return std::nullopt;
 }
 
-std::optional<Thumbnail> readThumbnail(std::string_view data) {
-    const auto section = findListedSection(data, "THMB_IMG_MAIN");
-    if (!section) return std::nullopt;
-    Result<std::string> bytes = listedSectionBytes(data, *section);
-    if (!bytes) return std::nullopt;
-    const std::string& jpeg = *bytes;
-    if (jpeg.size() < 4 || byteAt(jpeg, jpeg.size() - 2) != 0xFF || byteAt(jpeg, jpeg.size() - 1) != 0xD9)
-        return std::nullopt;
+namespace {
+
+bool endsAsAPicture(std::string_view jpeg) {
+    return jpeg.size() >= 4 && byteAt(jpeg, jpeg.size() - 2) == 0xFF && byteAt(jpeg, jpeg.size() - 1) == 0xD9;
+}
+
+std::optional<Thumbnail> pictureOf(std::string_view jpeg, std::size_t bytes, bool checkEnd) {
+    if (checkEnd && !endsAsAPicture(jpeg)) return std::nullopt;
     const auto size = jpegSize(jpeg);
     if (!size) return std::nullopt;
-    return Thumbnail{std::move(*bytes), size->width, size->height};
+    Thumbnail t;
+    t.bytes = bytes;
+    t.width = size->width;
+    t.height = size->height;
+    return t;
+}
+
+}  // namespace
+
+std::optional<Thumbnail> readThumbnail(std::string_view data, bool withBytes) {
+    const auto section = findListedSection(data, "THMB_IMG_MAIN");
+    if (!section) return std::nullopt;
+    const std::string_view stored = data.substr(section->begin, section->end - section->begin);
+    if (!isCompressStream(stored)) {
+        auto t = pictureOf(stored, stored.size(), true);
+        if (t && withBytes) t->jpeg = std::string(stored);
+        return t;
+    }
+    if (!withBytes && section->dataLength > 0) {
+        // The frame header stands in the first few hundred bytes.
+        constexpr std::size_t kHead = 1024;
+        const Result<std::string> head = decompressSection(stored, kMaxDecompressedSection, kHead);
+        if (!head) return std::nullopt;
+        if (auto t = pictureOf(*head, static_cast<std::size_t>(section->dataLength), false)) return t;
+        // A frame header further in: the whole picture decides.
+    }
+    Result<std::string> whole = decompressSection(stored);
+    if (!whole) return std::nullopt;
+    auto t = pictureOf(*whole, whole->size(), true);
+    if (t && withBytes) t->jpeg = std::move(*whole);
+    return t;
 }
 
 }  // namespace wurlo::typed

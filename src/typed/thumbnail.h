@@ -12,8 +12,10 @@ namespace wurlo::typed {
 
 // The picture where the file holds a whole one (FF D8 at the section's
 // start, FF D9 at its end, and a frame header that gives its size); else
-// nullopt.
-[[nodiscard]] std::optional<Thumbnail> readThumbnail(std::string_view data);
+// nullopt. Without `withBytes` the picture's bytes are left out, and a
+// compressed one whose table of contents states its length is decoded only
+// as far as its frame header (its end is then not looked at).
+[[nodiscard]] std::optional<Thumbnail> readThumbnail(std::string_view data, bool withBytes = true);
 
 struct JpegSize {
     int width = 0;

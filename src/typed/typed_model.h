@@ -44,6 +44,9 @@ struct ReadOptions {
     // Also read on to the mass property set (id -2); it costs reading the
     // sets that lie between.
     bool massProperties = false;
+    // Also keep the preview picture's bytes, not only its size; a
+    // compressed one is then decompressed whole.
+    bool thumbnailBytes = false;
 };
 
 enum class ComponentKind { Part, Assembly, Unknown };
@@ -61,8 +64,9 @@ enum class ComponentSource { None, TextHeader, MemberList, ComponentFeatures };
 // The model's preview picture: a JPEG, byte for byte as the file holds it
 // (decompressed where the file keeps it compressed).
 struct Thumbnail {
-    std::string jpeg;
-    int width = 0;  // from the picture's frame header
+    std::string jpeg;       // empty unless asked for (ReadOptions::thumbnailBytes)
+    std::size_t bytes = 0;  // the picture's length
+    int width = 0;          // from the picture's frame header
     int height = 0;
 };
 

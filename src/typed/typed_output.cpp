@@ -50,7 +50,7 @@ std::string thumbnailJson(const TypedModel& m) {
     if (!m.thumbnail) return "null";
     return "{\"width\":" + std::to_string(m.thumbnail->width) +
            ",\"height\":" + std::to_string(m.thumbnail->height) +
-           ",\"bytes\":" + std::to_string(m.thumbnail->jpeg.size()) + "}";
+           ",\"bytes\":" + std::to_string(m.thumbnail->bytes) + "}";
 }
 
 std::string massJson(const TypedModel& m) {
@@ -73,7 +73,7 @@ std::string factsText(const TypedModel& m) {
     std::string out;
     if (m.thumbnail)
         out += "  preview: " + std::to_string(m.thumbnail->width) + " x " +
-               std::to_string(m.thumbnail->height) + " JPEG, " + std::to_string(m.thumbnail->jpeg.size()) +
+               std::to_string(m.thumbnail->height) + " JPEG, " + std::to_string(m.thumbnail->bytes) +
                " bytes\n";
     if (m.mass) {
         const MassProperties& mp = *m.mass;

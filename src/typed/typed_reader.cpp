@@ -20,7 +20,7 @@ TypedModel readTypedModel(std::string_view bytes, const ReadOptions& options) {
     readParameterTable(bytes, model, options);
     readComponents(bytes, model);
     readModelFacts(bytes, model);
-    model.thumbnail = readThumbnail(bytes);
+    model.thumbnail = readThumbnail(bytes, options.thumbnailBytes);
     return model;
 }
 

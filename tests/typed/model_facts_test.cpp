@@ -202,6 +202,15 @@ TEST(Thumbnail, EveryPreviewOfTheRealFilesIsAWholePicture) {
         EXPECT_EQ(hexOf(std::string_view(thumbnail->jpeg).substr(thumbnail->jpeg.size() - 2)), "FF D9");
         EXPECT_EQ(thumbnail->width, 256);
         EXPECT_EQ(thumbnail->height, 256);
+        EXPECT_EQ(thumbnail->bytes, thumbnail->jpeg.size());
+        // Read without its bytes, as the typed reader does unless asked,
+        // the picture has the same size and length.
+        const auto sized = readThumbnail(data, false);
+        ASSERT_TRUE(sized.has_value());
+        EXPECT_TRUE(sized->jpeg.empty());
+        EXPECT_EQ(sized->bytes, thumbnail->bytes);
+        EXPECT_EQ(sized->width, thumbnail->width);
+        EXPECT_EQ(sized->height, thumbnail->height);
     }
     EXPECT_EQ(previews, 43);
     EXPECT_EQ(compressed, 8);

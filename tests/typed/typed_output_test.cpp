@@ -119,7 +119,7 @@ TEST(TypedOutput, FactsOfTheModelInJsonAndText) {
     EXPECT_NE(
         typedJsonLine(r, {}).find("\"thumbnail\":null,\"mass\":null,\"material\":null,\"units\":null}\n"),
         std::string::npos);
-    r.model.thumbnail = Thumbnail{std::string(1234, 'j'), 256, 128};
+    r.model.thumbnail = Thumbnail{{}, 1234, 256, 128};
     MassProperties mass;
     mass.volume = 1250.5;
     mass.surfaceArea = 0.25;
