@@ -23,11 +23,13 @@
 #include <set>
 
 #include "app/app_host.h"
+#include "app/model_facts_header.h"
 #include "app/pictures.h"
 #include "app/result_table_model.h"
 #include "app/table_sort_proxy.h"
 #include "app/text_conv.h"
 #include "bom/bill_of_materials.h"
+#include "bom/bom_mass.h"
 #include "bom/bom_table.h"
 #include "form/form1.h"
 #include "index/folder_update.h"
@@ -257,10 +259,12 @@ void TableWindow::build() {
     buttonRow->addWidget(m_xlsx);
     buttonRow->addStretch(1);
     buttonRow->addWidget(m_close);
+    m_facts = new ModelFactsHeader(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_indexBar);
     layout->addWidget(m_source);
+    layout->addWidget(m_facts);
     layout->addLayout(filterRow);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_note);
@@ -307,13 +311,16 @@ void TableWindow::showModel(const std::string& file) {
         m_modelNote = "Es ist noch kein Modell gelesen.";
     } else {
         std::string error;
-        if (auto read = typed::readTypedFile(toFsPath(file), error)) {
+        typed::ReadOptions options;
+        options.thumbnailBytes = true;  // the preview is shown
+        if (auto read = typed::readTypedFile(toFsPath(file), error, options)) {
             model = std::move(*read);
             m_modelNote = typed::typedModelNote(model);
         } else {
             m_modelNote = "Die Datei konnte nicht gelesen werden.";
         }
     }
+    m_facts->showModel(model);
     m_parameters = std::make_shared<const ResultTable>(typed::parameterTable(model));
     m_components = std::make_shared<const ResultTable>(typed::componentTable(model));
     m_modelIsAssembly = model.isAssembly();
@@ -402,6 +409,7 @@ void TableWindow::applyView() {
             break;
     }
     m_indexBar->setVisible(view == View::Index);
+    m_facts->setVisible(view == View::Parameters && !m_modelFile.empty());
     m_note->setVisible(!m_note->text().isEmpty());
     m_sortColumn = -1;
     m_proxy->sort(-1);
@@ -436,9 +444,10 @@ void TableWindow::buildBom() {
         m_bomLooks.push_back(
             {row.level.value_or(0), row.problem != bom::RowProblem::None,
              row.problem == bom::RowProblem::None ? std::string() : bom::problemLabel(row.problem)});
+    m_bomNote = bom::massTotalLineGerman(bom::totalMass(bill)) + ".";
     const std::size_t problems = bill.problemCount();
-    if (problems == 1) m_bomNote = "1 Zeile mit einem Problem (markiert).";
-    if (problems > 1) m_bomNote = std::to_string(problems) + " Zeilen mit einem Problem (markiert).";
+    if (problems == 1) m_bomNote += " 1 Zeile mit einem Problem (markiert).";
+    if (problems > 1) m_bomNote += " " + std::to_string(problems) + " Zeilen mit einem Problem (markiert).";
     if (!bill.warnings.empty()) {
         if (!m_bomNote.empty()) m_bomNote += ' ';
         m_bomNote +=

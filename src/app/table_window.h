@@ -37,6 +37,7 @@ class SettingsStore;
 
 namespace wurlo::app {
 
+class ModelFactsHeader;
 class ResultTableModel;
 struct RowLook;
 class TableSortProxy;
@@ -137,6 +138,7 @@ private:
     QLabel* m_count = nullptr;
     QTableView* m_view = nullptr;
     QLabel* m_note = nullptr;
+    ModelFactsHeader* m_facts = nullptr;  // the preview, mass, material and units above the parameters
     QPushButton* m_copy = nullptr;
     QPushButton* m_csv = nullptr;
     QPushButton* m_xlsx = nullptr;

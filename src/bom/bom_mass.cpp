@@ -84,4 +84,12 @@ std::string massTotalFlagsGerman(const MassTotal& total) {
     return joined(parts);
 }
 
+std::string massTotalLineGerman(const MassTotal& total) {
+    std::string out = "Gesamtmasse: " + typed::readableNumber(total.mass);
+    if (!total.units.empty()) out += " (" + total.units + ")";
+    const std::string flags = massTotalFlagsGerman(total);
+    if (!flags.empty()) out += "; nicht genau: " + flags;
+    return out;
+}
+
 }  // namespace wurlo::bom

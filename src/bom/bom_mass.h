@@ -36,4 +36,8 @@ struct MassTotal {
 // The same in German, as the window and the tables show it.
 [[nodiscard]] std::string massTotalFlagsGerman(const MassTotal& total);
 
+// "Gesamtmasse: M (units)" and, where it is not exact, "; nicht genau: "
+// and the German flags: the line the window shows under the bill.
+[[nodiscard]] std::string massTotalLineGerman(const MassTotal& total);
+
 }  // namespace wurlo::bom

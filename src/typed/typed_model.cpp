@@ -1,6 +1,7 @@
 #include "typed/typed_model.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace wurlo::typed {
 
@@ -38,6 +39,12 @@ std::string shortestDecimal(double value) {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, r.ptr);
+}
+
+std::string readableNumber(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", value);
+    return buf;
 }
 
 std::string displayValue(const TypedParameter& p) {

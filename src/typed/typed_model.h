@@ -39,6 +39,10 @@ struct TypedParameter {
 // The shortest decimal that reads back as the same double.
 [[nodiscard]] std::string shortestDecimal(double value);
 
+// Six significant digits, as a person reads a value ("2.53764e-05",
+// "1.6107e+06", "3242.12").
+[[nodiscard]] std::string readableNumber(double value);
+
 // What the reader reads beyond the model's own parameters and components.
 struct ReadOptions {
     // Also read on to the mass property set (id -2); it costs reading the

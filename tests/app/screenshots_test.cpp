@@ -25,6 +25,7 @@ private slots:
     void infoWindow();
     void tableWindow();
     void billOfMaterials();
+    void modelFacts();
 
 private:
     void save(QWidget& widget, const char* name);
@@ -154,6 +155,24 @@ void ScreenshotsTest::billOfMaterials() {
     table->showView(app::TableWindow::View::Bom);
     QTest::qWait(50);
     save(*table, "table_bom.png");
+}
+
+// The parameters of a part with its preview, mass, material and units.
+void ScreenshotsTest::modelFacts() {
+    const auto part = test::realModelFile("bearing.prt.9");
+    if (!part) QSKIP("no real model files");
+    QtSettingsStore store;
+    WindowUnderTest w(&store);
+    w.window().load(part->string());
+    w.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+    QTest::mouseClick(w.find<QPushButton>("cmd_tabelle"), Qt::LeftButton);
+    app::TableWindow* table = w.window().tableWindow();
+    QVERIFY(table);
+    QVERIFY(QTest::qWaitForWindowExposed(table));
+    table->showView(app::TableWindow::View::Parameters);
+    QTest::qWait(50);
+    save(*table, "table_parameters_facts.png");
 }
 
 QTEST_MAIN(ScreenshotsTest)

@@ -1,0 +1,118 @@
+// The preview, mass, material and units in the table window: every preview
+// of the real files as Qt decodes it, the header above the parameters, and
+// the bill's total mass under the bill.
+#include <QImage>
+#include <QLabel>
+#include <QTabBar>
+#include <QTest>
+#include <fstream>
+#include <iterator>
+
+#include "app/model_facts_header.h"
+#include "app/table_window.h"
+#include "app_test_support.h"
+#include "tests/support/real_data.h"
+#include "typed/thumbnail.h"
+#include "typed/typed_reader.h"
+
+using namespace wurlo;
+using namespace wurlo::test;
+
+namespace {
+
+std::string readAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+typed::TypedModel modelWithPicture(const std::filesystem::path& path) {
+    std::string error;
+    typed::ReadOptions options;
+    options.thumbnailBytes = true;
+    auto model = typed::readTypedFile(path, error, options);
+    return model ? std::move(*model) : typed::TypedModel{};
+}
+
+}  // namespace
+
+class ModelFactsWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_settings = std::make_unique<TemporarySettings>(); }
+    void everyPreviewOfTheRealFilesDecodesAs256By256();
+    void headerShowsPictureMassMaterialAndUnits();
+    void headerStandsAboveTheParametersOnly();
+
+private:
+    std::unique_ptr<TemporarySettings> m_settings;
+};
+
+void ModelFactsWindowTest::everyPreviewOfTheRealFilesDecodesAs256By256() {
+    if (!realDataDir()) QSKIP("no real model files");
+    int pictures = 0;
+    for (const auto& path : realModelFiles()) {
+        const std::string data = readAll(path);
+        const auto thumbnail = typed::readThumbnail(data, true);
+        if (!thumbnail) continue;
+        QImage image;
+        QVERIFY2(image.loadFromData(reinterpret_cast<const uchar*>(thumbnail->jpeg.data()),
+                                    static_cast<int>(thumbnail->jpeg.size()), "JPEG"),
+                 path.filename().string().c_str());
+        QCOMPARE(image.size(), QSize(256, 256));
+        ++pictures;
+    }
+    QCOMPARE(pictures, 43);
+}
+
+void ModelFactsWindowTest::headerShowsPictureMassMaterialAndUnits() {
+    if (!realDataDir()) QSKIP("no real model files");
+    app::ModelFactsHeader header;
+    header.showModel(modelWithPicture(*realModelFile("bearing.prt.9")));
+    auto* preview = header.findChild<QLabel*>(QStringLiteral("previewLabel"));
+    auto* facts = header.findChild<QLabel*>(QStringLiteral("factsLabel"));
+    QVERIFY(preview && facts);
+    QCOMPARE(preview->pixmap().size(),
+             QSize(app::ModelFactsHeader::kPreviewSize, app::ModelFactsHeader::kPreviewSize));
+    QCOMPARE(facts->text(), QStringLiteral("Masse: 2.53764e-05 (Volumen 3242.12, Dichte 7.82708e-09)\n"
+                                           "Werkstoff: STEEL (Dichte 7.82708e-09)\n"
+                                           "Einheiten: millimeter Newton Second (mmNs)"));
+
+    header.showModel(modelWithPicture(*realModelFile("bighexbolt.prt.3")));
+    QVERIFY(facts->text().startsWith(
+        QStringLiteral("Masse: 3028.64 (Volumen 3028.64, Dichte nicht gesetzt: die Masse ist das Volumen)\n"
+                       "Werkstoff: keiner\n")));
+
+    // A file without any of them says so.
+    header.showModel(modelWithPicture(QString(exampleFile("deckel.prt.6")).toStdString()));
+    QVERIFY(preview->pixmap().isNull());
+    QCOMPARE(preview->text(), QStringLiteral("keine Vorschau"));
+    QCOMPARE(facts->text(),
+             QStringLiteral("Masse: nicht berechnet\nWerkstoff: keiner\nEinheiten: nicht angegeben"));
+}
+
+void ModelFactsWindowTest::headerStandsAboveTheParametersOnly() {
+    if (!realDataDir()) QSKIP("no real model files");
+    app::TableWindow window(nullptr);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showModel(realModelFile("asm0007.asm.2")->string());
+    window.showView(app::TableWindow::View::Parameters);
+    auto* header = window.findChild<QWidget*>(QStringLiteral("factsHeader"));
+    QVERIFY(header);
+    QVERIFY(header->isVisible());
+    window.showView(app::TableWindow::View::Bom);
+    QVERIFY(!header->isVisible());
+    // The bill's total mass, with what keeps it from being exact.
+    const QString note = window.findChild<QLabel*>(QStringLiteral("noteLabel"))->text();
+    QVERIFY2(
+        note.startsWith(QStringLiteral("Gesamtmasse: 1.6107e+06 (millimeter Newton Second (mmNs)); nicht "
+                                       "genau: 9 Dichte nicht gesetzt, 9 ohne Werkstoff, 2 nicht gefunden "
+                                       "oder nicht lesbar.")),
+        qPrintable(note));
+    window.showView(app::TableWindow::View::Parameters);
+    QVERIFY(header->isVisible());
+}
+
+QTEST_MAIN(ModelFactsWindowTest)
+#include "model_facts_window_test.moc"
