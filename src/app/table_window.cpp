@@ -26,11 +26,13 @@
 #include "app/model_facts_header.h"
 #include "app/pictures.h"
 #include "app/result_table_model.h"
+#include "app/row_previews.h"
 #include "app/table_sort_proxy.h"
 #include "app/text_conv.h"
 #include "bom/bill_of_materials.h"
 #include "bom/bom_mass.h"
 #include "bom/bom_table.h"
+#include "bom/component_table_files.h"
 #include "form/form1.h"
 #include "index/folder_update.h"
 #include "index/index_query.h"
@@ -260,6 +262,8 @@ void TableWindow::build() {
     buttonRow->addStretch(1);
     buttonRow->addWidget(m_close);
     m_facts = new ModelFactsHeader(this);
+    m_previews = std::make_unique<RowPreviews>();
+    m_view->setIconSize(QSize(RowPreviews::kSize, RowPreviews::kSize));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_indexBar);
@@ -323,6 +327,8 @@ void TableWindow::showModel(const std::string& file) {
     m_facts->showModel(model);
     m_parameters = std::make_shared<const ResultTable>(typed::parameterTable(model));
     m_components = std::make_shared<const ResultTable>(typed::componentTable(model));
+    m_componentFiles =
+        model.isAssembly() ? bom::componentTableFiles(file, model) : std::vector<std::string>{};
     m_modelIsAssembly = model.isAssembly();
     m_bomStale = true;
     m_tabs->setTabEnabled(static_cast<int>(View::Components), m_modelIsAssembly);
@@ -385,6 +391,10 @@ void TableWindow::applyView() {
             break;
         case View::Components:
             m_model->setTable(m_components);
+            m_model->setDecoration(0, [this](int row) {
+                const auto r = static_cast<std::size_t>(row);
+                return r < m_componentFiles.size() ? m_previews->previewOf(m_componentFiles[r]) : QPixmap();
+            });
             m_source->setText(QStringLiteral("Baugruppe: ") + modelName);
             m_note->setText(toQt(m_modelNote));
             break;
@@ -392,11 +402,13 @@ void TableWindow::applyView() {
             if (m_bomStale) buildBom();
             // Indented by level in the name column.
             m_model->setTable(m_bom, m_bomLooks, 2);
+            m_model->setDecoration(2, [this](int row) { return previewOfRow(*m_bom, row, kBomFileColumn); });
             m_source->setText(QStringLiteral("Stückliste: ") + modelName);
             m_note->setText(toQt(m_bomNote));
             break;
         case View::Batch:
             m_model->setTable(m_batch);
+            m_model->setDecoration(0, [this](int row) { return previewOfRow(*m_batch, row, 0); });
             m_source->setText(QStringLiteral("Letzter Durchlauf über ein Verzeichnis: ") +
                               QStringLiteral("%1 Dateien").arg(m_batch->rows.size()));
             m_note->clear();
@@ -423,6 +435,12 @@ void TableWindow::applyView() {
         resize(size().expandedTo(fittingSize()));
         m_ownResize = false;
     }
+}
+
+QPixmap TableWindow::previewOfRow(const ResultTable& table, int row, std::size_t fileColumn) const {
+    const auto r = static_cast<std::size_t>(row);
+    if (r >= table.rows.size() || fileColumn >= table.rows[r].size()) return {};
+    return m_previews->previewOf(table.rows[r][fileColumn].text);
 }
 
 void TableWindow::buildBom() {

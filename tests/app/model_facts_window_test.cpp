@@ -4,11 +4,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <fstream>
 #include <iterator>
 
 #include "app/model_facts_header.h"
+#include "app/row_previews.h"
 #include "app/table_window.h"
 #include "app_test_support.h"
 #include "tests/support/real_data.h"
@@ -110,6 +112,22 @@ void ModelFactsWindowTest::headerStandsAboveTheParametersOnly() {
                                        "genau: 9 Dichte nicht gesetzt, 9 ohne Werkstoff, 2 nicht gefunden "
                                        "oder nicht lesbar.")),
         qPrintable(note));
+    // Each row with a model file shows its small preview in front of the
+    // name; a row without a file shows none.
+    auto* view = window.findChild<QTableView*>(QStringLiteral("tableView"));
+    QVERIFY(view);
+    auto previewAt = [&](int row, int column) {
+        return view->model()->index(row, column).data(Qt::DecorationRole).value<QPixmap>();
+    };
+    QCOMPARE(view->model()->index(1, 2).data().toString().trimmed(), QStringLiteral("DECK"));
+    QCOMPARE(previewAt(1, 2).size(), QSize(app::RowPreviews::kSize, app::RowPreviews::kSize));
+    QCOMPARE(view->model()->index(3, 2).data().toString().trimmed(), QStringLiteral("BASEPLATE"));
+    QVERIFY(previewAt(3, 2).isNull());  // not found
+    QVERIFY(previewAt(1, 3).isNull());  // only the name column
+    window.showView(app::TableWindow::View::Components);
+    QCOMPARE(view->model()->index(0, 0).data().toString(), QStringLiteral("DECK"));
+    QCOMPARE(previewAt(0, 0).size(), QSize(app::RowPreviews::kSize, app::RowPreviews::kSize));
+
     window.showView(app::TableWindow::View::Parameters);
     QVERIFY(header->isVisible());
 }
