@@ -11,16 +11,15 @@
 #include "typed/thumbnail.h"
 
 namespace wurlo::app {
-namespace {
 
 // A preview is not worth reading a file of more than this while painting.
 constexpr std::uintmax_t kLargestFileRead = std::uintmax_t{64} << 20;
 
-QPixmap readPreview(const std::string& file) {
+QPixmap readModelPreview(const std::string& file, int size) {
     const std::filesystem::path path = toFsPath(file);
     std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kLargestFileRead) return {};
+    const std::uintmax_t length = std::filesystem::file_size(path, ec);
+    if (ec || length > kLargestFileRead) return {};
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
     std::string bytes;
@@ -35,17 +34,14 @@ QPixmap readPreview(const std::string& file) {
     if (!image.loadFromData(reinterpret_cast<const uchar*>(thumbnail->jpeg.data()),
                             static_cast<int>(thumbnail->jpeg.size()), "JPEG"))
         return {};
-    return QPixmap::fromImage(
-        image.scaled(RowPreviews::kSize, RowPreviews::kSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return QPixmap::fromImage(image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
-
-}  // namespace
 
 QPixmap RowPreviews::previewOf(const std::string& file) {
     if (file.empty()) return {};
     const QString key = toQt(file);
     if (const QPixmap* kept = m_cache.object(key)) return *kept;
-    auto* preview = new QPixmap(readPreview(file));
+    auto* preview = new QPixmap(readModelPreview(file, kSize));
     const QPixmap out = *preview;
     m_cache.insert(key, preview);
     return out;

@@ -11,6 +11,11 @@
 
 namespace wurlo::app {
 
+// The preview of a model file scaled to fit `size` pixels; a null pixmap for
+// a file without one, that cannot be read or is too large to be read for a
+// look (64 MiB).
+[[nodiscard]] QPixmap readModelPreview(const std::string& file, int size);
+
 class RowPreviews {
 public:
     // The edge of a row's preview, in pixels.

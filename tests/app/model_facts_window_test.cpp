@@ -1,6 +1,8 @@
 // The preview, mass, material and units in the table window: every preview
 // of the real files as Qt decodes it, the header above the parameters, and
 // the bill's total mass under the bill.
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QTabBar>
@@ -9,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/browse_lists.h"
+#include "app/file_preview_tip.h"
 #include "app/model_facts_header.h"
 #include "app/row_previews.h"
 #include "app/table_window.h"
@@ -45,6 +49,7 @@ private slots:
     void everyPreviewOfTheRealFilesDecodesAs256By256();
     void headerShowsPictureMassMaterialAndUnits();
     void headerStandsAboveTheParametersOnly();
+    void filePanelShowsThePreviewAsTooltip();
 
 private:
     std::unique_ptr<TemporarySettings> m_settings;
@@ -130,6 +135,35 @@ void ModelFactsWindowTest::headerStandsAboveTheParametersOnly() {
 
     window.showView(app::TableWindow::View::Parameters);
     QVERIFY(header->isVisible());
+}
+
+void ModelFactsWindowTest::filePanelShowsThePreviewAsTooltip() {
+    if (!realDataDir()) QSKIP("no real model files");
+    const std::string bearing = realModelFile("bearing.prt.9")->string();
+    const QString tip = app::previewToolTip(bearing);
+    const QString prefix = QStringLiteral("<img src=\"data:image/png;base64,");
+    QVERIFY(tip.startsWith(prefix));
+    QImage picture;
+    QVERIFY(
+        picture.loadFromData(QByteArray::fromBase64(tip.mid(prefix.size()).chopped(2).toLatin1()), "PNG"));
+    QCOMPARE(picture.size(), QSize(app::kToolTipPreviewSize, app::kToolTipPreviewSize));
+    QCOMPARE(app::previewToolTip(QString(exampleFile("deckel.prt.6")).toStdString()),
+             QStringLiteral("keine Vorschau"));
+
+    // Asked for by hovering, the item's tooltip is its preview.
+    app::FileList list(nullptr);
+    list.resize(300, 400);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.showFolder(realModelFile("bearing.prt.9")->parent_path().string(), "*.prt*");
+    const QList<QListWidgetItem*> found = list.findItems(QStringLiteral("bearing.prt.9"), Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QVERIFY(found[0]->toolTip().isEmpty());
+    list.scrollToItem(found[0]);
+    const QPoint at = list.visualItemRect(found[0]).center();
+    QHelpEvent hover(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list.viewport(), &hover);
+    QCOMPARE(found[0]->toolTip(), tip);
 }
 
 QTEST_MAIN(ModelFactsWindowTest)
