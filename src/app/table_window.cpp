@@ -314,10 +314,9 @@ void TableWindow::showModel(const std::string& file) {
     if (file.empty()) {
         m_modelNote = "Es ist noch kein Modell gelesen.";
     } else {
-        std::string error;
         typed::ReadOptions options;
         options.thumbnailBytes = true;  // the preview is shown
-        if (auto read = typed::readTypedFile(toFsPath(file), error, options)) {
+        if (auto read = typed::readTypedFile(toFsPath(file), options)) {
             model = std::move(*read);
             m_modelNote = typed::typedModelNote(model);
         } else {

@@ -7,17 +7,15 @@
 #include <iostream>
 #include <new>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "base/replace_file.h"
 #include "cli/line_text.h"
+#include "cli/model_files_below.h"
 #include "cli/modes.h"
 #include "cli/run_control.h"
 #include "engine/model_file.h"
 #include "engine/windowed_bytes.h"
-#include "finder/find_model_files.h"
-#include "finder/latest_versions.h"
 #include "text/path_text.h"
 #include "typed/thumbnail.h"
 
@@ -85,23 +83,9 @@ bool collectJobs(const CliArgs& args, std::vector<Job>& jobs) {
             jobs.push_back({file, dir / (toFsPath(file).filename().native() + ".jpg")});
         return true;
     }
-    std::error_code ec;
     const fs::path tree = toFsPath(*args.batchDir);
-    if (!fs::is_directory(tree, ec)) {
-        std::cerr << "wurlo-cli: cannot read folder \"" << lineText(*args.batchDir) << "\": no such folder\n";
-        return false;
-    }
-    Result<FoundModelFiles> found = findModelFiles(*args.batchDir, runStopRequested);
-    if (!found) {
-        std::cerr << "wurlo-cli: the search below \"" << lineText(*args.batchDir) << "\" failed\n";
-        return false;
-    }
     bool ok = true;
-    for (const auto& [folder, error] : found->unreachable) {
-        std::cerr << "wurlo-cli: cannot enter folder \"" << lineText(folder) << "\": path too long\n";
-        ok = false;
-    }
-    const std::vector<std::string> files = args.latest ? latestVersionsOnly(found->files) : found->files;
+    const std::vector<std::string> files = modelFilesBelow(*args.batchDir, args.latest, ok);
     for (const std::string& file : files) {
         const fs::path path = toFsPath(file);
         const fs::path relative = path.lexically_relative(tree);
