@@ -66,8 +66,7 @@ ExitCode runBom(const CliArgs& args) {
     if (args.csvFile) {
         ok = writeTableTextTo(*args.csvFile, bom::tableCsv(bom::bomTable(bill))) && ok;
     } else if (args.xlsxFile) {
-        if (const Status written = writeTableXlsx(bom::bomTable(bill), toFsPath(*args.xlsxFile));
-            !written) {
+        if (const Status written = writeTableXlsx(bom::bomTable(bill), toFsPath(*args.xlsxFile)); !written) {
             // A failure of no known kind keeps the writer's own words, which name the target.
             const Error& e = written.error();
             std::cerr << "wurlo-cli: "

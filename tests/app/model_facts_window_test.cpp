@@ -32,10 +32,9 @@ std::string readAll(const std::filesystem::path& path) {
 }
 
 typed::TypedModel modelWithPicture(const std::filesystem::path& path) {
-    std::string error;
     typed::ReadOptions options;
     options.thumbnailBytes = true;
-    auto model = typed::readTypedFile(path, error, options);
+    auto model = typed::readTypedFile(path, options);
     return model ? std::move(*model) : typed::TypedModel{};
 }
 
