@@ -45,6 +45,12 @@ std::optional<MassProperties> massOf(const MassSet& set) {
     return m;
 }
 
+// No material in the mass properties: the system parameter that names one
+// (the parameter table is read first).
+void materialFromParameter(TypedModel& model) {
+    if (!model.materialParameter.empty()) model.material = Material{model.materialParameter, std::nullopt};
+}
+
 }  // namespace
 
 std::vector<std::optional<double>> realElements(std::string_view data, std::size_t offset, std::size_t end,
@@ -89,7 +95,10 @@ std::vector<std::optional<double>> realElements(std::string_view data, std::size
 
 void readModelFacts(std::string_view data, TypedModel& model) {
     const auto section = findSection(data, "BasicText");
-    if (!section) return;
+    if (!section) {
+        materialFromParameter(model);
+        return;
+    }
     TaggedStream stream(data, section->begin, section->end);
     std::vector<MassSet> sets;
     std::optional<Material> material;
@@ -137,6 +146,8 @@ void readModelFacts(std::string_view data, TypedModel& model) {
         if (!material) material.emplace();
         material->name = storedTextToUtf8(materialName);
         model.material = std::move(material);
+    } else {
+        materialFromParameter(model);
     }
 }
 

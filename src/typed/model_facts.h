@@ -14,7 +14,9 @@
 
 namespace wurlo::typed {
 
-// Fills mass, material and units of `model` where the file holds them.
+// Fills mass, material and units of `model` where the file holds them; the
+// material falls back to model.materialParameter (PTC_MATERIAL_NAME), so
+// the parameter table must have been read.
 void readModelFacts(std::string_view data, TypedModel& model);
 
 // The elements of a real array value that starts at `offset` (its F8 and

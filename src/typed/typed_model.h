@@ -113,6 +113,7 @@ struct TypedModel {
     std::optional<Thumbnail> thumbnail;  // absent where the file holds no whole picture
     std::optional<MassProperties> mass;  // absent where the file holds no computed values
     std::optional<Material> material;    // absent where none is assigned
+    std::string materialParameter;       // the system parameter PTC_MATERIAL_NAME; empty if absent
     std::string units;                   // the principal unit system's name; empty if not given
 
     ComponentSource componentSource = ComponentSource::None;

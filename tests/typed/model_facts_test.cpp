@@ -134,6 +134,29 @@ TEST(ModelFacts, MassMaterialAndUnitsOfRealFilesAsTheBytesHoldThem) {
     EXPECT_DOUBLE_EQ(*yang.material->density, 0.00136);
 }
 
+// The system parameter PTC_MATERIAL_NAME names the same material as the
+// mass properties in every real file that holds both, and stands in where
+// the mass properties name none.
+TEST(ModelFacts, TheMaterialParameterAgreesWithTheMassProperties) {
+    WURLO_REQUIRE_REALDATA();
+    int both = 0;
+    for (const auto& path : test::realModelFiles()) {
+        SCOPED_TRACE(path.filename().string());
+        const TypedModel model = readTypedModel(readAll(path));
+        if (model.materialParameter.empty()) continue;
+        ASSERT_TRUE(model.material.has_value());
+        EXPECT_EQ(model.material->name, model.materialParameter);
+        ++both;
+    }
+    EXPECT_EQ(both, 4);  // bearing, bearing_mir and the two GB_Yang parts
+    TypedModel onlyParameter;
+    onlyParameter.materialParameter = "AL";
+    readModelFacts("", onlyParameter);
+    ASSERT_TRUE(onlyParameter.material.has_value());
+    EXPECT_EQ(onlyParameter.material->name, "AL");
+    EXPECT_FALSE(onlyParameter.material->density.has_value());
+}
+
 // Where a file holds both, the computed values agree with their copies in
 // the parameter table's mass property set (PRO_MP_VOLUME, PRO_MP_COGX, ...),
 // which keep a coordinate of less than 1e-4 as 0.
