@@ -1,6 +1,9 @@
 #include "typed/thumbnail.h"
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <system_error>
 
 #include "typed/compressed_section.h"
 #include "typed/sections.h"
@@ -100,6 +103,23 @@ std::optional<Thumbnail> readThumbnail(std::string_view data, bool withBytes) {
     auto t = pictureOf(*whole, whole->size(), true);
     if (t && withBytes) t->jpeg = std::move(*whole);
     return t;
+}
+
+std::string readPreviewOfFile(const std::filesystem::path& path) {
+    constexpr std::uintmax_t kLargest = std::uintmax_t{160} << 20;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > kLargest) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::string bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return {};
+    }
+    auto picture = readThumbnail(bytes, true);
+    return picture ? std::move(picture->jpeg) : std::string();
 }
 
 }  // namespace wurlo::typed

@@ -3,7 +3,9 @@
 // The model's preview picture, kept in the section THMB_IMG_MAIN: a JPEG,
 // stored as it is or as a compress stream.
 
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "typed/typed_model.h"
@@ -16,6 +18,10 @@ namespace wurlo::typed {
 // compressed one whose table of contents states its length is decoded only
 // as far as its frame header (its end is then not looked at).
 [[nodiscard]] std::optional<Thumbnail> readThumbnail(std::string_view data, bool withBytes = true);
+
+// The preview picture's bytes of the model file at `path`; empty where it
+// has none or cannot be read (or is larger than 160 MiB).
+[[nodiscard]] std::string readPreviewOfFile(const std::filesystem::path& path);
 
 struct JpegSize {
     int width = 0;

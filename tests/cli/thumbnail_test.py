@@ -11,6 +11,7 @@ import os
 import shutil
 import sys
 import unittest
+import zipfile
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -116,6 +117,38 @@ class Thumbnail(CliTestCase):
         self.assertEqual(list(self.out.iterdir()), [])
 
 
+class Workbooks(CliTestCase):
+    temp_prefix = "wurlo-thumbnail-test-"
+
+    def pictures_of(self, workbook):
+        with zipfile.ZipFile(workbook) as book:
+            sheet = book.read("xl/worksheets/sheet1.xml").decode()
+            media = sorted(n for n in book.namelist() if n.startswith("xl/media/"))
+            return sheet, [book.read(n) for n in media]
+
+    def test_summary_and_bill_carry_each_rows_preview(self):
+        real = real_data_dir()
+        if real is None:
+            self.skipTest("no real model files")
+        skate = real / "ashe848__CAD-skateboard"
+        book = self.tmp / "summary.xlsx"
+        code, out, err = self.run_cli("--typed", "--no-report", "-p", "X", "--xlsx", book, skate / "bearing.prt.9",
+                                      EXAMPLES / "deckel.prt.6", skate / "deck.prt.5")
+        self.assertEqual((code, err), (0, b""))
+        sheet, pictures = self.pictures_of(book)
+        self.assertIn("Vorschau", sheet)
+        self.assertEqual(sorted(pictures), sorted([listed_section((skate / name).read_bytes(), "THMB_IMG_MAIN")
+                                                   for name in ("bearing.prt.9", "deck.prt.5")]))
+        # A bill: one picture per row whose file holds one, the files read
+        # once each (the library stores each picture it is given).
+        book = self.tmp / "bill.xlsx"
+        code, out, err = self.run_cli("--bom", skate / "asm0007.asm.2", "--xlsx", book)
+        self.assertEqual(code, 1)  # BASEPLATE is not found
+        sheet, pictures = self.pictures_of(book)
+        self.assertEqual(len(pictures), 16)  # 18 rows, 2 of them not found
+        self.assertIn(listed_section((skate / "bearing.prt.9").read_bytes(), "THMB_IMG_MAIN"), pictures)
+
+
 class TypedFacts(CliTestCase):
     temp_prefix = "wurlo-thumbnail-test-"
 
@@ -147,4 +180,4 @@ class TypedFacts(CliTestCase):
 
 
 if __name__ == "__main__":
-    main([Thumbnail, TypedFacts])
+    main([Thumbnail, Workbooks, TypedFacts])
