@@ -38,6 +38,7 @@ class SettingsStore;
 
 namespace wurlo::app {
 
+class CheckBar;
 class ModelFactsHeader;
 class ResultTableModel;
 class RowPreviews;
@@ -47,7 +48,7 @@ class TableSortProxy;
 class TableWindow : public QWidget {
     Q_OBJECT
 public:
-    enum class View { Parameters = 0, Components = 1, Batch = 2, Bom = 3, Index = 4 };
+    enum class View { Parameters = 0, Components = 1, Batch = 2, Bom = 3, Index = 4, Check = 5 };
 
     // Asks for the file to save to: caption, suggested path, file type
     // filter; an empty answer cancels.
@@ -118,6 +119,7 @@ private:
     void build();
     void applyView();
     void buildBom();
+    void showCheck();
     // The small preview of the model file named in a row's cell.
     [[nodiscard]] QPixmap previewOfRow(const ResultTable& table, int row, std::size_t fileColumn) const;
     // The bill's "Datei" column (bom::bomTable).
@@ -154,6 +156,7 @@ private:
     QWidget* m_indexBar = nullptr;
     QLineEdit* m_indexLine = nullptr;
     QLineEdit* m_queryBox = nullptr;
+    CheckBar* m_checkBar = nullptr;  // the "Prüfung" view's rules file and findings
 
     std::string m_modelFile;
     std::shared_ptr<const ResultTable> m_parameters;
