@@ -34,15 +34,6 @@ std::optional<double> parseNumber(const std::string& text) {
     return value;
 }
 
-// The path a person can open: the index's folder and the file's relative
-// path, with the platform's separator.
-std::string fullPath(const std::string& root, std::string relative) {
-    for (char& c : relative)
-        if (c == '/') c = kNativeSeparator;
-    if (!root.empty() && isFolderSeparator(root.back())) return root + relative;
-    return root + kNativeSeparator + relative;
-}
-
 Result<std::string> rootOf(VaultIndex& index) {
     return metaValue(index.db(), "root");
 }

@@ -218,4 +218,11 @@ Status VaultIndex::storeIdentity(const IndexIdentity& id) {
     return {};
 }
 
+std::string fullPath(const std::string& root, std::string relative) {
+    for (char& c : relative)
+        if (c == '/') c = kNativeSeparator;
+    if (!root.empty() && isFolderSeparator(root.back())) return root + relative;
+    return root + kNativeSeparator + relative;
+}
+
 }  // namespace wurlo::index

@@ -81,6 +81,10 @@ private:
 // the Latin letters of Windows-1252).
 Status registerIndexFunctions(Database& db);
 
+// The path a person can open: the index's folder (its meta value "root")
+// and a file's path relative to it, with the platform's separator.
+[[nodiscard]] std::string fullPath(const std::string& root, std::string relative);
+
 // Reads one text value of the meta table of the database under `schema`
 // ("main" or an attached name); empty when absent.
 [[nodiscard]] Result<std::string> metaValue(Database& db, const std::string& key,
