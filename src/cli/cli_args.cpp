@@ -394,10 +394,10 @@ std::string compareUsageError(const CliArgs& a, const Given& given) {
 // What --thumbnail takes: model files or one tree, and --latest with it.
 std::string thumbnailUsageError(const CliArgs& a, const Given& given) {
     if (a.typed || a.surveyDir || a.indexPath || a.mergeTarget || a.bomFile || a.compare || a.historyModel ||
-        a.checkRules || a.junitFile ||
-        a.namesGiven || given.outputDir || given.values || a.json || a.csvFile || a.xlsxFile || a.noReport ||
-        a.jobs != 0 || !a.queries.empty() || a.searchText || a.whereUsedModel || a.changes || a.since ||
-        a.fullScan || a.shardCount != 1 || a.flat || a.depth || !a.searchPaths.empty())
+        a.checkRules || a.junitFile || a.namesGiven || given.outputDir || given.values || a.json ||
+        a.csvFile || a.xlsxFile || a.noReport || a.jobs != 0 || !a.queries.empty() || a.searchText ||
+        a.whereUsedModel || a.changes || a.since || a.fullScan || a.shardCount != 1 || a.flat || a.depth ||
+        !a.searchPaths.empty())
         return "--thumbnail takes model files or --batch DIR [--latest], nothing else";
     if (a.batchDir && !a.modelFiles.empty()) return "--batch takes no model files";
     if (!a.batchDir && a.modelFiles.empty()) return "no model file given";
