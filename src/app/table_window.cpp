@@ -30,13 +30,17 @@
 
 #include "app/app_host.h"
 #include "app/check_bar.h"
+#include "app/model_facts_header.h"
 #include "app/pictures.h"
 #include "app/result_table_model.h"
+#include "app/row_previews.h"
 #include "app/table_sort_proxy.h"
 #include "app/text_conv.h"
 #include "base/thread_start.h"
 #include "bom/bill_of_materials.h"
+#include "bom/bom_mass.h"
 #include "bom/bom_table.h"
+#include "bom/component_table_files.h"
 #include "form/form1.h"
 #include "index/folder_update.h"
 #include "index/index_query.h"
@@ -298,12 +302,16 @@ void TableWindow::build() {
     buttonRow->addWidget(m_xlsx);
     buttonRow->addStretch(1);
     buttonRow->addWidget(m_close);
+    m_facts = new ModelFactsHeader(this);
+    m_previews = std::make_unique<RowPreviews>();
+    m_view->setIconSize(QSize(RowPreviews::kSize, RowPreviews::kSize));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_indexBar);
     layout->addWidget(m_bomFlat);
     layout->addWidget(m_checkBar);
     layout->addWidget(m_source);
+    layout->addWidget(m_facts);
     layout->addLayout(filterRow);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_note);
@@ -355,15 +363,20 @@ void TableWindow::showModel(const std::string& file) {
     if (file.empty()) {
         m_modelNote = "Es ist noch kein Modell gelesen.";
     } else {
-        if (auto read = typed::readTypedFile(toFsPath(file))) {
+        typed::ReadOptions options;
+        options.thumbnailBytes = true;  // the preview is shown
+        if (auto read = typed::readTypedFile(toFsPath(file), options)) {
             model = std::move(*read);
             m_modelNote = typed::typedModelNote(model);
         } else {
             m_modelNote = "Die Datei konnte nicht gelesen werden.";
         }
     }
+    m_facts->showModel(model);
     m_parameters = std::make_shared<const ResultTable>(typed::parameterTable(model));
     m_components = std::make_shared<const ResultTable>(typed::componentTable(model));
+    m_componentFiles =
+        model.isAssembly() ? bom::componentTableFiles(file, model) : std::vector<std::string>{};
     m_modelIsAssembly = model.isAssembly();
     m_bomStale = true;
     m_checkBar->markStale();
@@ -439,6 +452,10 @@ void TableWindow::applyView() {
             break;
         case View::Components:
             m_model->setTable(m_components);
+            m_model->setDecoration(0, [this](int row) {
+                const auto r = static_cast<std::size_t>(row);
+                return r < m_componentFiles.size() ? m_previews->previewOf(m_componentFiles[r]) : QPixmap();
+            });
             m_source->setText(QStringLiteral("Baugruppe: ") + modelName);
             m_note->setText(toQt(m_modelNote));
             break;
@@ -446,11 +463,13 @@ void TableWindow::applyView() {
             if (m_bomStale) buildBom();
             // Indented by level in the name column.
             m_model->setTable(m_bom, m_bomLooks, 2);
+            m_model->setDecoration(2, [this](int row) { return previewOfRow(*m_bom, row, kBomFileColumn); });
             m_source->setText(QStringLiteral("Stückliste: ") + modelName);
             m_note->setText(toQt(m_bomNote));
             break;
         case View::Batch:
             m_model->setTable(m_batch);
+            m_model->setDecoration(0, [this](int row) { return previewOfRow(*m_batch, row, 0); });
             m_source->setText(QStringLiteral("Letzter Durchlauf über ein Verzeichnis: ") +
                               QStringLiteral("%1 Dateien").arg(m_batch->rows.size()));
             m_note->clear();
@@ -468,6 +487,7 @@ void TableWindow::applyView() {
     m_indexBar->setVisible(view == View::Index);
     m_bomFlat->setVisible(view == View::Bom);
     m_checkBar->setVisible(view == View::Check);
+    m_facts->setVisible(view == View::Parameters && !m_modelFile.empty());
     m_note->setVisible(!m_note->text().isEmpty());
     m_sortColumn = -1;
     m_proxy->sort(-1);
@@ -476,6 +496,12 @@ void TableWindow::applyView() {
     updateCounts();
     // The window keeps the size it opened with (or the user's): a wide
     // answer scrolls instead of pushing the window across the screen.
+}
+
+QPixmap TableWindow::previewOfRow(const ResultTable& table, int row, std::size_t fileColumn) const {
+    const auto r = static_cast<std::size_t>(row);
+    if (r >= table.rows.size() || fileColumn >= table.rows[r].size()) return {};
+    return m_previews->previewOf(table.rows[r][fileColumn].text);
 }
 
 void TableWindow::buildBom() {
@@ -498,9 +524,10 @@ void TableWindow::buildBom() {
         m_bomLooks.push_back(
             {row.level.value_or(0), row.problem != bom::RowProblem::None,
              row.problem == bom::RowProblem::None ? std::string() : bom::problemLabel(row.problem)});
+    m_bomNote = bom::massTotalLineGerman(bom::totalMass(bill)) + ".";
     const std::size_t problems = bill.problemCount();
-    if (problems == 1) m_bomNote = "1 Zeile mit einem Problem (markiert).";
-    if (problems > 1) m_bomNote = std::to_string(problems) + " Zeilen mit einem Problem (markiert).";
+    if (problems == 1) m_bomNote += " 1 Zeile mit einem Problem (markiert).";
+    if (problems > 1) m_bomNote += " " + std::to_string(problems) + " Zeilen mit einem Problem (markiert).";
     if (!bill.warnings.empty()) {
         if (!m_bomNote.empty()) m_bomNote += ' ';
         m_bomNote +=

@@ -11,6 +11,7 @@
 // The tables themselves come from the core; this window only shows them.
 // Its place and size are kept per user under "Tabelle.Geometry".
 
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <QTimer>
@@ -41,7 +42,9 @@ class SettingsStore;
 namespace wurlo::app {
 
 class CheckBar;
+class ModelFactsHeader;
 class ResultTableModel;
+class RowPreviews;
 struct RowLook;
 class TableSortProxy;
 
@@ -137,6 +140,10 @@ private:
     void applyView();
     void buildBom();
     void showCheck();
+    // The small preview of the model file named in a row's cell.
+    [[nodiscard]] QPixmap previewOfRow(const ResultTable& table, int row, std::size_t fileColumn) const;
+    // The bill's "Datei" column (bom::bomTable).
+    static constexpr std::size_t kBomFileColumn = 5;
     void sortClicked(int column);
     void updateCounts();
     [[nodiscard]] QString suggestedName(const QString& extension) const;
@@ -162,6 +169,9 @@ private:
     QLabel* m_count = nullptr;
     QTableView* m_view = nullptr;
     QLabel* m_note = nullptr;
+    ModelFactsHeader* m_facts = nullptr;        // the preview, mass, material and units above the parameters
+    std::unique_ptr<RowPreviews> m_previews;    // the small previews of the rows, read as they are painted
+    std::vector<std::string> m_componentFiles;  // the file of each row of m_components; empty: not found
     QPushButton* m_copy = nullptr;
     QPushButton* m_csv = nullptr;
     QPushButton* m_xlsx = nullptr;

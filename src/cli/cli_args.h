@@ -59,6 +59,8 @@ struct CliArgs {
     std::optional<std::string> checkRules;  // --check RULES
     std::optional<std::string> junitFile;   // --junit FILE
 
+    std::optional<std::string> thumbnailDir;  // --thumbnail DIR
+
     bool help = false;     // --help
     bool version = false;  // --version
 };

@@ -79,10 +79,28 @@ QByteArray readAll(const QString& file) {
 
 // The command line's CSV in the German dialect the window writes, for a
 // table with no field that needs quotes and no number with a fraction.
-QByteArray inGermanDialect(QByteArray standard) {
+// The command line's CSV as the window writes it: ";" between cells and a
+// decimal comma in the number columns (the mass; a position such as "2.1"
+// is text).
+QByteArray inGermanDialect(const QByteArray& standard) {
     if (standard.contains('"') || standard.contains(';'))
         qWarning("the table needs quotes: compare cells instead");
-    return standard.replace(',', ';');
+    QByteArrayList lines = standard.split('\n');
+    qsizetype massColumn = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray& line = lines[i];
+        const bool cr = line.endsWith('\r');
+        if (cr) line.chop(1);
+        QByteArrayList cells = line.split(',');
+        if (i == 0) {
+            for (qsizetype c = 0; c < cells.size(); ++c)
+                if (cells[c] == "Masse") massColumn = c;
+        } else if (massColumn >= 0 && massColumn < cells.size()) {
+            cells[massColumn].replace('.', ',');
+        }
+        line = cells.join(';') + (cr ? "\r" : "");
+    }
+    return lines.join('\n');
 }
 
 ResultTable crafted() {
@@ -633,7 +651,7 @@ void TableWindowTest::bomShowsTheTreeIndentedWithProblemsMarked() {
     tabs->setCurrentIndex(static_cast<int>(View::Bom));
     auto* view = in<QTableView>(table, "tableView");
     QCOMPARE(headerOf(view), (QStringList{"Ebene", "Position", "Name", "Art", "Menge", "Datei", "DESCRIPTION",
-                                          "MODELED_BY", "Problem"}));
+                                          "MODELED_BY", "Masse", "Werkstoff", "Problem"}));
     // The tree in the order of the records, each level indented further.
     const QStringList names = shownColumn(view, 2);
     QCOMPARE(names.mid(0, 6), (QStringList{"ASM0007", "    DECK", "    BASEPLATE", "        BASEPLATE",
@@ -641,7 +659,7 @@ void TableWindowTest::bomShowsTheTreeIndentedWithProblemsMarked() {
     QCOMPARE(shownColumn(view, 4).mid(0, 6), (QStringList{"1", "1", "1", "1", "4", "4"}));
     QCOMPARE(shownColumn(view, 3).mid(2, 2), (QStringList{"Baugruppe", "Teil"}));
     // The part BASEPLATE has no file in the folder: its row says so and is marked.
-    const QStringList problems = shownColumn(view, 8);
+    const QStringList problems = shownColumn(view, 10);
     QCOMPARE(problems[3], QStringLiteral("nicht gefunden"));
     QCOMPARE(view->model()->index(3, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("nicht gefunden"));
     for (int row = 0; row < problems.size(); ++row)
@@ -667,7 +685,11 @@ void TableWindowTest::bomShowsTheTreeIndentedWithProblemsMarked() {
                QStringLiteral("DESCRIPTION"), QStringLiteral("-p"), QStringLiteral("MODELED_BY"),
                QStringLiteral("--csv"), cliTable});
     QVERIFY(cli.waitForFinished(30000));
-    QCOMPARE(readAll(m_saveAs), inGermanDialect(readAll(cliTable)));
+    // Line by line, so that a difference names its row.
+    const QByteArrayList saved = readAll(m_saveAs).split('\n');
+    const QByteArrayList expected = inGermanDialect(readAll(cliTable)).split('\n');
+    QCOMPARE(saved.size(), expected.size());
+    for (qsizetype line = 0; line < saved.size(); ++line) QCOMPARE(saved[line], expected[line]);
 
     // Sorted by position, the assembly itself comes first.
     clickHeader(view, 1);
