@@ -45,6 +45,7 @@ std::string usageText() {
            "  wurlo-cli --index DB (--search TEXT | --where-used MODEL | --changes [--since TIME])\n"
            "            [--json | --csv FILE | --xlsx FILE]\n"
            "  wurlo-cli --merge OUT SHARD...\n"
+           "  wurlo-cli --serve DB [--listen ADDRESS:PORT] [--token-file FILE]\n"
            "\n"
            "Reads parameter values out of part and assembly model files (*.prt.N, *.asm.N)\n"
            "and writes one report BASENAME__Parameter.txt per model file into DIR.\n"
@@ -81,6 +82,9 @@ std::string usageText() {
            "  --since TIME with --changes: every change since TIME (YYYY-MM-DD[THH:MM[:SS]],\n"
            "               local time, or UTC with a final Z)\n"
            "  --merge OUT  join the shard indexes SHARD... of one folder into the index OUT\n"
+           "  --serve DB   serve a read-only web page over the index DB until stopped\n"
+           "  --listen ADDRESS:PORT  with --serve: where to listen (default: 127.0.0.1:8080)\n"
+           "  --token-file FILE  with --serve: every request must carry the token in FILE\n"
            "  --help       show this text\n"
            "  --version    print the program's version\n"
            "\n"
@@ -276,6 +280,9 @@ const Option kOptions[] = {
     {"--full", false, setFlag<&CliArgs::fullScan>},
     {"--changes", false, setFlag<&CliArgs::changes>},
     {"--shard", true, applyShard},
+    {"--serve", true, setText<&CliArgs::serveIndex>},
+    {"--listen", true, setText<&CliArgs::listen>},
+    {"--token-file", true, setText<&CliArgs::tokenFile>},
     {"--help", false, setFlag<&CliArgs::help>},
     {"-h", false, setFlag<&CliArgs::help>},
     {"--version", false, setFlag<&CliArgs::version>},
@@ -315,6 +322,18 @@ std::string fileModeUsageError(const CliArgs& a, const Given& given) {
     return {};
 }
 
+// The web server takes its index, address and token and nothing else.
+std::string serveUsageError(const CliArgs& a, const Given& given) {
+    if (!a.serveIndex) return "--listen and --token-file need --serve";
+    const bool other = a.indexPath || a.mergeTarget || a.bomFile || a.batchDir || a.typed || a.surveyDir ||
+                       !a.modelFiles.empty() || a.namesGiven || given.outputDir || given.values || a.json ||
+                       a.csvFile || a.xlsxFile || a.jobs != 0 || a.latest || a.noReport ||
+                       !a.queries.empty() || a.searchText || a.whereUsedModel || a.changes || a.since ||
+                       a.fullScan || a.shardCount != 1 || a.flat || a.depth || !a.searchPaths.empty();
+    if (other) return "--serve takes the index, --listen and --token-file, nothing else";
+    return {};
+}
+
 Error usageError(std::string message) {
     return Error(ErrorKind::Usage, std::move(message));
 }
@@ -347,7 +366,9 @@ Result<CliArgs> parseCliArgs(const std::vector<std::string>& argv) {
     }
     if (a.help || a.version) return a;
     std::string problem;
-    if (a.bomFile || a.flat || a.depth || !a.searchPaths.empty())
+    if (a.serveIndex || a.listen || a.tokenFile)
+        problem = serveUsageError(a, given);
+    else if (a.bomFile || a.flat || a.depth || !a.searchPaths.empty())
         problem = bomUsageError(a, given.outputDir);
     else if (a.indexPath || a.mergeTarget)
         problem = indexUsageError(a, given.outputDir);

@@ -50,6 +50,11 @@ struct CliArgs {
     bool flat = false;                     // --flat
     std::optional<int> depth;              // --depth N
 
+    // The web page over an index: --serve DB [--listen ADDRESS:PORT] [--token-file FILE].
+    std::optional<std::string> serveIndex;  // --serve DB
+    std::optional<std::string> listen;      // --listen ADDRESS:PORT
+    std::optional<std::string> tokenFile;   // --token-file FILE
+
     bool help = false;     // --help
     bool version = false;  // --version
 };

@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
         return exitCodeAfterRun(ExitCode::Ok);
     }
     ExitCode code = ExitCode::Ok;
-    if (a.indexPath || a.mergeTarget)
+    if (a.serveIndex)
+        code = runServe(a);
+    else if (a.indexPath || a.mergeTarget)
         code = runIndex(a);
     else if (a.bomFile)
         code = runBom(a);

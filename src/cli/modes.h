@@ -12,5 +12,6 @@ ExitCode runBatch(const CliArgs& args);       // --batch DIR
 ExitCode runTyped(const CliArgs& args);       // --typed (files, --batch or --survey)
 ExitCode runIndex(const CliArgs& args);       // --index DB ..., --merge OUT SHARD...
 ExitCode runBom(const CliArgs& args);         // --bom ASSEMBLY
+ExitCode runServe(const CliArgs& args);       // --serve DB
 
 }  // namespace wurlo::cli
