@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 #include <tuple>
 
 #include "text/path_text.h"
@@ -112,6 +113,24 @@ Result<std::vector<ModelComponent>> componentsOfFile(VaultIndex& index, int64_t 
         if (!*more) break;
         out.push_back({st->columnText(0), st->columnText(1), st->columnText(2), st->columnInt(3)});
     }
+    return out;
+}
+
+Result<std::vector<std::string>> indexedFolders(VaultIndex& index) {
+    Result<std::string> root = metaValue(index.db(), "root");
+    if (!root) return root.error();
+    Result<Statement> st = index.db().prepare("SELECT path FROM files ORDER BY path");
+    if (!st) return st.error();
+    std::set<std::string> folders;
+    for (;;) {
+        Result<bool> more = st->step();
+        if (!more) return more.error();
+        if (!*more) break;
+        folders.insert(folderPart(std::string(st->columnView(0))));
+    }
+    std::vector<std::string> out;
+    out.reserve(folders.size());
+    for (const std::string& f : folders) out.push_back(f.empty() ? *root : fullPathOf(*root, f));
     return out;
 }
 

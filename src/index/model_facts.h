@@ -63,6 +63,10 @@ struct ScanFigures {
 [[nodiscard]] Result<std::vector<ModelParameter>> parametersOfFile(VaultIndex& index, int64_t fileId);
 [[nodiscard]] Result<std::vector<ModelComponent>> componentsOfFile(VaultIndex& index, int64_t fileId);
 
+// Every folder that holds an indexed file, as full paths in path order (the
+// index's own folder first).
+[[nodiscard]] Result<std::vector<std::string>> indexedFolders(VaultIndex& index);
+
 // The last scan, nullopt before the first; the number of files indexed.
 [[nodiscard]] Result<std::optional<ScanFigures>> lastScan(VaultIndex& index);
 [[nodiscard]] Result<int64_t> fileCount(VaultIndex& index);

@@ -43,7 +43,12 @@ Result<index::VaultIndex*> IndexReaders::forThisThread() {
                       connection.device == stat->device;
     if (!same) {
         connection.index.reset();
-        Result<index::VaultIndex> opened = index::VaultIndex::openForReading(m_path, kBusyMilliseconds);
+        // The first connection of the process checks the file itself; the
+        // others must not open it beside SQLite (see openAnotherReader).
+        Result<index::VaultIndex> opened =
+            m_firstOpened.exchange(true) ? index::VaultIndex::openAnotherReader(m_path, kBusyMilliseconds)
+                                         : index::VaultIndex::openForReading(m_path, kBusyMilliseconds);
+        if (!opened) m_firstOpened = false;
         if (!opened) return opened.error();
         // The server never writes: a statement that would is refused by SQLite.
         if (Status s = opened->db().exec("PRAGMA query_only = ON"); !s) return s.error();

@@ -36,7 +36,8 @@ private:
     std::string m_path;
     uint64_t m_id;  // tells this object's connections from an earlier one's at the same address
     std::function<void(const std::string&)> m_note;
-    std::atomic<int64_t> m_lastIdentity{0};  // inode ^ device of the file last seen; -1 when gone
+    std::atomic<int64_t> m_lastIdentity{0};
+    std::atomic<bool> m_firstOpened{false};  // inode ^ device of the file last seen; -1 when gone
 };
 
 }  // namespace wurlo::web

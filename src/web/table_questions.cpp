@@ -77,7 +77,13 @@ Result<ResultTable> askBill(index::VaultIndex& index, const QueryParameters& par
     // The file comes from the index, never from the request.
     Result<std::string> file = fileOfModel(index, index::modelKey(*name));
     if (!file) return file.error();
+    // Components are looked for as --bom looks for them, with every folder
+    // of the vault as a search folder, so a part kept in another folder than
+    // its assembly is found.
+    Result<std::vector<std::string>> folders = index::indexedFolders(index);
+    if (!folders) return folders.error();
     bom::BomOptions options;
+    options.searchFolders = std::move(*folders);
     options.flat = flat->value_or("0") == "1";
     options.jobs = 2;
     options.maxRows = kMaxBillRows;

@@ -106,6 +106,12 @@ Status serveIndex(const ServeOptions& options) {
     httplib::Server server;
     const int workers = workerCount(options.threads);
     server.new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
+    // SO_REUSEADDR alone: the library's default also sets SO_REUSEPORT, which
+    // lets a second server take the same port and half of the requests.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        (void)setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server.set_payload_max_length(kMaxBodyBytes);
     server.set_read_timeout(5, 0);
     server.set_write_timeout(30, 0);
