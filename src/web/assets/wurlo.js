@@ -22,6 +22,7 @@ function el(tag, attributes, ...children) {
 function valueNode(text) {
   const span = el('span', { text: text });
   if (!bidiControls.test(text)) return span;
+  span.className = 'isoliert';
   const box = el('span', {}, span);
   box.append(el('span', { class: 'steuerzeichen', title: 'enthält Steuerzeichen der Schreibrichtung', text: '⚠' }));
   return box;
