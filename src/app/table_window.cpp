@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QTableView>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -42,6 +44,7 @@
 #include "typed/typed_note.h"
 #include "typed/typed_reader.h"
 #include "typed/typed_tables.h"
+#include "web/page_address.h"
 
 namespace wurlo::app {
 
@@ -193,6 +196,14 @@ void TableWindow::build() {
     indexGrid->addWidget(m_queryBox, 1, 1);
     indexGrid->addWidget(search, 1, 2);
     indexGrid->setColumnStretch(1, 1);
+    if (m_store) m_webAddress = readOption(m_store, web::kWebAddressOption, "");
+    if (m_webAddress.find_first_not_of(' ') != std::string::npos) {
+        auto* browser = new QPushButton(QStringLiteral("Im Browser öffnen"), m_indexBar);
+        browser->setObjectName(QStringLiteral("openInBrowserButton"));
+        browser->setToolTip(toQtDisplay(m_webAddress));
+        indexGrid->addWidget(browser, 1, 3);
+        connect(browser, &QPushButton::clicked, this, [this] { openInBrowser(); });
+    }
     m_indexBar->hide();
     if (m_store) setIndexFile(readOption(m_store, index::kIndexFileOption, ""));
 
@@ -634,6 +645,27 @@ void TableWindow::runIndexQuery(const QString& text) {
     m_indexRows = std::make_shared<const ResultTable>(std::move(rows->value()));
     m_indexQuery = query;
     applyView();
+}
+
+void TableWindow::openInBrowser() {
+    const QString query = m_queryBox->text().trimmed();
+    if (query.isEmpty()) {
+        tell(QStringLiteral("Bitte einen Suchtext oder eine Bedingung NAME=WERT eingeben."),
+             MsgBoxButtons::OK);
+        return;
+    }
+    const std::optional<std::string> address = web::searchPageAddress(m_webAddress, fromQt(query));
+    if (!address) {
+        tell(QStringLiteral("Die Webadresse in den Einstellungen ist keine http- oder https-Adresse: ") +
+                 toQtDisplay(m_webAddress),
+             MsgBoxButtons::OK);
+        return;
+    }
+    const QString url = QString::fromStdString(*address);
+    if (m_openUrl)
+        m_openUrl(url);
+    else
+        QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
 }
 
 MsgBoxResult TableWindow::tell(const QString& text, MsgBoxButtons buttons) {
