@@ -474,6 +474,7 @@ class LoadCase(WebCase):
         lock = threading.Lock()
 
         def client(n):
+            nonlocal times
             connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=60)
             for r in range(per_client):
                 kind = "search" if r % 2 == 0 else "model"
@@ -499,6 +500,12 @@ class LoadCase(WebCase):
                         failures.append((path, body[:200]))
             connection.close()
 
+        # The yardstick, in the same run: one client alone, no scan.
+        client(0)
+        alone = {kind: sorted(values) for kind, values in times.items()}
+        times = {"search": [], "model": []}
+        self.assertEqual(failures, [])
+
         scanner = threading.Thread(target=scans)
         scanner.start()
         threads = [threading.Thread(target=client, args=(n,)) for n in range(clients)]
@@ -514,8 +521,10 @@ class LoadCase(WebCase):
             values.sort()
             p50 = values[len(values) // 2] * 1000
             p99 = values[min(len(values) - 1, int(len(values) * 0.99))] * 1000
+            single = alone[kind][len(alone[kind]) // 2] * 1000
             print(f"load: {kind:6} {len(values)} requests, {clients} clients, {count} files, "
-                  f"p50 {p50:.1f} ms, p99 {p99:.1f} ms", file=sys.stderr)
+                  f"p50 {p50:.1f} ms, p99 {p99:.1f} ms; one client alone p50 {single:.1f} ms "
+                  f"(ratio {p50 / single:.2f})", file=sys.stderr)
         print(f"load: {clients * per_client / wall:.0f} requests/s over {wall:.1f} s while scanning", file=sys.stderr)
         self.assertEqual(failures, [])
 
