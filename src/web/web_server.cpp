@@ -112,6 +112,9 @@ Status serveIndex(const ServeOptions& options) {
         int yes = 1;
         (void)setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // Headers and body go out in separate writes; without this the second
+    // waits for the client's delayed acknowledgement (some 40 ms).
+    server.set_tcp_nodelay(true);
     server.set_payload_max_length(kMaxBodyBytes);
     server.set_read_timeout(5, 0);
     server.set_write_timeout(30, 0);
