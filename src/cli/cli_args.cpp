@@ -45,6 +45,8 @@ std::string usageText() {
            "  wurlo-cli --index DB (--search TEXT | --where-used MODEL | --changes [--since TIME])\n"
            "            [--json | --csv FILE | --xlsx FILE]\n"
            "  wurlo-cli --merge OUT SHARD...\n"
+           "  wurlo-cli --compare OLD NEW [--json | --csv FILE | --xlsx FILE]\n"
+           "  wurlo-cli --history MODEL (--batch DIR | --index DB) [--json | --csv FILE | --xlsx FILE]\n"
            "  wurlo-cli --serve DB [--listen ADDRESS:PORT] [--token-file FILE]\n"
            "\n"
            "Reads parameter values out of part and assembly model files (*.prt.N, *.asm.N)\n"
@@ -82,6 +84,9 @@ std::string usageText() {
            "  --since TIME with --changes: every change since TIME (YYYY-MM-DD[THH:MM[:SS]],\n"
            "               local time, or UTC with a final Z)\n"
            "  --merge OUT  join the shard indexes SHARD... of one folder into the index OUT\n"
+           "  --compare    what changed from model file OLD to NEW: parameters, components\n"
+           "  --history MODEL  every version of MODEL below --batch DIR or in --index DB,\n"
+           "               each with what changed against the one before\n"
            "  --serve DB   serve a read-only web page over the index DB until stopped\n"
            "  --listen ADDRESS:PORT  with --serve: where to listen (default: 127.0.0.1:8080)\n"
            "  --token-file FILE  with --serve: every request must carry the token in FILE\n"
@@ -89,7 +94,8 @@ std::string usageText() {
            "  --version    print the program's version\n"
            "\n"
            "Exit status: 0 all files read and all reports written (--bom: every component\n"
-           "found and read), 1 otherwise, 2 usage error;\n"
+           "found and read; --compare: the two agree), 1 otherwise, 2 usage error\n"
+           "(--compare: also a file that cannot be read);\n"
            "a run stopped early: 130 interrupted, 143 terminated, 129 hung up, 141 output closed.\n";
 }
 
@@ -280,6 +286,8 @@ const Option kOptions[] = {
     {"--full", false, setFlag<&CliArgs::fullScan>},
     {"--changes", false, setFlag<&CliArgs::changes>},
     {"--shard", true, applyShard},
+    {"--compare", false, setFlag<&CliArgs::compare>},
+    {"--history", true, setText<&CliArgs::historyModel>},
     {"--serve", true, setText<&CliArgs::serveIndex>},
     {"--listen", true, setText<&CliArgs::listen>},
     {"--token-file", true, setText<&CliArgs::tokenFile>},
@@ -329,8 +337,31 @@ std::string serveUsageError(const CliArgs& a, const Given& given) {
                        !a.modelFiles.empty() || a.namesGiven || given.outputDir || given.values || a.json ||
                        a.csvFile || a.xlsxFile || a.jobs != 0 || a.latest || a.noReport ||
                        !a.queries.empty() || a.searchText || a.whereUsedModel || a.changes || a.since ||
-                       a.fullScan || a.shardCount != 1 || a.flat || a.depth || !a.searchPaths.empty();
+                       a.fullScan || a.shardCount != 1 || a.flat || a.depth || !a.searchPaths.empty() ||
+                       a.compare || a.historyModel;
     if (other) return "--serve takes the index, --listen and --token-file, nothing else";
+    return {};
+}
+
+// The rules of --compare and --history; empty when they hold.
+std::string compareUsageError(const CliArgs& a, const Given& given) {
+    if (a.compare && a.historyModel) return "choose one of --compare and --history";
+    if (a.namesGiven || given.outputDir || given.values || a.typed || a.noReport || a.latest || a.jobs != 0 ||
+        a.surveyDir || a.bomFile || a.mergeTarget || !a.queries.empty() || a.searchText || a.whereUsedModel ||
+        a.changes || a.since || a.fullScan || a.shardCount != 1)
+        return "--compare and --history take only their files, --batch or --index, and one of --json, --csv, "
+               "--xlsx";
+    if ((a.json ? 1 : 0) + (a.csvFile ? 1 : 0) + (a.xlsxFile ? 1 : 0) > 1)
+        return "choose one of --json, --csv, --xlsx";
+    if (a.compare) {
+        if (a.batchDir || a.indexPath) return "--compare takes two model files, no --batch or --index";
+        if (a.modelFiles.size() != 2) return "--compare needs two model files: OLD NEW";
+        return {};
+    }
+    if (!a.modelFiles.empty())
+        return "--history takes a model name and --batch DIR or --index DB, no model files";
+    if ((a.batchDir ? 1 : 0) + (a.indexPath ? 1 : 0) != 1)
+        return "--history needs one of --batch DIR and --index DB";
     return {};
 }
 
@@ -368,6 +399,8 @@ Result<CliArgs> parseCliArgs(const std::vector<std::string>& argv) {
     std::string problem;
     if (a.serveIndex || a.listen || a.tokenFile)
         problem = serveUsageError(a, given);
+    else if (a.compare || a.historyModel)
+        problem = compareUsageError(a, given);
     else if (a.bomFile || a.flat || a.depth || !a.searchPaths.empty())
         problem = bomUsageError(a, given.outputDir);
     else if (a.indexPath || a.mergeTarget)

@@ -50,6 +50,11 @@ struct CliArgs {
     bool flat = false;                     // --flat
     std::optional<int> depth;              // --depth N
 
+    // What changed between versions: --compare OLD NEW (in modelFiles),
+    // --history MODEL with --batch DIR or --index DB.
+    bool compare = false;                     // --compare
+    std::optional<std::string> historyModel;  // --history MODEL
+
     // The web page over an index: --serve DB [--listen ADDRESS:PORT] [--token-file FILE].
     std::optional<std::string> serveIndex;  // --serve DB
     std::optional<std::string> listen;      // --listen ADDRESS:PORT

@@ -51,6 +51,10 @@ int main(int argc, char** argv) {
     ExitCode code = ExitCode::Ok;
     if (a.serveIndex)
         code = runServe(a);
+    else if (a.compare)
+        code = runCompare(a);
+    else if (a.historyModel)
+        code = runHistory(a);
     else if (a.indexPath || a.mergeTarget)
         code = runIndex(a);
     else if (a.bomFile)

@@ -19,6 +19,7 @@
 #include "cli/line_text.h"
 #include "cli/modes.h"
 #include "cli/run_control.h"
+#include "cli/table_output.h"
 #include "engine/model_file.h"
 #include "engine/windowed_bytes.h"
 #include "finder/cfindfile.h"
@@ -149,19 +150,6 @@ ExitCode runSurvey(const std::string& dir) {
 
 // Written beside the target under a name of its own and renamed, so that a
 // failed write keeps the previous table.
-bool writeCsv(const std::string& target, const std::string& table) {
-    if (target == "-") {
-        std::cout << table;
-        std::cout.flush();
-        return stdoutStatus().ok();  // said once, as the run ends
-    }
-    if (const Status written = replaceFileContents(toFsPath(target), table); !written) {
-        std::cerr << "wurlo-cli: " << englishFileNotWritten(lineText(target), written.error()) << '\n';
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 ExitCode runTyped(const CliArgs& args) {
@@ -217,7 +205,7 @@ ExitCode runTyped(const CliArgs& args) {
         }
         results.push_back(std::move(r));
     }
-    if (args.csvFile && !writeCsv(*args.csvFile, typed::typedCsv(results, names))) ok = false;
+    if (args.csvFile && !writeTableTextTo(*args.csvFile, typed::typedCsv(results, names))) ok = false;
     if (args.xlsxFile) {
         if (const Status s =
                 writeTableXlsx(typed::typedSummaryTable(results, names), toFsPath(*args.xlsxFile));

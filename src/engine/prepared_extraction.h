@@ -6,8 +6,8 @@
 //     it is an assembly and extracts everything; it touches no Form1 and no
 //     shared state, so any thread may run it (engine/prepared_extraction.cpp);
 //   - applyPreparedExtraction is the rest of Parametersuche on the record
-//     (declared with the batch run in finder/batch_pipeline.h, defined
-//     beside Parametersuche in engine/parametersuche.cpp):
+//     (declared with the batch run in form/batch_pipeline.h, defined
+//     beside Parametersuche in form/parametersuche.cpp):
 //     the fields a run resets at its start, the fields the result sets, and
 //     the report. Form1::Parametersuche runs the same two steps on the
 //     calling thread, so a prepared run leaves exactly what it would.

@@ -101,8 +101,8 @@ ReadResult readOneFile(const FoundFile& f) {
         r.hash = static_cast<int64_t>(hasher.value());
         r.ok = true;
         r.sameContent = f.stored != nullptr && f.stored->hash == r.hash;
-        r.model.problem =
-            "too large for the typed reader (more than " + std::to_string(kWholeFileLimit >> 20) + " MiB)";
+        r.model.problem = Error(ErrorKind::Refused, "too large for the typed reader (more than " +
+                                                        std::to_string(kWholeFileLimit >> 20) + " MiB)");
         r.kind = kindOf(r.model, f.relative);
         r.modelKey = modelKey(f.relative);
         return r;
@@ -280,7 +280,8 @@ public:
             .bindUncopied(11, r.modelKey)
             .bind(12, r.readNs)
             .bind(13, int64_t{m.complete ? 1 : 0})
-            .bindUncopied(14, m.complete ? std::string_view("") : std::string_view(m.problem))
+            .bindUncopied(
+                14, m.complete || !m.problem ? std::string_view("") : std::string_view(m.problem->message()))
             .bind(15, m_scanId);
         if (Status s = st.run(); !s) return s;
         if (f.stored == nullptr) fileId = sqlite3_last_insert_rowid(m_index.db().handle());

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app_test_support.h"
 #include "form/form1.h"
+#include "tests/app/app_test_support.h"
 
 using namespace wurlo;
 using namespace wurlo::test;

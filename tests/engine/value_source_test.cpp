@@ -141,9 +141,8 @@ TEST_F(TableRun, RealFilesGiveTheTypedValuesAndSwitchingBackGivesTheTextCut) {
     WURLO_REQUIRE_REALDATA();
     const auto file = test::realModelFile("mailbox.prt.6");
     ASSERT_TRUE(file);
-    std::string error;
-    const auto model = typed::readTypedFile(*file, error);
-    ASSERT_TRUE(model) << error;
+    const auto model = typed::readTypedFile(*file);
+    ASSERT_TRUE(model) << model.error().message();
     std::vector<std::string> names;
     for (const auto& p : model->parameters) names.push_back(p.name);
 

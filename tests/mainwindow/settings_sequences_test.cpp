@@ -246,7 +246,7 @@ TEST(SaveSettings, FailingStoreIsReportedAndNothingElseHappens) {
     f.store.setWritable(false);
     f.form.List_param.items = {"A"};
     f.form.SaveSettings();
-    EXPECT_FALSE(f.store.writeError().empty());
+    EXPECT_FALSE(f.store.writeStatus());
     EXPECT_EQ(f.store.size(), 0u);
     EXPECT_EQ(f.form.lbl_cnt, "1");
 }

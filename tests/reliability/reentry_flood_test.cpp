@@ -14,8 +14,8 @@
 #include <functional>
 #include <string>
 
-#include "app_test_support.h"
-#include "model_fixture.h"
+#include "tests/app/app_test_support.h"
+#include "tests/reliability/model_fixture.h"
 
 using namespace wurlo;
 using namespace wurlo::test;
