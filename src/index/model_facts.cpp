@@ -35,7 +35,7 @@ std::string folderPart(const std::string& path) {
 
 }  // namespace
 
-Result<std::vector<ModelFile>> filesOfModel(VaultIndex& index, const std::string& key) {
+Result<std::vector<IndexedModelFile>> listModelFiles(VaultIndex& index, const std::string& key) {
     Result<std::string> root = metaValue(index.db(), "root");
     if (!root) return root.error();
     Result<Statement> st = index.db().prepare(
@@ -43,12 +43,12 @@ Result<std::vector<ModelFile>> filesOfModel(VaultIndex& index, const std::string
         "WHERE model_key = ?1 ORDER BY path");
     if (!st) return st.error();
     st->bind(1, key);
-    std::vector<ModelFile> files;
+    std::vector<IndexedModelFile> files;
     for (;;) {
         Result<bool> more = st->step();
         if (!more) return more.error();
         if (!*more) break;
-        ModelFile f;
+        IndexedModelFile f;
         f.id = st->columnInt(0);
         f.path = st->columnText(1);
         f.fullPath = fullPathOf(*root, f.path);
@@ -62,7 +62,7 @@ Result<std::vector<ModelFile>> filesOfModel(VaultIndex& index, const std::string
         f.problem = st->columnText(8);
         files.push_back(std::move(f));
     }
-    std::stable_sort(files.begin(), files.end(), [](const ModelFile& a, const ModelFile& b) {
+    std::stable_sort(files.begin(), files.end(), [](const IndexedModelFile& a, const IndexedModelFile& b) {
         const std::string fa = folderPart(a.path);
         const std::string fb = folderPart(b.path);
         if (fa != fb) return fa < fb;
@@ -71,15 +71,15 @@ Result<std::vector<ModelFile>> filesOfModel(VaultIndex& index, const std::string
     return files;
 }
 
-std::optional<std::size_t> newestFile(const std::vector<ModelFile>& files) {
+std::optional<std::size_t> newestFile(const std::vector<IndexedModelFile>& files) {
     std::optional<std::size_t> best;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!best) {
             best = i;
             continue;
         }
-        const ModelFile& b = files[*best];
-        const ModelFile& f = files[i];
+        const IndexedModelFile& b = files[*best];
+        const IndexedModelFile& f = files[i];
         if (std::make_tuple(f.version.value_or(-1), b.path) > std::make_tuple(b.version.value_or(-1), f.path))
             best = i;
     }

@@ -15,7 +15,7 @@
 
 namespace wurlo::index {
 
-struct ModelFile {
+struct IndexedModelFile {
     int64_t id = 0;
     std::string path;                // relative to the index's folder, "/" between folders
     std::string fullPath;            // the index's folder and the path, as a person opens it
@@ -53,11 +53,11 @@ struct ScanFigures {
 
 // The files of the model `key` (modelKey's form), newest version first
 // within each folder, the folders in path order. Empty when none.
-[[nodiscard]] Result<std::vector<ModelFile>> filesOfModel(VaultIndex& index, const std::string& key);
+[[nodiscard]] Result<std::vector<IndexedModelFile>> listModelFiles(VaultIndex& index, const std::string& key);
 
 // The file that stands for a model: the highest version; of equal versions
 // the first in path order. nullopt for no files.
-[[nodiscard]] std::optional<std::size_t> newestFile(const std::vector<ModelFile>& files);
+[[nodiscard]] std::optional<std::size_t> newestFile(const std::vector<IndexedModelFile>& files);
 
 // The file's user parameters and its distinct components, in their order.
 [[nodiscard]] Result<std::vector<ModelParameter>> parametersOfFile(VaultIndex& index, int64_t fileId);

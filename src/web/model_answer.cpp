@@ -15,7 +15,7 @@ std::string kindLabel(const std::string& kind) {
     return "unbekannt";
 }
 
-std::string fileJson(const index::ModelFile& f) {
+std::string fileJson(const index::IndexedModelFile& f) {
     return "{\"id\":" + std::to_string(f.id) + ",\"path\":" + jsonText(f.path) +
            ",\"fullPath\":" + jsonText(f.fullPath) + ",\"kind\":" + jsonText(kindLabel(f.kind)) +
            ",\"version\":" + (f.version ? std::to_string(*f.version) : "null") +
@@ -46,7 +46,7 @@ Result<std::string> modelJson(index::VaultIndex& index, const std::string& name,
                               std::optional<int64_t> fileId) {
     const std::string key = index::modelKey(name);
     index::ReadSnapshot snapshot(index.db());
-    Result<std::vector<index::ModelFile>> files = index::filesOfModel(index, key);
+    Result<std::vector<index::IndexedModelFile>> files = index::listModelFiles(index, key);
     if (!files) return files.error();
     std::size_t shown = files->size();
     if (!fileId) {
@@ -58,7 +58,7 @@ Result<std::string> modelJson(index::VaultIndex& index, const std::string& name,
     if (shown == files->size())
         return Error(ErrorKind::NotFound, fileId ? "Diese Datei gehört nicht zum Modell „" + name + "“."
                                                  : "Das Modell „" + name + "“ ist nicht im Index.");
-    const index::ModelFile& file = (*files)[shown];
+    const index::IndexedModelFile& file = (*files)[shown];
     Result<std::vector<index::ModelParameter>> parameters = index::parametersOfFile(index, file.id);
     if (!parameters) return parameters.error();
     Result<std::vector<index::ModelComponent>> components = index::componentsOfFile(index, file.id);

@@ -62,7 +62,7 @@ Result<ResultTable> askSearch(index::VaultIndex& index, const QueryParameters& p
 }
 
 Result<std::string> fileOfModel(index::VaultIndex& index, const std::string& key) {
-    Result<std::vector<index::ModelFile>> files = index::filesOfModel(index, key);
+    Result<std::vector<index::IndexedModelFile>> files = index::listModelFiles(index, key);
     if (!files) return files.error();
     const std::optional<std::size_t> newest = index::newestFile(*files);
     if (!newest) return Error(ErrorKind::NotFound, "Das Modell „" + key + "“ ist nicht im Index.");
