@@ -285,6 +285,36 @@ class ApiCase(WebCase):
         self.assert_alive(server)
 
 
+    def test_random_requests_get_an_answer_of_their_kind(self):
+        """Paths and parameters drawn at random (a fixed seed): every answer is
+        JSON, 200 with a table or model, or an error with a German message."""
+        import random
+        rng = random.Random(27)
+        server = self.serve()
+        routes = ["search", "where-used", "bill", "changes", "model", "status", "search.csv", "bill.xlsx",
+                  "preview/" + "ab" * 8, "nichts", "", "../x", "model.csv"]
+        names = ["q", "p", "name", "flat", "since", "offset", "limit", "sort", "desc", "file", "x"]
+        values = ["", "welle", "GETRIEBE", "MATERIAL=C45", "A~", "=", "~", ";;", "1", "-1", "999999999999999999999",
+                  "0", "%00", "\u202e", "<script>", "x" * 1200, "2026-13-45", "1e3", " ", "\"", "*", "NAME=1;B~2"]
+        connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=30)
+        for i in range(600):
+            params = [(rng.choice(names), rng.choice(values)) for _ in range(rng.randint(0, 4))]
+            path = "/api/" + rng.choice(routes) + ("?" + urllib.parse.urlencode(params) if params else "")
+            connection.request("GET", path)
+            response = connection.getresponse()
+            body = response.read()
+            with self.subTest(path=path[:200]):
+                self.assertIn(response.status, (200, 400, 404), body[:200])
+                if response.headers["Content-Type"].startswith("application/json"):
+                    answer = json.loads(body)
+                    if response.status != 200:
+                        self.assertTrue(answer["fehler"])
+                else:
+                    self.assertEqual(response.status, 200)
+        connection.close()
+        self.assert_alive(server)
+
+
 class AccessCase(WebCase):
     def test_token_is_needed_for_every_request(self):
         token = "geheim-0123456789abcdef"
