@@ -57,8 +57,10 @@ std::string usageText() {
            "               An empty name ends the list, as in the window.\n"
            "  -o DIR       output folder for the reports (default: the current folder)\n"
            "  --json       one JSON object per model file and line\n"
-           "  --values SOURCE  text: values and components cut from the file's text (default);\n"
-           "               table: from the model's own parameter table\n"
+           "  --values SOURCE  table (default): values and components from the model's own\n"
+           "               parameter table; a file without one falls back to the text cut\n"
+           "               and says so. text: values cut from the file's text, as the\n"
+           "               first versions did (right for files of early releases only)\n"
            "  --csv FILE   also write a summary table (\"-\" writes it to stdout)\n"
            "  --xlsx FILE  also write the summary table as an Excel workbook (with --bom the\n"
            "               bill, with --index the answer)\n"
@@ -317,7 +319,7 @@ std::string fileModeUsageError(const CliArgs& a, const Given& given) {
     if (a.surveyDir &&
         (a.namesGiven || given.outputDir || a.json || a.csvFile || a.xlsxFile || a.noReport || a.latest))
         return "--survey takes no -p, -o, --json, --csv, --xlsx, --no-report or --latest";
-    // The typed mode always reads the table; its reports are the byte cut.
+    // The typed mode always reads the table, and so do its reports.
     if (given.values && a.typed)
         return "--values goes with the single-file and --batch modes, not with --typed";
     // One would be renamed over the other when the run ends.

@@ -21,12 +21,12 @@ struct CliArgs {
     bool json = false;               // --json
     std::vector<std::string> modelFiles;
 
-    std::optional<std::string> batchDir;     // --batch DIR
-    int jobs = 0;                            // --jobs N; 0 = number of cores
-    std::optional<std::string> csvFile;      // --csv FILE ("-" = stdout)
-    std::optional<std::string> xlsxFile;     // --xlsx FILE
-    ValueSource values = ValueSource::Text;  // --values text|table
-    bool latest = false;                     // --latest
+    std::optional<std::string> batchDir;       // --batch DIR
+    int jobs = 0;                              // --jobs N; 0 = number of cores
+    std::optional<std::string> csvFile;        // --csv FILE ("-" = stdout)
+    std::optional<std::string> xlsxFile;       // --xlsx FILE
+    ValueSource values = kDefaultValueSource;  // --values text|table
+    bool latest = false;                       // --latest
 
     bool typed = false;                    // --typed
     bool noReport = false;                 // --no-report

@@ -1,20 +1,18 @@
 // wurlo-cli --compare OLD NEW and --history MODEL: what changed between
 // versions of a model, as lines, JSON, a CSV table or a workbook.
 
-#include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/line_text.h"
+#include "cli/model_files_below.h"
 #include "cli/modes.h"
 #include "cli/run_control.h"
 #include "cli/table_output.h"
 #include "compare/comparison_output.h"
 #include "compare/indexed_snapshot.h"
 #include "compare/version_history.h"
-#include "finder/find_model_files.h"
 #include "index/index_query.h"
 #include "index/model_versions.h"
 #include "index/vault_index.h"
@@ -62,20 +60,10 @@ compare::VersionRead readVersion(const std::string& file) {
 }
 
 std::vector<History> historiesBelow(const std::string& folder, const std::string& model, bool& ok) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(toFsPath(folder), ec)) {
-        std::cerr << "wurlo-cli: cannot read folder \"" << lineText(folder) << "\": no such folder\n";
-        ok = false;
-        return {};
-    }
-    Result<FoundModelFiles> found = findModelFiles(folder, runStopRequested);
-    if (!found) {
-        std::cerr << "wurlo-cli: the search below \"" << lineText(folder) << "\" failed\n";
-        ok = false;
-        return {};
-    }
+    const std::vector<std::string> files = modelFilesBelow(folder, false, ok);
+    if (!ok) return {};
     std::vector<History> out;
-    for (const compare::VersionSeries& series : compare::versionSeries(found->files, model))
+    for (const compare::VersionSeries& series : compare::versionSeries(files, model))
         out.push_back(compare::historyOf(series, readVersion));
     return out;
 }

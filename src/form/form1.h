@@ -111,8 +111,9 @@ public:
     std::string lbl_time = "Uhrzeit";
     std::string lbl_stop = "0";
     // "Werte aus der Parametertabelle lesen": values and components from the
-    // model's parameter table instead of the byte cut.
-    bool chk_Tabelle = false;
+    // model's parameter table instead of the byte cut; ticked until a stored
+    // choice says otherwise.
+    bool chk_Tabelle = kDefaultValueSource == ValueSource::Table;
 
     // ---- browsing controls ----------------------------------------------
     DriveList Drive1;

@@ -9,8 +9,10 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "base/spread_work.h"
+#include "base/thread_start.h"
 #include "base/threads.h"
 #include "finder/find_model_files.h"
 #include "finder/latest_versions.h"
@@ -481,11 +483,20 @@ Status readInOrder(const std::vector<const FoundFile*>& files, int jobs,
     };
     std::vector<std::thread> threads;
     threads.reserve(static_cast<std::size_t>(jobs));
-    for (int t = 0; t < jobs; ++t) threads.emplace_back(worker);
+    for (int t = 0; t < jobs; ++t) {
+        std::optional<std::thread> started = tryStartThread(worker);
+        if (!started) break;  // the system refused it: fewer readers
+        threads.push_back(std::move(*started));
+    }
 
     Status status;
     for (std::size_t c = 0; c < chunks && status; ++c) {
-        {
+        if (threads.empty()) {
+            // Not one reader could be had: this thread reads each chunk
+            // before it stores it.
+            for (std::size_t i = c * kChunk; i < std::min(total, (c + 1) * kChunk); ++i)
+                results[i] = readOneFile(*files[i]);
+        } else {
             std::unique_lock lock(mutex);
             chunkDone.wait(lock, [&] { return done[c] != 0; });
         }
@@ -577,10 +588,15 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
 
     // The stored entries load while the tree is walked.
     std::optional<Result<std::unordered_map<std::string, StoredFile>>> storedFiles;
-    std::thread loader([&] { storedFiles.emplace(loadStoredFiles(db)); });
+    const auto load = [&] { storedFiles.emplace(loadStoredFiles(db)); };
+    std::optional<std::thread> loader = tryStartThread(load);
     const int jobs = resolveJobs(options.jobs);
     Result<FoundModelFiles> walked = modelFilesBelow(wanted.root, jobs, options.stopRequested);
-    loader.join();
+    if (loader) {
+        loader->join();
+    } else {
+        load();  // no thread for it: loaded after the walk instead of beside it
+    }
     if (!walked) {
         if (walked.error().kind() == ErrorKind::Stopped) return walked.error();
         return Error(walked.error().kind(),

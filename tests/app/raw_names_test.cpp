@@ -180,7 +180,9 @@ void RawNamesTest::windows1252NamesReachTheRecordAsTheyAre() {
     QCOMPARE(app::toBytes(f.txt_file), app::toBytes(kModel));
     QCOMPARE(m_w->find<QListWidget>("List_ergeb")->count(), 1);
     QCOMPARE(m_w->find<QListWidget>("List_ergeb")->item(0)->text(), QStringLiteral("Ritzel z17 m2.5"));
-    QCOMPARE(m_w->find<QLabel>("lbl_status")->text(), QStringLiteral("Datei gespeichert"));
+    // The example file holds no parameter table: its value is cut from the text.
+    QCOMPARE(m_w->find<QLabel>("lbl_status")->text(),
+             QStringLiteral("Datei gespeichert (Textwerte, keine Tabelle)"));
     QCOMPARE(app::toBytes(f.Pfad), app::toBytes(folder + "/" + kReport));
     QVERIFY(std::filesystem::is_regular_file(toFsPath(folder + "/" + kReport)));
     QCOMPARE(m_w->find<QLabel>("lbl_File")->text(), shownFolder + QStringLiteral("/Gehäuse.prt.1"));
