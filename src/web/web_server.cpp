@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
+#include "base/thread_start.h"
 #include "base/threads.h"
 #include "web/access_token.h"
 #include "web/api_routes.h"
@@ -85,6 +90,68 @@ private:
     fs::path m_folder;
 };
 
+// The workers that answer the connections, started as every thread of the
+// program is (base/thread_start.h): when the system refuses some, the
+// server goes on with those it has; when it refuses all, each connection is
+// answered on the listening thread.
+class WorkerPool : public httplib::TaskQueue {
+public:
+    explicit WorkerPool(int count) {
+        for (int i = 0; i < count; ++i) {
+            std::optional<std::thread> worker = tryStartThread([this] { work(); });
+            if (!worker) break;
+            m_workers.push_back(std::move(*worker));
+        }
+    }
+    ~WorkerPool() override { shutdown(); }
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    void enqueue(std::function<void()> task) override {
+        if (m_workers.empty()) {
+            task();
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_tasks.push_back(std::move(task));
+        }
+        m_wake.notify_one();
+    }
+
+    void shutdown() override {
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_ending = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_workers)
+            if (t.joinable()) t.join();
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock<std::mutex> hold(m_lock);
+                m_wake.wait(hold, [this] { return m_ending || !m_tasks.empty(); });
+                // The connections already taken are answered before the end.
+                if (m_tasks.empty()) return;
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::vector<std::thread> m_workers;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_tasks;
+    bool m_ending = false;
+};
+
 int workerCount(int asked) {
     if (asked > 0) return std::min(asked, 256);
     // A keep-alive connection holds its worker while it stays open, so
@@ -105,7 +172,7 @@ Status serveIndex(const ServeOptions& options) {
 
     httplib::Server server;
     const int workers = workerCount(options.threads);
-    server.new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
+    server.new_task_queue = [workers] { return new WorkerPool(workers); };
     // SO_REUSEADDR alone: the library's default also sets SO_REUSEPORT, which
     // lets a second server take the same port and half of the requests.
     server.set_socket_options([](socket_t sock) {
@@ -201,7 +268,7 @@ Status serveIndex(const ServeOptions& options) {
     }
 
     std::atomic<bool> ended{false};
-    std::thread watcher([&] {
+    std::optional<std::thread> watcher = tryStartThread([&] {
         while (!ended) {
             if (options.stopRequested && options.stopRequested()) {
                 server.stop();
@@ -210,9 +277,10 @@ Status serveIndex(const ServeOptions& options) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     });
+    if (!watcher) return Error(ErrorKind::NoMemory, "cannot start a thread to watch for stop signals");
     const bool ran = server.listen_after_bind();
     ended = true;
-    watcher.join();
+    watcher->join();
     if (!ran && !(options.stopRequested && options.stopRequested()))
         return Error(ErrorKind::Other, "the server stopped listening on " + bound.text());
     return {};
