@@ -177,6 +177,8 @@ WebAnswer answerApi(const std::string& path, const QueryParameters& parameters,
         const std::string hash = route.substr(kPreview.size());
         if (!isHexHash(hash))
             return errorAnswer(400, "Eine Vorschau wird mit ihrem Prüfwert (hexadezimal) erfragt.");
+        // The index holds no pictures yet: every hash is answered as without
+        // one; pictureAnswer sends a picture once one can be had.
         (void)ifNoneMatch;
         return errorAnswer(404, "keine Vorschau");
     }

@@ -109,14 +109,22 @@ Result<ResultTable> askTableUnbounded(index::VaultIndex& index, const std::strin
     return index::changes(index, moment);
 }
 
-std::string kindOfFile(const std::string& file) {
-    std::string folded = file;
+// "Teil" or "Baugruppe" by the name's ending (".prt", ".asm", each with or
+// without a version number), as the scan tells them apart.
+std::string kindOfFile(const std::string& name) {
+    std::string folded = name;
     std::transform(folded.begin(), folded.end(), folded.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    const std::size_t slash = folded.find_last_of("/\\");
-    const std::string name = slash == std::string::npos ? folded : folded.substr(slash + 1);
-    if (name.find(".asm") != std::string::npos) return "Baugruppe";
-    if (name.find(".prt") != std::string::npos) return "Teil";
+    const std::size_t lastDot = folded.rfind('.');
+    if (lastDot != std::string::npos && lastDot + 1 < folded.size() &&
+        folded.find_first_not_of("0123456789", lastDot + 1) == std::string::npos)
+        folded.resize(lastDot);
+    const auto endsWith = [&](std::string_view ending) {
+        return folded.size() >= ending.size() &&
+               folded.compare(folded.size() - ending.size(), ending.size(), ending) == 0;
+    };
+    if (endsWith(".asm")) return "Baugruppe";
+    if (endsWith(".prt")) return "Teil";
     return "";
 }
 

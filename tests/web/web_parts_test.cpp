@@ -139,7 +139,8 @@ TEST(SearchBox, ResultRowsNameTheModelKindFolderAndVersion) {
     ResultTable t;
     t.header = {"Datei", "Bauteile"};
     t.rows = {{TableCell::ofText("/v/teile/Welle.prt.12"), TableCell::empty()},
-              {TableCell::ofText("/v/anlage.asm"), TableCell::ofNumber(2, "2")}};
+              {TableCell::ofText("/v/anlage.asm"), TableCell::ofNumber(2, "2")},
+              {TableCell::ofText("/v/my.asmx.prt.1"), TableCell::empty()}};
     const ResultTable view = searchView(t, "/v");
     EXPECT_EQ(view.header, (std::vector<std::string>{"Name", "Art", "Ordner", "Version", "Bauteile"}));
     EXPECT_EQ(view.rows[0][0].text, "Welle");
@@ -150,6 +151,8 @@ TEST(SearchBox, ResultRowsNameTheModelKindFolderAndVersion) {
     EXPECT_EQ(view.rows[1][2].kind, TableCell::Kind::Empty);
     EXPECT_EQ(view.rows[1][3].kind, TableCell::Kind::Empty);
     EXPECT_EQ(view.rows[1][4].text, "2");
+    EXPECT_EQ(view.rows[2][0].text, "my");
+    EXPECT_EQ(view.rows[2][1].text, "Teil");
 }
 
 TEST(SearchPageAddress, EncodesTheTextAndRefusesWhatIsNoWebAddress) {
