@@ -30,7 +30,7 @@ _wurlo_cli() {
             COMPREPLY=($(compgen -d -- "$cur"))
             compopt -o filenames 2>/dev/null
             return ;;
-        --csv | --xlsx | --index | --merge | --serve | --token-file)
+        --csv | --xlsx | --index | --merge | --check | --junit | --serve | --token-file)
             COMPREPLY=($(compgen -f -- "$cur"))
             compopt -o filenames 2>/dev/null
             return ;;
@@ -47,7 +47,7 @@ _wurlo_cli() {
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "-p -o --values --json --csv --xlsx --batch --jobs --latest
             --typed --no-report --survey --bom --search-path --flat --depth --index --full
-            --shard --query --search --where-used --changes --since --merge --serve --listen
+            --shard --query --search --where-used --changes --since --merge --check --junit --serve --listen
             --token-file --help --version" -- "$cur"))
         return
     fi
