@@ -143,7 +143,7 @@ Result<VaultIndex> VaultIndex::openForReading(const std::string& path, int lockW
 }
 
 Result<VaultIndex> VaultIndex::openAnotherReader(const std::string& path, int lockWaitMilliseconds) {
-    Result<Database> db = Database::open(path, false);
+    Result<Database> db = Database::openToRead(path);
     if (!db) return db.error();
     db->setBusyTimeout(lockWaitMilliseconds);
     Result<SchemaState> state = inspectSchema(*db, path);
