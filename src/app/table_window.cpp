@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
@@ -54,6 +56,7 @@
 #include "typed/typed_note.h"
 #include "typed/typed_reader.h"
 #include "typed/typed_tables.h"
+#include "web/page_address.h"
 
 namespace wurlo::app {
 
@@ -214,6 +217,14 @@ void TableWindow::build() {
     indexGrid->addWidget(m_queryBox, 1, 1);
     indexGrid->addWidget(search, 1, 2);
     indexGrid->setColumnStretch(1, 1);
+    if (m_store) m_webAddress = readOption(m_store, web::kWebAddressOption, "");
+    if (m_webAddress.find_first_not_of(' ') != std::string::npos) {
+        auto* browser = new QPushButton(QStringLiteral("Im Browser öffnen"), m_indexBar);
+        browser->setObjectName(QStringLiteral("openInBrowserButton"));
+        browser->setToolTip(toQtDisplay(m_webAddress));
+        indexGrid->addWidget(browser, 1, 3);
+        connect(browser, &QPushButton::clicked, this, [this] { openInBrowser(); });
+    }
     m_indexBar->hide();
     if (m_store) setIndexFile(readOption(m_store, index::kIndexFileOption, ""));
     m_checkBar = new CheckBar(
@@ -822,6 +833,27 @@ void TableWindow::showIndexAnswer(const IndexAnswer& answer, const QString& quer
     m_indexRows = std::make_shared<const ResultTable>(answer.rows->value());
     m_indexQuery = query;
     if (currentView() == View::Index) applyView();
+}
+
+void TableWindow::openInBrowser() {
+    const QString query = m_queryBox->text().trimmed();
+    if (query.isEmpty()) {
+        tell(QStringLiteral("Bitte einen Suchtext oder eine Bedingung NAME=WERT eingeben."),
+             MsgBoxButtons::OK);
+        return;
+    }
+    const std::optional<std::string> address = web::searchPageAddress(m_webAddress, fromQt(query));
+    if (!address) {
+        tell(QStringLiteral("Die Webadresse in den Einstellungen ist keine http- oder https-Adresse: ") +
+                 toQtDisplay(m_webAddress),
+             MsgBoxButtons::OK);
+        return;
+    }
+    const QString url = QString::fromStdString(*address);
+    if (m_openUrl)
+        m_openUrl(url);
+    else
+        QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
 }
 
 MsgBoxResult TableWindow::tell(const QString& text, MsgBoxButtons buttons) {

@@ -112,6 +112,10 @@ public:
     // question refused before it is asked). Only the answer to the last
     // question asked is shown.
     void runIndexQuery(const QString& text);
+    // "Im Browser öffnen": the search box's text on the web server of the
+    // settings key "Webadresse" (wurlo-cli --serve); the button is there
+    // only when that key is set.
+    void openInBrowser();
 
     // The bill of materials as a tree (each component under its assembly)
     // or flat (each component file once, with its total quantity).
@@ -128,6 +132,8 @@ public:
     void setSaveFileChooser(SaveFileChooser chooser) { m_chooseFile = std::move(chooser); }
     void setOpenFileChooser(OpenFileChooser chooser) { m_chooseOpenFile = std::move(chooser); }
     void setMessageHandler(MessageHandler handler) { m_message = std::move(handler); }
+    using UrlOpener = std::function<void(const QString& url)>;
+    void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -214,6 +220,8 @@ private:
     QTimer m_filterDelay;  // a large table is filtered once typing pauses
     SaveFileChooser m_chooseFile;
     OpenFileChooser m_chooseOpenFile;
+    UrlOpener m_openUrl;
+    std::string m_webAddress;  // [Optionen] Webadresse; empty: no button
     MessageHandler m_message;
 };
 

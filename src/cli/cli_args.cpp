@@ -50,6 +50,7 @@ std::string usageText() {
            "  wurlo-cli --check RULES (MODELFILE... | --batch DIR | --index DB) [--json] [--csv FILE]\n"
            "            [--xlsx FILE] [--junit FILE] [--search-path DIR]... [--jobs N] [--latest]\n"
            "  wurlo-cli --thumbnail DIR (MODELFILE... | --batch DIR [--latest])\n"
+           "  wurlo-cli --serve DB [--listen ADDRESS:PORT] [--token-file FILE]\n"
            "\n"
            "Reads parameter values out of part and assembly model files (*.prt.N, *.asm.N)\n"
            "and writes one report BASENAME__Parameter.txt per model file into DIR.\n"
@@ -96,6 +97,9 @@ std::string usageText() {
            "  --junit FILE with --check: also write the findings as JUnit XML\n"
            "  --thumbnail DIR  write each model's preview picture as DIR/<model file name>.jpg\n"
            "               (with --batch in the tree's folders below DIR)\n"
+           "  --serve DB   serve a read-only web page over the index DB until stopped\n"
+           "  --listen ADDRESS:PORT  with --serve: where to listen (default: 127.0.0.1:8080)\n"
+           "  --token-file FILE  with --serve: every request must carry the token in FILE\n"
            "  --help       show this text\n"
            "  --version    print the program's version\n"
            "\n"
@@ -304,6 +308,9 @@ const Option kOptions[] = {
     {"--check", true, setText<&CliArgs::checkRules>},
     {"--junit", true, applyJunit},
     {"--thumbnail", true, setText<&CliArgs::thumbnailDir>},
+    {"--serve", true, setText<&CliArgs::serveIndex>},
+    {"--listen", true, setText<&CliArgs::listen>},
+    {"--token-file", true, setText<&CliArgs::tokenFile>},
     {"--help", false, setFlag<&CliArgs::help>},
     {"-h", false, setFlag<&CliArgs::help>},
     {"--version", false, setFlag<&CliArgs::version>},
@@ -340,6 +347,19 @@ std::string fileModeUsageError(const CliArgs& a, const Given& given) {
     if (a.jobs != 0 && !a.batchDir) return "--jobs needs --batch";
     if (a.latest && !a.batchDir) return "--latest needs --batch";
     if (a.noReport && !a.typed) return "--no-report needs --typed";
+    return {};
+}
+
+// The web server takes its index, address and token and nothing else.
+std::string serveUsageError(const CliArgs& a, const Given& given) {
+    if (!a.serveIndex) return "--listen and --token-file need --serve";
+    const bool other = a.indexPath || a.mergeTarget || a.bomFile || a.batchDir || a.typed || a.surveyDir ||
+                       !a.modelFiles.empty() || a.namesGiven || given.outputDir || given.values || a.json ||
+                       a.csvFile || a.xlsxFile || a.jobs != 0 || a.latest || a.noReport ||
+                       !a.queries.empty() || a.searchText || a.whereUsedModel || a.changes || a.since ||
+                       a.fullScan || a.shardCount != 1 || a.flat || a.depth || !a.searchPaths.empty() ||
+                       a.compare || a.historyModel || a.checkRules || a.junitFile;
+    if (other) return "--serve takes the index, --listen and --token-file, nothing else";
     return {};
 }
 
@@ -439,6 +459,8 @@ Result<CliArgs> parseCliArgs(const std::vector<std::string>& argv) {
     std::string problem;
     if (a.thumbnailDir)
         problem = thumbnailUsageError(a, given);
+    else if (a.serveIndex || a.listen || a.tokenFile)
+        problem = serveUsageError(a, given);
     else if (a.checkRules || a.junitFile)
         problem = checkUsageError(a, given);
     else if (a.compare || a.historyModel)

@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
     ExitCode code = ExitCode::Ok;
     if (a.thumbnailDir)
         code = runThumbnails(a);
+    else if (a.serveIndex)
+        code = runServe(a);
     else if (a.compare)
         code = runCompare(a);
     else if (a.historyModel)

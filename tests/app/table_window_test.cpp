@@ -141,6 +141,7 @@ private slots:
     void bomShowsTheTreeIndentedWithProblemsMarked();
     void indexAnswersAValueQueryAndAFullTextSearch();
     void indexProblemsAreSaidInGerman();
+    void browserButtonOpensTheSearchOnTheServer();
 
 private:
     void start(const std::string& argument = "");
@@ -881,6 +882,64 @@ void TableWindowTest::indexProblemsAreSaidInGerman() {
         QVERIFY2(!m_messages.isEmpty(), c.name);
         QCOMPARE(m_messages.back(), c.message);
         QCOMPARE(table.findChild<QTableView*>(QStringLiteral("tableView"))->model()->rowCount(), 0);
+    }
+}
+
+void TableWindowTest::browserButtonOpensTheSearchOnTheServer() {
+    struct Case {
+        const char* name;
+        QString address;  // [Optionen] Webadresse; empty: not set
+        QString query;
+        QString opened;   // the address opened; empty: none
+        QString message;  // what the window says; empty: nothing
+    };
+    const Case cases[] = {
+        {"no address, no button", {}, {}, {}, {}},
+        {"a search on the server",
+         QStringLiteral("http://wurlo.example:8080/"),
+         QStringLiteral("MATERIAL=C45; BENENNUNG~welle"),
+         QStringLiteral("http://wurlo.example:8080/?q=MATERIAL%3DC45%3B%20BENENNUNG~welle"),
+         {}},
+        {"text in any letters",
+         QStringLiteral("https://intern/wurlo"),
+         QStringLiteral("Ölschraube"),
+         QStringLiteral("https://intern/wurlo/?q=%C3%96lschraube"),
+         {}},
+        {"nothing to search",
+         QStringLiteral("http://wurlo.example"),
+         QStringLiteral("  "),
+         {},
+         QStringLiteral("Bitte einen Suchtext oder eine Bedingung NAME=WERT eingeben.")},
+        {"not a web address",
+         QStringLiteral("ftp://wurlo.example"),
+         QStringLiteral("x"),
+         {},
+         QStringLiteral(
+             "Die Webadresse in den Einstellungen ist keine http- oder https-Adresse: ftp://wurlo.example")},
+    };
+    for (const Case& c : cases) {
+        qInfo("case: %s", c.name);
+        m_settings->setValue(QStringLiteral("Webadresse"), c.address);
+        m_messages.clear();
+        m_store = std::make_unique<QtSettingsStore>();
+        m_w = std::make_unique<WindowUnderTest>(m_store.get());
+        start();
+        app::TableWindow* table = openTable();
+        QVERIFY(table);
+        in<QTabBar>(table, "viewTabs")->setCurrentIndex(static_cast<int>(View::Index));
+        auto* button = table->findChild<QPushButton*>(QStringLiteral("openInBrowserButton"));
+        if (c.address.isEmpty()) {
+            QVERIFY(button == nullptr);
+            continue;
+        }
+        QVERIFY(button != nullptr);
+        QVERIFY(button->isVisible());
+        QStringList opened;
+        table->setUrlOpener([&](const QString& url) { opened << url; });
+        in<QLineEdit>(table, "queryBox")->setText(c.query);
+        button->click();
+        QCOMPARE(opened, c.opened.isEmpty() ? QStringList{} : QStringList{c.opened});
+        QCOMPARE(m_messages, c.message.isEmpty() ? QStringList{} : QStringList{c.message});
     }
 }
 
