@@ -38,6 +38,7 @@
 #include "app/row_previews.h"
 #include "app/table_sort_proxy.h"
 #include "app/text_conv.h"
+#include "app/versions_bar.h"
 #include "base/thread_start.h"
 #include "bom/bill_of_materials.h"
 #include "bom/bom_mass.h"
@@ -173,6 +174,9 @@ void TableWindow::build() {
     m_tabs->addTab(QStringLiteral("Stückliste"));
     m_tabs->addTab(QStringLiteral("Index"));
     m_tabs->addTab(QStringLiteral("Prüfung"));
+    m_tabs->addTab(QStringLiteral("Versionen"));
+    m_tabs->setTabToolTip(static_cast<int>(View::Versions),
+                          QStringLiteral("Was sich zwischen zwei Versionen des Modells geändert hat"));
     m_tabs->setTabToolTip(
         static_cast<int>(View::Check),
         QStringLiteral("Das Modell und den letzten Durchlauf gegen eine Regeldatei prüfen"));
@@ -240,6 +244,11 @@ void TableWindow::build() {
     m_checkBar->hide();
     connect(m_checkBar, &CheckBar::rulesFileChanged, this, [this] {
         if (currentView() == View::Check) applyView();
+    });
+    m_versionsBar = new VersionsBar(this);
+    m_versionsBar->hide();
+    connect(m_versionsBar, &VersionsBar::pairChanged, this, [this] {
+        if (currentView() == View::Versions) applyView();
     });
 
     m_bomFlat = new QCheckBox(QStringLiteral("Gesamtmengen (jedes Bauteil einmal)"), this);
@@ -321,6 +330,7 @@ void TableWindow::build() {
     layout->addWidget(m_indexBar);
     layout->addWidget(m_bomFlat);
     layout->addWidget(m_checkBar);
+    layout->addWidget(m_versionsBar);
     layout->addWidget(m_source);
     layout->addWidget(m_facts);
     layout->addLayout(filterRow);
@@ -391,6 +401,7 @@ void TableWindow::showModel(const std::string& file) {
     m_modelIsAssembly = model.isAssembly();
     m_bomStale = true;
     m_checkBar->markStale();
+    m_versionsBar->markStale();
     m_tabs->setTabEnabled(static_cast<int>(View::Components), m_modelIsAssembly);
     m_tabs->setTabEnabled(static_cast<int>(View::Bom), m_modelIsAssembly);
     if ((currentView() == View::Components || currentView() == View::Bom) && !m_modelIsAssembly) {
@@ -438,7 +449,7 @@ void TableWindow::showView(View view) {
 }
 
 TableWindow::View TableWindow::currentView() const {
-    return static_cast<View>(std::clamp(m_tabs->currentIndex(), 0, static_cast<int>(View::Check)));
+    return static_cast<View>(std::clamp(m_tabs->currentIndex(), 0, static_cast<int>(View::Versions)));
 }
 
 QString& TableWindow::filterOf(View view) {
@@ -494,10 +505,17 @@ void TableWindow::applyView() {
         case View::Check:
             showCheck();
             break;
+        case View::Versions:
+            m_versionsBar->showModel(m_modelFile);
+            m_model->setTable(m_versionsBar->table());
+            m_source->setText(QStringLiteral("Versionen: ") + modelName);
+            m_note->setText(m_versionsBar->note());
+            break;
     }
     m_indexBar->setVisible(view == View::Index);
     m_bomFlat->setVisible(view == View::Bom);
     m_checkBar->setVisible(view == View::Check);
+    m_versionsBar->setVisible(view == View::Versions);
     m_facts->setVisible(view == View::Parameters && !m_modelFile.empty());
     m_note->setVisible(!m_note->text().isEmpty());
     m_sortColumn = -1;
@@ -656,6 +674,8 @@ QString TableWindow::suggestedName(const QString& extension) const {
             return QStringLiteral("Index") + extension;
         case View::Check:
             return QStringLiteral("Pruefung") + extension;
+        case View::Versions:
+            return base + QStringLiteral("_Versionen") + extension;
         case View::Batch:
             break;
     }

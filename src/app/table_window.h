@@ -42,6 +42,7 @@ class SettingsStore;
 namespace wurlo::app {
 
 class CheckBar;
+class VersionsBar;
 class ModelFactsHeader;
 class ResultTableModel;
 class RowPreviews;
@@ -51,7 +52,15 @@ class TableSortProxy;
 class TableWindow : public QWidget {
     Q_OBJECT
 public:
-    enum class View { Parameters = 0, Components = 1, Batch = 2, Bom = 3, Index = 4, Check = 5 };
+    enum class View {
+        Parameters = 0,
+        Components = 1,
+        Batch = 2,
+        Bom = 3,
+        Index = 4,
+        Check = 5,
+        Versions = 6
+    };
 
     // Asks for the file to save to: caption, suggested path, file type
     // filter; an empty answer cancels.
@@ -187,7 +196,8 @@ private:
     QLineEdit* m_queryBox = nullptr;
     QPushButton* m_search = nullptr;
     QCheckBox* m_bomFlat = nullptr;
-    CheckBar* m_checkBar = nullptr;  // the "Prüfung" view's rules file and findings
+    CheckBar* m_checkBar = nullptr;        // the "Prüfung" view's rules file and findings
+    VersionsBar* m_versionsBar = nullptr;  // the "Versionen" view's pair and previews
 
     std::string m_modelFile;
     std::shared_ptr<const ResultTable> m_parameters;
@@ -212,7 +222,7 @@ private:
     bool m_ownResize = false;  // a resize of the window's own is going on
     QString m_exportFolder;
     QString m_lastSaveFolder;  // where the last table was saved; the dialogs start there
-    QString m_filters[static_cast<int>(View::Check) + 1];  // each view's own filter text
+    QString m_filters[static_cast<int>(View::Versions) + 1];  // each view's own filter text
     int m_queryTicket = 0;                 // counts the questions asked; an older answer is dropped
     int m_queriesRunning = 0;              // questions whose answer has not come back yet
     std::map<int, std::thread> m_workers;  // the thread of each question on its way

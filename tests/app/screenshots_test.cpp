@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -32,6 +33,7 @@ private slots:
     void folderRunReadingStoppedAndFinished();
     void statusLines();
     void modelFacts();
+    void versions();
 
 private:
     void save(QWidget& widget, const char* name);
@@ -254,6 +256,26 @@ void ScreenshotsTest::modelFacts() {
     table->showView(app::TableWindow::View::Parameters);
     QTest::qWait(50);
     save(*table, "table_parameters_facts.png");
+}
+
+// Two versions of a model compared, their previews side by side.
+void ScreenshotsTest::versions() {
+    const auto bearing = test::realModelFile("bearing.prt.9");
+    const auto mirrored = test::realModelFile("bearing_mir.prt.1");
+    if (!bearing || !mirrored) QSKIP("no real model files");
+    QTemporaryDir dir;
+    QVERIFY(
+        QFile::copy(QString::fromStdString(bearing->string()), dir.filePath(QStringLiteral("lager.prt.1"))));
+    QVERIFY(
+        QFile::copy(QString::fromStdString(mirrored->string()), dir.filePath(QStringLiteral("lager.prt.2"))));
+    QtSettingsStore store;
+    app::TableWindow table(&store);
+    table.showModel(dir.filePath(QStringLiteral("lager.prt.2")).toStdString());
+    table.showView(app::TableWindow::View::Versions);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QTest::qWait(50);
+    save(table, "table_versions.png");
 }
 
 QTEST_MAIN(ScreenshotsTest)

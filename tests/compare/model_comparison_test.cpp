@@ -92,7 +92,7 @@ TEST(CompareModels, MassMaterialUnitsAndPreviewAreCompared) {
                       f.newValue);
     EXPECT_EQ(got, (std::vector<std::string>{"mass changed 2.5376e-05|2.6e-05",
                                              "volume changed 3242.125|3300", "material removed STEEL|",
-                                             "preview changed 256x256, 7 bytes|256x256, 7 bytes"}));
+                                             "preview changed 256x256, 7 B|256x256, 7 B"}));
     EXPECT_FALSE(c.same());
     const ResultTable table = comparisonTable(c);
     ASSERT_EQ(table.rows.size(), 4u);
