@@ -13,7 +13,8 @@ std::optional<ModelFacts> factsOfModel(const typed::TypedModel& model) {
     if (!model.units.empty()) facts.units = model.units;
     if (model.thumbnail) {
         facts.preview = true;
-        facts.previewSize = std::to_string(model.thumbnail->width) + "x" + std::to_string(model.thumbnail->height);
+        facts.previewSize =
+            std::to_string(model.thumbnail->width) + "x" + std::to_string(model.thumbnail->height);
     }
     return facts;
 }

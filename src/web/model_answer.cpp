@@ -5,6 +5,7 @@
 #include "index/model_facts.h"
 #include "index/model_name.h"
 #include "web/json_text.h"
+#include "web/model_preview.h"
 
 namespace wurlo::web {
 namespace {
@@ -81,7 +82,7 @@ Result<std::string> modelJson(index::VaultIndex& index, const std::string& name,
                ",\"kind\":" + jsonText(kindLabel(c.kind)) + ",\"quantity\":" + std::to_string(c.quantity) +
                "}";
     }
-    out += "],\"preview\":null,\"mass\":null,\"material\":null,\"units\":null}";
+    out += "]" + factsJson(file.fullPath, file.hash) + "}";
     return out;
 }
 
