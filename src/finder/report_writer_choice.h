@@ -6,6 +6,7 @@
 // what the report holds while other names are written beside it.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace wurlo {
@@ -18,5 +19,10 @@ namespace wurlo {
 // the runs of letters stand tell names apart. "Welle_12" and "wELLE_12",
 // "mutter_ä" and "MUTTER_Ä" are written by one writer in list order.
 [[nodiscard]] std::size_t reportWriterOf(std::string_view baseName, std::size_t writers);
+
+// The same choice as a number of its own: names that any folder may take for
+// one file have one key; different keys are different files on every folder
+// (names with one key may still be different files).
+[[nodiscard]] uint64_t reportNameKey(std::string_view baseName);
 
 }  // namespace wurlo
