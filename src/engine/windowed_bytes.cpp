@@ -17,6 +17,9 @@ constexpr std::size_t kLargestKeptBuffer = 4 * WindowedBytes::kWindow;
 // The first read of a file larger than the window.
 constexpr std::size_t kFirstPiece = std::size_t{1} << 20;
 
+// The first read after a jump to another part of a file.
+constexpr std::size_t kJumpPiece = std::size_t{64} << 10;
+
 // The buffer the calling thread's last file gave back.
 WindowBuffer& spareBuffer() {
     thread_local WindowBuffer spare;
@@ -133,6 +136,11 @@ bool WindowedBytes::reserve(int64_t count) {
 }
 
 bool WindowedBytes::load(int64_t offset, int64_t needed) {
+    // A read that does not go on from the loaded window is a jump, as to
+    // the value of a name found far ahead: it needs only the bytes there,
+    // so the reads start small again and double only while they go on.
+    const bool goesOn = offset >= m_windowStart && offset <= m_windowStart + m_windowLength;
+    if (!goesOn) m_nextRead = static_cast<int64_t>(kJumpPiece);
     const int64_t want =
         std::min({std::max(needed, std::min(m_nextRead, m_capacity)), m_capacity, m_size - offset});
     m_nextRead = std::min(2 * m_nextRead, m_capacity);
