@@ -1,5 +1,6 @@
 #include "engine/literal_scanner.h"
 
+#include <algorithm>
 #include <utility>
 
 #ifdef WURLO_HAVE_VECTORSCAN
@@ -22,6 +23,10 @@ struct ThreadScratch {
     hs_scratch_t* scratch = nullptr;
     ~ThreadScratch() { hs_free_scratch(scratch); }
 };
+
+// How far before the end of a scan call a missed match may end, with room
+// to spare (the misses seen end 3 to 9 bytes before it).
+constexpr std::size_t kSeamGuard = 32;
 
 struct Matches {
     int64_t base = 0;  // where the stream began in the bytes
@@ -53,13 +58,11 @@ std::shared_ptr<const LiteralScanner> LiteralScanner::make(const std::vector<std
     std::vector<std::size_t> sizes;
     std::vector<unsigned int> flags(texts.size(), HS_FLAG_SINGLEMATCH);
     std::vector<unsigned int> ids;
-    std::vector<int64_t> lengths;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (texts[i].empty()) return nullptr;
         patterns.push_back(texts[i].data());
         sizes.push_back(texts[i].size());
         ids.push_back(static_cast<unsigned int>(i));
-        lengths.push_back(static_cast<int64_t>(texts[i].size()));
     }
     auto database = std::make_unique<Database>();
     hs_compile_error_t* error = nullptr;
@@ -69,11 +72,16 @@ std::shared_ptr<const LiteralScanner> LiteralScanner::make(const std::vector<std
         hs_free_compile_error(error);
         return nullptr;
     }
-    return std::shared_ptr<const LiteralScanner>(new LiteralScanner(std::move(database), std::move(lengths)));
+    return std::shared_ptr<const LiteralScanner>(new LiteralScanner(std::move(database), texts));
 }
 
-LiteralScanner::LiteralScanner(std::unique_ptr<Database> database, std::vector<int64_t> lengths)
-    : m_database(std::move(database)), m_lengths(std::move(lengths)) {}
+LiteralScanner::LiteralScanner(std::unique_ptr<Database> database, std::vector<std::string> texts)
+    : m_database(std::move(database)), m_texts(std::move(texts)) {
+    for (const std::string& t : m_texts) {
+        m_lengths.push_back(static_cast<int64_t>(t.size()));
+        m_longest = std::max(m_longest, static_cast<int64_t>(t.size()));
+    }
+}
 
 LiteralScanner::~LiteralScanner() = default;
 
@@ -86,14 +94,40 @@ void LiteralScanner::findRemaining(WindowedBytes& bytes, int64_t from, std::vect
     Matches matches{from, &m_lengths, &found, &open};
     // Pieces that stay in the processor's cache between the read and the scan.
     constexpr std::size_t kPiece = std::size_t{256} << 10;
+    // The matcher of the library's release in Debian 12 misses a text that
+    // ends a few bytes before the end of the bytes one scan call is given
+    // (tests/engine/windowed_bytes_test.cpp shows it). The last bytes of
+    // every piece, with enough of the pieces before for the longest text,
+    // are therefore searched once more for each text still open.
+    const std::size_t seam = static_cast<std::size_t>(m_longest) + kSeamGuard;
+    std::string tail;  // the last `seam` bytes scanned so far
+    int64_t end = from;
     // A failed read ends the pass; the caller sees bytes.failure().
     (void)bytes.eachPiece(from, kPiece, [&](std::string_view piece) {
         // Anything but success is the callback's stop: every text is found.
-        return hs_scan_stream(stream, piece.data(), static_cast<unsigned int>(piece.size()), 0,
-                              scratch.scratch, onMatch, &matches) == HS_SUCCESS;
+        if (hs_scan_stream(stream, piece.data(), static_cast<unsigned int>(piece.size()), 0, scratch.scratch,
+                           onMatch, &matches) != HS_SUCCESS)
+            return false;
+        end += static_cast<int64_t>(piece.size());
+        if (piece.size() >= seam) {
+            tail.assign(piece.substr(piece.size() - seam));
+        } else {
+            tail.append(piece);
+            if (tail.size() > seam) tail.erase(0, tail.size() - seam);
+        }
+        const int64_t tailStart = end - static_cast<int64_t>(tail.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (found[i] >= 0) continue;
+            const std::size_t at = tail.find(m_texts[i]);
+            if (at == std::string::npos) continue;
+            found[i] = tailStart + static_cast<int64_t>(at);
+            --open;
+        }
+        return open > 0;
     });
-    // Literals end where they are matched; nothing is pending at the end.
-    hs_close_stream(stream, scratch.scratch, nullptr, nullptr);
+    // Matches in the last bytes of a stream may be held back until it is
+    // closed: they are reported here.
+    hs_close_stream(stream, scratch.scratch, onMatch, &matches);
 }
 
 #else
@@ -108,8 +142,13 @@ std::shared_ptr<const LiteralScanner> LiteralScanner::make(const std::vector<std
     return nullptr;
 }
 
-LiteralScanner::LiteralScanner(std::unique_ptr<Database> database, std::vector<int64_t> lengths)
-    : m_database(std::move(database)), m_lengths(std::move(lengths)) {}
+LiteralScanner::LiteralScanner(std::unique_ptr<Database> database, std::vector<std::string> texts)
+    : m_database(std::move(database)), m_texts(std::move(texts)) {
+    for (const std::string& t : m_texts) {
+        m_lengths.push_back(static_cast<int64_t>(t.size()));
+        m_longest = std::max(m_longest, static_cast<int64_t>(t.size()));
+    }
+}
 
 LiteralScanner::~LiteralScanner() = default;
 

@@ -38,10 +38,12 @@ public:
 
 private:
     struct Database;
-    explicit LiteralScanner(std::unique_ptr<Database> database, std::vector<int64_t> lengths);
+    explicit LiteralScanner(std::unique_ptr<Database> database, std::vector<std::string> texts);
 
     std::unique_ptr<Database> m_database;
+    std::vector<std::string> m_texts;
     std::vector<int64_t> m_lengths;  // per text
+    int64_t m_longest = 0;
 };
 
 }  // namespace wurlo

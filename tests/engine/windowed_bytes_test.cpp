@@ -154,6 +154,39 @@ TEST(MultiTextSearcher, FindsWhatEachTextFindsAlone) {
     }
 }
 
+// The rest of a file goes to the literal scanner piece by piece: a name that
+// ends anywhere near the end of a piece, of the window or of the file is
+// found where it begins, as one search from the start finds it.
+TEST(MultiTextSearcher, NamesEndingNearAPieceOrTheFileEndAreFound) {
+    std::mt19937 rng(20270104u);
+    test::TempDir dir;
+    const std::size_t window = 100000;
+    // The scanner's pieces are 256 KiB, counted from the end of the window.
+    const int64_t pieceEnd = static_cast<int64_t>(window) + (int64_t{256} << 10);
+    const std::vector<std::string> texts = {"NEAR_WINDOW_END", "NEAR_PIECE_END", "NEAR_FILE_END",
+                                            "NOWHERE_NAME", "ALSO_NOWHERE"};
+    const MultiTextSearcher searcher(texts);
+    for (int64_t before = 0; before <= 40; ++before) {
+        std::string haystack(400000, '\0');
+        for (char& c : haystack) c = static_cast<char>('a' + rng() % 26);
+        const auto endAt = [&](int64_t end, const std::string& text) {
+            haystack.replace(static_cast<std::size_t>(end - before) - text.size(), text.size(), text);
+        };
+        endAt(static_cast<int64_t>(window), texts[0]);
+        endAt(pieceEnd, texts[1]);
+        endAt(static_cast<int64_t>(haystack.size()), texts[2]);
+        test::writeBytes(dir.path() / "nah.prt.1", haystack);
+        std::vector<int64_t> expected;
+        for (const std::string& t : texts) {
+            const auto at = haystack.find(t);
+            expected.push_back(at == std::string::npos ? -1 : static_cast<int64_t>(at));
+        }
+        OpenedModelFile file = openModelFile(dir.file("nah.prt.1"), {}, window);
+        ASSERT_TRUE(file.bytes);
+        EXPECT_EQ(searcher.findFirst(*file.bytes, 0), expected) << before << " bytes before the ends";
+    }
+}
+
 TEST(WindowedBytes, AFileCutShortWhileItIsReadIsAReadError) {
     test::TempDir dir;
     const std::string path = dir.file("schrumpft.prt.1");
