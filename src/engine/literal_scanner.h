@@ -38,6 +38,11 @@ public:
 
 private:
     struct Database;
+    class PieceScan;
+    // The same over a long rest, in one stretch for each of `scans`,
+    // scanned at once.
+    void findInParts(WindowedBytes& bytes, int64_t from, std::vector<std::unique_ptr<PieceScan>>& scans,
+                     std::vector<int64_t>& found, std::size_t& open) const;
     explicit LiteralScanner(std::unique_ptr<Database> database, std::vector<std::string> texts);
 
     std::unique_ptr<Database> m_database;

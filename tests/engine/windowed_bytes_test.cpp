@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -17,6 +18,7 @@
 #endif
 
 #include "engine/extraction.h"
+#include "engine/literal_scanner.h"
 #include "engine/model_file.h"
 #include "engine/multi_text_searcher.h"
 #include "engine/read_only_file.h"
@@ -185,6 +187,83 @@ TEST(MultiTextSearcher, NamesEndingNearAPieceOrTheFileEndAreFound) {
         ASSERT_TRUE(file.bytes);
         EXPECT_EQ(searcher.findFirst(*file.bytes, 0), expected) << before << " bytes before the ends";
     }
+}
+
+// A long rest of a file is scanned in parts at once: texts that straddle
+// the parts' borders, that occur in several parts or only in the last, and
+// that are absent must come out as one pass from the start finds them.
+TEST(LiteralScanner, ALongRestScannedInPartsFindsEveryFirstOccurrence) {
+    if (!LiteralScanner::built()) GTEST_SKIP() << "built without Vectorscan";
+    std::mt19937 rng(20270104u);
+    std::string haystack(std::size_t{20} << 20, '\0');
+    for (char& c : haystack) c = static_cast<char>('a' + rng() % 26);
+    const int64_t from = 70001;
+    const auto rest = static_cast<int64_t>(haystack.size()) - from;
+    std::vector<std::string> texts;
+    const auto place = [&](int64_t at, const std::string& text) {
+        haystack.replace(static_cast<std::size_t>(at), text.size(), text);
+    };
+    // Every border of 2, 3 and 4 parts, with a text across it, one that
+    // ends just before it and one that begins on it.
+    for (const int64_t parts : {2, 3, 4}) {
+        const int64_t stretch = (rest + parts - 1) / parts;
+        for (int64_t p = 1; p < parts; ++p) {
+            const int64_t border = from + p * stretch;
+            const std::string tag = std::to_string(parts) + "_" + std::to_string(p);
+            texts.push_back("ACROSS_" + tag);
+            place(border - 5, texts.back());
+            texts.push_back("BEFORE_" + tag);
+            place(border - static_cast<int64_t>(texts.back().size()), texts.back());
+            texts.push_back("ON_" + tag);
+            place(border, texts.back());
+        }
+    }
+    // Twice, in the first and in the last quarter: the first one counts.
+    texts.push_back("TWICE_TEXT");
+    place(from + rest / 5, texts.back());
+    place(from + rest - 100, texts.back());
+    texts.push_back("ONLY_LAST_TEXT");
+    place(static_cast<int64_t>(haystack.size()) - 14, texts.back());
+    // Before `from` only: not found.
+    texts.push_back("BEFORE_FROM");
+    place(10, texts.back());
+    texts.push_back("NOWHERE_TEXT");
+
+    test::TempDir dir;
+    test::writeBytes(dir.path() / "lang.prt.1", haystack);
+    const std::shared_ptr<const LiteralScanner> scanner = LiteralScanner::make(texts);
+    ASSERT_TRUE(scanner);
+    std::vector<int64_t> expected;
+    for (const std::string& t : texts) {
+        const auto at = haystack.find(t, static_cast<std::size_t>(from));
+        expected.push_back(at == std::string::npos ? -1 : static_cast<int64_t>(at));
+    }
+    // Texts already found before the scan keep where they were found.
+    for (const bool someFound : {false, true}) {
+        OpenedModelFile file = openModelFile(dir.file("lang.prt.1"));
+        ASSERT_TRUE(file.bytes);
+        std::vector<int64_t> found(texts.size(), -1);
+        std::size_t open = texts.size();
+        std::vector<int64_t> want = expected;
+        if (someFound) {
+            found[0] = want[0] = 3;
+            found[1] = want[1] = 4;
+            open -= 2;
+        }
+        scanner->findRemaining(*file.bytes, from, found, open);
+        EXPECT_FALSE(file.bytes->failure());
+        EXPECT_EQ(found, want);
+        EXPECT_EQ(open, static_cast<std::size_t>(std::count(want.begin(), want.end(), -1)));
+    }
+    // Cut short before the scan: a read error, as in one pass.
+    OpenedModelFile file = openModelFile(dir.file("lang.prt.1"));
+    ASSERT_TRUE(file.bytes);
+    std::filesystem::resize_file(dir.file("lang.prt.1"), haystack.size() - (std::size_t{3} << 20));
+    std::vector<int64_t> found(texts.size(), -1);
+    std::size_t open = texts.size();
+    scanner->findRemaining(*file.bytes, from, found, open);
+    ASSERT_TRUE(file.bytes->failure());
+    EXPECT_EQ(file.bytes->failure()->kind(), ErrorKind::ReadFailed);
 }
 
 TEST(WindowedBytes, AFileCutShortWhileItIsReadIsAReadError) {
