@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "base/thread_start.h"
 #include "engine/extraction.h"
 #include "engine/literal_scanner.h"
 #include "engine/model_file.h"
@@ -238,8 +240,12 @@ TEST(LiteralScanner, ALongRestScannedInPartsFindsEveryFirstOccurrence) {
         const auto at = haystack.find(t, static_cast<std::size_t>(from));
         expected.push_back(at == std::string::npos ? -1 : static_cast<int64_t>(at));
     }
-    // Texts already found before the scan keep where they were found.
-    for (const bool someFound : {false, true}) {
+    // Texts already found before the scan keep where they were found; with
+    // no thread to be had, the parts run one after the other.
+    for (const int round : {0, 1, 2}) {
+        const bool someFound = round == 1;
+        std::optional<RefuseThreadStarts> refused;
+        if (round == 2) refused.emplace();
         OpenedModelFile file = openModelFile(dir.file("lang.prt.1"));
         ASSERT_TRUE(file.bytes);
         std::vector<int64_t> found(texts.size(), -1);
