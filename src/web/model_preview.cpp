@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "compare/comparison_output.h"
+#include "compare/model_comparison.h"
 #include "text/path_text.h"
 #include "typed/typed_reader.h"
 #include "web/json_text.h"
@@ -65,6 +67,25 @@ std::string factsJson(const std::string& path, int64_t contentHash) {
            ",\"mass\":" + (m.mass ? massJson(*m.mass) : std::string("null")) +
            ",\"material\":" + (m.material ? jsonText(m.material->name) : std::string("null")) +
            ",\"units\":" + (m.units.empty() ? std::string("null") : jsonText(m.units));
+}
+
+std::string changesJson(const std::string& previousPath, int64_t previousId, int64_t previousHash,
+                        const std::string& path) {
+    const typed::ReadOptions withPreview{false, true};
+    const Result<typed::TypedModel> older = typed::readTypedFile(toFsPath(previousPath), withPreview);
+    const Result<typed::TypedModel> newer = typed::readTypedFile(toFsPath(path), withPreview);
+    if (!older || !newer) return noChangesJson();
+    std::string changes =
+        compare::comparisonJson({previousPath, path}, compare::compareModels(*older, *newer));
+    changes.pop_back();  // its line end
+    return ",\"previous\":{\"id\":" + std::to_string(previousId) + ",\"path\":" + jsonText(previousPath) +
+           ",\"preview\":" +
+           (older->thumbnail ? "\"" + previewKey(previousHash) + "\"" : std::string("null")) +
+           "},\"changes\":" + changes;
+}
+
+std::string noChangesJson() {
+    return ",\"previous\":null,\"changes\":null";
 }
 
 }  // namespace wurlo::web

@@ -25,4 +25,12 @@ namespace wurlo::web {
 // the keys and shapes of wurlo-cli --typed --json; all null where the file cannot be read.
 [[nodiscard]] std::string factsJson(const std::string& path, int64_t contentHash);
 
+// `,"previous":{"id","path","preview"},"changes":{...}` for a version and
+// the one before it (the object of wurlo-cli --compare --json), or
+// `,"previous":null,"changes":null` without one; `previousId` and
+// `previousPath` name the earlier file.
+[[nodiscard]] std::string changesJson(const std::string& previousPath, int64_t previousId,
+                                      int64_t previousHash, const std::string& path);
+[[nodiscard]] std::string noChangesJson();
+
 }  // namespace wurlo::web

@@ -341,6 +341,32 @@ class PreviewCase(WebCase):
         self.assertEqual(headers["Cache-Control"], "public, max-age=31536000, immutable")
         status, _, body = server.get("/api/preview/" + model["preview"], headers={"If-None-Match": headers["ETag"]})
         self.assertEqual((status, body), (304, b""))
+        self.assertIsNone(model["changes"])
+
+    def test_a_version_shows_its_changes_against_the_one_before(self):
+        realdata = Path(os.environ.get("WURLO_REALDATA", Path(__file__).resolve().parents[3] / "shared" / "realdata"))
+        folder = realdata / "ashe848__CAD-skateboard"
+        if not (folder / "bearing.prt.9").is_file():
+            self.skipTest("no real data")
+        vault = self.tmp / "real"
+        vault.mkdir()
+        shutil.copyfile(folder / "bearing.prt.9", vault / "lager.prt.1")
+        shutil.copyfile(folder / "bearing_mir.prt.1", vault / "lager.prt.2")
+        db = self.tmp / "real.db"
+        code, _, err = self.run_cli("--index", db, "--batch", vault)
+        self.assertEqual(code, 0, err)
+        server = self.serve(db=db)
+        newest = server.json(query("/api/model", name="lager"))
+        self.assertEqual(Path(newest["previous"]["path"]).name, "lager.prt.1")
+        self.assertTrue(newest["previous"]["preview"])
+        # The same answer as the command line's comparison of the two files.
+        code, out, _ = self.run_cli("--compare", vault / "lager.prt.1", vault / "lager.prt.2", "--json")
+        self.assertEqual(code, 1)
+        expected = self.json_lines(out)[0]
+        for key in ("parameters", "components", "facts"):
+            self.assertEqual(newest["changes"][key], expected[key])
+        oldest = server.json(query("/api/model", name="lager", file=newest["previous"]["id"]))
+        self.assertIsNone(oldest["changes"])
 
 
 class AccessCase(WebCase):
