@@ -217,7 +217,7 @@ ExitCode runTyped(const CliArgs& args) {
         }
         results.push_back(std::move(r));
     }
-    if (args.csvFile && !writeCsv(*args.csvFile, typed::typedCsv(results, names))) ok = false;
+    if (args.csvFile && !writeCsv(*args.csvFile, typed::typedCsv(results, names, csvCells(args)))) ok = false;
     if (args.xlsxFile) {
         if (const Status s =
                 writeTableXlsx(typed::typedSummaryTable(results, names), toFsPath(*args.xlsxFile));

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "report/csv_table.h"
 #include "table/result_table.h"
 
 namespace wurlo::cli {
@@ -19,6 +20,6 @@ namespace wurlo::cli {
 [[nodiscard]] std::string tableJsonLines(const ResultTable& table);
 
 // RFC 4180, CRLF, UTF-8 with a byte-order mark, as --csv writes elsewhere.
-[[nodiscard]] std::string tableCsv(const ResultTable& table);
+[[nodiscard]] std::string tableCsv(const ResultTable& table, CsvCells cells = CsvCells::Neutralised);
 
 }  // namespace wurlo::cli

@@ -1,26 +1,29 @@
 #include "report/table_csv.h"
 
 #include "base/replace_file.h"
-#include "report/csv_table.h"
 
 namespace wurlo {
 
-std::string csvTableRow(const std::vector<TableCell>& row) {
-    std::vector<std::string> fields;
-    fields.reserve(row.size());
-    for (const TableCell& cell : row) fields.push_back(cell.text);
-    return csvRow(fields);
+std::string csvTableRow(const std::vector<TableCell>& row, CsvCells cells) {
+    std::string out;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i > 0) out += ',';
+        // A number is the program's own text, never a formula.
+        out += csvField(row[i].text, row[i].kind == TableCell::Kind::Number ? CsvCells::Raw : cells);
+    }
+    out += "\r\n";
+    return out;
 }
 
-std::string csvTableText(const ResultTable& table) {
+std::string csvTableText(const ResultTable& table, CsvCells cells) {
     std::string text(kUtf8ByteOrderMark);
-    text += csvRow(table.header);
-    for (const auto& row : table.rows) text += csvTableRow(row);
+    text += csvRow(table.header, cells);
+    for (const auto& row : table.rows) text += csvTableRow(row, cells);
     return text;
 }
 
-Status writeTableCsv(const ResultTable& table, const std::filesystem::path& target) {
-    return replaceFileContents(target, csvTableText(table));
+Status writeTableCsv(const ResultTable& table, const std::filesystem::path& target, CsvCells cells) {
+    return replaceFileContents(target, csvTableText(table, cells));
 }
 
 }  // namespace wurlo
