@@ -431,11 +431,11 @@ void TableWindow::buildBom() {
     const bom::BillOfMaterials bill = bom::buildBillOfMaterials(m_modelFile, options);
     QApplication::restoreOverrideCursor();
     m_bom = std::make_shared<const ResultTable>(bom::bomTable(bill));
-    m_bomLooks.reserve(bill.rows.size());
-    for (const bom::BomRow& row : bill.rows)
-        m_bomLooks.push_back(
-            {row.level.value_or(0), row.problem != bom::RowProblem::None,
-             row.problem == bom::RowProblem::None ? std::string() : bom::problemLabel(row.problem)});
+    m_bomLooks.reserve(bill.rowCount());
+    for (std::size_t i = 0; i < bill.rowCount(); ++i) {
+        const bom::BomRow row = bill.row(i);
+        m_bomLooks.push_back({row.level.value_or(0), row.hasProblem(), bom::problemCellText(row)});
+    }
     const std::size_t problems = bill.problemCount();
     if (problems == 1) m_bomNote = "1 Zeile mit einem Problem (markiert).";
     if (problems > 1) m_bomNote = std::to_string(problems) + " Zeilen mit einem Problem (markiert).";
