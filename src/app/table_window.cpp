@@ -656,7 +656,10 @@ void TableWindow::exportWith(
 
 void TableWindow::exportCsv() {
     exportWith(QStringLiteral("Tabelle als CSV speichern"), QStringLiteral(".csv"),
-               QStringLiteral("CSV-Dateien (*.csv)"), writeTableCsv);
+               QStringLiteral("CSV-Dateien (*.csv)"),
+               [](const ResultTable& table, const std::filesystem::path& target) {
+                   return writeTableCsv(table, target);
+               });
 }
 
 void TableWindow::exportXlsx() {

@@ -231,8 +231,9 @@ private:
         for (const std::uint32_t n : which) files.push_back(nodes()[n].file);
         // Each node is written by the one thread that read its file; the
         // vector of nodes does not grow while they read.
-        readInParallel(files, m_reader, m_options.jobs, m_options.stopRequested,
-                       [&](std::size_t i, Result<TypedModel>&& outcome) { keep(nodes()[which[i]], outcome); });
+        readInParallel(
+            files, m_reader, m_options.jobs, m_options.stopRequested,
+            [&](std::size_t i, Result<TypedModel>&& outcome) { keep(nodes()[which[i]], outcome); });
     }
 
     // What the bill keeps of a model: the asked parameters and the distinct
@@ -247,7 +248,8 @@ private:
         node.isAssembly = m.isAssembly();
         node.hasComponents = !m.components.empty();
         if (m.tableFound && !m.complete)
-            node.readerWarnings.push_back("parameter table of \"" + node.file + "\" incomplete: " + m.problem);
+            node.readerWarnings.push_back("parameter table of \"" + node.file +
+                                          "\" incomplete: " + m.problem);
         if (!m.componentsComplete)
             node.readerWarnings.push_back("component list of \"" + node.file +
                                           "\" may be incomplete: " + m.componentsProblem);
@@ -448,7 +450,8 @@ private:
 
     // Adds a walked row to the flat rows: a new row for a new key, or its
     // total to the row of its key.
-    std::size_t addFlat(const BillRow& r, Count total, std::vector<BillRow>& flat, std::vector<Count>& totals) {
+    std::size_t addFlat(const BillRow& r, Count total, std::vector<BillRow>& flat,
+                        std::vector<Count>& totals) {
         const auto [it, inserted] = m_flatIndex.try_emplace(flatKey(r), flat.size());
         if (inserted) {
             BillRow row = r;
@@ -677,7 +680,8 @@ BomRow BillOfMaterials::row(std::size_t index) const {
     } else {
         // The numbers of the rows on the path, from the top down.
         std::vector<std::uint32_t> path;
-        for (const BillRow* at = &s; at->parent != kNone; at = &d.rows[at->parent]) path.push_back(at->child + 1);
+        for (const BillRow* at = &s; at->parent != kNone; at = &d.rows[at->parent])
+            path.push_back(at->child + 1);
         for (auto n = path.rbegin(); n != path.rend(); ++n) {
             if (!r.position.empty()) r.position += '.';
             r.position += std::to_string(*n);

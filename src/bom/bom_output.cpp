@@ -38,7 +38,8 @@ std::string bomTextRow(const BomRow& r) {
     const std::string indent(static_cast<std::size_t>(2 * r.level.value_or(0)), ' ');
     out += indent;
     if (r.level.value_or(1) != 0) out += std::to_string(r.quantity) + " x ";
-    out += visibleText(r.name) + " " + kindAndInstance(r) + "  " + (r.file ? visibleText(*r.file) : std::string("-"));
+    out += visibleText(r.name) + " " + kindAndInstance(r) + "  " +
+           (r.file ? visibleText(*r.file) : std::string("-"));
     if (r.hasProblem()) {
         out += "  [" + rowProblemText(r);
         if (!r.problemDetail.empty()) out += ": " + r.problemDetail;
@@ -102,7 +103,8 @@ std::string problemLine(const BomRow& r) {
         case RowProblem::None:
             break;
     }
-    if (r.cut) out += r.level ? ": cut, its components are not all listed" : ": cut, its total may be too small";
+    if (r.cut)
+        out += r.level ? ": cut, its components are not all listed" : ": cut, its total may be too small";
     if (r.quantityTooLarge) out += ": the quantity is larger than the largest count";
     return out;
 }

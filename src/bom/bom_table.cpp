@@ -86,7 +86,8 @@ std::vector<TableCell> BomTableRows::cells(const BomRow& r) const {
     cells.push_back(numberCell(r.quantity));
     cells.push_back(r.file ? TableCell::ofText(*r.file) : TableCell::empty());
     for (const int index : columnsOf(r.parameters)) {
-        cells.push_back(index < 0 ? TableCell::empty() : valueCell(*r.parameters[static_cast<std::size_t>(index)].value));
+        cells.push_back(index < 0 ? TableCell::empty()
+                                  : valueCell(*r.parameters[static_cast<std::size_t>(index)].value));
     }
     const std::string problem = problemCellText(r);
     cells.push_back(problem.empty() ? TableCell::empty() : TableCell::ofText(problem));

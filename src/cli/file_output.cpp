@@ -2,12 +2,12 @@
 
 #include "cli/line_text.h"
 #include "engine/extraction.h"
-#include "text/visible_text.h"
 #include "engine/model_file.h"
 #include "engine/prepared_extraction.h"
 #include "form/batch_pipeline.h"
 #include "form/form1.h"
 #include "report/write_failure.h"
+#include "text/visible_text.h"
 
 namespace wurlo::cli {
 

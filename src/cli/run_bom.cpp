@@ -71,7 +71,8 @@ bool writeXlsx(const CliArgs& args, const bom::BillOfMaterials& bill) {
     const bom::BomTableRows table(bill.parameterNames);
     XlsxTableWriter book;
     Status status = book.begin(toFsPath(*args.xlsxFile), table.header());
-    for (std::size_t i = 0; status && i < bill.rowCount(); ++i) status = book.addRow(table.cells(bill.row(i)));
+    for (std::size_t i = 0; status && i < bill.rowCount(); ++i)
+        status = book.addRow(table.cells(bill.row(i)));
     if (status) status = book.finish();
     if (status) return true;
     // A failure of no known kind keeps the writer's own words, which name the target.
@@ -98,9 +99,10 @@ ExitCode printBill(const CliArgs& args, const bom::BomOptions& options, const bo
     for (const std::string& warning : bill.warnings)
         std::cerr << "wurlo-cli: warning: " << lineText(warning) << '\n';
     if (bill.cut) {
-        std::cerr << "wurlo-cli: the bill was cut after " << options.maxRows
-                  << " rows of the multi-level walk (the rows it touched say \"cut\"); a smaller --depth lists "
-                     "less\n";
+        std::cerr
+            << "wurlo-cli: the bill was cut after " << options.maxRows
+            << " rows of the multi-level walk (the rows it touched say \"cut\"); a smaller --depth lists "
+               "less\n";
         ok = false;
     }
     for (std::size_t i = 0; i < bill.rowCount(); ++i) {

@@ -35,6 +35,7 @@ enum class CsvCells { Neutralised, Raw };
 [[nodiscard]] std::string csvField(std::string_view text, CsvCells cells = CsvCells::Neutralised);
 
 // The fields joined by commas, each as csvField makes it, with the line end.
-[[nodiscard]] std::string csvRow(const std::vector<std::string>& fields, CsvCells cells = CsvCells::Neutralised);
+[[nodiscard]] std::string csvRow(const std::vector<std::string>& fields,
+                                 CsvCells cells = CsvCells::Neutralised);
 
 }  // namespace wurlo

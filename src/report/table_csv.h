@@ -17,7 +17,8 @@
 namespace wurlo {
 
 // One row with its line end.
-[[nodiscard]] std::string csvTableRow(const std::vector<TableCell>& row, CsvCells cells = CsvCells::Neutralised);
+[[nodiscard]] std::string csvTableRow(const std::vector<TableCell>& row,
+                                      CsvCells cells = CsvCells::Neutralised);
 
 // The whole file: byte-order mark, header, rows.
 [[nodiscard]] std::string csvTableText(const ResultTable& table, CsvCells cells = CsvCells::Neutralised);

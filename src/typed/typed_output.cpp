@@ -5,8 +5,8 @@
 #include "report/csv_table.h"
 #include "report/json_string.h"
 #include "report/table_csv.h"
-#include "typed/sections.h"
 #include "text/visible_text.h"
+#include "typed/sections.h"
 #include "typed/typed_tables.h"
 
 namespace wurlo::typed {

@@ -284,7 +284,8 @@ TEST(BillOfMaterials, SharedSubAssembliesAreOneNodeAndTheFlatTotalIsExact) {
         std::vector<std::string> components;
         if (i < 20) components = {"STUFE" + next + "/asm", "stufe" + next + "/asm", "Stufe" + next + "/asm"};
         components.push_back("TEIL" + std::to_string(i));
-        t.assembly("stufe" + std::to_string(i) + ".asm.1", components, {{"BENENNUNG", std::string(2000, 'x')}});
+        t.assembly("stufe" + std::to_string(i) + ".asm.1", components,
+                   {{"BENENNUNG", std::string(2000, 'x')}});
         t.part("teil" + std::to_string(i) + ".prt.1", {{"BENENNUNG", "Teil " + std::to_string(i)}});
     }
     BomOptions options;

@@ -74,7 +74,8 @@ struct SmallBill {
         return t;
     }
 
-    std::vector<BomParameter> topParameters{{"BENENNUNG", param("BENENNUNG", ParamType::String, "Getriebe \"A\"")}};
+    std::vector<BomParameter> topParameters{
+        {"BENENNUNG", param("BENENNUNG", ParamType::String, "Getriebe \"A\"")}};
     std::vector<BomParameter> shaftParameters{
         {"BENENNUNG", param("BENENNUNG", ParamType::String, "Welle, lang")},
         {"LAENGE", param("LAENGE", ParamType::Real, "", 120.5)},

@@ -19,7 +19,10 @@ TEST(VisibleText, ControlCharactersBecomeTextAndOrdinaryTextStaysByteForByte) {
         {"NUL", std::string("nul\0x", 5), "nul\\x00x"},
         {"clear screen and DEL", "\x1b[2J\x7f", "\\x1b[2J\\x7f"},
         {"title-setting OSC", "\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},
-        {"C1 CSI as UTF-8", "a\xC2\x9B" "2Jb", "a\\u009b2Jb"},
+        {"C1 CSI as UTF-8",
+         "a\xC2\x9B"
+         "2Jb",
+         "a\\u009b2Jb"},
         {"Windows-1252 bytes without a character", cp1252ToUtf8("\x81\x8D\x8F\x90\x9D"),
          "\\u0081\\u008d\\u008f\\u0090\\u009d"},
         {"Windows path", "C:\\vault\\teil.prt.1", "C:\\vault\\teil.prt.1"},
