@@ -21,6 +21,8 @@ public:
                       const std::string& value) override;
     [[nodiscard]] std::string writeError() const override { return m_writeError; }
     void clearWriteError() override { m_writeError.clear(); }
+    [[nodiscard]] std::string readError() const override { return m_readError; }
+    void clearReadError() override { m_readError.clear(); }
 
     // While false, every write is refused and leaves the stored values alone.
     void setWritable(bool writable) { m_writable = writable; }
@@ -32,6 +34,7 @@ private:
     using Address = std::tuple<std::string, std::string, std::string>;
     std::map<Address, std::string> m_values;
     std::string m_writeError;
+    mutable std::string m_readError;
     bool m_writable = true;
 };
 

@@ -13,12 +13,24 @@
 // always see the store's own writes, flushed or not, and a write that is
 // never flushed still reaches the file when the store is destroyed.
 
+#include <cstddef>
 #include <string>
 
 namespace wurlo {
 
 inline constexpr const char* kSettingsApp = "Wurlo";
 inline constexpr const char* kSettingsSection = "Optionen";
+
+// The longest value a store gives back: a longer one (a name of megabytes
+// put into the file by hand or by a fault) is refused, the read yields its
+// default and readError() says which key it was. Paths and names of any
+// real use are far shorter.
+inline constexpr std::size_t kMaxSettingBytes = std::size_t{64} << 10;
+// The largest settings file a file-backed store reads. A larger one is put
+// aside under its name with ".too-large" appended, and the store starts
+// empty, so that a damaged file can neither stall the start nor take the
+// memory; readError() says so.
+inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{4} << 20;
 
 class SettingsStore {
 public:
@@ -47,7 +59,19 @@ public:
     // clearWriteError(), so that the front end can report it after shutdown.
     [[nodiscard]] virtual std::string writeError() const = 0;
     virtual void clearWriteError() = 0;
+
+    // Empty while every read gave what was stored; otherwise an English
+    // sentence saying what was refused (a value over kMaxSettingBytes, a
+    // file over kMaxSettingsFileBytes), kept until clearReadError().
+    [[nodiscard]] virtual std::string readError() const = 0;
+    virtual void clearReadError() = 0;
 };
+
+// "setting \"KEY\" of N bytes is longer than 65536 and was not read".
+[[nodiscard]] inline std::string refusedSettingText(const std::string& key, std::size_t bytes) {
+    return "setting \"" + key + "\" of " + std::to_string(bytes) + " bytes is longer than " +
+           std::to_string(kMaxSettingBytes) + " and was not read";
+}
 
 // Reads and writes under the program's own application and section through
 // a store that may be absent: without a store every read yields its default

@@ -26,6 +26,7 @@
 #include "mainwindow/settings_store.h"
 
 class QSettings;
+class QVariant;
 
 namespace wurlo {
 
@@ -44,6 +45,8 @@ public:
     void flush() override;
     [[nodiscard]] std::string writeError() const override { return m_writeError; }
     void clearWriteError() override { m_writeError.clear(); }
+    [[nodiscard]] std::string readError() const override { return m_readError; }
+    void clearReadError() override { m_readError.clear(); }
 
     // The INI file that holds the keys of app.
     [[nodiscard]] static std::string fileName(const std::string& app);
@@ -61,10 +64,12 @@ private:
     };
 
     [[nodiscard]] OpenFile& open(const std::string& app) const;
+    [[nodiscard]] static std::string textOf(const QVariant& value);
 
     // Opened lazily from const reads too; mutable for that.
     mutable std::map<std::string, OpenFile> m_files;
     std::string m_writeError;
+    mutable std::string m_readError;
 };
 
 }  // namespace wurlo
