@@ -64,18 +64,17 @@ bool isHexDigit(char c) {
 // take for the underscore itself.
 std::string withLiteralEscapesKept(std::string_view text) {
     std::string out;
-    std::size_t from = 0;
+    std::size_t copied = 0;  // text before this is in out
     for (std::size_t at = text.find("_x"); at != std::string_view::npos; at = text.find("_x", at + 1)) {
         if (at + 7 > text.size() || text[at + 6] != '_') continue;
         if (!isHexDigit(text[at + 2]) || !isHexDigit(text[at + 3]) || !isHexDigit(text[at + 4]) ||
             !isHexDigit(text[at + 5]))
             continue;
-        out.append(text, from, at - from);
+        out.append(text, copied, at - copied);
         out += "_x005F";
-        from = at;
+        copied = at;
     }
-    if (from == 0) return std::string(text);
-    out.append(text, from, std::string_view::npos);
+    out.append(text, copied, std::string_view::npos);
     return out;
 }
 
