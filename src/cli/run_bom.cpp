@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <string>
@@ -39,62 +40,91 @@ std::vector<std::string> askedNames(const CliArgs& args) {
 // Text for stdout, gathered into pieces of this size before each write.
 constexpr std::size_t kOutputPiece = std::size_t{1} << 16;
 
-template <typename RowText>
-void printRows(const bom::BillOfMaterials& bill, const RowText& rowText) {
-    std::string piece;
+// Writing a large bill takes long: a stop signal or a closed stdout ends
+// it between rows. Returns the rows written.
+std::size_t rowsUntilStop(const bom::BillOfMaterials& bill,
+                          const std::function<void(const bom::BomRow&)>& write) {
     for (std::size_t i = 0; i < bill.rowCount(); ++i) {
-        piece += rowText(bill.row(i));
+        if (runStopRequested()) return i;
+        write(bill.row(i));
+    }
+    return bill.rowCount();
+}
+
+template <typename RowText>
+std::size_t printRows(const bom::BillOfMaterials& bill, const RowText& rowText) {
+    std::string piece;
+    const std::size_t written = rowsUntilStop(bill, [&](const bom::BomRow& row) {
+        piece += rowText(row);
         if (piece.size() >= kOutputPiece) {
             std::cout << piece;
             piece.clear();
         }
-    }
+    });
     std::cout << piece;
     std::cout.flush();
+    return written;
 }
 
-bool writeCsv(const CliArgs& args, const bom::BillOfMaterials& bill) {
+// The rows written; a table that was stopped is dropped, an older file of
+// its name kept. `ok` turns false when the table could not be written.
+std::size_t writeCsv(const CliArgs& args, const bom::BillOfMaterials& bill, bool& ok) {
     const bom::BomTableRows table(bill.parameterNames);
     CsvSummary csv(*args.csvFile, {}, csvCells(args));
     Status status = csv.begin(table.header());
+    std::size_t written = 0;
     if (status) {
-        for (std::size_t i = 0; i < bill.rowCount(); ++i) csv.addRow(table.cells(bill.row(i)));
+        written = rowsUntilStop(bill, [&](const bom::BomRow& row) { csv.addRow(table.cells(row)); });
+        if (written < bill.rowCount()) return written;
         status = csv.finish();
     }
-    if (csv.toStdout()) return stdoutStatus().ok();  // said once, as the run ends
-    if (status) return true;
-    std::cerr << "wurlo-cli: " << csv.describe(status.error()) << '\n';
-    return false;
+    if (csv.toStdout()) {
+        ok = ok && stdoutStatus().ok();  // said once, as the run ends
+    } else if (!status) {
+        std::cerr << "wurlo-cli: " << csv.describe(status.error()) << '\n';
+        ok = false;
+    }
+    return written;
 }
 
-bool writeXlsx(const CliArgs& args, const bom::BillOfMaterials& bill) {
+std::size_t writeXlsx(const CliArgs& args, const bom::BillOfMaterials& bill, bool& ok) {
     const bom::BomTableRows table(bill.parameterNames);
     XlsxTableWriter book;
     Status status = book.begin(toFsPath(*args.xlsxFile), table.header());
-    for (std::size_t i = 0; status && i < bill.rowCount(); ++i)
-        status = book.addRow(table.cells(bill.row(i)));
+    const std::size_t written = rowsUntilStop(bill, [&](const bom::BomRow& row) {
+        if (status) status = book.addRow(table.cells(row));
+    });
+    if (written < bill.rowCount()) return written;
     if (status) status = book.finish();
-    if (status) return true;
+    if (status) return written;
     // A failure of no known kind keeps the writer's own words, which name the target.
     const Error& e = status.error();
     std::cerr << "wurlo-cli: "
               << (e.kind() == ErrorKind::Other ? lineText(e.message())
                                                : englishFileNotWritten(lineText(*args.xlsxFile), e))
               << '\n';
-    return false;
+    ok = false;
+    return written;
 }
 
 ExitCode printBill(const CliArgs& args, const bom::BomOptions& options, const bom::BillOfMaterials& bill) {
     bool ok = true;
     const bool tableToStdout = args.csvFile && *args.csvFile == "-";
+    std::size_t written = bill.rowCount();
     if (args.json)
-        printRows(bill, [](const bom::BomRow& row) { return bom::bomJsonLine(row); });
+        written = printRows(bill, [](const bom::BomRow& row) { return bom::bomJsonLine(row); });
     else if (!tableToStdout)
-        printRows(bill, [](const bom::BomRow& row) { return bom::bomTextRow(row); });
-    if (args.csvFile)
-        ok = writeCsv(args, bill) && ok;
-    else if (args.xlsxFile)
-        ok = writeXlsx(args, bill) && ok;
+        written = printRows(bill, [](const bom::BomRow& row) { return bom::bomTextRow(row); });
+    if (written == bill.rowCount() && args.csvFile)
+        written = writeCsv(args, bill, ok);
+    else if (written == bill.rowCount() && args.xlsxFile)
+        written = writeXlsx(args, bill, ok);
+    if (written < bill.rowCount()) {
+        // Part of a bill is no bill: said as such, with the stop's status.
+        std::cerr << stoppedLine(static_cast<std::int64_t>(written),
+                                 static_cast<std::int64_t>(bill.rowCount()), "row");
+        return ExitCode::Failure;
+    }
 
     for (const std::string& warning : bill.warnings)
         std::cerr << "wurlo-cli: warning: " << lineText(warning) << '\n';

@@ -14,9 +14,11 @@ import importlib.util
 import io
 import os
 import resource
+import signal
 import subprocess
 import sys
 import threading
+import time
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -222,6 +224,24 @@ class BillMemory(ResourceCase):
             self.assertEqual(rows[1][2:5], ["TEIL20", "Teil", "3486784401"])
             self.assertEqual(rows[1][-1], "")
             self.assertEqual(rows[21][2:5], ["TEIL0", "Teil", "1"])
+
+    def test_a_stop_signal_ends_the_output_of_a_large_bill(self):
+        # Every parameter of every row: 200 GB would follow.
+        top = write_diamond_tree(self.tmp / "diamond")
+        argv = [self.cli, "--bom", str(top), "--json"]
+        child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=self.environment(),
+                                 cwd=self.tmp)
+        time.sleep(1.5)
+        child.send_signal(signal.SIGINT)
+        try:
+            _, err = child.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            child.kill()
+            child.communicate()
+            self.fail("the bill went on writing after the stop")
+        self.assertEqual(child.returncode, 130, err[-300:])
+        self.assertRegex(err.decode().splitlines()[-1],
+                         r"^wurlo-cli: stopped \(interrupted\) after \d+ of 1000000 rows$")
 
     def test_a_cut_flat_bill_says_so_in_its_table(self):
         # Two sub-assemblies on each of 40 levels holding the same two of the
