@@ -167,11 +167,11 @@ void MainWindow::setTabOrder() {
 
 void MainWindow::load(const std::string& argumentText) {
     runHandler([this, &argumentText] { m_form.Form_Load(argumentText); });
-    if (m_form.store && !m_form.store->readError().empty()) {
+    if (m_form.store && !m_form.store->readStatus()) {
         // A value or a file of the settings beyond its bound was not used.
-        std::cerr << "wurlo: the settings were not read wholly: " << m_form.store->readError() << '\n';
-        const std::string text =
-            "Die Einstellungen konnten nicht ganz gelesen werden.\n" + m_form.store->readError();
+        const std::string why = m_form.store->readStatus().error().message();
+        std::cerr << "wurlo: the settings were not read wholly: " << why << '\n';
+        const std::string text = "Die Einstellungen konnten nicht ganz gelesen werden.\n" + why;
         m_form.store->clearReadError();
         m_host.ask(text, MsgBoxButtons::OK);
     }
@@ -594,11 +594,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         closeInfoWindow();
         m_host.SetBusyPointer(false);
         m_timer.stop();
-        if (m_form.store && !m_form.store->writeError().empty()) {
+        if (m_form.store && !m_form.store->writeStatus()) {
             // Also on stderr, for a start from a script or a file manager log.
-            std::cerr << "wurlo: the settings could not be saved: " << m_form.store->writeError() << '\n';
-            const std::string text =
-                "Die Einstellungen konnten nicht gespeichert werden.\n" + m_form.store->writeError();
+            std::cerr << "wurlo: the settings could not be saved: "
+                      << m_form.store->writeStatus().error().message() << '\n';
+            const std::string text = "Die Einstellungen konnten nicht gespeichert werden.\n" +
+                                     m_form.store->writeStatus().error().message();
             m_form.store->clearWriteError();
             m_host.ask(text, MsgBoxButtons::OK);
         }

@@ -9,6 +9,7 @@
 // number when one was seen (0 otherwise), and an English message for people
 // that names what failed. The window turns the kind into its German texts.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -52,6 +53,11 @@ private:
     std::string m_message;
     int m_systemError;
 };
+
+// The message of an error that may not have happened; empty when it did not.
+[[nodiscard]] inline std::string messageOf(const std::optional<Error>& error) {
+    return error ? error->message() : std::string();
+}
 
 // The kind an errno value belongs to.
 [[nodiscard]] ErrorKind errorKindOfErrno(int errnum);

@@ -249,10 +249,10 @@ private:
         node.hasComponents = !m.components.empty();
         if (m.tableFound && !m.complete)
             node.readerWarnings.push_back("parameter table of \"" + node.file +
-                                          "\" incomplete: " + m.problem);
+                                          "\" incomplete: " + messageOf(m.problem));
         if (!m.componentsComplete)
             node.readerWarnings.push_back("component list of \"" + node.file +
-                                          "\" may be incomplete: " + m.componentsProblem);
+                                          "\" may be incomplete: " + messageOf(m.componentsProblem));
         node.readIncomplete = !node.readerWarnings.empty();
         node.parameters = parametersOf(m, m_options.names);
         node.children = childrenOf(m);

@@ -45,6 +45,8 @@ std::string usageText() {
            "  wurlo-cli --index DB (--search TEXT | --where-used MODEL | --changes [--since TIME])\n"
            "            [--json | --csv FILE | --xlsx FILE]\n"
            "  wurlo-cli --merge OUT SHARD...\n"
+           "  wurlo-cli --compare OLD NEW [--json | --csv FILE | --xlsx FILE]\n"
+           "  wurlo-cli --history MODEL (--batch DIR | --index DB) [--json | --csv FILE | --xlsx FILE]\n"
            "\n"
            "Reads parameter values out of part and assembly model files (*.prt.N, *.asm.N)\n"
            "and writes one report BASENAME__Parameter.txt per model file into DIR.\n"
@@ -54,8 +56,10 @@ std::string usageText() {
            "               An empty name ends the list, as in the window.\n"
            "  -o DIR       output folder for the reports (default: the current folder)\n"
            "  --json       one JSON object per model file and line\n"
-           "  --values SOURCE  text: values and components cut from the file's text (default);\n"
-           "               table: from the model's own parameter table\n"
+           "  --values SOURCE  table (default): values and components from the model's own\n"
+           "               parameter table; a file without one falls back to the text cut\n"
+           "               and says so. text: values cut from the file's text, as the\n"
+           "               first versions did (right for files of early releases only)\n"
            "  --csv FILE   also write a summary table (\"-\" writes it to stdout)\n"
            "  --csv-raw    with --csv: write every field as it is; by default a field that a\n"
            "               spreadsheet would run as a formula (=, +, -, @) gets a leading '\n"
@@ -83,11 +87,15 @@ std::string usageText() {
            "  --since TIME with --changes: every change since TIME (YYYY-MM-DD[THH:MM[:SS]],\n"
            "               local time, or UTC with a final Z)\n"
            "  --merge OUT  join the shard indexes SHARD... of one folder into the index OUT\n"
+           "  --compare    what changed from model file OLD to NEW: parameters, components\n"
+           "  --history MODEL  every version of MODEL below --batch DIR or in --index DB,\n"
+           "               each with what changed against the one before\n"
            "  --help       show this text\n"
            "  --version    print the program's version\n"
            "\n"
            "Exit status: 0 all files read and all reports written (--bom: every component\n"
-           "found and read), 1 otherwise, 2 usage error;\n"
+           "found and read; --compare: the two agree), 1 otherwise, 2 usage error\n"
+           "(--compare: also a file that cannot be read);\n"
            "a run stopped early: 130 interrupted, 143 terminated, 129 hung up, 141 output closed.\n";
 }
 
@@ -279,6 +287,8 @@ const Option kOptions[] = {
     {"--full", false, setFlag<&CliArgs::fullScan>},
     {"--changes", false, setFlag<&CliArgs::changes>},
     {"--shard", true, applyShard},
+    {"--compare", false, setFlag<&CliArgs::compare>},
+    {"--history", true, setText<&CliArgs::historyModel>},
     {"--help", false, setFlag<&CliArgs::help>},
     {"-h", false, setFlag<&CliArgs::help>},
     {"--version", false, setFlag<&CliArgs::version>},
@@ -305,7 +315,7 @@ std::string fileModeUsageError(const CliArgs& a, const Given& given) {
     if (a.surveyDir &&
         (a.namesGiven || given.outputDir || a.json || a.csvFile || a.xlsxFile || a.noReport || a.latest))
         return "--survey takes no -p, -o, --json, --csv, --xlsx, --no-report or --latest";
-    // The typed mode always reads the table; its reports are the byte cut.
+    // The typed mode always reads the table, and so do its reports.
     if (given.values && a.typed)
         return "--values goes with the single-file and --batch modes, not with --typed";
     // One would be renamed over the other when the run ends.
@@ -315,6 +325,28 @@ std::string fileModeUsageError(const CliArgs& a, const Given& given) {
     if (a.jobs != 0 && !a.batchDir) return "--jobs needs --batch";
     if (a.latest && !a.batchDir) return "--latest needs --batch";
     if (a.noReport && !a.typed) return "--no-report needs --typed";
+    return {};
+}
+
+// The rules of --compare and --history; empty when they hold.
+std::string compareUsageError(const CliArgs& a, const Given& given) {
+    if (a.compare && a.historyModel) return "choose one of --compare and --history";
+    if (a.namesGiven || given.outputDir || given.values || a.typed || a.noReport || a.latest || a.jobs != 0 ||
+        a.surveyDir || a.bomFile || a.mergeTarget || !a.queries.empty() || a.searchText || a.whereUsedModel ||
+        a.changes || a.since || a.fullScan || a.shardCount != 1)
+        return "--compare and --history take only their files, --batch or --index, and one of --json, --csv, "
+               "--xlsx";
+    if ((a.json ? 1 : 0) + (a.csvFile ? 1 : 0) + (a.xlsxFile ? 1 : 0) > 1)
+        return "choose one of --json, --csv, --xlsx";
+    if (a.compare) {
+        if (a.batchDir || a.indexPath) return "--compare takes two model files, no --batch or --index";
+        if (a.modelFiles.size() != 2) return "--compare needs two model files: OLD NEW";
+        return {};
+    }
+    if (!a.modelFiles.empty())
+        return "--history takes a model name and --batch DIR or --index DB, no model files";
+    if ((a.batchDir ? 1 : 0) + (a.indexPath ? 1 : 0) != 1)
+        return "--history needs one of --batch DIR and --index DB";
     return {};
 }
 
@@ -351,7 +383,9 @@ Result<CliArgs> parseCliArgs(const std::vector<std::string>& argv) {
     if (a.help || a.version) return a;
     if (a.csvRaw && !a.csvFile) return usageError("--csv-raw needs --csv");
     std::string problem;
-    if (a.bomFile || a.flat || a.depth || !a.searchPaths.empty())
+    if (a.compare || a.historyModel)
+        problem = compareUsageError(a, given);
+    else if (a.bomFile || a.flat || a.depth || !a.searchPaths.empty())
         problem = bomUsageError(a, given.outputDir);
     else if (a.indexPath || a.mergeTarget)
         problem = indexUsageError(a, given.outputDir);

@@ -22,13 +22,13 @@ struct CliArgs {
     bool json = false;               // --json
     std::vector<std::string> modelFiles;
 
-    std::optional<std::string> batchDir;     // --batch DIR
-    int jobs = 0;                            // --jobs N; 0 = number of cores
-    std::optional<std::string> csvFile;      // --csv FILE ("-" = stdout)
-    std::optional<std::string> xlsxFile;     // --xlsx FILE
-    ValueSource values = ValueSource::Text;  // --values text|table
-    bool latest = false;                     // --latest
-    bool csvRaw = false;                     // --csv-raw: fields as their bytes, none neutralised
+    std::optional<std::string> batchDir;       // --batch DIR
+    int jobs = 0;                              // --jobs N; 0 = number of cores
+    std::optional<std::string> csvFile;        // --csv FILE ("-" = stdout)
+    std::optional<std::string> xlsxFile;       // --xlsx FILE
+    ValueSource values = kDefaultValueSource;  // --values text|table
+    bool latest = false;                       // --latest
+    bool csvRaw = false;                       // --csv-raw: fields as their bytes, none neutralised
 
     bool typed = false;                    // --typed
     bool noReport = false;                 // --no-report
@@ -51,6 +51,11 @@ struct CliArgs {
     std::vector<std::string> searchPaths;  // --search-path DIR, in order
     bool flat = false;                     // --flat
     std::optional<int> depth;              // --depth N
+
+    // What changed between versions: --compare OLD NEW (in modelFiles),
+    // --history MODEL with --batch DIR or --index DB.
+    bool compare = false;                     // --compare
+    std::optional<std::string> historyModel;  // --history MODEL
 
     bool help = false;     // --help
     bool version = false;  // --version

@@ -49,7 +49,11 @@ int main(int argc, char** argv) {
         return exitCodeAfterRun(ExitCode::Ok);
     }
     ExitCode code = ExitCode::Ok;
-    if (a.indexPath || a.mergeTarget)
+    if (a.compare)
+        code = runCompare(a);
+    else if (a.historyModel)
+        code = runHistory(a);
+    else if (a.indexPath || a.mergeTarget)
         code = runIndex(a);
     else if (a.bomFile)
         code = runBom(a);

@@ -19,6 +19,7 @@
 #include "cli/line_text.h"
 #include "cli/modes.h"
 #include "cli/run_control.h"
+#include "cli/table_output.h"
 #include "report/write_failure.h"
 #include "table/xlsx_table_writer.h"
 #include "text/path_text.h"

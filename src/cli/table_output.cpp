@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iostream>
 #include <vector>
 
+#include "base/replace_file.h"
 #include "base/spread_work.h"
+#include "cli/line_text.h"
+#include "cli/run_control.h"
 #include "report/csv_table.h"
 #include "report/json_string.h"
 #include "report/table_csv.h"
+#include "report/write_failure.h"
+#include "text/path_text.h"
 #include "text/visible_text.h"
 
 namespace wurlo::cli {
@@ -179,6 +185,19 @@ std::string tableCsv(const ResultTable& table, CsvCells cells) {
     return rowsText(table, std::move(start), [cells](const std::vector<TableCell>& row, std::string& out) {
         out += csvTableRow(row, cells);
     });
+}
+
+bool writeTableTextTo(const std::string& target, const std::string& text) {
+    if (target == "-") {
+        std::cout << text;
+        std::cout.flush();
+        return stdoutStatus().ok();
+    }
+    if (const Status written = replaceFileContents(toFsPath(target), text); !written) {
+        std::cerr << "wurlo-cli: " << englishFileNotWritten(lineText(target), written.error()) << '\n';
+        return false;
+    }
+    return true;
 }
 
 }  // namespace wurlo::cli

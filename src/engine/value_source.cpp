@@ -7,14 +7,14 @@ const char* valueSourceSetting(ValueSource source) {
 }
 
 ValueSource valueSourceFromSetting(std::string_view text) {
-    constexpr std::string_view table = "tabelle";
-    if (text.size() != table.size()) return ValueSource::Text;
+    constexpr std::string_view textChoice = "text";
+    if (text.size() != textChoice.size()) return kDefaultValueSource;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != table[i]) return ValueSource::Text;
+        if (c != textChoice[i]) return kDefaultValueSource;
     }
-    return ValueSource::Table;
+    return ValueSource::Text;
 }
 
 }  // namespace wurlo

@@ -7,7 +7,7 @@ std::string MemorySettingsStore::ReadSetting(const std::string& app, const std::
     const auto it = m_values.find({app, section, key});
     if (it == m_values.end()) return defaultValue;
     if (it->second.size() > kMaxSettingBytes) {
-        m_readError = refusedSettingText(key, it->second.size());
+        m_readStatus = Error(ErrorKind::Refused, refusedSettingText(key, it->second.size()));
         return defaultValue;
     }
     return it->second;
@@ -16,7 +16,8 @@ std::string MemorySettingsStore::ReadSetting(const std::string& app, const std::
 void MemorySettingsStore::WriteSetting(const std::string& app, const std::string& section,
                                        const std::string& key, const std::string& value) {
     if (!m_writable) {
-        m_writeError = "cannot write setting \"" + key + "\": the store is read-only";
+        m_writeStatus =
+            Error(ErrorKind::NoPermission, "cannot write setting \"" + key + "\": the store is read-only");
         return;
     }
     m_values[{app, section, key}] = value;

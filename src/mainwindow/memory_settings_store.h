@@ -19,10 +19,10 @@ public:
                                           const std::string& defaultValue) const override;
     void WriteSetting(const std::string& app, const std::string& section, const std::string& key,
                       const std::string& value) override;
-    [[nodiscard]] std::string writeError() const override { return m_writeError; }
-    void clearWriteError() override { m_writeError.clear(); }
-    [[nodiscard]] std::string readError() const override { return m_readError; }
-    void clearReadError() override { m_readError.clear(); }
+    [[nodiscard]] Status writeStatus() const override { return m_writeStatus; }
+    void clearWriteError() override { m_writeStatus = Status(); }
+    [[nodiscard]] Status readStatus() const override { return m_readStatus; }
+    void clearReadError() override { m_readStatus = Status(); }
 
     // While false, every write is refused and leaves the stored values alone.
     void setWritable(bool writable) { m_writable = writable; }
@@ -33,8 +33,8 @@ public:
 private:
     using Address = std::tuple<std::string, std::string, std::string>;
     std::map<Address, std::string> m_values;
-    std::string m_writeError;
-    mutable std::string m_readError;
+    Status m_writeStatus;
+    mutable Status m_readStatus;
     bool m_writable = true;
 };
 

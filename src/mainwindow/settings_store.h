@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <string>
 
+#include "base/error.h"
+
 namespace wurlo {
 
 inline constexpr const char* kSettingsApp = "Wurlo";
@@ -23,13 +25,13 @@ inline constexpr const char* kSettingsSection = "Optionen";
 
 // The longest value a store gives back: a longer one (a name of megabytes
 // put into the file by hand or by a fault) is refused, the read yields its
-// default and readError() says which key it was. Paths and names of any
+// default and readStatus() says which key it was. Paths and names of any
 // real use are far shorter.
 inline constexpr std::size_t kMaxSettingBytes = std::size_t{64} << 10;
 // The largest settings file a file-backed store reads. A larger one is put
 // aside under its name with ".too-large" appended, and the store starts
 // empty, so that a damaged file can neither stall the start nor take the
-// memory; readError() says so.
+// memory; readStatus() says so.
 inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{4} << 20;
 
 class SettingsStore {
@@ -44,7 +46,7 @@ public:
 
     // Creates the key or replaces its value. A write that cannot reach the
     // store (an unwritable settings folder) never throws: it is remembered
-    // in writeError(), at the latest when the next flush() returns, and the
+    // in writeStatus(), at the latest when the next flush() returns, and the
     // program goes on.
     virtual void WriteSetting(const std::string& app, const std::string& section, const std::string& key,
                               const std::string& value) = 0;
@@ -54,16 +56,18 @@ public:
     // that fail stay held and are tried again by the next flush.
     virtual void flush() {}
 
-    // Empty while every write so far has reached the store; otherwise an
-    // English sentence saying which write failed and why, kept until
-    // clearWriteError(), so that the front end can report it after shutdown.
-    [[nodiscard]] virtual std::string writeError() const = 0;
+    // Success while every write so far has reached the store; otherwise the
+    // Error of the failed write (its message in English says which key and
+    // why), kept until clearWriteError(), so that the front end can report
+    // it after shutdown.
+    [[nodiscard]] virtual Status writeStatus() const = 0;
     virtual void clearWriteError() = 0;
 
-    // Empty while every read gave what was stored; otherwise an English
-    // sentence saying what was refused (a value over kMaxSettingBytes, a
-    // file over kMaxSettingsFileBytes), kept until clearReadError().
-    [[nodiscard]] virtual std::string readError() const = 0;
+    // Success while every read gave what was stored; otherwise an Error of
+    // kind Refused whose English message says what was refused (a value
+    // over kMaxSettingBytes, a file over kMaxSettingsFileBytes), kept until
+    // clearReadError().
+    [[nodiscard]] virtual Status readStatus() const = 0;
     virtual void clearReadError() = 0;
 };
 

@@ -20,37 +20,23 @@ TypedModel readTypedModel(std::string_view bytes, const ReadOptions& options) {
     return model;
 }
 
-std::optional<TypedModel> readTypedFile(const std::filesystem::path& path, std::string& error,
-                                        const ReadOptions& options) {
+Result<TypedModel> readTypedFile(const std::filesystem::path& path, const ReadOptions& options) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status)) {
-        error = "no such file";
-        return std::nullopt;
-    }
+    if (!std::filesystem::exists(status)) return Error(ErrorKind::NotFound, "no such file");
     // A folder opens as a stream on some systems and fails only when read.
-    if (!std::filesystem::is_regular_file(status)) {
-        error = "not a file";
-        return std::nullopt;
-    }
+    if (!std::filesystem::is_regular_file(status)) return Error(ErrorKind::NotAFile, "not a file");
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open";
-        return std::nullopt;
-    }
+    if (!in) return Error(ErrorKind::ReadFailed, "cannot open");
     std::string bytes;
     try {
         // The stream buffer throws on a read error whatever the stream's
         // exception mask says.
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } catch (const std::ios_base::failure&) {
-        error = "read error";
-        return std::nullopt;
+        return Error(ErrorKind::ReadFailed, "read error");
     }
-    if (in.bad()) {
-        error = "read error";
-        return std::nullopt;
-    }
+    if (in.bad()) return Error(ErrorKind::ReadFailed, "read error");
     return readTypedModel(bytes, options);
 }
 

@@ -19,7 +19,7 @@ TEST(Error, ErrnoValuesMapToTheirKinds) {
         {EROFS, ErrorKind::NoPermission}, {ENOSPC, ErrorKind::NoSpace},
         {EFBIG, ErrorKind::NoSpace},      {ENAMETOOLONG, ErrorKind::NameTooLong},
         {ENOMEM, ErrorKind::NoMemory},    {EMFILE, ErrorKind::Transient},
-        {EINTR, ErrorKind::Transient},      {EIO, ErrorKind::ReadFailed},
+        {EINTR, ErrorKind::Transient},    {EIO, ErrorKind::ReadFailed},
         {EXDEV, ErrorKind::Other},
     };
     for (const Row& row : rows) {

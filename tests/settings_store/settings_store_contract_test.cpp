@@ -94,11 +94,14 @@ TYPED_TEST(SettingsStoreContract, AValueOverTheBoundIsRefusedAndSaid) {
     this->store->flush();
     SettingsStore& next = *this->kind.reopen();
     EXPECT_EQ(this->read(next, "0").size(), kMaxSettingBytes);
-    EXPECT_TRUE(next.readError().empty());
+    EXPECT_TRUE(next.readStatus().ok());
     EXPECT_EQ(this->read(next, "1"), "<default>");
-    EXPECT_EQ(next.readError(), "setting \"1\" of 65537 bytes is longer than 65536 and was not read");
+    ASSERT_FALSE(next.readStatus().ok());
+    EXPECT_EQ(next.readStatus().error().kind(), ErrorKind::Refused);
+    EXPECT_EQ(next.readStatus().error().message(),
+              "setting \"1\" of 65537 bytes is longer than 65536 and was not read");
     next.clearReadError();
-    EXPECT_TRUE(next.readError().empty());
+    EXPECT_TRUE(next.readStatus().ok());
 }
 
 TYPED_TEST(SettingsStoreContract, AbsentKeyYieldsTheDefault) {
@@ -117,7 +120,7 @@ TYPED_TEST(SettingsStoreContract, ValuesSurviveIntoTheNextRun) {
         {"10", "ÄÖÜäöüß"},
     };
     for (const auto& [key, value] : values) this->store->WriteSetting("Wurlo", "Optionen", key, value);
-    EXPECT_EQ(this->store->writeError(), "");
+    EXPECT_TRUE(this->store->writeStatus());
 
     SettingsStore& next = *this->kind.reopen();
     for (const auto& [key, value] : values) {
@@ -155,10 +158,10 @@ TYPED_TEST(SettingsStoreContract, FailedWriteIsReportedNotThrown) {
     this->kind.breakStore();
     EXPECT_NO_THROW(this->store->WriteSetting("Wurlo", "Optionen", "Dir1.Path", "/x"));
     EXPECT_NO_THROW(this->store->flush());
-    EXPECT_NE(this->store->writeError(), "");
+    EXPECT_FALSE(this->store->writeStatus());
     EXPECT_NO_THROW((void)this->read(*this->store, "Dir1.Path"));
     this->store->clearWriteError();
-    EXPECT_EQ(this->store->writeError(), "");
+    EXPECT_TRUE(this->store->writeStatus());
 }
 
 #ifdef WURLO_HAVE_QT_SETTINGS
@@ -234,9 +237,9 @@ public:
         ++flushes;
         inner.flush();
     }
-    [[nodiscard]] std::string writeError() const override { return inner.writeError(); }
+    [[nodiscard]] Status writeStatus() const override { return inner.writeStatus(); }
     void clearWriteError() override { inner.clearWriteError(); }
-    [[nodiscard]] std::string readError() const override { return inner.readError(); }
+    [[nodiscard]] Status readStatus() const override { return inner.readStatus(); }
     void clearReadError() override { inner.clearReadError(); }
 
     QtSettingsStore inner;
@@ -270,7 +273,7 @@ TEST_F(QtStoreFile, ShutdownSaveOfALongNameListRewritesTheFileOnceAndCompletely)
         form.txt_Pfad = "/out/";
         form.List_param.items = names;
         form.Form_Unload();
-        EXPECT_EQ(store.writeError(), "");
+        EXPECT_TRUE(store.writeStatus());
         EXPECT_EQ(store.flushes, 1);
         EXPECT_EQ(store.rewritesDuringWrites, 0) << "the file was rewritten before the save was complete";
         // The store's own reads see the save before and after it is flushed.
@@ -304,9 +307,11 @@ TEST_F(QtStoreFile, AFileOverTheBoundIsPutAsideUnreadAndTheStoreStartsEmpty) {
     {
         QtSettingsStore store;
         EXPECT_EQ(store.ReadSetting("Wurlo", "Optionen", "lbl_cnt.Caption", "<default>"), "<default>");
-        EXPECT_EQ(store.readError(), "the settings file \"" + iniFile().string() +
-                                         "\" is larger than 4 MiB; " + "it was put aside as \"" +
-                                         iniFile().string() + ".too-large\" and the defaults are used");
+        ASSERT_FALSE(store.readStatus().ok());
+        EXPECT_EQ(store.readStatus().error().message(), "the settings file \"" + iniFile().string() +
+                                                            "\" is larger than 4 MiB; " +
+                                                            "it was put aside as \"" + iniFile().string() +
+                                                            ".too-large\" and the defaults are used");
         store.WriteSetting("Wurlo", "Optionen", "0", "BENENNUNG");
     }
     // Nothing lost: the file is kept aside as it was, and the new one is small.
@@ -334,8 +339,9 @@ TEST_F(QtStoreFile, RefusedFlushIsReportedAndTheWritesAreKeptForTheNextOne) {
     store.WriteSetting("Wurlo", "Optionen", "Dir1.Path", "/a");
     store.WriteSetting("Wurlo", "Optionen", "0", "MASSE");
     EXPECT_NO_THROW(store.flush());
-    EXPECT_EQ(store.writeError(), "cannot write setting \"Drive1.Drive\" (and 2 others) to \"" +
-                                      iniFile().string() + "\": access denied");
+    EXPECT_EQ(store.writeStatus().error().message(),
+              "cannot write setting \"Drive1.Drive\" (and 2 others) to \"" + iniFile().string() +
+                  "\": access denied");
     EXPECT_EQ(store.ReadSetting("Wurlo", "Optionen", "Dir1.Path", ""), "/a");
 
     // Once the folder can be made, the next flush writes what was refused,
@@ -344,7 +350,7 @@ TEST_F(QtStoreFile, RefusedFlushIsReportedAndTheWritesAreKeptForTheNextOne) {
     std::filesystem::remove(blocker);
     store.WriteSetting("Wurlo", "Optionen", "Dir2.Path", "/b");
     store.flush();
-    EXPECT_EQ(store.writeError(), "");
+    EXPECT_TRUE(store.writeStatus());
     const auto file = fileCopy();
     EXPECT_EQ(value(*file, "Drive1.Drive"), "/");
     EXPECT_EQ(value(*file, "Dir1.Path"), "/a");
@@ -356,7 +362,7 @@ TEST_F(QtStoreFile, RefusedFlushIsReportedAndTheWritesAreKeptForTheNextOne) {
     test::writeBytes(blocker, "not a folder");
     store.WriteSetting("Wurlo", "Optionen", "Dir2.Path", "/c");
     store.flush();
-    EXPECT_EQ(store.writeError(),
+    EXPECT_EQ(store.writeStatus().error().message(),
               "cannot write setting \"Dir2.Path\" to \"" + iniFile().string() + "\": access denied");
     std::filesystem::remove(blocker);
 }

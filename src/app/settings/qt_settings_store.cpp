@@ -55,11 +55,11 @@ QtSettingsStore::~QtSettingsStore() {
     for (const auto& entry : m_files)
         unasked = unasked || (entry.second.unsaved > 0 && !entry.second.flushAsked);
     // Held writes are tried once more either way; only a failure of writes
-    // that no flush was asked for is news, the others were in writeError().
-    m_writeError.clear();
+    // that no flush was asked for is news, the others were in writeStatus().
+    m_writeStatus = Status();
     flush();
-    if (unasked && !m_writeError.empty())
-        std::cerr << "wurlo: the settings could not be saved: " << m_writeError << '\n';
+    if (unasked && !m_writeStatus)
+        std::cerr << "wurlo: the settings could not be saved: " << m_writeStatus.error().message() << '\n';
 }
 
 QtSettingsStore::OpenFile& QtSettingsStore::open(const std::string& app) const {
@@ -71,10 +71,12 @@ QtSettingsStore::OpenFile& QtSettingsStore::open(const std::string& app) const {
             const QString aside = file + QStringLiteral(".too-large");
             QFile::remove(aside);
             const bool moved = QFile::rename(file, aside);
-            m_readError = "the settings file \"" + toUtf8(file) + "\" is larger than " +
+            m_readStatus =
+                Error(ErrorKind::Refused,
+                      "the settings file \"" + toUtf8(file) + "\" is larger than " +
                           std::to_string(kMaxSettingsFileBytes >> 20) + " MiB; " +
                           (moved ? "it was put aside as \"" + toUtf8(aside) + "\" and the defaults are used"
-                                 : std::string("it could not be put aside and is not used"));
+                                 : std::string("it could not be put aside and is not used")));
             if (!moved) {
                 // Not read and never written over: the store keeps its keys in
                 // memory only.
@@ -97,7 +99,7 @@ std::string QtSettingsStore::ReadSetting(const std::string& app, const std::stri
     if (!value.isValid()) return defaultValue;
     std::string text = textOf(value);
     if (text.size() > kMaxSettingBytes) {
-        m_readError = refusedSettingText(key, text.size());
+        m_readStatus = Error(ErrorKind::Refused, refusedSettingText(key, text.size()));
         return defaultValue;
     }
     return text;
@@ -146,8 +148,9 @@ void QtSettingsStore::flush() {
         if (entry.settings->status() == QSettings::AccessError) {
             const std::string others =
                 entry.unsaved > 1 ? " (and " + std::to_string(entry.unsaved - 1) + " others)" : "";
-            m_writeError = "cannot write setting \"" + entry.firstUnsavedKey + "\"" + others + " to \"" +
-                           toUtf8(entry.settings->fileName()) + "\": access denied";
+            m_writeStatus = Error(ErrorKind::NoPermission,
+                                  "cannot write setting \"" + entry.firstUnsavedKey + "\"" + others +
+                                      " to \"" + toUtf8(entry.settings->fileName()) + "\": access denied");
         } else {
             entry.unsaved = 0;
             entry.firstUnsavedKey.clear();
