@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <random>
 
 #include "tests/bom/model_tree.h"
 
@@ -418,6 +420,78 @@ TEST(BillOfMaterials, ReadsOnManyThreadsGiveTheSameBill) {
     many.jobs = 8;
     EXPECT_EQ(describe(t.bill("top.asm.1", one)), describe(t.bill("top.asm.1", many)));
     for (const auto& [file, count] : t.reads()) EXPECT_EQ(count, 2) << file;  // once per bill
+}
+
+// The flat bill as the sum over the paths of the multi-level bill: a row
+// that the next row does not go below is a flat row, its total the product
+// of the quantities on its path; assemblies without a problem that are not
+// expanded drop out.
+std::vector<std::string> flatFromTheTree(const BillOfMaterials& tree) {
+    std::vector<std::string> order;
+    std::map<std::string, std::pair<std::int64_t, BomRow>> totals;
+    std::vector<std::int64_t> multiplier;  // by level
+    const std::vector<BomRow> rows = test::rowsOf(tree);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const BomRow& r = rows[i];
+        const auto level = static_cast<std::size_t>(*r.level);
+        multiplier.resize(level + 1);
+        multiplier[level] = (level == 0 ? 1 : multiplier[level - 1]) * r.quantity;
+        const bool expanded = i + 1 < rows.size() && *rows[i + 1].level > *r.level;
+        if (expanded) continue;
+        if (r.kind == typed::ComponentKind::Assembly && r.problem == RowProblem::None) continue;
+        const std::string key = std::string(rowProblemName(r.problem) ? rowProblemName(r.problem) : "") +
+                                "|" + r.file.value_or("") + "|" + r.name + "|" +
+                                typed::componentKindName(r.kind);
+        auto [it, inserted] = totals.try_emplace(key, 0, r);
+        if (inserted) order.push_back(key);
+        it->second.first += multiplier[level];
+    }
+    std::vector<std::string> out;
+    for (const std::string& key : order) {
+        BomRow r = totals.at(key).second;
+        r.level.reset();
+        r.quantity = totals.at(key).first;
+        out.push_back(describe(r));
+    }
+    return out;
+}
+
+TEST(BillOfMaterials, TheFlatSumOverTheGraphEqualsTheSumOverEveryPath) {
+    // Random trees without a cycle: assemblies hold parts and assemblies of
+    // higher numbers, some several times, some missing, some instances.
+    std::mt19937 random(20270104);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        ModelTree t;
+        const int assemblies = 12;
+        const int parts = 8;
+        for (int a = 0; a < assemblies; ++a) {
+            std::vector<std::string> components;
+            const int count = static_cast<int>(random() % 6);
+            for (int c = 0; c < count; ++c) {
+                const auto pick = random() % 10;
+                if (pick < 4 && a + 1 < assemblies)
+                    components.push_back(
+                        "A" + std::to_string(a + 1 + static_cast<int>(random() % (assemblies - a - 1))) +
+                        "/asm");
+                else if (pick < 8)
+                    components.push_back("P" + std::to_string(random() % parts));
+                else if (pick < 9)
+                    components.push_back("FEHLT" + std::to_string(random() % 2));
+                else
+                    components.push_back("I" + std::to_string(random() % 2) + "<P0>");
+            }
+            t.assembly("a" + std::to_string(a) + ".asm.1", components);
+        }
+        for (int p = 0; p < parts; ++p) t.part("p" + std::to_string(p) + ".prt.1");
+        BomOptions tree;
+        tree.maxDepth = 2 + static_cast<int>(random() % 5);
+        const BillOfMaterials multiLevel = t.bill("a0.asm.1", tree);
+        ASSERT_FALSE(multiLevel.cut);
+        BomOptions flat = tree;
+        flat.flat = true;
+        EXPECT_EQ(describe(t.bill("a0.asm.1", flat)), flatFromTheTree(multiLevel));
+    }
 }
 
 }  // namespace
