@@ -18,7 +18,6 @@ import signal
 import subprocess
 import sys
 import threading
-import time
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -236,17 +235,20 @@ class BillMemory(ResourceCase):
         # Every parameter of every row: 200 GB would follow.
         top = write_diamond_tree(self.tmp / "diamond")
         argv = [self.cli, "--bom", str(top), "--json"]
-        child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=self.environment(),
+        child = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.environment(),
                                  cwd=self.tmp)
-        time.sleep(1.5)
+        # The signal once the rows are being written, whatever the reads took.
+        self.assertEqual(len(child.stdout.read(1 << 20)), 1 << 20)
         child.send_signal(signal.SIGINT)
         try:
-            _, err = child.communicate(timeout=30)
+            rest, err = child.communicate(timeout=60)
         except subprocess.TimeoutExpired:
             child.kill()
             child.communicate()
             self.fail("the bill went on writing after the stop")
         self.assertEqual(child.returncode, 130, err[-300:])
+        # It stops between rows: a row and a piece of output at most follow.
+        self.assertLess(len(rest), 4 << 20)
         self.assertRegex(err.decode().splitlines()[-1],
                          r"^wurlo-cli: stopped \(interrupted\) after \d+ of 1000000 rows$")
 
