@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "compare/versions_beside.h"
+#include "tests/support/temp_dir.h"
 
 namespace wurlo::compare {
 namespace {
@@ -56,6 +60,23 @@ TEST(HistoryOf, EachVersionAgainstThePreviousOneThatWasRead) {
     // Against version 2, the last one read: nothing changed.
     EXPECT_FALSE(h.steps[3].first);
     EXPECT_TRUE(h.steps[3].changes.same());
+}
+
+TEST(VersionsBeside, TheFilesOfTheModelInItsFolderOnly) {
+    test::TempDir dir;
+    for (const char* name :
+         {"welle.prt.2", "welle.prt.10", "WELLE.PRT.3", "welle.asm.1", "welle2.prt.1", "welle.prt"})
+        test::writeBytes(dir.path() / name, "x");
+    std::filesystem::create_directory(dir.path() / "welle.prt.7");  // a folder is no version
+    std::filesystem::create_directory(dir.path() / "unten");
+    test::writeBytes(dir.path() / "unten" / "welle.prt.4", "x");
+    const std::string folder = dir.path().string() + "/";
+    const std::vector<std::string> expected = {folder + "welle.prt.2", folder + "WELLE.PRT.3",
+                                               folder + "welle.prt.10"};
+    EXPECT_EQ(versionsBeside(folder + "welle.prt.3"), expected);
+    EXPECT_EQ(versionsBeside(folder + "welle.prt"), std::vector<std::string>{folder + "welle.prt"});
+    EXPECT_EQ(versionsBeside(folder + "fehlt/welle.prt.1"),
+              std::vector<std::string>{folder + "fehlt/welle.prt.1"});
 }
 
 }  // namespace
