@@ -30,7 +30,7 @@ _wurlo_cli() {
             COMPREPLY=($(compgen -d -- "$cur"))
             compopt -o filenames 2>/dev/null
             return ;;
-        --csv | --xlsx | --index | --merge)
+        --csv | --xlsx | --index | --merge | --check | --junit)
             COMPREPLY=($(compgen -f -- "$cur"))
             compopt -o filenames 2>/dev/null
             return ;;
@@ -47,7 +47,7 @@ _wurlo_cli() {
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "-p -o --values --json --csv --csv-raw --xlsx --batch --jobs --latest
             --typed --no-report --survey --bom --search-path --flat --depth --index --full
-            --shard --query --search --where-used --changes --since --merge --help --version" -- "$cur"))
+            --shard --query --search --where-used --changes --since --merge --check --junit --help --version" -- "$cur"))
         return
     fi
     _wurlo_cli_model_files

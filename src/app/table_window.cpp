@@ -23,6 +23,7 @@
 #include <set>
 
 #include "app/app_host.h"
+#include "app/check_bar.h"
 #include "app/pictures.h"
 #include "app/result_table_model.h"
 #include "app/table_sort_proxy.h"
@@ -155,6 +156,10 @@ void TableWindow::build() {
     m_tabs->addTab(QStringLiteral("Verzeichnis"));
     m_tabs->addTab(QStringLiteral("Stückliste"));
     m_tabs->addTab(QStringLiteral("Index"));
+    m_tabs->addTab(QStringLiteral("Prüfung"));
+    m_tabs->setTabToolTip(
+        static_cast<int>(View::Check),
+        QStringLiteral("Das Modell und den letzten Durchlauf gegen eine Regeldatei prüfen"));
     m_tabs->setTabToolTip(static_cast<int>(View::Parameters), QStringLiteral("Parameter des Modells"));
     m_tabs->setTabToolTip(static_cast<int>(View::Components), QStringLiteral("Bauteile der Baugruppe"));
     m_tabs->setTabToolTip(static_cast<int>(View::Batch),
@@ -198,6 +203,20 @@ void TableWindow::build() {
     indexGrid->setColumnStretch(1, 1);
     m_indexBar->hide();
     if (m_store) setIndexFile(readOption(m_store, index::kIndexFileOption, ""));
+    m_checkBar = new CheckBar(
+        m_store,
+        [this](const QString& caption, const QString& start, const QString& filter) {
+            if (m_chooseOpenFile) return m_chooseOpenFile(caption, start, filter);
+            QFileDialog dialog(this, caption, start, filter);
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            return chosenInGerman(dialog, QStringLiteral("Öffnen"));
+        },
+        this);
+    m_checkBar->hide();
+    connect(m_checkBar, &CheckBar::rulesFileChanged, this, [this] {
+        if (currentView() == View::Check) applyView();
+    });
 
     m_source = new QLabel(this);
     m_source->setObjectName(QStringLiteral("sourceLabel"));
@@ -263,6 +282,7 @@ void TableWindow::build() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_indexBar);
+    layout->addWidget(m_checkBar);
     layout->addWidget(m_source);
     layout->addLayout(filterRow);
     layout->addWidget(m_view, 1);
@@ -320,6 +340,7 @@ void TableWindow::showModel(const std::string& file) {
     m_components = std::make_shared<const ResultTable>(typed::componentTable(model));
     m_modelIsAssembly = model.isAssembly();
     m_bomStale = true;
+    m_checkBar->markStale();
     m_tabs->setTabEnabled(static_cast<int>(View::Components), m_modelIsAssembly);
     m_tabs->setTabEnabled(static_cast<int>(View::Bom), m_modelIsAssembly);
     if ((currentView() == View::Components || currentView() == View::Bom) && !m_modelIsAssembly) {
@@ -331,6 +352,7 @@ void TableWindow::showModel(const std::string& file) {
 
 void TableWindow::setBatchTable(const ResultTable& table) {
     m_batch = std::make_shared<const ResultTable>(table);
+    m_checkBar->markStale();
     m_tabs->setTabEnabled(static_cast<int>(View::Batch), !m_batch->header.empty());
     if (currentView() == View::Batch) applyView();
 }
@@ -366,7 +388,7 @@ void TableWindow::showView(View view) {
 }
 
 TableWindow::View TableWindow::currentView() const {
-    return static_cast<View>(std::clamp(m_tabs->currentIndex(), 0, static_cast<int>(View::Index)));
+    return static_cast<View>(std::clamp(m_tabs->currentIndex(), 0, static_cast<int>(View::Check)));
 }
 
 void TableWindow::applyView() {
@@ -402,8 +424,12 @@ void TableWindow::applyView() {
             m_note->setText(m_indexRows && m_indexRows->rows.empty() ? QStringLiteral("Keine Treffer.")
                                                                      : QString());
             break;
+        case View::Check:
+            showCheck();
+            break;
     }
     m_indexBar->setVisible(view == View::Index);
+    m_checkBar->setVisible(view == View::Check);
     m_note->setVisible(!m_note->text().isEmpty());
     m_sortColumn = -1;
     m_proxy->sort(-1);
@@ -455,6 +481,24 @@ void TableWindow::buildBom() {
                 : std::to_string(bill.warnings.size()) +
                       " Dateien wurden nicht ganz gelesen; ihre Bauteile oder Parameter können fehlen.";
     }
+}
+
+// The current model and the last folder run's files against the rules.
+void TableWindow::showCheck() {
+    std::vector<std::string> files;
+    if (!m_modelFile.empty()) files.push_back(m_modelFile);
+    const auto fileColumn = std::find(m_batch->header.begin(), m_batch->header.end(), "Datei");
+    if (fileColumn != m_batch->header.end()) {
+        const auto at = static_cast<std::size_t>(fileColumn - m_batch->header.begin());
+        for (const std::vector<TableCell>& row : m_batch->rows)
+            if (row[at].text != m_modelFile) files.push_back(row[at].text);
+    }
+    m_checkBar->check(files);
+    m_model->setTable(m_checkBar->table(), m_checkBar->looks());
+    m_source->setText(toQtDisplay(m_checkBar->rulesFile()).isEmpty()
+                          ? QString()
+                          : QStringLiteral("Regeldatei: ") + toQtDisplay(m_checkBar->rulesFile()));
+    m_note->setText(m_checkBar->note());
 }
 
 void TableWindow::sortClicked(int column) {
@@ -539,6 +583,8 @@ QString TableWindow::suggestedName(const QString& extension) const {
             return base + QStringLiteral("_Stueckliste") + extension;
         case View::Index:
             return QStringLiteral("Index") + extension;
+        case View::Check:
+            return QStringLiteral("Pruefung") + extension;
         case View::Batch:
             break;
     }

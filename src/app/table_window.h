@@ -37,6 +37,7 @@ class SettingsStore;
 
 namespace wurlo::app {
 
+class CheckBar;
 class ResultTableModel;
 struct RowLook;
 class TableSortProxy;
@@ -44,7 +45,7 @@ class TableSortProxy;
 class TableWindow : public QWidget {
     Q_OBJECT
 public:
-    enum class View { Parameters = 0, Components = 1, Batch = 2, Bom = 3, Index = 4 };
+    enum class View { Parameters = 0, Components = 1, Batch = 2, Bom = 3, Index = 4, Check = 5 };
 
     // Asks for the file to save to: caption, suggested path, file type
     // filter; an empty answer cancels.
@@ -115,6 +116,7 @@ private:
     void build();
     void applyView();
     void buildBom();
+    void showCheck();
     void sortClicked(int column);
     void updateCounts();
     [[nodiscard]] QString suggestedName(const QString& extension) const;
@@ -144,6 +146,7 @@ private:
     QWidget* m_indexBar = nullptr;
     QLineEdit* m_indexLine = nullptr;
     QLineEdit* m_queryBox = nullptr;
+    CheckBar* m_checkBar = nullptr;  // the "Prüfung" view's rules file and findings
 
     std::string m_modelFile;
     std::shared_ptr<const ResultTable> m_parameters;

@@ -57,6 +57,10 @@ struct CliArgs {
     bool compare = false;                     // --compare
     std::optional<std::string> historyModel;  // --history MODEL
 
+    // The rules check: the rules file, and the JUnit XML it also writes.
+    std::optional<std::string> checkRules;  // --check RULES
+    std::optional<std::string> junitFile;   // --junit FILE
+
     bool help = false;     // --help
     bool version = false;  // --version
 };

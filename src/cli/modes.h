@@ -14,5 +14,6 @@ ExitCode runIndex(const CliArgs& args);       // --index DB ..., --merge OUT SHA
 ExitCode runBom(const CliArgs& args);         // --bom ASSEMBLY
 ExitCode runCompare(const CliArgs& args);     // --compare OLD NEW
 ExitCode runHistory(const CliArgs& args);     // --history MODEL
+ExitCode runCheck(const CliArgs& args);       // --check RULES
 
 }  // namespace wurlo::cli

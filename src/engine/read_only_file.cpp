@@ -44,13 +44,13 @@ ReadOnlyFile::~ReadOnlyFile() {
 }
 
 ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
-    : m_handle(std::exchange(other.m_handle, kNoFile)), m_size(other.m_size) {}
+    : m_handle(std::exchange(other.m_handle, kNoFile)), m_facts(other.m_facts) {}
 
 ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
     if (this != &other) {
         if (m_handle != kNoFile) (void)closeFile(m_handle);
         m_handle = std::exchange(other.m_handle, kNoFile);
-        m_size = other.m_size;
+        m_facts = other.m_facts;
     }
     return *this;
 }
@@ -59,14 +59,12 @@ Result<ReadOnlyFile> ReadOnlyFile::open(const std::string& path) {
     if (path.empty()) return Error(ErrorKind::NotFound, "no such file");
     FileHandle handle = kNoFile;
     if (const int err = openFileForReading(path, handle); err != 0) return openError(err);
-    ReadOnlyFile file(handle, 0);
-    FileFacts facts;
-    if (const int err = lookAtOpenFile(handle, facts); err != 0) return openError(err);
-    if (facts.folder) return Error(ErrorKind::IsAFolder, "is a folder", EISDIR);
+    ReadOnlyFile file(handle);
+    if (const int err = lookAtOpenFile(handle, file.m_facts); err != 0) return openError(err);
+    if (file.m_facts.folder) return Error(ErrorKind::IsAFolder, "is a folder", EISDIR);
     // A FIFO, a device or a socket: nothing to read a model from, and a
     // read could block.
-    if (!facts.regular) return Error(ErrorKind::ReadFailed, "read error");
-    file.m_size = facts.size;
+    if (!file.m_facts.regular) return Error(ErrorKind::ReadFailed, "read error");
     return file;
 }
 
@@ -91,7 +89,7 @@ Result<std::size_t> ReadOnlyFile::readAt(char* into, std::size_t count, uint64_t
         // A short read at the size the file had at the open is its end; not
         // asking again saves a system call per small file. A read cut short
         // before that (a file that shrank) is asked again and gets 0.
-        if (offset + done >= m_size) break;
+        if (offset + done >= m_facts.size) break;
     }
     return done;
 }

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include "app/controls.h"
+#include "index/checked_pages.h"
 #include "index/index_scan.h"
 #include "index/sqlite_db.h"
 #include "index/vault_index.h"
@@ -718,6 +719,9 @@ void TableWindowTest::indexProblemsAreSaidInGerman() {
     {
         Result<index::Database> db = index::Database::open(newer.toStdString(), true);
         QVERIFY(db);
+        // Its pages carry checksums as every index's do, so that it is its
+        // schema that is refused, not damage.
+        QVERIFY(index::reserveChecksumBytes(db->handle()));
         QVERIFY(
             db->exec("PRAGMA application_id = 1465011279; PRAGMA user_version = 999; CREATE TABLE meta(k);"));
     }
