@@ -1,7 +1,9 @@
 #include "app/browse_lists.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <vector>
 
 #include "app/pictures.h"
@@ -122,6 +124,27 @@ void FolderList::showFolder(const std::string& folder, bool reread) {
     if (current) {
         setCurrentItem(current);
         scrollToItem(current);
+    }
+}
+
+void FolderList::keyboardSearch(const QString& search) {
+    if (search.isEmpty() || count() == 0) return;
+    // Keys typed in quick succession make one name, as in every list.
+    const bool goingOn =
+        m_sinceTyped.isValid() && m_sinceTyped.elapsed() < QApplication::keyboardInputInterval();
+    m_typed = goingOn ? m_typed + search : search;
+    m_sinceTyped.start();
+    // A name that goes on is looked for from the current entry, a new one
+    // from the entry after it, so that one letter steps through its names.
+    const int current = std::max(currentRow(), 0);
+    const int from = goingOn ? current : current + 1;
+    for (int step = 0; step < count(); ++step) {
+        QListWidgetItem* candidate = item((from + step) % count());
+        if (candidate->text().trimmed().startsWith(m_typed, Qt::CaseInsensitive)) {
+            setCurrentItem(candidate);
+            scrollToItem(candidate);
+            return;
+        }
     }
 }
 

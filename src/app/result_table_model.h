@@ -31,6 +31,9 @@ public:
                   int indentedColumn = 0);
     [[nodiscard]] const ResultTable& table() const { return *m_table; }
     [[nodiscard]] const TableCell& cell(int row, int column) const;
+    // The first row of a table shown with row looks is the head of a tree
+    // (the assembly of a bill); its empty cells are no missing values.
+    [[nodiscard]] bool isTreeHead(int row) const { return row == 0 && !m_looks.empty(); }
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;

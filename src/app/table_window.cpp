@@ -1,6 +1,7 @@
 #include "app/table_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
@@ -11,16 +12,21 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "app/app_host.h"
 #include "app/check_bar.h"
@@ -28,6 +34,7 @@
 #include "app/result_table_model.h"
 #include "app/table_sort_proxy.h"
 #include "app/text_conv.h"
+#include "base/thread_start.h"
 #include "bom/bill_of_materials.h"
 #include "bom/bom_table.h"
 #include "form/form1.h"
@@ -142,7 +149,12 @@ TableWindow::TableWindow(SettingsStore* store, QWidget* parent)
     showModel({});
 }
 
-TableWindow::~TableWindow() = default;
+TableWindow::~TableWindow() {
+    // A question still on its way is waited for (its answer is dropped with
+    // the window) and leaves no busy pointer behind.
+    for (auto& [ticket, worker] : m_workers) worker.join();
+    for (; m_queriesRunning > 0; --m_queriesRunning) QApplication::restoreOverrideCursor();
+}
 
 void TableWindow::build() {
     m_model = new ResultTableModel(this);
@@ -218,6 +230,12 @@ void TableWindow::build() {
         if (currentView() == View::Check) applyView();
     });
 
+    m_bomFlat = new QCheckBox(QStringLiteral("Gesamtmengen (jedes Bauteil einmal)"), this);
+    m_bomFlat->setObjectName(QStringLiteral("bomFlat"));
+    m_bomFlat->setToolTip(
+        QStringLiteral("Jede Datei einmal mit ihrer Menge in der ganzen Baugruppe statt des Baums"));
+    m_bomFlat->hide();
+
     m_source = new QLabel(this);
     m_source->setObjectName(QStringLiteral("sourceLabel"));
     m_source->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -251,6 +269,10 @@ void TableWindow::build() {
     // Column widths look at the first rows only, so that a table of a
     // million rows opens at once.
     header->setResizeContentsPrecision(200);
+    // A click on a heading sorts; it does not select the column as well.
+    QObject::disconnect(header, &QHeaderView::sectionPressed, m_view, &QTableView::selectColumn);
+    QObject::disconnect(header, SIGNAL(sectionPressed(int)), m_view, SLOT(selectColumn(int)));
+    QObject::disconnect(header, SIGNAL(sectionEntered(int)), m_view, SLOT(_q_selectColumn(int)));
     m_view->installEventFilter(this);
 
     m_note = new QLabel(this);
@@ -282,6 +304,7 @@ void TableWindow::build() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_indexBar);
+    layout->addWidget(m_bomFlat);
     layout->addWidget(m_checkBar);
     layout->addWidget(m_source);
     layout->addLayout(filterRow);
@@ -297,6 +320,8 @@ void TableWindow::build() {
         m_proxy->setFilterText(m_filter->text());
         updateCounts();
     };
+    connect(m_filter, &QLineEdit::textChanged, this,
+            [this](const QString& text) { filterOf(currentView()) = text; });
     connect(&m_filterDelay, &QTimer::timeout, this, filterNow);
     connect(m_filter, &QLineEdit::textChanged, this, [this, filterNow] {
         if (m_model->rowCount() > kRowsFilteredAtOnce)
@@ -317,6 +342,10 @@ void TableWindow::build() {
     connect(m_xlsx, &QPushButton::clicked, this, &TableWindow::exportXlsx);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     connect(openIndex, &QPushButton::clicked, this, &TableWindow::chooseIndexFile);
+    connect(m_bomFlat, &QCheckBox::toggled, this, [this] {
+        m_bomStale = true;
+        if (currentView() == View::Bom) applyView();
+    });
     const auto runQuery = [this] { runIndexQuery(m_queryBox->text()); };
     connect(m_queryBox, &QLineEdit::returnPressed, this, runQuery);
     connect(search, &QPushButton::clicked, this, runQuery);
@@ -391,8 +420,19 @@ TableWindow::View TableWindow::currentView() const {
     return static_cast<View>(std::clamp(m_tabs->currentIndex(), 0, static_cast<int>(View::Check)));
 }
 
+QString& TableWindow::filterOf(View view) {
+    return m_filters[static_cast<int>(view)];
+}
+
 void TableWindow::applyView() {
     const View view = currentView();
+    // Each view keeps its own filter.
+    if (m_filter->text() != filterOf(view)) {
+        const QSignalBlocker quiet(m_filter);
+        m_filter->setText(filterOf(view));
+    }
+    m_filterDelay.stop();
+    m_proxy->setFilterText(filterOf(view));
     const QString modelName = toQtDisplay(m_modelFile);
     switch (view) {
         case View::Parameters:
@@ -429,6 +469,7 @@ void TableWindow::applyView() {
             break;
     }
     m_indexBar->setVisible(view == View::Index);
+    m_bomFlat->setVisible(view == View::Bom);
     m_checkBar->setVisible(view == View::Check);
     m_note->setVisible(!m_note->text().isEmpty());
     m_sortColumn = -1;
@@ -436,13 +477,8 @@ void TableWindow::applyView() {
     m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_view->resizeColumnsToContents();
     updateCounts();
-    // A window that still has the size it was given to fit grows to fit
-    // the new table; one the user sized keeps its size.
-    if (m_fitted && isVisible()) {
-        m_ownResize = true;
-        resize(size().expandedTo(fittingSize()));
-        m_ownResize = false;
-    }
+    // The window keeps the size it opened with (or the user's): a wide
+    // answer scrolls instead of pushing the window across the screen.
 }
 
 void TableWindow::buildBom() {
@@ -455,6 +491,7 @@ void TableWindow::buildBom() {
     }
     bom::BomOptions options;
     options.names = m_names;
+    options.flat = m_bomFlat->isChecked();
     // The window holds every cell of its table; at this many rows the table
     // is far past reading and its cells still fit in bounded memory. The
     // rows where it was cut say "abgeschnitten".
@@ -481,6 +518,10 @@ void TableWindow::buildBom() {
                 : std::to_string(bill.warnings.size()) +
                       " Dateien wurden nicht ganz gelesen; ihre Bauteile oder Parameter können fehlen.";
     }
+}
+
+void TableWindow::setBomFlat(bool flat) {
+    m_bomFlat->setChecked(flat);
 }
 
 // The current model and the last folder run's files against the rules.
@@ -601,7 +642,9 @@ QString TableWindow::askForFile(const QString& caption, const QString& suggested
 }
 
 QString TableWindow::chooseTarget(const QString& caption, const QString& extension, const QString& filter) {
-    const QString folder = m_exportFolder.isEmpty() ? QDir::homePath() : m_exportFolder;
+    const QString folder = !m_lastSaveFolder.isEmpty() ? m_lastSaveFolder
+                           : !m_exportFolder.isEmpty() ? m_exportFolder
+                                                       : QDir::homePath();
     QString target = askForFile(caption, QDir(folder).filePath(suggestedName(extension)), filter);
     if (target.isEmpty()) return {};
     if (!target.endsWith(extension, Qt::CaseInsensitive)) target += extension;
@@ -642,41 +685,114 @@ void TableWindow::chooseIndexFile() {
              MsgBoxButtons::OK);
         return;
     }
+    // Kept for the next session, and for the timed run, which brings this
+    // index up to date.
+    if (m_store) {
+        writeOption(m_store, index::kIndexFileOption, m_indexFile);
+        flushOptions(m_store);
+    }
     m_queryBox->setFocus();
     if (!m_queryBox->text().trimmed().isEmpty()) runIndexQuery(m_queryBox->text());
 }
 
+struct TableWindow::IndexAnswer {
+    std::optional<Error> openFailed;  // the index could not be opened
+    std::optional<Result<ResultTable>> rows;
+};
+
+namespace {
+
+// Runs on a worker thread: touches nothing of the window.
+TableWindow::IndexAnswer askIndex(const std::string& file, const std::string& query,
+                                  const std::vector<std::string>& names);
+
+}  // namespace
+
 void TableWindow::runIndexQuery(const QString& text) {
     showView(View::Index);
+    const int ticket = ++m_queryTicket;
     if (m_indexFile.empty()) {
         tell(QStringLiteral("Der Index konnte nicht geöffnet werden: es ist keine Indexdatei gewählt."),
              MsgBoxButtons::OK);
+        emit indexQueryAnswered();
         return;
     }
     const QString query = text.trimmed();
     if (query.isEmpty()) {
         tell(QStringLiteral("Bitte einen Suchtext oder eine Bedingung NAME=WERT eingeben."),
              MsgBoxButtons::OK);
+        emit indexQueryAnswered();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Result<index::VaultIndex> opened = index::VaultIndex::openForReading(m_indexFile, kIndexWaitMs);
-    std::optional<Result<ResultTable>> rows;
-    if (opened) {
-        if (const auto conditions = valueConditions(query))
-            rows.emplace(index::queryByValues(*opened, *conditions, m_names));
-        else
-            rows.emplace(index::searchValues(*opened, fromQt(query)));
+    m_note->setText(QStringLiteral("Suche läuft …"));
+    m_note->show();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    ++m_queriesRunning;
+    const std::string file = m_indexFile;
+    const std::vector<std::string> names = m_names;
+    const std::string asked = fromQt(query);
+    // The answer comes back to this window's thread as a queued call; the
+    // window waits for its workers before it goes.
+    const auto work = [this, ticket, query, file, names, asked] {
+        auto answer = std::make_shared<IndexAnswer>(askIndex(file, asked, names));
+        QMetaObject::invokeMethod(
+            this, [this, ticket, query, answer] { indexAnswerArrived(ticket, query, *answer); },
+            Qt::QueuedConnection);
+    };
+    if (std::optional<std::thread> worker = tryStartThread(work)) {
+        m_workers.emplace(ticket, std::move(*worker));
+        return;
     }
+    // No thread to be had: the question is answered here, the window waits.
+    indexAnswerArrived(ticket, query, askIndex(file, asked, names));
+}
+
+void TableWindow::indexAnswerArrived(int ticket, const QString& query, const IndexAnswer& answer) {
+    if (const auto worker = m_workers.find(ticket); worker != m_workers.end()) {
+        worker->second.join();
+        m_workers.erase(worker);
+    }
+    --m_queriesRunning;
     QApplication::restoreOverrideCursor();
+    // A question asked meanwhile has the say.
+    if (ticket != m_queryTicket) return;
+    showIndexAnswer(answer, query);
+    emit indexQueryAnswered();
+}
+
+namespace {
+
+TableWindow::IndexAnswer askIndex(const std::string& file, const std::string& query,
+                                  const std::vector<std::string>& names) {
+    TableWindow::IndexAnswer answer;
+    Result<index::VaultIndex> opened = index::VaultIndex::openForReading(file, kIndexWaitMs);
     if (!opened) {
+        answer.openFailed = opened.error();
+        return answer;
+    }
+    if (const auto conditions = valueConditions(toQt(query)))
+        answer.rows.emplace(index::queryByValues(*opened, *conditions, names));
+    else
+        answer.rows.emplace(index::searchValues(*opened, query));
+    return answer;
+}
+
+}  // namespace
+
+void TableWindow::showIndexAnswer(const IndexAnswer& answer, const QString& query) {
+    if (answer.openFailed) {
+        m_note->clear();
+        m_note->hide();
         tell(QStringLiteral("Der Index konnte nicht geöffnet werden: ") +
-                 toQt(indexProblemText(opened.error())) + QStringLiteral(".\n") + toQtDisplay(m_indexFile),
+                 toQt(indexProblemText(*answer.openFailed)) + QStringLiteral(".\n") +
+                 toQtDisplay(m_indexFile),
              MsgBoxButtons::OK);
         return;
     }
-    if (!*rows) {
-        const Error& error = rows->error();
+    if (!*answer.rows) {
+        m_note->clear();
+        m_note->hide();
+        const Error& error = answer.rows->error();
         tell(QStringLiteral("Die Suche im Index ist fehlgeschlagen: ") +
                  (error.kind() == ErrorKind::Refused ? QStringLiteral("der Text enthält nichts zu suchen")
                                                      : toQt(indexProblemText(error))) +
@@ -684,9 +800,9 @@ void TableWindow::runIndexQuery(const QString& text) {
              MsgBoxButtons::OK);
         return;
     }
-    m_indexRows = std::make_shared<const ResultTable>(std::move(rows->value()));
+    m_indexRows = std::make_shared<const ResultTable>(answer.rows->value());
     m_indexQuery = query;
-    applyView();
+    if (currentView() == View::Index) applyView();
 }
 
 MsgBoxResult TableWindow::tell(const QString& text, MsgBoxButtons buttons) {
@@ -698,20 +814,31 @@ void TableWindow::exportWith(
     const std::function<Status(const ResultTable&, const std::filesystem::path&)>& write) {
     const QString target = chooseTarget(caption, extension, filter);
     if (target.isEmpty()) return;
-    const Status written = write(shownTable(), toFsPath(fromQt(target)));
+    const ResultTable shown = shownTable();
+    const Status written = write(shown, toFsPath(fromQt(target)));
     if (!written) {
         tell(toQt(tableNotSavedMessage(fromQt(target), written.error())), MsgBoxButtons::OK);
         return;
     }
-    m_note->setText(QStringLiteral("Gespeichert: ") + target);
+    m_lastSaveFolder = QFileInfo(target).absolutePath();
+    QString note = QStringLiteral("Gespeichert: ") + target;
+    // A filter narrowed the table: the file holds only what is shown.
+    const int all = m_model->rowCount();
+    if (static_cast<int>(shown.rows.size()) != all)
+        note += QStringLiteral(" (nur die %1 angezeigten von %2, Filter \u201E%3\u201C)")
+                    .arg(shown.rows.size())
+                    .arg(rowsText(all))
+                    .arg(m_filter->text());
+    m_note->setText(note);
     m_note->show();
 }
 
 void TableWindow::exportCsv() {
+    // For a spreadsheet program set to German: ";" and decimal commas.
     exportWith(QStringLiteral("Tabelle als CSV speichern"), QStringLiteral(".csv"),
                QStringLiteral("CSV-Dateien (*.csv)"),
                [](const ResultTable& table, const std::filesystem::path& target) {
-                   return writeTableCsv(table, target);
+                   return writeTableCsv(table, target, CsvDialect::German);
                });
 }
 

@@ -17,14 +17,17 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/error.h"
 #include "form/form_host.h"
 #include "table/result_table.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -78,7 +81,8 @@ public:
     // rectangle (the main window's frame), within its screen.
     void setFirstPlace(const QRect& around) { m_firstPlace = around; }
 
-    // The folder the save dialogs start in.
+    // The folder the save dialogs start in until a table has been saved;
+    // then they start where the last one went.
     void setExportFolder(const QString& folder) { m_exportFolder = folder; }
 
     // The table as shown: header and the filtered rows in their shown order.
@@ -98,9 +102,25 @@ public:
     void chooseIndexFile();
     // NAME=VALUE or NAME~TEXT, several joined by ";" that must all hold,
     // queries by value with the name list's names as columns; any other
-    // text searches every value. Problems go to the message handler.
+    // text searches every value. Problems go to the message handler. The
+    // index is asked on a worker thread (on this one when the system gives
+    // none), so the window stays usable; the answer is shown when it
+    // arrives, and indexQueryAnswered() then says so (at once for a
+    // question refused before it is asked). Only the answer to the last
+    // question asked is shown.
     void runIndexQuery(const QString& text);
 
+    // The bill of materials as a tree (each component under its assembly)
+    // or flat (each component file once, with its total quantity).
+    void setBomFlat(bool flat);
+
+    // What a worker brings back from the index.
+    struct IndexAnswer;
+
+signals:
+    void indexQueryAnswered();
+
+public:
     // Dialogs, replaceable for tests.
     void setSaveFileChooser(SaveFileChooser chooser) { m_chooseFile = std::move(chooser); }
     void setOpenFileChooser(OpenFileChooser chooser) { m_chooseOpenFile = std::move(chooser); }
@@ -126,6 +146,9 @@ private:
     MsgBoxResult tell(const QString& text, MsgBoxButtons buttons);
     void exportWith(const QString& caption, const QString& extension, const QString& filter,
                     const std::function<Status(const ResultTable&, const std::filesystem::path&)>& write);
+    void indexAnswerArrived(int ticket, const QString& query, const IndexAnswer& answer);
+    void showIndexAnswer(const IndexAnswer& answer, const QString& query);
+    [[nodiscard]] QString& filterOf(View view);
     void restoreGeometry();
     void saveGeometry();
     [[nodiscard]] QSize fittingSize() const;
@@ -146,6 +169,8 @@ private:
     QWidget* m_indexBar = nullptr;
     QLineEdit* m_indexLine = nullptr;
     QLineEdit* m_queryBox = nullptr;
+    QPushButton* m_search = nullptr;
+    QCheckBox* m_bomFlat = nullptr;
     CheckBar* m_checkBar = nullptr;  // the "Prüfung" view's rules file and findings
 
     std::string m_modelFile;
@@ -170,6 +195,11 @@ private:
     bool m_fitted = false;     // the size is the fitted one, not the user's
     bool m_ownResize = false;  // a resize of the window's own is going on
     QString m_exportFolder;
+    QString m_lastSaveFolder;  // where the last table was saved; the dialogs start there
+    QString m_filters[static_cast<int>(View::Check) + 1];  // each view's own filter text
+    int m_queryTicket = 0;                 // counts the questions asked; an older answer is dropped
+    int m_queriesRunning = 0;              // questions whose answer has not come back yet
+    std::map<int, std::thread> m_workers;  // the thread of each question on its way
     QRect m_firstPlace;
     QTimer m_filterDelay;  // a large table is filtered once typing pauses
     SaveFileChooser m_chooseFile;

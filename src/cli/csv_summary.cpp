@@ -13,11 +13,11 @@
 namespace wurlo::cli {
 
 std::string summaryHeader(const std::vector<std::string>& names, CsvCells cells) {
-    return csvRow(wurlo::summaryHeader(names), cells);
+    return csvRow(wurlo::summaryHeader(names), ',', cells);
 }
 
 std::string summaryRow(const Form1& form, const std::vector<std::string>& names, bool read, CsvCells cells) {
-    return csvTableRow(summaryCells(form, names, read), cells);
+    return csvTableRow(summaryCells(form, names, read), CsvDialect::Standard, cells);
 }
 
 CsvSummary::CsvSummary(std::string target, std::vector<std::string> names, CsvCells cells)
@@ -28,7 +28,7 @@ Status CsvSummary::begin() {
 }
 
 Status CsvSummary::begin(const std::vector<std::string>& header) {
-    const std::string head = std::string(kUtf8ByteOrderMark) + csvRow(header, m_cells);
+    const std::string head = std::string(kUtf8ByteOrderMark) + csvRow(header, ',', m_cells);
     if (toStdout()) {
         std::cout << head;
         return {};
@@ -44,7 +44,7 @@ void CsvSummary::add(const Form1& form, bool read) {
 }
 
 void CsvSummary::addRow(const std::vector<TableCell>& cells) {
-    const std::string row = csvTableRow(cells, m_cells);
+    const std::string row = csvTableRow(cells, CsvDialect::Standard, m_cells);
     if (toStdout()) {
         std::cout << row;
     } else if (m_file && !m_writeFailure) {

@@ -181,9 +181,9 @@ std::string tableJsonLines(const ResultTable& table) {
 
 std::string tableCsv(const ResultTable& table, CsvCells cells) {
     std::string start(kUtf8ByteOrderMark);
-    start += csvRow(table.header, cells);
+    start += csvRow(table.header, ',', cells);
     return rowsText(table, std::move(start), [cells](const std::vector<TableCell>& row, std::string& out) {
-        out += csvTableRow(row, cells);
+        out += csvTableRow(row, CsvDialect::Standard, cells);
     });
 }
 

@@ -55,10 +55,11 @@ bool startsLikeAFormula(std::string_view text) {
     return !isPlainNumber(text);
 }
 
-std::string csvField(std::string_view text, CsvCells cells) {
+std::string csvField(std::string_view text, char separator, CsvCells cells) {
     std::string field = asUtf8(text);
     if (cells == CsvCells::Neutralised && startsLikeAFormula(field)) field.insert(0, 1, '\'');
-    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+    const char special[] = {separator, '"', '\r', '\n', '\0'};
+    if (field.find_first_of(special) == std::string::npos) return field;
     std::string quoted = "\"";
     for (const char c : field) {
         if (c == '"') quoted += '"';
@@ -68,11 +69,11 @@ std::string csvField(std::string_view text, CsvCells cells) {
     return quoted;
 }
 
-std::string csvRow(const std::vector<std::string>& fields, CsvCells cells) {
+std::string csvRow(const std::vector<std::string>& fields, char separator, CsvCells cells) {
     std::string row;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) row += ',';
-        row += csvField(fields[i], cells);
+        if (i > 0) row += separator;
+        row += csvField(fields[i], separator, cells);
     }
     row += "\r\n";
     return row;

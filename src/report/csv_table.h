@@ -31,11 +31,14 @@ enum class CsvCells { Neutralised, Raw };
 
 // One field, neutralised and quoted as needed. Bytes that are not UTF-8 (a
 // file name on Linux may hold any bytes) become U+FFFD, so the table is
-// always UTF-8.
-[[nodiscard]] std::string csvField(std::string_view text, CsvCells cells = CsvCells::Neutralised);
+// always UTF-8. `separator` is the field separator, which also makes a
+// field quoted.
+[[nodiscard]] std::string csvField(std::string_view text, char separator = ',',
+                                   CsvCells cells = CsvCells::Neutralised);
 
-// The fields joined by commas, each as csvField makes it, with the line end.
-[[nodiscard]] std::string csvRow(const std::vector<std::string>& fields,
+// The fields joined by the separator, each as csvField makes it, with the
+// line end.
+[[nodiscard]] std::string csvRow(const std::vector<std::string>& fields, char separator = ',',
                                  CsvCells cells = CsvCells::Neutralised);
 
 }  // namespace wurlo

@@ -133,8 +133,8 @@ std::string typedCsv(const std::vector<TypedFileResult>& results, const std::vec
                      CsvCells cells) {
     const ResultTable table = typedSummaryTable(results, names);
     std::string out(kUtf8ByteOrderMark);
-    out += csvRow(table.header, cells);
-    for (const std::vector<TableCell>& row : table.rows) out += csvTableRow(row, cells);
+    out += csvRow(table.header, ',', cells);
+    for (const std::vector<TableCell>& row : table.rows) out += csvTableRow(row, CsvDialect::Standard, cells);
     return out;
 }
 

@@ -6,19 +6,23 @@
 #include "app/table_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
 
 #include "app/controls.h"
+#include "base/thread_start.h"
 #include "index/checked_pages.h"
 #include "index/index_scan.h"
 #include "index/sqlite_db.h"
@@ -71,6 +75,14 @@ void clickHeader(QTableView* view, int column) {
 QByteArray readAll(const QString& file) {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// The command line's CSV in the German dialect the window writes, for a
+// table with no field that needs quotes and no number with a fraction.
+QByteArray inGermanDialect(QByteArray standard) {
+    if (standard.contains('"') || standard.contains(';'))
+        qWarning("the table needs quotes: compare cells instead");
+    return standard.replace(',', ';');
 }
 
 ResultTable crafted() {
@@ -314,7 +326,7 @@ void TableWindowTest::batchShowsTheSummaryAndSavesItAsTheCommandLineDoes() {
     QCOMPARE(shownColumn(view, 3), (QStringList{"", "", "12"}));
     QCOMPARE(in<QLabel>(table, "rowCount")->text(), QStringLiteral("3 Zeilen"));
 
-    // Saved as CSV, the bytes are those of the command line's summary table.
+    // Saved as CSV, the command line's summary table for a German spreadsheet.
     m_saveAs = QDir(m_files->path()).filePath(QStringLiteral("fenster"));
     in<QPushButton>(table, "csvButton")->click();
     QCOMPARE(m_dialogs.size(), 1);
@@ -328,7 +340,7 @@ void TableWindowTest::batchShowsTheSummaryAndSavesItAsTheCommandLineDoes() {
                QStringLiteral("--csv"), cliTable});
     QVERIFY(cli.waitForFinished(30000));
     QCOMPARE(cli.exitCode(), 0);
-    QCOMPARE(readAll(m_saveAs + QStringLiteral(".csv")), readAll(cliTable));
+    QCOMPARE(readAll(m_saveAs + QStringLiteral(".csv")), inGermanDialect(readAll(cliTable)));
 
     // Another model file afterwards: the table shows that model again.
     m_w->window().load(exampleFile("ritzel_z17.prt.2").toStdString());
@@ -361,6 +373,8 @@ void TableWindowTest::sortByAColumnGoesUpDownAndBack() {
     for (const Step& step : steps) {
         clickHeader(view, step.column);
         QCOMPARE(shownColumn(view, 0), step.firstColumn);
+        // A heading's click sorts; it selects nothing.
+        QVERIFY(view->selectionModel()->selectedIndexes().isEmpty());
     }
     QCOMPARE(view->horizontalHeader()->sortIndicatorSection(), 1);
     // Turning to another view and back starts in the table's order.
@@ -410,6 +424,22 @@ void TableWindowTest::filterNarrowsTheRowsWhateverTheCase() {
     filter->clear();
     QCOMPARE(shownColumn(view, 0).size(), 5);
     QCOMPARE(count->text(), QStringLiteral("5 Zeilen"));
+
+    // Each view has its own filter: typed in one, the others show all rows.
+    QTest::keyClicks(filter, QStringLiteral("welle"));
+    QCOMPARE(count->text(), QStringLiteral("2 von 5 Zeilen"));
+    table.showModel(exampleFile("getriebe.asm.3").toStdString());
+    table.showView(View::Components);
+    QCOMPARE(filter->text(), QString());
+    QVERIFY(!count->text().contains(QStringLiteral(" von ")));
+    QTest::keyClicks(filter, QStringLiteral("lager"));
+    table.showView(View::Batch);
+    QCOMPARE(filter->text(), QStringLiteral("welle"));
+    QCOMPARE(count->text(), QStringLiteral("2 von 5 Zeilen"));
+    table.showView(View::Components);
+    QCOMPARE(filter->text(), QStringLiteral("lager"));
+    table.showView(View::Batch);
+    filter->clear();
 
     // A large table is filtered once typing pauses, and then surely.
     ResultTable large;
@@ -472,14 +502,30 @@ void TableWindowTest::csvExportWritesWhatIsShownAndSaysWhenItCannot() {
 
     table.findChild<QLineEdit*>(QStringLiteral("filterBox"))->setText(QStringLiteral("asm"));
     clickHeader(table.findChild<QTableView*>(QStringLiteral("tableView")), 2);
-    m_saveAs = QDir(m_files->path()).filePath(QStringLiteral("auswahl.CSV"));
+    QVERIFY(QDir(m_files->path()).mkpath(QStringLiteral("ablage")));
+    m_saveAs = QDir(m_files->path()).filePath(QStringLiteral("ablage/auswahl.CSV"));
     csv->click();
     QVERIFY(m_messages.isEmpty());
+    // ";" between fields, for a spreadsheet program set to German.
     QCOMPARE(readAll(m_saveAs), QByteArray("\xEF\xBB\xBF"
-                                           "Datei,BENENNUNG,Bauteile\r\n"
-                                           "a/klein.asm.1,\"Zoll \"\"2\"\"\",2\r\n"
-                                           "a/getriebe.asm.3,Getriebe,12\r\n"));
-    QVERIFY(table.findChild<QLabel*>(QStringLiteral("noteLabel"))->text().contains(m_saveAs));
+                                           "Datei;BENENNUNG;Bauteile\r\n"
+                                           "a/klein.asm.1;\"Zoll \"\"2\"\"\";2\r\n"
+                                           "a/getriebe.asm.3;Getriebe;12\r\n"));
+    // The filter narrowed what was saved, and the note says so.
+    const QString note = table.findChild<QLabel*>(QStringLiteral("noteLabel"))->text();
+    QVERIFY2(note.contains(m_saveAs) && note.contains(QStringLiteral("nur die 2 angezeigten von 5 Zeilen")) &&
+                 note.contains(QStringLiteral("asm")),
+             qPrintable(note));
+    // The next dialog starts in the folder the last table went to.
+    QStringList suggested;
+    table.setSaveFileChooser([&](const QString&, const QString& path, const QString&) {
+        suggested << path;
+        return QString();
+    });
+    csv->click();
+    QCOMPARE(QFileInfo(suggested.value(0)).absolutePath(),
+             QDir(m_files->path()).filePath(QStringLiteral("ablage")));
+    table.setSaveFileChooser([this](const QString&, const QString&, const QString&) { return m_saveAs; });
 
     m_saveAs = QDir(m_files->path()).filePath(QStringLiteral("fehlt/t.csv"));
     csv->click();
@@ -610,7 +656,7 @@ void TableWindowTest::bomShowsTheTreeIndentedWithProblemsMarked() {
     for (int click = 0; click < 3; ++click) clickHeader(view, 4);
     QCOMPARE(shownColumn(view, 2), names);
 
-    // Saved as CSV, it is the bill the command line writes.
+    // Saved as CSV, it is the bill the command line writes, for a German spreadsheet.
     m_saveAs = QDir(m_files->path()).filePath(QStringLiteral("stueckliste.csv"));
     in<QPushButton>(table, "csvButton")->click();
     QCOMPARE(m_dialogs.back()[1], QDir(m_files->path()).filePath(QStringLiteral("asm0007_Stueckliste.csv")));
@@ -621,7 +667,30 @@ void TableWindowTest::bomShowsTheTreeIndentedWithProblemsMarked() {
                QStringLiteral("DESCRIPTION"), QStringLiteral("-p"), QStringLiteral("MODELED_BY"),
                QStringLiteral("--csv"), cliTable});
     QVERIFY(cli.waitForFinished(30000));
-    QCOMPARE(readAll(m_saveAs), readAll(cliTable));
+    QCOMPARE(readAll(m_saveAs), inGermanDialect(readAll(cliTable)));
+
+    // Sorted by position, the assembly itself comes first.
+    clickHeader(view, 1);
+    QCOMPARE(shownColumn(view, 2).value(0), QStringLiteral("ASM0007"));
+    QCOMPARE(shownColumn(view, 1).mid(0, 3), (QStringList{"", "1", "2"}));
+    clickHeader(view, 1);
+    clickHeader(view, 1);
+
+    // The flat bill: each file once with its total quantity, as --flat gives it.
+    auto* flat = in<QCheckBox>(table, "bomFlat");
+    QVERIFY(flat->isVisible());
+    flat->click();
+    m_saveAs = QDir(m_files->path()).filePath(QStringLiteral("flach.csv"));
+    in<QPushButton>(table, "csvButton")->click();
+    const QString cliFlat = QDir(m_files->path()).filePath(QStringLiteral("cli_flat.csv"));
+    cli.start(QStringLiteral(WURLO_CLI),
+              {QStringLiteral("--bom"), QString::fromStdString(top->string()), QStringLiteral("-p"),
+               QStringLiteral("DESCRIPTION"), QStringLiteral("-p"), QStringLiteral("MODELED_BY"),
+               QStringLiteral("--flat"), QStringLiteral("--csv"), cliFlat});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(readAll(m_saveAs), inGermanDialect(readAll(cliFlat)));
+    QVERIFY(shownRows(view).size() < names.size());
+    QVERIFY(shownColumn(view, 0).value(0).isEmpty());  // no levels in a flat bill
 
     // A part has no bill: the table turns to its parameters.
     m_w->window().load(exampleFile("deckel.prt.6").toStdString());
@@ -669,15 +738,24 @@ void TableWindowTest::indexAnswersAValueQueryAndAFullTextSearch() {
     QCOMPARE(asked, QStringList{QStringLiteral("Index öffnen")});
     QCOMPARE(line->text(), QString::fromStdString(dbPath));
     QVERIFY(m_messages.isEmpty());
+    // The chosen index is kept for the next session and the timed run.
+    QCOMPARE(m_settings->value(QStringLiteral("Indexdatei")).toString(), QString::fromStdString(dbPath));
 
     // Conditions joined by ";" must all hold; the name list gives the columns.
     table->setNameList({"CTYDH", "CTYZYS"});
     auto* view = in<QTableView>(table, "tableView");
     auto* query = in<QLineEdit>(table, "queryBox");
+    const QSize sizeBefore = table->size();
+    QSignalSpy answered(table, &app::TableWindow::indexQueryAnswered);
     query->setFocus();
     QTest::keyClicks(query, QStringLiteral("CTYDH~caxit; CTYZYS=1"));
     QTest::keyClick(query, Qt::Key_Return);
+    // Asked on a worker: Enter returns at once, and the answer follows.
+    QCOMPARE(answered.count(), 0);
+    QVERIFY(answered.wait(10000));
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+    QCOMPARE(table->size(), sizeBefore);  // a wide answer does not widen the window
+    QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(headerOf(view), (QStringList{"Datei", "CTYDH", "CTYZYS", "Bauteile"}));
     QList<QStringList> rows = shownRows(view);
     QCOMPARE(rows.size(), 1);
@@ -686,6 +764,7 @@ void TableWindowTest::indexAnswersAValueQueryAndAFullTextSearch() {
     query->clear();
     QTest::keyClicks(query, QStringLiteral("CTYDH~caxit; CTYZYS=2"));
     in<QPushButton>(table, "searchButton")->click();
+    QVERIFY(answered.wait(10000));
     QCOMPARE(view->model()->rowCount(), 0);
     QCOMPARE(in<QLabel>(table, "noteLabel")->text(), QStringLiteral("Keine Treffer."));
 
@@ -693,10 +772,22 @@ void TableWindowTest::indexAnswersAValueQueryAndAFullTextSearch() {
     query->clear();
     QTest::keyClicks(query, QStringLiteral("caxit"));
     QTest::keyClick(query, Qt::Key_Return);
+    QVERIFY(answered.wait(10000));
     QCOMPARE(headerOf(view), (QStringList{"Datei", "Parameter", "Wert"}));
     rows = shownRows(view);
     QCOMPARE(shownColumn(view, 2), (QStringList{"www.caxIT.com", "WWW.CAXIT.COM"}));
     QCOMPARE(shownColumn(view, 1), (QStringList{QStringLiteral("精诚网"), "CTYDH"}));
+    // A system that gives no thread gets its answer all the same, at once.
+    {
+        RefuseThreadStarts refused;
+        const qsizetype before = answered.count();
+        query->clear();
+        QTest::keyClicks(query, QStringLiteral("caxit"));
+        QTest::keyClick(query, Qt::Key_Return);
+        QCOMPARE(answered.count(), before + 1);
+        QCOMPARE(shownColumn(view, 2), (QStringList{"www.caxIT.com", "WWW.CAXIT.COM"}));
+        QVERIFY(!QApplication::overrideCursor());
+    }
     // The same filter and exports as the other views.
     QTest::keyClicks(in<QLineEdit>(table, "filterBox"), QStringLiteral("ctydh"));
     QCOMPARE(view->model()->rowCount(), 1);
@@ -757,9 +848,13 @@ void TableWindowTest::indexProblemsAreSaidInGerman() {
             table.chooseIndexFile();
             // A file that is no index is said as soon as it is chosen, and again at the search.
             if (c.message.startsWith(QStringLiteral("Der Index"))) QCOMPARE(m_messages.value(0), c.message);
+            // Only an index that opens is kept as the chosen one.
+            QVERIFY(!m_settings->value(QStringLiteral("Indexdatei")).isValid());
             m_messages.clear();
         }
+        QSignalSpy answered(&table, &app::TableWindow::indexQueryAnswered);
         table.runIndexQuery(c.query);
+        QTRY_COMPARE(answered.count(), 1);
         QCOMPARE(table.currentView(), View::Index);
         QVERIFY2(!m_messages.isEmpty(), c.name);
         QCOMPARE(m_messages.back(), c.message);
