@@ -1,11 +1,13 @@
 #include "app/browse_lists.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <vector>
 
+#include "app/file_preview_tip.h"
 #include "app/pictures.h"
 #include "app/text_conv.h"
 #include "mainwindow/folder_listing.h"
@@ -177,6 +179,16 @@ void FileList::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QListWidget::keyPressEvent(event);
+}
+
+bool FileList::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        QListWidgetItem* item = itemAt(static_cast<QHelpEvent*>(event)->pos());
+        if (item && item->toolTip().isEmpty())
+            item->setToolTip(
+                previewToolTip(joinPath(m_folder, fromBytes(item->data(PathRole).toByteArray()))));
+    }
+    return QListWidget::viewportEvent(event);
 }
 
 void FileList::showPicked(const std::string& fileName) {

@@ -83,6 +83,8 @@ signals:
 protected:
     // Enter picks the selected file, as a click does.
     void keyPressEvent(QKeyEvent* event) override;
+    // A file's tooltip is its preview, read when first asked for.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void pick(const QListWidgetItem* item);

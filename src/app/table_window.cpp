@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
@@ -30,13 +32,17 @@
 
 #include "app/app_host.h"
 #include "app/check_bar.h"
+#include "app/model_facts_header.h"
 #include "app/pictures.h"
 #include "app/result_table_model.h"
+#include "app/row_previews.h"
 #include "app/table_sort_proxy.h"
 #include "app/text_conv.h"
 #include "base/thread_start.h"
 #include "bom/bill_of_materials.h"
+#include "bom/bom_mass.h"
 #include "bom/bom_table.h"
+#include "bom/component_table_files.h"
 #include "form/form1.h"
 #include "index/folder_update.h"
 #include "index/index_query.h"
@@ -50,6 +56,7 @@
 #include "typed/typed_note.h"
 #include "typed/typed_reader.h"
 #include "typed/typed_tables.h"
+#include "web/page_address.h"
 
 namespace wurlo::app {
 
@@ -213,6 +220,14 @@ void TableWindow::build() {
     indexGrid->addWidget(m_queryBox, 1, 1);
     indexGrid->addWidget(search, 1, 2);
     indexGrid->setColumnStretch(1, 1);
+    if (m_store) m_webAddress = readOption(m_store, web::kWebAddressOption, "");
+    if (m_webAddress.find_first_not_of(' ') != std::string::npos) {
+        auto* browser = new QPushButton(QStringLiteral("Im Browser öffnen"), m_indexBar);
+        browser->setObjectName(QStringLiteral("openInBrowserButton"));
+        browser->setToolTip(toQtDisplay(m_webAddress));
+        indexGrid->addWidget(browser, 1, 3);
+        connect(browser, &QPushButton::clicked, this, [this] { openInBrowser(); });
+    }
     m_indexBar->hide();
     if (m_store) setIndexFile(readOption(m_store, index::kIndexFileOption, ""));
     m_checkBar = new CheckBar(
@@ -301,12 +316,16 @@ void TableWindow::build() {
     buttonRow->addWidget(m_xlsx);
     buttonRow->addStretch(1);
     buttonRow->addWidget(m_close);
+    m_facts = new ModelFactsHeader(this);
+    m_previews = std::make_unique<RowPreviews>();
+    m_view->setIconSize(QSize(RowPreviews::kSize, RowPreviews::kSize));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_indexBar);
     layout->addWidget(m_bomFlat);
     layout->addWidget(m_checkBar);
     layout->addWidget(m_source);
+    layout->addWidget(m_facts);
     layout->addLayout(filterRow);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_note);
@@ -358,15 +377,20 @@ void TableWindow::showModel(const std::string& file) {
     if (file.empty()) {
         m_modelNote = "Es ist noch kein Modell gelesen.";
     } else {
-        if (auto read = typed::readTypedFile(toFsPath(file))) {
+        typed::ReadOptions options;
+        options.thumbnailBytes = true;  // the preview is shown
+        if (auto read = typed::readTypedFile(toFsPath(file), options)) {
             model = std::move(*read);
             m_modelNote = typed::typedModelNote(model);
         } else {
             m_modelNote = "Die Datei konnte nicht gelesen werden.";
         }
     }
+    m_facts->showModel(model);
     m_parameters = std::make_shared<const ResultTable>(typed::parameterTable(model));
     m_components = std::make_shared<const ResultTable>(typed::componentTable(model));
+    m_componentFiles =
+        model.isAssembly() ? bom::componentTableFiles(file, model) : std::vector<std::string>{};
     m_modelIsAssembly = model.isAssembly();
     m_bomStale = true;
     m_checkBar->markStale();
@@ -442,6 +466,10 @@ void TableWindow::applyView() {
             break;
         case View::Components:
             m_model->setTable(m_components);
+            m_model->setDecoration(0, [this](int row) {
+                const auto r = static_cast<std::size_t>(row);
+                return r < m_componentFiles.size() ? m_previews->previewOf(m_componentFiles[r]) : QPixmap();
+            });
             m_source->setText(QStringLiteral("Baugruppe: ") + modelName);
             m_note->setText(toQt(m_modelNote));
             break;
@@ -449,11 +477,13 @@ void TableWindow::applyView() {
             if (m_bomStale) buildBom();
             // Indented by level in the name column.
             m_model->setTable(m_bom, m_bomLooks, 2);
+            m_model->setDecoration(2, [this](int row) { return previewOfRow(*m_bom, row, kBomFileColumn); });
             m_source->setText(QStringLiteral("Stückliste: ") + modelName);
             m_note->setText(toQt(m_bomNote));
             break;
         case View::Batch:
             m_model->setTable(m_batch);
+            m_model->setDecoration(0, [this](int row) { return previewOfRow(*m_batch, row, 0); });
             m_source->setText(QStringLiteral("Letzter Durchlauf über ein Verzeichnis: ") +
                               QStringLiteral("%1 Dateien").arg(m_batch->rows.size()));
             m_note->clear();
@@ -471,6 +501,7 @@ void TableWindow::applyView() {
     m_indexBar->setVisible(view == View::Index);
     m_bomFlat->setVisible(view == View::Bom);
     m_checkBar->setVisible(view == View::Check);
+    m_facts->setVisible(view == View::Parameters && !m_modelFile.empty());
     m_note->setVisible(!m_note->text().isEmpty());
     m_sortColumn = -1;
     m_proxy->sort(-1);
@@ -479,6 +510,12 @@ void TableWindow::applyView() {
     updateCounts();
     // The window keeps the size it opened with (or the user's): a wide
     // answer scrolls instead of pushing the window across the screen.
+}
+
+QPixmap TableWindow::previewOfRow(const ResultTable& table, int row, std::size_t fileColumn) const {
+    const auto r = static_cast<std::size_t>(row);
+    if (r >= table.rows.size() || fileColumn >= table.rows[r].size()) return {};
+    return m_previews->previewOf(table.rows[r][fileColumn].text);
 }
 
 void TableWindow::buildBom() {
@@ -505,10 +542,11 @@ void TableWindow::buildBom() {
         const bom::BomRow row = bill.row(i);
         m_bomLooks.push_back({row.level.value_or(0), row.hasProblem(), bom::problemCellText(row)});
     }
-    if (bill.cut) m_bomNote = "Die Stückliste wurde nach 100000 Zeilen abgeschnitten (markiert). ";
+    m_bomNote = bom::massTotalLineGerman(bom::totalMass(bill)) + ".";
+    if (bill.cut) m_bomNote += " Die Stückliste wurde nach 100000 Zeilen abgeschnitten (markiert).";
     const std::size_t problems = bill.problemCount();
-    if (problems == 1) m_bomNote += "1 Zeile mit einem Problem (markiert).";
-    if (problems > 1) m_bomNote += std::to_string(problems) + " Zeilen mit einem Problem (markiert).";
+    if (problems == 1) m_bomNote += " 1 Zeile mit einem Problem (markiert).";
+    if (problems > 1) m_bomNote += " " + std::to_string(problems) + " Zeilen mit einem Problem (markiert).";
     if (!bill.warnings.empty()) {
         if (!m_bomNote.empty()) m_bomNote += ' ';
         m_bomNote +=
@@ -803,6 +841,27 @@ void TableWindow::showIndexAnswer(const IndexAnswer& answer, const QString& quer
     m_indexRows = std::make_shared<const ResultTable>(answer.rows->value());
     m_indexQuery = query;
     if (currentView() == View::Index) applyView();
+}
+
+void TableWindow::openInBrowser() {
+    const QString query = m_queryBox->text().trimmed();
+    if (query.isEmpty()) {
+        tell(QStringLiteral("Bitte einen Suchtext oder eine Bedingung NAME=WERT eingeben."),
+             MsgBoxButtons::OK);
+        return;
+    }
+    const std::optional<std::string> address = web::searchPageAddress(m_webAddress, fromQt(query));
+    if (!address) {
+        tell(QStringLiteral("Die Webadresse in den Einstellungen ist keine http- oder https-Adresse: ") +
+                 toQtDisplay(m_webAddress),
+             MsgBoxButtons::OK);
+        return;
+    }
+    const QString url = QString::fromStdString(*address);
+    if (m_openUrl)
+        m_openUrl(url);
+    else
+        QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
 }
 
 MsgBoxResult TableWindow::tell(const QString& text, MsgBoxButtons buttons) {

@@ -11,6 +11,7 @@
 // The tables themselves come from the core; this window only shows them.
 // Its place and size are kept per user under "Tabelle.Geometry".
 
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <QTimer>
@@ -41,7 +42,9 @@ class SettingsStore;
 namespace wurlo::app {
 
 class CheckBar;
+class ModelFactsHeader;
 class ResultTableModel;
+class RowPreviews;
 struct RowLook;
 class TableSortProxy;
 
@@ -109,6 +112,10 @@ public:
     // question refused before it is asked). Only the answer to the last
     // question asked is shown.
     void runIndexQuery(const QString& text);
+    // "Im Browser öffnen": the search box's text on the web server of the
+    // settings key "Webadresse" (wurlo-cli --serve); the button is there
+    // only when that key is set.
+    void openInBrowser();
 
     // The bill of materials as a tree (each component under its assembly)
     // or flat (each component file once, with its total quantity).
@@ -125,6 +132,8 @@ public:
     void setSaveFileChooser(SaveFileChooser chooser) { m_chooseFile = std::move(chooser); }
     void setOpenFileChooser(OpenFileChooser chooser) { m_chooseOpenFile = std::move(chooser); }
     void setMessageHandler(MessageHandler handler) { m_message = std::move(handler); }
+    using UrlOpener = std::function<void(const QString& url)>;
+    void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -137,6 +146,10 @@ private:
     void applyView();
     void buildBom();
     void showCheck();
+    // The small preview of the model file named in a row's cell.
+    [[nodiscard]] QPixmap previewOfRow(const ResultTable& table, int row, std::size_t fileColumn) const;
+    // The bill's "Datei" column (bom::bomTable).
+    static constexpr std::size_t kBomFileColumn = 5;
     void sortClicked(int column);
     void updateCounts();
     [[nodiscard]] QString suggestedName(const QString& extension) const;
@@ -162,6 +175,9 @@ private:
     QLabel* m_count = nullptr;
     QTableView* m_view = nullptr;
     QLabel* m_note = nullptr;
+    ModelFactsHeader* m_facts = nullptr;        // the preview, mass, material and units above the parameters
+    std::unique_ptr<RowPreviews> m_previews;    // the small previews of the rows, read as they are painted
+    std::vector<std::string> m_componentFiles;  // the file of each row of m_components; empty: not found
     QPushButton* m_copy = nullptr;
     QPushButton* m_csv = nullptr;
     QPushButton* m_xlsx = nullptr;
@@ -204,6 +220,8 @@ private:
     QTimer m_filterDelay;  // a large table is filtered once typing pauses
     SaveFileChooser m_chooseFile;
     OpenFileChooser m_chooseOpenFile;
+    UrlOpener m_openUrl;
+    std::string m_webAddress;  // [Optionen] Webadresse; empty: no button
     MessageHandler m_message;
 };
 

@@ -93,6 +93,9 @@ struct BillNode {
     bool dataCut = false;         // its data did not fit the bill's memory bound and was let go
     std::vector<std::string> readerWarnings;
     std::vector<BomParameter> parameters;
+    std::optional<typed::MassProperties> mass;
+    std::string material;
+    std::string units;
     std::vector<BillChild> children;  // distinct components in the order of their first records
     bool childrenResolved = false;
 };
@@ -255,6 +258,9 @@ private:
                                           "\" may be incomplete: " + messageOf(m.componentsProblem));
         node.readIncomplete = !node.readerWarnings.empty();
         node.parameters = parametersOf(m, m_options.names);
+        node.mass = m.mass;
+        if (m.material) node.material = m.material->name;
+        node.units = m.units;
         node.children = childrenOf(m);
         const std::size_t bytes = keptBytes(node);
         std::size_t used = m_keptBytes.load();
@@ -671,7 +677,12 @@ BomRow BillOfMaterials::row(std::size_t index) const {
         const BillNode& n = d.nodes[s.node];
         if (s.problem != RowProblem::NotFound) r.file = n.file;
         if (s.problem == RowProblem::Unreadable && n.error) r.problemDetail = n.error->message();
-        if (!n.error) r.parameters = n.parameters;
+        if (!n.error) {
+            r.parameters = n.parameters;
+            r.mass = n.mass;
+            r.material = n.material;
+            r.units = n.units;
+        }
         r.readIncomplete = n.readIncomplete;
         r.cut = r.cut || n.dataCut;
     }

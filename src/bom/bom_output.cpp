@@ -1,5 +1,7 @@
 #include "bom/bom_output.h"
 
+#include <cmath>
+
 #include "report/json_string.h"
 #include "text/visible_text.h"
 
@@ -31,6 +33,10 @@ std::string kindAndInstance(const BomRow& r) {
     return out + ")";
 }
 
+std::string jsonNumberOrNull(std::optional<double> value) {
+    return value && std::isfinite(*value) ? typed::shortestDecimal(*value) : "null";
+}
+
 }  // namespace
 
 std::string bomTextRow(const BomRow& r) {
@@ -40,6 +46,11 @@ std::string bomTextRow(const BomRow& r) {
     if (r.level.value_or(1) != 0) out += std::to_string(r.quantity) + " x ";
     out += visibleText(r.name) + " " + kindAndInstance(r) + "  " +
            (r.file ? visibleText(*r.file) : std::string("-"));
+    if (r.mass && r.mass->mass) {
+        out += "  mass " + typed::shortestDecimal(*r.mass->mass);
+        if (r.mass->defaultDensity) out += " (density not set)";
+    }
+    if (!r.material.empty()) out += "  material " + visibleText(r.material);
     if (r.hasProblem()) {
         out += "  [" + rowProblemText(r);
         if (!r.problemDetail.empty()) out += ": " + r.problemDetail;
@@ -66,6 +77,8 @@ std::string bomJsonLine(const BomRow& r) {
     out += ",\"instance_of\":" + jsonOrNull(r.instanceOf);
     const std::string problem = rowProblemText(r);
     out += ",\"problem\":" + (problem.empty() ? std::string("null") : jsonString(problem));
+    out += ",\"mass\":" + jsonNumberOrNull(r.mass ? r.mass->mass : std::nullopt);
+    out += ",\"material\":" + (r.material.empty() ? std::string("null") : jsonString(r.material));
     out += ",\"parameters\":[";
     bool first = true;
     for (const BomParameter& p : r.parameters) {
@@ -80,6 +93,25 @@ std::string bomJsonLine(const BomRow& r) {
     }
     out += "]}\n";
     return out;
+}
+
+std::string bomTotalText(const MassTotal& total) {
+    std::string out = "total mass: " + typed::shortestDecimal(total.mass);
+    if (!total.units.empty()) out += " (" + visibleText(total.units) + ")";
+    const std::string flags = massTotalFlags(total);
+    if (!flags.empty()) out += "; not exact: " + flags;
+    return out + "\n";
+}
+
+std::string bomTotalJsonLine(const MassTotal& total) {
+    return "{\"total\":{\"mass\":" + jsonNumberOrNull(total.mass) +
+           ",\"units\":" + (total.units.empty() ? std::string("null") : jsonString(total.units)) +
+           ",\"exact\":" + (total.exact() ? "true" : "false") +
+           ",\"withoutMass\":" + std::to_string(total.withoutMass) +
+           ",\"defaultDensity\":" + std::to_string(total.defaultDensity) +
+           ",\"withoutMaterial\":" + std::to_string(total.withoutMaterial) +
+           ",\"missing\":" + std::to_string(total.missing) +
+           ",\"mixedUnits\":" + (total.mixedUnits ? "true" : "false") + "}}\n";
 }
 
 std::string problemLine(const BomRow& r) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bom/bill_of_materials.h"
+#include "bom/bom_mass.h"
 
 namespace wurlo::bom {
 
@@ -16,11 +17,19 @@ namespace wurlo::bom {
 // move the terminal's cursor nor start a line of its own.
 [[nodiscard]] std::string bomTextRow(const BomRow& row);
 
-// {"level","name","kind","quantity","file","instance_of","problem",
-//  "parameters":[{"name","type","value"}]} and '\n'; a missing name has type
-// "absent", a value that cannot be decoded is null. "problem" is
-// rowProblemText, or null.
+// {"level","name","kind","quantity","file","instance_of","problem","mass",
+//  "material","parameters":[{"name","type","value"}]} and '\n'; a missing name
+// has type "absent", a value that cannot be decoded is null, as are a mass
+// not computed and a material not assigned. "problem" is rowProblemText, or
+// null.
 [[nodiscard]] std::string bomJsonLine(const BomRow& row);
+
+// "total mass: M (units); not exact: ..." and '\n'.
+[[nodiscard]] std::string bomTotalText(const MassTotal& total);
+
+// {"total":{"mass","units","exact","withoutMass","defaultDensity",
+// "withoutMaterial","missing","mixedUnits"}} and '\n', after the rows.
+[[nodiscard]] std::string bomTotalJsonLine(const MassTotal& total);
 
 // One English line for a row that fails (BomRow::fails), without prefix and
 // line end; empty for a row that does not.

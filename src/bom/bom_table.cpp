@@ -25,6 +25,12 @@ TableCell numberCell(std::int64_t n) {
     return TableCell::ofNumber(static_cast<double>(n), std::to_string(n));
 }
 
+// A row's mass, empty where the model holds none computed.
+TableCell massCell(const BomRow& r) {
+    if (!r.mass || !r.mass->mass) return TableCell::empty();
+    return TableCell::ofNumber(*r.mass->mass, typed::shortestDecimal(*r.mass->mass));
+}
+
 }  // namespace
 
 const char* kindLabel(typed::ComponentKind kind) {
@@ -73,7 +79,7 @@ BomTableRows::BomTableRows(const std::vector<std::string>& parameterNames) {
         m_header.push_back(name);
         m_foldedNames.push_back(foldName(name));
     }
-    m_header.push_back("Problem");
+    m_header.insert(m_header.end(), {"Masse", "Werkstoff", "Problem"});
 }
 
 std::vector<TableCell> BomTableRows::cells(const BomRow& r) const {
@@ -89,6 +95,8 @@ std::vector<TableCell> BomTableRows::cells(const BomRow& r) const {
         cells.push_back(index < 0 ? TableCell::empty()
                                   : valueCell(*r.parameters[static_cast<std::size_t>(index)].value));
     }
+    cells.push_back(massCell(r));
+    cells.push_back(r.material.empty() ? TableCell::empty() : TableCell::ofText(r.material));
     const std::string problem = problemCellText(r);
     cells.push_back(problem.empty() ? TableCell::empty() : TableCell::ofText(problem));
     return cells;

@@ -49,6 +49,8 @@ std::string usageText() {
            "  wurlo-cli --history MODEL (--batch DIR | --index DB) [--json | --csv FILE | --xlsx FILE]\n"
            "  wurlo-cli --check RULES (MODELFILE... | --batch DIR | --index DB) [--json] [--csv FILE]\n"
            "            [--xlsx FILE] [--junit FILE] [--search-path DIR]... [--jobs N] [--latest]\n"
+           "  wurlo-cli --thumbnail DIR (MODELFILE... | --batch DIR [--latest])\n"
+           "  wurlo-cli --serve DB [--listen ADDRESS:PORT] [--token-file FILE]\n"
            "\n"
            "Reads parameter values out of part and assembly model files (*.prt.N, *.asm.N)\n"
            "and writes one report BASENAME__Parameter.txt per model file into DIR.\n"
@@ -95,6 +97,11 @@ std::string usageText() {
            "  --check RULES  check the models against the rules file RULES (docs/RULES.md);\n"
            "               one row per finding; with --index answered from the index alone\n"
            "  --junit FILE with --check: also write the findings as JUnit XML\n"
+           "  --thumbnail DIR  write each model's preview picture as DIR/<model file name>.jpg\n"
+           "               (with --batch in the tree's folders below DIR)\n"
+           "  --serve DB   serve a read-only web page over the index DB until stopped\n"
+           "  --listen ADDRESS:PORT  with --serve: where to listen (default: 127.0.0.1:8080)\n"
+           "  --token-file FILE  with --serve: every request must carry the token in FILE\n"
            "  --help       show this text\n"
            "  --version    print the program's version\n"
            "\n"
@@ -303,6 +310,10 @@ const Option kOptions[] = {
     {"--history", true, setText<&CliArgs::historyModel>},
     {"--check", true, setText<&CliArgs::checkRules>},
     {"--junit", true, applyJunit},
+    {"--thumbnail", true, setText<&CliArgs::thumbnailDir>},
+    {"--serve", true, setText<&CliArgs::serveIndex>},
+    {"--listen", true, setText<&CliArgs::listen>},
+    {"--token-file", true, setText<&CliArgs::tokenFile>},
     {"--help", false, setFlag<&CliArgs::help>},
     {"-h", false, setFlag<&CliArgs::help>},
     {"--version", false, setFlag<&CliArgs::version>},
@@ -339,6 +350,19 @@ std::string fileModeUsageError(const CliArgs& a, const Given& given) {
     if (a.jobs != 0 && !a.batchDir) return "--jobs needs --batch";
     if (a.latest && !a.batchDir) return "--latest needs --batch";
     if (a.noReport && !a.typed) return "--no-report needs --typed";
+    return {};
+}
+
+// The web server takes its index, address and token and nothing else.
+std::string serveUsageError(const CliArgs& a, const Given& given) {
+    if (!a.serveIndex) return "--listen and --token-file need --serve";
+    const bool other = a.indexPath || a.mergeTarget || a.bomFile || a.batchDir || a.typed || a.surveyDir ||
+                       !a.modelFiles.empty() || a.namesGiven || given.outputDir || given.values || a.json ||
+                       a.csvFile || a.xlsxFile || a.jobs != 0 || a.latest || a.noReport ||
+                       !a.queries.empty() || a.searchText || a.whereUsedModel || a.changes || a.since ||
+                       a.fullScan || a.shardCount != 1 || a.flat || a.depth || !a.searchPaths.empty() ||
+                       a.compare || a.historyModel || a.checkRules || a.junitFile;
+    if (other) return "--serve takes the index, --listen and --token-file, nothing else";
     return {};
 }
 
@@ -390,6 +414,20 @@ std::string compareUsageError(const CliArgs& a, const Given& given) {
     return {};
 }
 
+// What --thumbnail takes: model files or one tree, and --latest with it.
+std::string thumbnailUsageError(const CliArgs& a, const Given& given) {
+    if (a.typed || a.surveyDir || a.indexPath || a.mergeTarget || a.bomFile || a.compare || a.historyModel ||
+        a.checkRules || a.junitFile || a.namesGiven || given.outputDir || given.values || a.json ||
+        a.csvFile || a.xlsxFile || a.noReport || a.jobs != 0 || !a.queries.empty() || a.searchText ||
+        a.whereUsedModel || a.changes || a.since || a.fullScan || a.shardCount != 1 || a.flat || a.depth ||
+        !a.searchPaths.empty())
+        return "--thumbnail takes model files or --batch DIR [--latest], nothing else";
+    if (a.batchDir && !a.modelFiles.empty()) return "--batch takes no model files";
+    if (!a.batchDir && a.modelFiles.empty()) return "no model file given";
+    if (a.latest && !a.batchDir) return "--latest needs --batch";
+    return {};
+}
+
 Error usageError(std::string message) {
     return Error(ErrorKind::Usage, std::move(message));
 }
@@ -423,7 +461,11 @@ Result<CliArgs> parseCliArgs(const std::vector<std::string>& argv) {
     if (a.help || a.version) return a;
     if (a.csvRaw && !a.csvFile) return usageError("--csv-raw needs --csv");
     std::string problem;
-    if (a.checkRules || a.junitFile)
+    if (a.thumbnailDir)
+        problem = thumbnailUsageError(a, given);
+    else if (a.serveIndex || a.listen || a.tokenFile)
+        problem = serveUsageError(a, given);
+    else if (a.checkRules || a.junitFile)
         problem = checkUsageError(a, given);
     else if (a.compare || a.historyModel)
         problem = compareUsageError(a, given);

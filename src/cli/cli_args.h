@@ -61,6 +61,12 @@ struct CliArgs {
     std::optional<std::string> checkRules;  // --check RULES
     std::optional<std::string> junitFile;   // --junit FILE
 
+    std::optional<std::string> thumbnailDir;  // --thumbnail DIR
+    // The web page over an index: --serve DB [--listen ADDRESS:PORT] [--token-file FILE].
+    std::optional<std::string> serveIndex;  // --serve DB
+    std::optional<std::string> listen;      // --listen ADDRESS:PORT
+    std::optional<std::string> tokenFile;   // --token-file FILE
+
     bool help = false;     // --help
     bool version = false;  // --version
 };

@@ -53,7 +53,11 @@ int main(int argc, char** argv) {
         return exitCodeAfterRun(ExitCode::Ok);
     }
     ExitCode code = ExitCode::Ok;
-    if (a.compare)
+    if (a.thumbnailDir)
+        code = runThumbnails(a);
+    else if (a.serveIndex)
+        code = runServe(a);
+    else if (a.compare)
         code = runCompare(a);
     else if (a.historyModel)
         code = runHistory(a);

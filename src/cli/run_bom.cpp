@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <new>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "bom/bill_of_materials.h"
+#include "bom/bom_mass.h"
 #include "bom/bom_output.h"
 #include "bom/bom_table.h"
 #include "cli/csv_summary.h"
@@ -23,6 +25,7 @@
 #include "report/write_failure.h"
 #include "table/xlsx_table_writer.h"
 #include "text/path_text.h"
+#include "typed/thumbnail.h"
 
 namespace wurlo::cli {
 namespace {
@@ -91,9 +94,18 @@ std::size_t writeCsv(const CliArgs& args, const bom::BillOfMaterials& bill, bool
 std::size_t writeXlsx(const CliArgs& args, const bom::BillOfMaterials& bill, bool& ok) {
     const bom::BomTableRows table(bill.parameterNames);
     XlsxTableWriter book;
-    Status status = book.begin(toFsPath(*args.xlsxFile), table.header());
+    std::vector<std::string> header = table.header();
+    const auto pictureColumn = static_cast<int64_t>(header.size());
+    header.push_back("Vorschau");
+    Status status = book.begin(toFsPath(*args.xlsxFile), std::move(header));
+    // Each row's preview, read once per file however often it is used.
+    std::map<std::string, std::string> pictures;
     const std::size_t written = rowsUntilStop(bill, [&](const bom::BomRow& row) {
         if (status) status = book.addRow(table.cells(row));
+        if (!status || !row.file) return;
+        auto [it, added] = pictures.try_emplace(*row.file);
+        if (added) it->second = typed::readPreviewOfFile(toFsPath(*row.file));
+        status = book.addPicture(pictureColumn, it->second);
     });
     if (written < bill.rowCount()) return written;
     if (status) status = book.finish();
@@ -116,6 +128,10 @@ ExitCode printBill(const CliArgs& args, const bom::BomOptions& options, const bo
         written = printRows(bill, [](const bom::BomRow& row) { return bom::bomJsonLine(row); });
     else if (!tableToStdout)
         written = printRows(bill, [](const bom::BomRow& row) { return bom::bomTextRow(row); });
+    if (!args.json && !tableToStdout && written == bill.rowCount()) {
+        std::cout << bom::bomTotalText(bom::totalMass(bill));
+        std::cout.flush();
+    }
     if (written == bill.rowCount() && args.csvFile)
         written = writeCsv(args, bill, ok);
     else if (written == bill.rowCount() && args.xlsxFile)

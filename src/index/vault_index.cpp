@@ -142,6 +142,18 @@ Result<VaultIndex> VaultIndex::openForReading(const std::string& path, int lockW
     return VaultIndex(path, std::move(*db), std::nullopt);
 }
 
+Result<VaultIndex> VaultIndex::openAnotherReader(const std::string& path, int lockWaitMilliseconds) {
+    Result<Database> db = Database::openToRead(path);
+    if (!db) return db.error();
+    db->setBusyTimeout(lockWaitMilliseconds);
+    Result<SchemaState> state = inspectSchema(*db, path);
+    if (!state) return state.error();
+    if (state->empty || state->version != kSchemaVersion)
+        return Error(ErrorKind::Refused, "\"" + path + "\" is not a WURLO index of this version");
+    if (Status s = registerIndexFunctions(*db); !s) return s.error();
+    return VaultIndex(path, std::move(*db), std::nullopt);
+}
+
 Result<VaultIndex> VaultIndex::openForWriting(const std::string& path, int lockWaitMilliseconds) {
     if (Result<bool> exists = indexFileThere(path); !exists) return exists.error();
     Result<WriterLock> lock = WriterLock::acquire(path, lockWaitMilliseconds);

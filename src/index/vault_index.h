@@ -45,6 +45,13 @@ public:
     // The index must exist. An older schema is brought up to date first
     // (taking the writer lock for that moment).
     [[nodiscard]] static Result<VaultIndex> openForReading(const std::string& path, int lockWaitMilliseconds);
+    // Another connection to an index this process has opened for reading
+    // already, for a thread of its own: checked through SQLite alone.
+    // Closing any other descriptor of the file would drop the locks that
+    // SQLite's connections in this process hold on it, and a scan could
+    // then overwrite pages they are reading.
+    [[nodiscard]] static Result<VaultIndex> openAnotherReader(const std::string& path,
+                                                              int lockWaitMilliseconds);
     // Creates the index when missing; waits up to lockWaitMilliseconds for
     // a scan or merge that holds it, then fails with ErrorKind::Busy.
     [[nodiscard]] static Result<VaultIndex> openForWriting(const std::string& path, int lockWaitMilliseconds);

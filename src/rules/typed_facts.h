@@ -10,7 +10,8 @@
 
 namespace wurlo::rules {
 
-// nullopt while the reader does not deliver the facts.
+// The mass, material, units and preview the reader found; a fact the file
+// does not hold stays empty.
 [[nodiscard]] std::optional<ModelFacts> factsOfModel(const typed::TypedModel& model);
 
 }  // namespace wurlo::rules

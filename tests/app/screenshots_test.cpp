@@ -31,6 +31,7 @@ private slots:
     void billOfMaterials();
     void folderRunReadingStoppedAndFinished();
     void statusLines();
+    void modelFacts();
 
 private:
     void save(QWidget& widget, const char* name);
@@ -235,6 +236,24 @@ void ScreenshotsTest::statusLines() {
         save(w.window(), shot.name);
         init();
     }
+}
+
+// The parameters of a part with its preview, mass, material and units.
+void ScreenshotsTest::modelFacts() {
+    const auto part = test::realModelFile("bearing.prt.9");
+    if (!part) QSKIP("no real model files");
+    QtSettingsStore store;
+    WindowUnderTest w(&store);
+    w.window().load(part->string());
+    w.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+    QTest::mouseClick(w.find<QPushButton>("cmd_tabelle"), Qt::LeftButton);
+    app::TableWindow* table = w.window().tableWindow();
+    QVERIFY(table);
+    QVERIFY(QTest::qWaitForWindowExposed(table));
+    table->showView(app::TableWindow::View::Parameters);
+    QTest::qWait(50);
+    save(*table, "table_parameters_facts.png");
 }
 
 QTEST_MAIN(ScreenshotsTest)

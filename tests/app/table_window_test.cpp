@@ -79,10 +79,28 @@ QByteArray readAll(const QString& file) {
 
 // The command line's CSV in the German dialect the window writes, for a
 // table with no field that needs quotes and no number with a fraction.
-QByteArray inGermanDialect(QByteArray standard) {
+// The command line's CSV as the window writes it: ";" between cells and a
+// decimal comma in the number columns (the mass; a position such as "2.1"
+// is text).
+QByteArray inGermanDialect(const QByteArray& standard) {
     if (standard.contains('"') || standard.contains(';'))
         qWarning("the table needs quotes: compare cells instead");
-    return standard.replace(',', ';');
+    QByteArrayList lines = standard.split('\n');
+    qsizetype massColumn = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray& line = lines[i];
+        const bool cr = line.endsWith('\r');
+        if (cr) line.chop(1);
+        QByteArrayList cells = line.split(',');
+        if (i == 0) {
+            for (qsizetype c = 0; c < cells.size(); ++c)
+                if (cells[c] == "Masse") massColumn = c;
+        } else if (massColumn >= 0 && massColumn < cells.size()) {
+            cells[massColumn].replace('.', ',');
+        }
+        line = cells.join(';') + (cr ? "\r" : "");
+    }
+    return lines.join('\n');
 }
 
 ResultTable crafted() {
@@ -123,6 +141,7 @@ private slots:
     void bomShowsTheTreeIndentedWithProblemsMarked();
     void indexAnswersAValueQueryAndAFullTextSearch();
     void indexProblemsAreSaidInGerman();
+    void browserButtonOpensTheSearchOnTheServer();
 
 private:
     void start(const std::string& argument = "");
@@ -633,7 +652,7 @@ void TableWindowTest::bomShowsTheTreeIndentedWithProblemsMarked() {
     tabs->setCurrentIndex(static_cast<int>(View::Bom));
     auto* view = in<QTableView>(table, "tableView");
     QCOMPARE(headerOf(view), (QStringList{"Ebene", "Position", "Name", "Art", "Menge", "Datei", "DESCRIPTION",
-                                          "MODELED_BY", "Problem"}));
+                                          "MODELED_BY", "Masse", "Werkstoff", "Problem"}));
     // The tree in the order of the records, each level indented further.
     const QStringList names = shownColumn(view, 2);
     QCOMPARE(names.mid(0, 6), (QStringList{"ASM0007", "    DECK", "    BASEPLATE", "        BASEPLATE",
@@ -641,7 +660,7 @@ void TableWindowTest::bomShowsTheTreeIndentedWithProblemsMarked() {
     QCOMPARE(shownColumn(view, 4).mid(0, 6), (QStringList{"1", "1", "1", "1", "4", "4"}));
     QCOMPARE(shownColumn(view, 3).mid(2, 2), (QStringList{"Baugruppe", "Teil"}));
     // The part BASEPLATE has no file in the folder: its row says so and is marked.
-    const QStringList problems = shownColumn(view, 8);
+    const QStringList problems = shownColumn(view, 10);
     QCOMPARE(problems[3], QStringLiteral("nicht gefunden"));
     QCOMPARE(view->model()->index(3, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("nicht gefunden"));
     for (int row = 0; row < problems.size(); ++row)
@@ -667,7 +686,11 @@ void TableWindowTest::bomShowsTheTreeIndentedWithProblemsMarked() {
                QStringLiteral("DESCRIPTION"), QStringLiteral("-p"), QStringLiteral("MODELED_BY"),
                QStringLiteral("--csv"), cliTable});
     QVERIFY(cli.waitForFinished(30000));
-    QCOMPARE(readAll(m_saveAs), inGermanDialect(readAll(cliTable)));
+    // Line by line, so that a difference names its row.
+    const QByteArrayList saved = readAll(m_saveAs).split('\n');
+    const QByteArrayList expected = inGermanDialect(readAll(cliTable)).split('\n');
+    QCOMPARE(saved.size(), expected.size());
+    for (qsizetype line = 0; line < saved.size(); ++line) QCOMPARE(saved[line], expected[line]);
 
     // Sorted by position, the assembly itself comes first.
     clickHeader(view, 1);
@@ -859,6 +882,64 @@ void TableWindowTest::indexProblemsAreSaidInGerman() {
         QVERIFY2(!m_messages.isEmpty(), c.name);
         QCOMPARE(m_messages.back(), c.message);
         QCOMPARE(table.findChild<QTableView*>(QStringLiteral("tableView"))->model()->rowCount(), 0);
+    }
+}
+
+void TableWindowTest::browserButtonOpensTheSearchOnTheServer() {
+    struct Case {
+        const char* name;
+        QString address;  // [Optionen] Webadresse; empty: not set
+        QString query;
+        QString opened;   // the address opened; empty: none
+        QString message;  // what the window says; empty: nothing
+    };
+    const Case cases[] = {
+        {"no address, no button", {}, {}, {}, {}},
+        {"a search on the server",
+         QStringLiteral("http://wurlo.example:8080/"),
+         QStringLiteral("MATERIAL=C45; BENENNUNG~welle"),
+         QStringLiteral("http://wurlo.example:8080/?q=MATERIAL%3DC45%3B%20BENENNUNG~welle"),
+         {}},
+        {"text in any letters",
+         QStringLiteral("https://intern/wurlo"),
+         QStringLiteral("Ölschraube"),
+         QStringLiteral("https://intern/wurlo/?q=%C3%96lschraube"),
+         {}},
+        {"nothing to search",
+         QStringLiteral("http://wurlo.example"),
+         QStringLiteral("  "),
+         {},
+         QStringLiteral("Bitte einen Suchtext oder eine Bedingung NAME=WERT eingeben.")},
+        {"not a web address",
+         QStringLiteral("ftp://wurlo.example"),
+         QStringLiteral("x"),
+         {},
+         QStringLiteral(
+             "Die Webadresse in den Einstellungen ist keine http- oder https-Adresse: ftp://wurlo.example")},
+    };
+    for (const Case& c : cases) {
+        qInfo("case: %s", c.name);
+        m_settings->setValue(QStringLiteral("Webadresse"), c.address);
+        m_messages.clear();
+        m_store = std::make_unique<QtSettingsStore>();
+        m_w = std::make_unique<WindowUnderTest>(m_store.get());
+        start();
+        app::TableWindow* table = openTable();
+        QVERIFY(table);
+        in<QTabBar>(table, "viewTabs")->setCurrentIndex(static_cast<int>(View::Index));
+        auto* button = table->findChild<QPushButton*>(QStringLiteral("openInBrowserButton"));
+        if (c.address.isEmpty()) {
+            QVERIFY(button == nullptr);
+            continue;
+        }
+        QVERIFY(button != nullptr);
+        QVERIFY(button->isVisible());
+        QStringList opened;
+        table->setUrlOpener([&](const QString& url) { opened << url; });
+        in<QLineEdit>(table, "queryBox")->setText(c.query);
+        button->click();
+        QCOMPARE(opened, c.opened.isEmpty() ? QStringList{} : QStringList{c.opened});
+        QCOMPARE(m_messages, c.message.isEmpty() ? QStringList{} : QStringList{c.message});
     }
 }
 

@@ -225,7 +225,7 @@ class BillMemory(ResourceCase):
             self.assertLessEqual(peak, self.PEAK_BOUND, f"peak resident memory {peak // MIB} MiB")
             rows = list(csv.reader(io.StringIO(table.read_bytes().decode("utf-8-sig"), newline="")))
             self.assertEqual(len(rows), 22)
-            self.assertEqual(len(rows[0]), 6 + 100 + 1)
+            self.assertEqual(len(rows[0]), 6 + 100 + 3)  # and Masse, Werkstoff, Problem
             # The total over all 3^20 paths, not the paths walked, and whole.
             self.assertEqual(rows[1][2:5], ["TEIL20", "Teil", "3486784401"])
             self.assertEqual(rows[1][-1], "")

@@ -105,5 +105,35 @@ TEST(RealRules, FindingsOnRealFiles) {
     }
 }
 
+// The facts beyond parameters, read from the files: bearing.prt.9 is of
+// STEEL with a set density, a computed mass and a preview; shaft.prt, of
+// an early release, holds none of them.
+TEST(RealRules, FactsOfRealFiles) {
+    WURLO_REQUIRE_REALDATA();
+    Result<RuleSet> rules = parseRules(R"(error model.material present
+error model.density not-default
+warning model.preview present
+error model.material = STEEL
+error model.mass > 0
+)",
+                                       "facts.rules");
+    ASSERT_TRUE(rules) << rules.error().message();
+    const std::pair<const char*, std::vector<int>> rows[] = {
+        {"bearing.prt.9", {}},
+        {"shaft.prt", {1, 2, 3, 4, 5}},
+    };
+    for (const auto& [file, lines] : rows) {
+        SCOPED_TRACE(file);
+        const auto path = test::realModelFile(file);
+        ASSERT_TRUE(path);
+        std::vector<Finding> found;
+        checkModel(*rules, readCheckedModel(path->string(), *rules), found);
+        std::vector<int> got;
+        for (const Finding& f : found) got.push_back(f.line);
+        EXPECT_EQ(got, lines);
+        for (const Finding& f : found) EXPECT_NE(f.found, "- not read -") << f.line;
+    }
+}
+
 }  // namespace
 }  // namespace wurlo::rules
