@@ -63,6 +63,9 @@ namespace wurlo::app {
 
 namespace {
 
+// The most rows of a bill of materials the window lists.
+constexpr std::size_t kWindowBomRows = 100'000;
+
 // Runs a file dialog with its labels in German (the accept button named by
 // `accept`); the chosen file, or empty when cancelled.
 QString chosenInGerman(QFileDialog& dialog, const QString& accept) {
@@ -573,16 +576,21 @@ void TableWindow::buildBom() {
     bom::BomOptions options;
     options.names = m_names;
     options.flat = m_bomFlat->isChecked();
+    // The window holds every cell of its table; at this many rows the table
+    // is far past reading and its cells still fit in bounded memory. The
+    // rows where it was cut say "abgeschnitten".
+    options.maxRows = kWindowBomRows;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bom::BillOfMaterials bill = bom::buildBillOfMaterials(m_modelFile, options);
     QApplication::restoreOverrideCursor();
     m_bom = std::make_shared<const ResultTable>(bom::bomTable(bill));
-    m_bomLooks.reserve(bill.rows.size());
-    for (const bom::BomRow& row : bill.rows)
-        m_bomLooks.push_back(
-            {row.level.value_or(0), row.problem != bom::RowProblem::None,
-             row.problem == bom::RowProblem::None ? std::string() : bom::problemLabel(row.problem)});
+    m_bomLooks.reserve(bill.rowCount());
+    for (std::size_t i = 0; i < bill.rowCount(); ++i) {
+        const bom::BomRow row = bill.row(i);
+        m_bomLooks.push_back({row.level.value_or(0), row.hasProblem(), bom::problemCellText(row)});
+    }
     m_bomNote = bom::massTotalLineGerman(bom::totalMass(bill)) + ".";
+    if (bill.cut) m_bomNote += " Die Stückliste wurde nach 100000 Zeilen abgeschnitten (markiert).";
     const std::size_t problems = bill.problemCount();
     if (problems == 1) m_bomNote += " 1 Zeile mit einem Problem (markiert).";
     if (problems > 1) m_bomNote += " " + std::to_string(problems) + " Zeilen mit einem Problem (markiert).";
