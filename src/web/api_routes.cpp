@@ -1,14 +1,19 @@
 #include "web/api_routes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <system_error>
 
 #include "index/model_facts.h"
 #include "report/table_csv.h"
 #include "table/table_xlsx.h"
+#include "table/xlsx_table_writer.h"
+#include "text/path_text.h"
+#include "typed/thumbnail.h"
 #include "web/json_text.h"
 #include "web/model_answer.h"
 #include "web/model_preview.h"
@@ -98,9 +103,34 @@ std::string downloadName(const std::string& question) {
     return "aenderungen";
 }
 
-Result<std::string> workbookBytes(const ResultTable& table, const std::filesystem::path& folder) {
+// The workbook as the command line writes it: a bill ends in a column of
+// each row's preview, read once per file.
+Status writeWorkbook(const ResultTable& table, const std::filesystem::path& file, bool withPreviews) {
+    const auto fileColumn = std::find(table.header.begin(), table.header.end(), "Datei");
+    if (!withPreviews || fileColumn == table.header.end()) return writeTableXlsx(table, file);
+    const auto at = static_cast<std::size_t>(fileColumn - table.header.begin());
+    std::vector<std::string> header = table.header;
+    const auto pictureColumn = static_cast<int64_t>(header.size());
+    header.push_back("Vorschau");
+    XlsxTableWriter book;
+    Status status = book.begin(file, std::move(header));
+    std::map<std::string, std::string> pictures;
+    for (const std::vector<TableCell>& row : table.rows) {
+        if (status) status = book.addRow(row);
+        if (!status) return status;
+        const std::string& path = row[at].text;
+        if (path.empty()) continue;
+        auto [it, added] = pictures.try_emplace(path);
+        if (added) it->second = typed::readPreviewOfFile(toFsPath(path));
+        status = book.addPicture(pictureColumn, it->second);
+    }
+    return status ? book.finish() : status;
+}
+
+Result<std::string> workbookBytes(const ResultTable& table, const std::filesystem::path& folder,
+                                  bool withPreviews) {
     const std::filesystem::path file = folder / ("antwort-" + std::to_string(nextScratchFile++) + ".xlsx");
-    if (Status s = writeTableXlsx(table, file); !s) return s.error();
+    if (Status s = writeWorkbook(table, file, withPreviews); !s) return s.error();
     std::ifstream in(file, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
@@ -120,7 +150,7 @@ WebAnswer tableAnswer(index::VaultIndex& index, const std::string& question, con
             a.contentType = "text/csv; charset=utf-8";
             a.body = csvTableText(*table);
         } else {
-            Result<std::string> bytes = workbookBytes(*table, context.scratchFolder);
+            Result<std::string> bytes = workbookBytes(*table, context.scratchFolder, question == "bill");
             if (!bytes) return failureAnswer(bytes.error());
             a.contentType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
             a.body = std::move(*bytes);

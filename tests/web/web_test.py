@@ -614,6 +614,28 @@ class LoadCase(WebCase):
 
 
 class BrowserCase(WebCase):
+    def test_a_real_models_preview_in_chromium(self):
+        if not (BROWSER_DIR / "node_modules" / "playwright-core").is_dir() or not Path("/usr/bin/chromium").exists():
+            self.skipTest("chromium or playwright-core missing (scripts/install-deps --test installs them)")
+        realdata = Path(os.environ.get("WURLO_REALDATA", Path(__file__).resolve().parents[3] / "shared" / "realdata"))
+        folder = realdata / "ashe848__CAD-skateboard"
+        if not (folder / "bearing.prt.9").is_file():
+            self.skipTest("no real data")
+        vault = self.tmp / "real"
+        vault.mkdir()
+        shutil.copyfile(folder / "bearing.prt.9", vault / "lager.prt.1")
+        shutil.copyfile(folder / "bearing_mir.prt.1", vault / "lager.prt.2")
+        db = self.tmp / "real.db"
+        code, _, err = self.run_cli("--index", db, "--batch", vault)
+        self.assertEqual(code, 0, err)
+        server = self.serve(db=db)
+        shots = Path(os.environ.get("WURLO_SCREENSHOTS", self.tmp / "screenshots"))
+        shots.mkdir(parents=True, exist_ok=True)
+        done = subprocess.run(["node", str(BROWSER_DIR / "preview_test.mjs"), f"http://127.0.0.1:{server.port}",
+                               "lager", str(shots / "model_versions.png")],
+                              capture_output=True, timeout=120, cwd=BROWSER_DIR)
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
+
     def test_the_page_in_chromium(self):
         if not (BROWSER_DIR / "node_modules" / "playwright-core").is_dir() or not Path("/usr/bin/chromium").exists():
             self.skipTest("chromium or playwright-core missing (scripts/install-deps --test installs them)")
