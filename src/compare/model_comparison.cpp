@@ -111,8 +111,8 @@ void factsOf(const typed::TypedModel& model, ModelSnapshot& out) {
     if (!model.units.empty()) addFact(out, Fact::Units, model.units);
     if (model.thumbnail) {
         const typed::Thumbnail& t = *model.thumbnail;
-        const std::string size = std::to_string(t.width) + "x" + std::to_string(t.height) + ", " +
-                                 std::to_string(t.bytes) + " B";
+        const std::string size =
+            std::to_string(t.width) + "x" + std::to_string(t.height) + ", " + std::to_string(t.bytes) + " B";
         addFact(out, Fact::Preview, size,
                 t.jpeg.empty() ? size : size + ", " + std::to_string(std::hash<std::string>{}(t.jpeg)));
     }
