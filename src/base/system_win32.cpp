@@ -83,6 +83,26 @@ namespace {
     return systemError(errnoOfWindowsError(::GetLastError()));
 }
 
+// The failure of a call on `path` that just failed. Windows says "path not
+// found" also where a file stands in the place of a folder on the way; that
+// is told apart, as POSIX systems do (ENOTDIR).
+[[nodiscard]] Error pathError(const std::wstring& path) {
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_PATH_NOT_FOUND) {
+        std::wstring folder = path;
+        for (;;) {
+            const std::size_t cut = folder.find_last_of(L"\\/");
+            if (cut == std::wstring::npos || cut == 0) break;
+            folder.resize(cut);
+            const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+            if (attributes == INVALID_FILE_ATTRIBUTES) continue;
+            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return systemError(ENOTDIR);
+            break;
+        }
+    }
+    return systemError(errnoOfWindowsError(code));
+}
+
 [[nodiscard]] std::wstring wideOf(std::string_view utf8) {
     if (utf8.empty()) return {};
     const int length =
@@ -199,11 +219,13 @@ bool processIsRunning(int64_t processId) {
 }
 
 Result<FileHandle> createNewFile(const std::filesystem::path& path) {
-    // Readers may look at the temporary file meanwhile; it can be renamed
-    // and deleted while open, so a crash leaves nothing locked.
-    HANDLE file = ::CreateFileW(systemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return lastError();
+    // Shared for every access: a library that fills the temporary by name
+    // opens it a second time, and it can be renamed while open.
+    const std::wstring name = systemPath(path);
+    HANDLE file =
+        ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return pathError(name);
     return fileOf(file);
 }
 
@@ -262,10 +284,11 @@ Result<FileHandle> openFileForReading(const std::string& path) {
     // Sharing every access: the CAD system may save or rename the file while
     // it is read. FILE_FLAG_BACKUP_SEMANTICS opens a folder too, so that it is
     // told apart from a file without permission.
-    HANDLE file = ::CreateFileW(systemPath(path).c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return lastError();
+    const std::wstring name = systemPath(path);
+    HANDLE file =
+        ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return pathError(name);
     return fileOf(file);
 }
 
@@ -304,10 +327,10 @@ Result<FileFacts> lookAtOpenFile(FileHandle file) {
 Result<FileFacts> lookAtFile(const std::string& path) {
     // No access asked for: the facts can be had even of a file that another
     // program holds without sharing.
-    HANDLE file =
-        ::CreateFileW(systemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return lastError();
+    const std::wstring name = systemPath(path);
+    HANDLE file = ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return pathError(name);
     Result<FileFacts> facts = lookAtOpenFile(fileOf(file));
     ::CloseHandle(file);
     return facts;

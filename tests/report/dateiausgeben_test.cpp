@@ -6,8 +6,10 @@
 #include <functional>
 
 #include "form/form1.h"
+#include "report/report_text.h"
 #include "report/short_date.h"
 #include "tests/support/fake_form_host.h"
+#include "text/path_text.h"
 #include "tests/support/temp_dir.h"
 #include "version/version.h"
 
@@ -71,7 +73,8 @@ TEST_F(Dateiausgeben, AssemblyComponentsFollowACarriageReturnLine) {
                                  "\r\n"
                                  "ZAHNRAD_Ü\r\n" +
                                  kHyphens + "\r\nWURLO " + std::string(wurlo::kVersion) + "\r\n" + dateLine();
-    EXPECT_EQ(readBytes(reportFile()), expected);
+    // In the report's code page: the UTF-8 bytes on Linux, one byte for "Ü" on Windows.
+    EXPECT_EQ(readBytes(reportFile()), toReportEncoding(expected));
 }
 
 TEST_F(Dateiausgeben, EmptyRunWritesSixLinesWithTheDateLast) {
@@ -113,7 +116,7 @@ TEST_F(Dateiausgeben, ReplacesTheReportOfTheSameBaseName) {
 TEST_F(Dateiausgeben, FolderTextEndingInASeparatorKeepsBothSeparators) {
     form.txt_Pfad = dir.path().string() + "/";
     form.Dateiausgeben();
-    EXPECT_EQ(form.Pfad, dir.path().string() + "//x__Parameter.txt");
+    EXPECT_EQ(form.Pfad, dir.path().string() + "/" + kNativeSeparator + "x__Parameter.txt");
     EXPECT_TRUE(fs::exists(reportFile()));
 }
 

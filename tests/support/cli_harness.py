@@ -39,6 +39,15 @@ class CliTestCase(unittest.TestCase):
     empty .config) and an empty output folder self.out."""
 
     cli = None  # the binary under test, set by main()
+    # What runs the binary where it cannot run by itself (a Windows build
+    # under Wine): WURLO_CLI_RUNNER, its words separated by "|".
+    runner = [word for word in os.environ.get("WURLO_CLI_RUNNER", "").split("|") if word]
+    # A Windows build (run through a runner) joins folder and file name with
+    # "\\" and writes its reports in Windows-1252; file names there are
+    # UTF-16 text, never arbitrary bytes.
+    windows = bool(runner)
+    separator = "\\" if windows else "/"
+    report_encoding = "cp1252" if windows else "utf-8"
     temp_prefix = "wurlo-cli-test-"
     temp_mode = None  # permissions of self.tmp when mkdtemp's 0700 is too tight
     # Variables handed on from the caller's environment when set there.
@@ -79,7 +88,7 @@ class CliTestCase(unittest.TestCase):
         """Runs the binary in self.tmp (or cwd) with `args`; `env` adds to or
         overrides the environment, `prefix` comes before the binary (a
         command that runs it as another user). Returns (code, stdout, stderr)."""
-        argv = list(prefix) + [self.cli] + [command_line_argument(a) for a in args]
+        argv = list(prefix) + self.runner + [self.cli] + [command_line_argument(a) for a in args]
         done = subprocess.run(argv, capture_output=True, env=self.environment(env), cwd=cwd or self.tmp,
                               timeout=timeout)
         return done.returncode, done.stdout, done.stderr
@@ -88,7 +97,7 @@ class CliTestCase(unittest.TestCase):
         """Runs the binary in self.tmp with stderr on a pseudo-terminal (stdout
         thrown away), as a person at a terminal would see it. Returns (code,
         what stderr showed, decoded)."""
-        argv = [self.cli] + [command_line_argument(a) for a in args]
+        argv = self.runner + [self.cli] + [command_line_argument(a) for a in args]
         controller, terminal = pty.openpty()
         try:
             done = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=terminal, env=self.environment(),

@@ -40,7 +40,8 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::file(std::string_view name) const {
-    return (m_path / name).string();
+    // With the system's own separators, as the program joins names.
+    return (m_path / name).make_preferred().string();
 }
 
 void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
