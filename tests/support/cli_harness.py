@@ -78,6 +78,10 @@ class CliTestCase(unittest.TestCase):
         cannot change the results."""
         environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(self.home),
                        "XDG_CONFIG_HOME": str(self.home / ".config"), "LC_ALL": "C"}
+        if self.windows:
+            # Wine turns this machine's file names and arguments into UTF-16
+            # by the locale's code page: UTF-8 keeps every name whole.
+            environment["LC_ALL"] = "C.UTF-8"
         for name in self.inherited_variables:
             if name in os.environ:
                 environment[name] = os.environ[name]
