@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "base/per_thread.h"
+
 namespace wurlo {
 namespace {
 
@@ -18,8 +20,7 @@ constexpr std::size_t kFirstPiece = std::size_t{1} << 20;
 
 // The buffer the calling thread's last file gave back.
 WindowBuffer& spareBuffer() {
-    thread_local WindowBuffer spare;
-    return spare;
+    return perThread<WindowBuffer, struct SpareBufferTag>();
 }
 
 WindowBuffer takeBuffer(std::size_t atLeast) {
