@@ -113,8 +113,8 @@ class TableValues(CliTestCase):
                 self.assertEqual(line["components"], [c["name"] for c in truth["components"]])
 
                 # The report: its layout as ever, the values from the table.
-                report = Path(line["report"]).read_bytes().decode("utf-8").split("\r\n")
-                values = [report_line(p["name"], p["value"]) for p in got]
+                report = self.local(line["report"]).read_bytes().decode(self.report_encoding).split("\r\n")
+                values = [self.in_report_code_page(report_line(p["name"], p["value"])) for p in got]
                 self.assertEqual(report[3:3 + len(values)], values)
                 if name.startswith("motor"):
                     # Components the text cut does not find in this release.

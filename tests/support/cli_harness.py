@@ -88,6 +88,31 @@ class CliTestCase(unittest.TestCase):
         environment.update(extra or {})
         return environment
 
+    def shown(self, path):
+        """A path as the program shows what it found by itself (a folder
+        run's files, a bill's components): with the system's separators."""
+        return str(path).replace("/", self.separator)
+
+    def in_report_code_page(self, text):
+        """Text as a report shows it: on Windows, "?" for each character that
+        Windows-1252 lacks."""
+        return text.encode(self.report_encoding, errors="replace").decode(self.report_encoding)
+
+    def absolute(self, path):
+        """An absolute path as the program makes it (a vault index holds
+        them): under Wine on drive Z:, with "\\"."""
+        return "Z:" + self.shown(path) if self.windows else str(path)
+
+    def local(self, shown):
+        """A path the program printed, as this machine names it (under Wine
+        this machine's "/" is drive Z:)."""
+        if not self.windows:
+            return Path(shown)
+        text = str(shown)
+        if text[1:3] == ":\\":
+            text = text[2:]
+        return Path(text.replace("\\", "/"))
+
     def run_cli(self, *args, env=None, cwd=None, timeout=120, prefix=()):
         """Runs the binary in self.tmp (or cwd) with `args`; `env` adds to or
         overrides the environment, `prefix` comes before the binary (a
