@@ -9,8 +9,8 @@
 #include "report/report_text.h"
 #include "report/short_date.h"
 #include "tests/support/fake_form_host.h"
-#include "text/path_text.h"
 #include "tests/support/temp_dir.h"
+#include "text/path_text.h"
 #include "version/version.h"
 
 namespace wurlo {
@@ -172,7 +172,7 @@ TEST_F(Dateiausgeben, FailedWriteKeepsTheOldReportAndSaysSo) {
         f.List_ergeb.items = {"v"};
         f.List_param.items = {"BENENNUNG"};
         f.txt_Pfad = row.prepare(d);
-        const std::string target = f.txt_Pfad + "/x__Parameter.txt";
+        const std::string target = f.txt_Pfad + kNativeSeparator + "x__Parameter.txt";
         if (std::string(row.name) == "read-only folder" && std::ofstream(f.txt_Pfad + "/probe").is_open())
             continue;  // the superuser writes anyway
         const std::string before = fs::is_regular_file(target) ? readBytes(target) : std::string();
