@@ -103,6 +103,7 @@ class HeldReport(WindowsCase):
             code, out, err = self.run_cli("-o", self.out, EXAMPLES / "deckel.prt.6")
             self.assertEqual(code, 1, err)
             self.assertIn(b"cannot write report", err)
+            self.assertIn(b": in use by another program\n", err)
             self.assertIn(b"(not written)", out)
             self.assertEqual(old.read_bytes(), b"the previous report\r\n")
             self.assert_no_temporaries(self.out)
