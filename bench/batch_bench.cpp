@@ -24,10 +24,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/threads.h"
 #include "engine/extraction.h"
 #include "engine/model_file.h"
 #include "engine/prepared_extraction.h"
-#include "base/threads.h"
 #include "form/batch_pipeline.h"
 #include "form/batch_run.h"
 #include "form/form1.h"

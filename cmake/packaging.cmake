@@ -5,7 +5,6 @@
 # libraries the core links) are found by dpkg-shlibdeps, so Depends stays
 # right when a dependency changes. No maintainer scripts: Debian's triggers
 # refresh the file-type, desktop and icon caches when the files arrive.
-include(GNUInstallDirs)
 
 set(wurlo_data ${PROJECT_SOURCE_DIR}/data)
 set(wurlo_generated ${PROJECT_BINARY_DIR}/data)

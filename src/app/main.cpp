@@ -20,12 +20,13 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&qtTexts);
 
     // argc and argv no longer hold the options Qt took for itself.
-    const wurlo::app::StartArguments start =
+    const wurlo::Result<wurlo::app::StartArguments> parsed =
         wurlo::app::parseStartArguments(wurlo::app::startArgumentBytes(argc, argv));
-    if (!start.error.empty()) {
-        std::cerr << "wurlo: " << start.error << "\n\n" << wurlo::app::startUsage();
+    if (!parsed) {
+        std::cerr << "wurlo: " << parsed.error().message() << "\n\n" << wurlo::app::startUsage();
         return 2;
     }
+    const wurlo::app::StartArguments& start = *parsed;
     if (start.help) {
         std::cout << wurlo::app::startUsage();
         return 0;

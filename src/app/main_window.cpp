@@ -586,11 +586,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         closeInfoWindow();
         m_host.SetBusyPointer(false);
         m_timer.stop();
-        if (m_form.store && !m_form.store->writeError().empty()) {
+        if (m_form.store && !m_form.store->writeStatus()) {
             // Also on stderr, for a start from a script or a file manager log.
-            std::cerr << "wurlo: the settings could not be saved: " << m_form.store->writeError() << '\n';
-            const std::string text =
-                "Die Einstellungen konnten nicht gespeichert werden.\n" + m_form.store->writeError();
+            std::cerr << "wurlo: the settings could not be saved: "
+                      << m_form.store->writeStatus().error().message() << '\n';
+            const std::string text = "Die Einstellungen konnten nicht gespeichert werden.\n" +
+                                     m_form.store->writeStatus().error().message();
             m_form.store->clearWriteError();
             m_host.ask(text, MsgBoxButtons::OK);
         }

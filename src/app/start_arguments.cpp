@@ -21,7 +21,7 @@ std::vector<std::string> startArgumentBytes(int argc, const char* const* argv) {
     return arguments;
 }
 
-StartArguments parseStartArguments(const std::vector<std::string>& arguments) {
+Result<StartArguments> parseStartArguments(const std::vector<std::string>& arguments) {
     StartArguments result;
     std::vector<std::string> words;
     bool optionsEnded = false;
@@ -35,7 +35,7 @@ StartArguments parseStartArguments(const std::vector<std::string>& arguments) {
             else if (argument == "--version")
                 result.version = true;
             else
-                result.error = "unknown option \"" + argument + "\"";
+                return Error(ErrorKind::Usage, "unknown option \"" + argument + "\"");
             continue;
         }
         words.push_back(argument);

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
+
 namespace wurlo::app {
 
 struct StartArguments {
     bool help = false;
     bool version = false;
     std::string argumentText;  // what start-up gets; empty: no model file
-    std::string error;         // an English message for a wrong command line
 };
 
 // The program's arguments as the record's text, the program's name first
@@ -25,7 +26,8 @@ struct StartArguments {
 
 // arguments as startArgumentBytes gives them. A single path is made
 // absolute, so that the window and the report show where the file really is.
-[[nodiscard]] StartArguments parseStartArguments(const std::vector<std::string>& arguments);
+// A wrong command line is an Error of kind Usage with an English message.
+[[nodiscard]] Result<StartArguments> parseStartArguments(const std::vector<std::string>& arguments);
 
 [[nodiscard]] const char* startUsage();
 

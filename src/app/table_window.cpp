@@ -306,8 +306,7 @@ void TableWindow::showModel(const std::string& file) {
     if (file.empty()) {
         m_modelNote = "Es ist noch kein Modell gelesen.";
     } else {
-        std::string error;
-        if (auto read = typed::readTypedFile(toFsPath(file), error)) {
+        if (auto read = typed::readTypedFile(toFsPath(file))) {
             model = std::move(*read);
             m_modelNote = typed::typedModelNote(model);
         } else {

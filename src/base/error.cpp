@@ -30,7 +30,7 @@ ErrorKind errorKindOfErrno(int errnum) {
         case ENFILE:
         case EINTR:
         case EAGAIN:
-            return ErrorKind::Passing;
+            return ErrorKind::Transient;
         case EIO:
             return ErrorKind::ReadFailed;
         case EBUSY:

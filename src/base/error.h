@@ -9,6 +9,7 @@
 // number when one was seen (0 otherwise), and an English message for people
 // that names what failed. The window turns the kind into its German texts.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -24,13 +25,14 @@ enum class ErrorKind {
     NoSpace,       // the disk or a quota is full
     NameTooLong,   // a name or path the file system does not take
     NoMemory,      // an allocation or a thread could not be had
-    Passing,       // a failure that may pass if tried again (EMFILE, EINTR, ...)
+    Transient,     // a failure that may pass if tried again (EMFILE, EINTR, ...)
     ReadFailed,    // an input/output error while reading
     WriteFailed,   // an input/output error while writing
     Damaged,       // the contents are not what the format allows
     Busy,          // held by another run
     Stopped,       // the run was asked to stop
     Refused,       // a request the program declines (for example writing over an input)
+    Usage,         // a command line the program does not understand
     Other,
 };
 
@@ -51,6 +53,11 @@ private:
     std::string m_message;
     int m_systemError;
 };
+
+// The message of an error that may not have happened; empty when it did not.
+[[nodiscard]] inline std::string messageOf(const std::optional<Error>& error) {
+    return error ? error->message() : std::string();
+}
 
 // The kind an errno value belongs to.
 [[nodiscard]] ErrorKind errorKindOfErrno(int errnum);

@@ -11,9 +11,12 @@
 #include <atomic>
 #include <cstddef>
 #include <new>
-#include <system_error>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "base/thread_start.h"
 
 namespace wurlo {
 
@@ -32,11 +35,16 @@ void spreadWork(std::size_t count, std::size_t threads, const Task& task) {
     std::vector<std::thread> pool;
     const std::size_t extra = std::min(threads, count) > 0 ? std::min(threads, count) - 1 : 0;
     try {
-        for (std::size_t t = 0; t < extra; ++t) pool.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer threads: the ones started and this one share the tasks.
+        pool.reserve(extra);
     } catch (const std::bad_alloc&) {
-        // The same, when there is no room to keep another thread.
+        // No room to keep the threads: this one does the work alone.
+    }
+    // Fewer threads when the system refuses one: the ones started and this
+    // one share the tasks.
+    for (std::size_t t = 0; t < extra && pool.size() < pool.capacity(); ++t) {
+        std::optional<std::thread> started = tryStartThread(work);
+        if (!started) break;
+        pool.push_back(std::move(*started));
     }
     work();
     for (std::thread& t : pool) t.join();

@@ -189,10 +189,10 @@ private:
         if (!m) return;
         const std::string& file = m_nodes[n].file;
         if (m->tableFound && !m->complete)
-            m_warnings.push_back("parameter table of \"" + file + "\" incomplete: " + m->problem);
+            m_warnings.push_back("parameter table of \"" + file + "\" incomplete: " + messageOf(m->problem));
         if (!m->componentsComplete)
             m_warnings.push_back("component list of \"" + file +
-                                 "\" may be incomplete: " + m->componentsProblem);
+                                 "\" may be incomplete: " + messageOf(m->componentsProblem));
     }
 
     // Fills the row from its node; true when the row's sub-tree is to be

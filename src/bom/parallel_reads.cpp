@@ -27,8 +27,7 @@ std::vector<Result<typed::TypedModel>> readInParallel(const std::vector<std::str
                                                       const ModelReader& reader, int jobs,
                                                       const std::function<bool()>& stop) {
     std::vector<std::optional<Result<typed::TypedModel>>> slots(files.size());
-    const std::size_t threads =
-        static_cast<std::size_t>(resolveJobs(jobs));
+    const std::size_t threads = static_cast<std::size_t>(resolveJobs(jobs));
     spreadWork(files.size(), std::max<std::size_t>(threads, 1), [&](std::size_t i) {
         if (stop && stop())
             slots[i].emplace(Error(ErrorKind::Stopped, "stopped"));

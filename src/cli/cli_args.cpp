@@ -1,11 +1,11 @@
 #include "cli/cli_args.h"
 
-#include "base/threads.h"
-
 #include <algorithm>
 #include <charconv>
 #include <string>
 #include <thread>
+
+#include "base/threads.h"
 
 namespace wurlo::cli {
 namespace {
@@ -45,6 +45,8 @@ std::string usageText() {
            "  wurlo-cli --index DB (--search TEXT | --where-used MODEL | --changes [--since TIME])\n"
            "            [--json | --csv FILE | --xlsx FILE]\n"
            "  wurlo-cli --merge OUT SHARD...\n"
+           "  wurlo-cli --compare OLD NEW [--json | --csv FILE | --xlsx FILE]\n"
+           "  wurlo-cli --history MODEL (--batch DIR | --index DB) [--json | --csv FILE | --xlsx FILE]\n"
            "\n"
            "Reads parameter values out of part and assembly model files (*.prt.N, *.asm.N)\n"
            "and writes one report BASENAME__Parameter.txt per model file into DIR.\n"
@@ -54,8 +56,10 @@ std::string usageText() {
            "               An empty name ends the list, as in the window.\n"
            "  -o DIR       output folder for the reports (default: the current folder)\n"
            "  --json       one JSON object per model file and line\n"
-           "  --values SOURCE  text: values and components cut from the file's text (default);\n"
-           "               table: from the model's own parameter table\n"
+           "  --values SOURCE  table (default): values and components from the model's own\n"
+           "               parameter table; a file without one falls back to the text cut\n"
+           "               and says so. text: values cut from the file's text, as the\n"
+           "               first versions did (right for files of early releases only)\n"
            "  --csv FILE   also write a summary table (\"-\" writes it to stdout)\n"
            "  --xlsx FILE  also write the summary table as an Excel workbook (with --bom the\n"
            "               bill, with --index the answer)\n"
@@ -81,11 +85,15 @@ std::string usageText() {
            "  --since TIME with --changes: every change since TIME (YYYY-MM-DD[THH:MM[:SS]],\n"
            "               local time, or UTC with a final Z)\n"
            "  --merge OUT  join the shard indexes SHARD... of one folder into the index OUT\n"
+           "  --compare    what changed from model file OLD to NEW: parameters, components\n"
+           "  --history MODEL  every version of MODEL below --batch DIR or in --index DB,\n"
+           "               each with what changed against the one before\n"
            "  --help       show this text\n"
            "  --version    print the program's version\n"
            "\n"
            "Exit status: 0 all files read and all reports written (--bom: every component\n"
-           "found and read), 1 otherwise, 2 usage error;\n"
+           "found and read; --compare: the two agree), 1 otherwise, 2 usage error\n"
+           "(--compare: also a file that cannot be read);\n"
            "a run stopped early: 130 interrupted, 143 terminated, 129 hung up, 141 output closed.\n";
 }
 
@@ -148,199 +156,239 @@ std::string indexUsageError(const CliArgs& a, bool outputDirGiven) {
 
 }  // namespace
 
-ParseResult parseCliArgs(const std::vector<std::string>& argv) {
-    ParseResult result;
-    CliArgs& a = result.args;
+namespace {
+
+// What the options told beyond CliArgs: defaults that cannot tell whether
+// they were given.
+struct Given {
+    bool outputDir = false;  // -o
+    bool values = false;     // --values
+};
+
+// An option's effect on the arguments; empty, or the usage error.
+using Apply = std::string (*)(CliArgs& a, Given& given, const std::string& value);
+
+struct Option {
+    const char* name;
+    bool takesValue;
+    Apply apply;
+};
+
+bool hasControlCharacter(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
+std::string applyName(CliArgs& a, Given&, const std::string& v) {
+    // A line break or other control character would go raw into the report
+    // and split its lines; no model stores such a name.
+    if (hasControlCharacter(v)) return "-p NAME may not hold control characters";
+    a.names.push_back(v);
+    a.namesGiven = true;
+    return {};
+}
+
+std::string applyJobs(CliArgs& a, Given&, const std::string& v) {
+    int n = 0;
+    if (!parseWhole(v, n) || n < 1) return "--jobs needs a whole number of 1 or more";
+    // More threads than this only cost memory and make the system refuse
+    // threads; the run would be no faster.
+    if (n > maxJobs()) return "--jobs is at most " + std::to_string(maxJobs()) + " (4 per core)";
+    a.jobs = n;
+    return {};
+}
+
+std::string applyXlsx(CliArgs& a, Given&, const std::string& v) {
+    if (v.empty() || v == "-") return "--xlsx needs a file name (a workbook cannot go to stdout)";
+    a.xlsxFile = v;
+    return {};
+}
+
+std::string applyValues(CliArgs& a, Given& given, const std::string& v) {
+    if (v == "text") {
+        a.values = ValueSource::Text;
+    } else if (v == "table") {
+        a.values = ValueSource::Table;
+    } else {
+        return "--values takes text or table, not \"" + v + "\"";
+    }
+    given.values = true;
+    return {};
+}
+
+std::string applyDepth(CliArgs& a, Given&, const std::string& v) {
+    int n = 0;
+    if (!parseWhole(v, n) || n < 0) return "--depth needs a whole number of 0 or more";
+    a.depth = n;
+    return {};
+}
+
+std::string applyQuery(CliArgs& a, Given&, const std::string& v) {
+    const std::size_t mark = v.find_first_of("=~");
+    if (mark == std::string::npos || mark == 0) return "--query needs NAME=VALUE or NAME~TEXT";
+    a.queries.push_back(v);
+    return {};
+}
+
+std::string applyShard(CliArgs& a, Given&, const std::string& v) {
+    if (!parseShard(v, a.shardIndex, a.shardCount)) return "--shard needs K/N with whole numbers 0 <= K < N";
+    return {};
+}
+
+// Options that only set a field.
+template <bool CliArgs::*kField>
+std::string setFlag(CliArgs& a, Given&, const std::string&) {
+    a.*kField = true;
+    return {};
+}
+template <std::optional<std::string> CliArgs::*kField>
+std::string setText(CliArgs& a, Given&, const std::string& v) {
+    a.*kField = v;
+    return {};
+}
+
+const Option kOptions[] = {
+    {"-p", true, applyName},
+    {"-o", true,
+     [](CliArgs& a, Given& given, const std::string& v) {
+         a.outputDir = v;
+         given.outputDir = true;
+         return std::string();
+     }},
+    {"--json", false, setFlag<&CliArgs::json>},
+    {"--batch", true, setText<&CliArgs::batchDir>},
+    {"--jobs", true, applyJobs},
+    {"--csv", true, setText<&CliArgs::csvFile>},
+    {"--xlsx", true, applyXlsx},
+    {"--values", true, applyValues},
+    {"--latest", false, setFlag<&CliArgs::latest>},
+    {"--typed", false, setFlag<&CliArgs::typed>},
+    {"--no-report", false, setFlag<&CliArgs::noReport>},
+    {"--survey", true, setText<&CliArgs::surveyDir>},
+    {"--bom", true, setText<&CliArgs::bomFile>},
+    {"--search-path", true,
+     [](CliArgs& a, Given&, const std::string& v) {
+         a.searchPaths.push_back(v);
+         return std::string();
+     }},
+    {"--flat", false, setFlag<&CliArgs::flat>},
+    {"--depth", true, applyDepth},
+    {"--index", true, setText<&CliArgs::indexPath>},
+    {"--search", true, setText<&CliArgs::searchText>},
+    {"--where-used", true, setText<&CliArgs::whereUsedModel>},
+    {"--since", true, setText<&CliArgs::since>},
+    {"--merge", true, setText<&CliArgs::mergeTarget>},
+    {"--query", true, applyQuery},
+    {"--full", false, setFlag<&CliArgs::fullScan>},
+    {"--changes", false, setFlag<&CliArgs::changes>},
+    {"--shard", true, applyShard},
+    {"--compare", false, setFlag<&CliArgs::compare>},
+    {"--history", true, setText<&CliArgs::historyModel>},
+    {"--help", false, setFlag<&CliArgs::help>},
+    {"-h", false, setFlag<&CliArgs::help>},
+    {"--version", false, setFlag<&CliArgs::version>},
+};
+
+const Option* findOption(const std::string& name) {
+    for (const Option& o : kOptions) {
+        if (name == o.name) return &o;
+    }
+    return nullptr;
+}
+
+// The rules between the options of the modes that are neither the bill nor
+// the index; empty when they hold.
+std::string fileModeUsageError(const CliArgs& a, const Given& given) {
+    if (!a.queries.empty() || a.searchText || a.whereUsedModel || a.changes || a.since || a.fullScan ||
+        a.shardCount != 1)
+        return "--query, --search, --where-used, --changes, --since, --full and --shard need --index";
+    if (a.surveyDir && !a.typed) return "--survey needs --typed";
+    if (a.surveyDir && (a.batchDir || !a.modelFiles.empty()))
+        return "--survey takes no model files and no --batch";
+    // The survey prints its table and nothing else; an option it would
+    // ignore is a mistake worth hearing about.
+    if (a.surveyDir &&
+        (a.namesGiven || given.outputDir || a.json || a.csvFile || a.xlsxFile || a.noReport || a.latest))
+        return "--survey takes no -p, -o, --json, --csv, --xlsx, --no-report or --latest";
+    // The typed mode always reads the table, and so do its reports.
+    if (given.values && a.typed)
+        return "--values goes with the single-file and --batch modes, not with --typed";
+    // One would be renamed over the other when the run ends.
+    if (a.csvFile && a.xlsxFile && *a.csvFile == *a.xlsxFile) return "--csv and --xlsx name the same file";
+    if (a.batchDir && !a.modelFiles.empty()) return "--batch takes no model files";
+    if (!a.surveyDir && !a.batchDir && a.modelFiles.empty()) return "no model file given";
+    if (a.jobs != 0 && !a.batchDir) return "--jobs needs --batch";
+    if (a.latest && !a.batchDir) return "--latest needs --batch";
+    if (a.noReport && !a.typed) return "--no-report needs --typed";
+    return {};
+}
+
+// The rules of --compare and --history; empty when they hold.
+std::string compareUsageError(const CliArgs& a, const Given& given) {
+    if (a.compare && a.historyModel) return "choose one of --compare and --history";
+    if (a.namesGiven || given.outputDir || given.values || a.typed || a.noReport || a.latest || a.jobs != 0 ||
+        a.surveyDir || a.bomFile || a.mergeTarget || !a.queries.empty() || a.searchText || a.whereUsedModel ||
+        a.changes || a.since || a.fullScan || a.shardCount != 1)
+        return "--compare and --history take only their files, --batch or --index, and one of --json, --csv, "
+               "--xlsx";
+    if ((a.json ? 1 : 0) + (a.csvFile ? 1 : 0) + (a.xlsxFile ? 1 : 0) > 1)
+        return "choose one of --json, --csv, --xlsx";
+    if (a.compare) {
+        if (a.batchDir || a.indexPath) return "--compare takes two model files, no --batch or --index";
+        if (a.modelFiles.size() != 2) return "--compare needs two model files: OLD NEW";
+        return {};
+    }
+    if (!a.modelFiles.empty())
+        return "--history takes a model name and --batch DIR or --index DB, no model files";
+    if ((a.batchDir ? 1 : 0) + (a.indexPath ? 1 : 0) != 1)
+        return "--history needs one of --batch DIR and --index DB";
+    return {};
+}
+
+Error usageError(std::string message) {
+    return Error(ErrorKind::Usage, std::move(message));
+}
+
+}  // namespace
+
+Result<CliArgs> parseCliArgs(const std::vector<std::string>& argv) {
+    CliArgs a;
+    Given given;
     bool optionsEnded = false;
-    bool outputDirGiven = false;  // -o, whose default cannot tell
-    bool valuesGiven = false;     // --values, likewise
     for (std::size_t i = 0; i < argv.size(); ++i) {
         const std::string& arg = argv[i];
-        auto value = [&](const char* option) -> std::optional<std::string> {
-            if (i + 1 >= argv.size()) {
-                result.error = std::string("option ") + option + " needs a value";
-                return std::nullopt;
-            }
-            return argv[++i];
-        };
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             a.modelFiles.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "-p") {
-            auto v = value("-p");
-            if (!v) return result;
-            // A line break or other control character would go raw into the
-            // report and split its lines; no model stores such a name.
-            if (std::any_of(v->begin(), v->end(), [](char c) {
-                    const auto byte = static_cast<unsigned char>(c);
-                    return byte < 0x20 || byte == 0x7f;
-                })) {
-                result.error = "-p NAME may not hold control characters";
-                return result;
-            }
-            a.names.push_back(*v);
-            a.namesGiven = true;
-        } else if (arg == "-o") {
-            auto v = value("-o");
-            if (!v) return result;
-            a.outputDir = *v;
-            outputDirGiven = true;
-        } else if (arg == "--json") {
-            a.json = true;
-        } else if (arg == "--batch") {
-            auto v = value("--batch");
-            if (!v) return result;
-            a.batchDir = *v;
-        } else if (arg == "--jobs") {
-            auto v = value("--jobs");
-            if (!v) return result;
-            int n = 0;
-            const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
-            if (ec != std::errc() || end != v->data() + v->size() || n < 1) {
-                result.error = "--jobs needs a whole number of 1 or more";
-                return result;
-            }
-            // More threads than this only cost memory and make the system
-            // refuse threads; the run would be no faster.
-            if (n > maxJobs()) {
-                result.error = "--jobs is at most " + std::to_string(maxJobs()) + " (4 per core)";
-                return result;
-            }
-            a.jobs = n;
-        } else if (arg == "--csv") {
-            auto v = value("--csv");
-            if (!v) return result;
-            a.csvFile = *v;
-        } else if (arg == "--xlsx") {
-            auto v = value("--xlsx");
-            if (!v) return result;
-            if (v->empty() || *v == "-") {
-                result.error = "--xlsx needs a file name (a workbook cannot go to stdout)";
-                return result;
-            }
-            a.xlsxFile = *v;
-        } else if (arg == "--values") {
-            auto v = value("--values");
-            if (!v) return result;
-            if (*v == "text") {
-                a.values = ValueSource::Text;
-            } else if (*v == "table") {
-                a.values = ValueSource::Table;
-            } else {
-                result.error = "--values takes text or table, not \"" + *v + "\"";
-                return result;
-            }
-            valuesGiven = true;
-        } else if (arg == "--latest") {
-            a.latest = true;
-        } else if (arg == "--typed") {
-            a.typed = true;
-        } else if (arg == "--no-report") {
-            a.noReport = true;
-        } else if (arg == "--survey") {
-            auto v = value("--survey");
-            if (!v) return result;
-            a.surveyDir = *v;
-        } else if (arg == "--bom") {
-            auto v = value("--bom");
-            if (!v) return result;
-            a.bomFile = *v;
-        } else if (arg == "--search-path") {
-            auto v = value("--search-path");
-            if (!v) return result;
-            a.searchPaths.push_back(*v);
-        } else if (arg == "--flat") {
-            a.flat = true;
-        } else if (arg == "--depth") {
-            auto v = value("--depth");
-            if (!v) return result;
-            int n = 0;
-            const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
-            if (ec != std::errc() || end != v->data() + v->size() || n < 0) {
-                result.error = "--depth needs a whole number of 0 or more";
-                return result;
-            }
-            a.depth = n;
-        } else if (arg == "--index" || arg == "--search" || arg == "--where-used" || arg == "--since" ||
-                   arg == "--merge") {
-            auto v = value(arg.c_str());
-            if (!v) return result;
-            std::optional<std::string>& target = arg == "--index"        ? a.indexPath
-                                                 : arg == "--search"     ? a.searchText
-                                                 : arg == "--where-used" ? a.whereUsedModel
-                                                 : arg == "--since"      ? a.since
-                                                                         : a.mergeTarget;
-            target = *v;
-        } else if (arg == "--query") {
-            auto v = value("--query");
-            if (!v) return result;
-            if (v->find_first_of("=~") == std::string::npos || v->find_first_of("=~") == 0) {
-                result.error = "--query needs NAME=VALUE or NAME~TEXT";
-                return result;
-            }
-            a.queries.push_back(*v);
-        } else if (arg == "--full") {
-            a.fullScan = true;
-        } else if (arg == "--changes") {
-            a.changes = true;
-        } else if (arg == "--shard") {
-            auto v = value("--shard");
-            if (!v) return result;
-            if (!parseShard(*v, a.shardIndex, a.shardCount)) {
-                result.error = "--shard needs K/N with whole numbers 0 <= K < N";
-                return result;
-            }
-        } else if (arg == "--help" || arg == "-h") {
-            a.help = true;
-        } else if (arg == "--version") {
-            a.version = true;
-        } else {
-            result.error = "unknown option " + arg;
-            return result;
+            continue;
         }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const Option* option = findOption(arg);
+        if (option == nullptr) return usageError("unknown option " + arg);
+        std::string value;
+        if (option->takesValue) {
+            if (i + 1 >= argv.size()) return usageError("option " + arg + " needs a value");
+            value = argv[++i];
+        }
+        std::string problem = option->apply(a, given, value);
+        if (!problem.empty()) return usageError(std::move(problem));
     }
-    if (a.help || a.version) return result;
-    if (a.bomFile || a.flat || a.depth || !a.searchPaths.empty()) {
-        result.error = bomUsageError(a, outputDirGiven);
-        return result;
-    }
-    if (a.indexPath || a.mergeTarget) {
-        result.error = indexUsageError(a, outputDirGiven);
-        return result;
-    }
-    if (!a.queries.empty() || a.searchText || a.whereUsedModel || a.changes || a.since || a.fullScan ||
-        a.shardCount != 1) {
-        result.error = "--query, --search, --where-used, --changes, --since, --full and --shard need --index";
-        return result;
-    }
-    if (a.surveyDir && !a.typed) {
-        result.error = "--survey needs --typed";
-    } else if (a.surveyDir && (a.batchDir || !a.modelFiles.empty())) {
-        result.error = "--survey takes no model files and no --batch";
-    } else if (a.surveyDir && (a.namesGiven || outputDirGiven || a.json || a.csvFile || a.xlsxFile ||
-                               a.noReport || a.latest)) {
-        // The survey prints its table and nothing else; an option it would
-        // ignore is a mistake worth hearing about.
-        result.error = "--survey takes no -p, -o, --json, --csv, --xlsx, --no-report or --latest";
-    } else if (valuesGiven && a.typed) {
-        // The typed mode always reads the table; its reports are the byte cut.
-        result.error = "--values goes with the single-file and --batch modes, not with --typed";
-    } else if (a.csvFile && a.xlsxFile && *a.csvFile == *a.xlsxFile) {
-        // One would be renamed over the other when the run ends.
-        result.error = "--csv and --xlsx name the same file";
-    } else if (a.batchDir && !a.modelFiles.empty()) {
-        result.error = "--batch takes no model files";
-    } else if (!a.surveyDir && !a.batchDir && a.modelFiles.empty()) {
-        result.error = "no model file given";
-    } else if (a.jobs != 0 && !a.batchDir) {
-        result.error = "--jobs needs --batch";
-    } else if (a.latest && !a.batchDir) {
-        result.error = "--latest needs --batch";
-    } else if (a.noReport && !a.typed) {
-        result.error = "--no-report needs --typed";
-    }
-    return result;
+    if (a.help || a.version) return a;
+    std::string problem;
+    if (a.compare || a.historyModel)
+        problem = compareUsageError(a, given);
+    else if (a.bomFile || a.flat || a.depth || !a.searchPaths.empty())
+        problem = bomUsageError(a, given.outputDir);
+    else if (a.indexPath || a.mergeTarget)
+        problem = indexUsageError(a, given.outputDir);
+    else
+        problem = fileModeUsageError(a, given);
+    if (!problem.empty()) return usageError(std::move(problem));
+    return a;
 }
 
 }  // namespace wurlo::cli

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "engine/value_source.h"
 
 namespace wurlo::cli {
@@ -20,12 +21,12 @@ struct CliArgs {
     bool json = false;               // --json
     std::vector<std::string> modelFiles;
 
-    std::optional<std::string> batchDir;     // --batch DIR
-    int jobs = 0;                            // --jobs N; 0 = number of cores
-    std::optional<std::string> csvFile;      // --csv FILE ("-" = stdout)
-    std::optional<std::string> xlsxFile;     // --xlsx FILE
-    ValueSource values = ValueSource::Text;  // --values text|table
-    bool latest = false;                     // --latest
+    std::optional<std::string> batchDir;       // --batch DIR
+    int jobs = 0;                              // --jobs N; 0 = number of cores
+    std::optional<std::string> csvFile;        // --csv FILE ("-" = stdout)
+    std::optional<std::string> xlsxFile;       // --xlsx FILE
+    ValueSource values = kDefaultValueSource;  // --values text|table
+    bool latest = false;                       // --latest
 
     bool typed = false;                    // --typed
     bool noReport = false;                 // --no-report
@@ -49,16 +50,18 @@ struct CliArgs {
     bool flat = false;                     // --flat
     std::optional<int> depth;              // --depth N
 
+    // What changed between versions: --compare OLD NEW (in modelFiles),
+    // --history MODEL with --batch DIR or --index DB.
+    bool compare = false;                     // --compare
+    std::optional<std::string> historyModel;  // --history MODEL
+
     bool help = false;     // --help
     bool version = false;  // --version
 };
 
-struct ParseResult {
-    CliArgs args;
-    std::string error;  // non-empty: a usage error, in English
-};
-
-[[nodiscard]] ParseResult parseCliArgs(const std::vector<std::string>& argv);
+// The arguments, or an Error of kind Usage whose message says what is
+// wrong, in English.
+[[nodiscard]] Result<CliArgs> parseCliArgs(const std::vector<std::string>& argv);
 
 // The most worker threads --jobs takes: 4 per core.
 [[nodiscard]] int maxJobs();

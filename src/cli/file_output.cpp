@@ -31,7 +31,9 @@ FileResult runModelFileOn(Form1& form, const std::string& modelFile, const CliAr
     form.List_param.Clear();
     for (const std::string& name : parameterNames(args)) form.List_param.AddItem(name);
     form.txt_Pfad = args.outputDir;
-    applyPreparedExtraction(form, prepareExtraction(modelFile, form.List_param.items, opened));
+    form.chk_Tabelle = args.values == ValueSource::Table;
+    applyPreparedExtraction(form,
+                            prepareExtraction(modelFile, form.List_param.items, opened, form.valueSource()));
     return collectResult(form);
 }
 

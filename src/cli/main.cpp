@@ -16,14 +16,14 @@ int main(int argc, char** argv) {
     using namespace wurlo::cli;
     beginRunControl();
     const std::vector<std::string> args = wurlo::programArguments(argc, argv);
-    const ParseResult parsed = parseCliArgs(args);
-    if (!parsed.error.empty()) {
-        std::cerr << "wurlo-cli: " << parsed.error << "\n\n" << usageText();
+    const wurlo::Result<CliArgs> parsed = parseCliArgs(args);
+    if (!parsed) {
+        std::cerr << "wurlo-cli: " << parsed.error().message() << "\n\n" << usageText();
         return static_cast<int>(ExitCode::Usage);
     }
     // Checked before anything is written: no file the run writes besides its
     // reports may take the place of an input (a model file, a shard index).
-    const CliArgs& a = parsed.args;
+    const CliArgs& a = *parsed;
     const std::pair<const char*, std::optional<std::string>> targets[] = {
         {"--csv", a.csvFile && *a.csvFile != "-" ? a.csvFile : std::nullopt},
         {"--xlsx", a.xlsxFile},
@@ -41,24 +41,28 @@ int main(int argc, char** argv) {
             return static_cast<int>(ExitCode::Usage);
         }
     }
-    if (parsed.args.help) {
+    if (a.help) {
         std::cout << usageText();
         return exitCodeAfterRun(ExitCode::Ok);
     }
-    if (parsed.args.version) {
+    if (a.version) {
         std::cout << "wurlo-cli " << wurlo::kVersion << "\n";
         return exitCodeAfterRun(ExitCode::Ok);
     }
     ExitCode code = ExitCode::Ok;
-    if (parsed.args.indexPath || parsed.args.mergeTarget)
-        code = runIndex(parsed.args);
-    else if (parsed.args.bomFile)
-        code = runBom(parsed.args);
-    else if (parsed.args.typed)
-        code = runTyped(parsed.args);
-    else if (parsed.args.batchDir)
-        code = runBatch(parsed.args);
+    if (a.compare)
+        code = runCompare(a);
+    else if (a.historyModel)
+        code = runHistory(a);
+    else if (a.indexPath || a.mergeTarget)
+        code = runIndex(a);
+    else if (a.bomFile)
+        code = runBom(a);
+    else if (a.typed)
+        code = runTyped(a);
+    else if (a.batchDir)
+        code = runBatch(a);
     else
-        code = runModelFiles(parsed.args);
+        code = runModelFiles(a);
     return exitCodeAfterRun(code);
 }

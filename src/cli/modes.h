@@ -12,5 +12,7 @@ ExitCode runBatch(const CliArgs& args);       // --batch DIR
 ExitCode runTyped(const CliArgs& args);       // --typed (files, --batch or --survey)
 ExitCode runIndex(const CliArgs& args);       // --index DB ..., --merge OUT SHARD...
 ExitCode runBom(const CliArgs& args);         // --bom ASSEMBLY
+ExitCode runCompare(const CliArgs& args);     // --compare OLD NEW
+ExitCode runHistory(const CliArgs& args);     // --history MODEL
 
 }  // namespace wurlo::cli

@@ -16,6 +16,7 @@
 #include "cli/line_text.h"
 #include "cli/modes.h"
 #include "cli/run_control.h"
+#include "cli/table_output.h"
 #include "report/write_failure.h"
 #include "table/table_xlsx.h"
 #include "text/path_text.h"
@@ -32,19 +33,6 @@ std::vector<std::string> askedNames(const CliArgs& args) {
         names.push_back(n);
     }
     return names;
-}
-
-bool writeCsvTable(const std::string& target, const std::string& csv) {
-    if (target == "-") {
-        std::cout << csv;
-        std::cout.flush();
-        return stdoutStatus().ok();  // said once, as the run ends
-    }
-    if (const Status written = replaceFileContents(toFsPath(target), csv); !written) {
-        std::cerr << "wurlo-cli: " << englishFileNotWritten(lineText(target), written.error()) << '\n';
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -76,7 +64,7 @@ ExitCode runBom(const CliArgs& args) {
     }
     std::cout.flush();
     if (args.csvFile) {
-        ok = writeCsvTable(*args.csvFile, bom::tableCsv(bom::bomTable(bill))) && ok;
+        ok = writeTableTextTo(*args.csvFile, bom::tableCsv(bom::bomTable(bill))) && ok;
     } else if (args.xlsxFile) {
         if (const Status written = writeTableXlsx(bom::bomTable(bill), toFsPath(*args.xlsxFile)); !written) {
             // A failure of no known kind keeps the writer's own words, which name the target.

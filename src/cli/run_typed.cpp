@@ -17,8 +17,10 @@
 #include "cli/cli_host.h"
 #include "cli/file_output.h"
 #include "cli/line_text.h"
+#include "cli/model_files_below.h"
 #include "cli/modes.h"
 #include "cli/run_control.h"
+#include "cli/table_output.h"
 #include "engine/model_file.h"
 #include "engine/windowed_bytes.h"
 #include "finder/cfindfile.h"
@@ -37,33 +39,11 @@ namespace {
 namespace fs = std::filesystem;
 using typed::TypedFileResult;
 
-// Every part below the folder, then every assembly, in the order of the
-// window's batch run; with `latest` only the newest versions.
-std::vector<std::string> collectModelFiles(const std::string& dir, bool latest, bool& ok) {
-    std::error_code ec;
-    ok = true;
-    if (!fs::is_directory(toFsPath(dir), ec)) {
-        std::cerr << "wurlo-cli: cannot read folder \"" << lineText(dir) << "\": no such folder\n";
-        ok = false;
-        return {};
-    }
-    Result<FoundModelFiles> found = findModelFiles(dir, runStopRequested);
-    if (!found) {
-        std::cerr << "wurlo-cli: the search below \"" << lineText(dir) << "\" failed\n";
-        ok = false;
-        return {};
-    }
-    for (const auto& [folder, error] : found->unreachable) {
-        std::cerr << "wurlo-cli: cannot enter folder \"" << lineText(folder) << "\": path too long\n";
-        ok = false;
-    }
-    return latest ? latestVersionsOnly(found->files) : std::move(found->files);
-}
-
 // The typed reader needs the whole file in memory. Up to this size a file
 // larger than one window is copied whole; a larger one is declined by the
-// typed reader (its byte-cut report is still written, in bounded memory),
-// so a run over a vault never holds more than this for one file.
+// typed reader (its report is still written, with values cut from the text
+// in bounded memory), so a run over a vault never holds more than this for
+// one file.
 constexpr int64_t kTypedWholeFileLimit = int64_t{160} << 20;
 
 // The typed reader's words for a file it cannot read.
@@ -82,7 +62,7 @@ std::string typedReadError(const OpenedModelFile& opened) {
 }
 
 // Opens the file once for both readers: `opened` keeps it (in memory when
-// it was read whole) for the byte-cut report.
+// it was read whole) for the report.
 TypedFileResult readOne(const std::string& file, std::optional<OpenedModelFile>& openedFile,
                         std::string& whole) {
     TypedFileResult r;
@@ -127,7 +107,7 @@ TypedFileResult readOne(const std::string& file) {
 
 ExitCode runSurvey(const std::string& dir) {
     bool ok = true;
-    const std::vector<std::string> files = collectModelFiles(dir, false, ok);
+    const std::vector<std::string> files = modelFilesBelow(dir, false, ok);
     typed::Survey survey;
     int64_t done = 0;
     for (const std::string& f : files) {
@@ -149,19 +129,6 @@ ExitCode runSurvey(const std::string& dir) {
 
 // Written beside the target under a name of its own and renamed, so that a
 // failed write keeps the previous table.
-bool writeCsv(const std::string& target, const std::string& table) {
-    if (target == "-") {
-        std::cout << table;
-        std::cout.flush();
-        return stdoutStatus().ok();  // said once, as the run ends
-    }
-    if (const Status written = replaceFileContents(toFsPath(target), table); !written) {
-        std::cerr << "wurlo-cli: " << englishFileNotWritten(lineText(target), written.error()) << '\n';
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 ExitCode runTyped(const CliArgs& args) {
@@ -169,7 +136,7 @@ ExitCode runTyped(const CliArgs& args) {
 
     bool ok = true;
     const std::vector<std::string> files =
-        args.batchDir ? collectModelFiles(*args.batchDir, args.latest, ok) : args.modelFiles;
+        args.batchDir ? modelFilesBelow(*args.batchDir, args.latest, ok) : args.modelFiles;
     if (args.batchDir && ok && files.empty()) {
         std::cerr << "wurlo-cli: no model files found below " << lineText(*args.batchDir) << '\n';
         return ExitCode::Failure;
@@ -206,8 +173,9 @@ ExitCode runTyped(const CliArgs& args) {
             std::cerr << "wurlo-cli: cannot read \"" << lineText(file) << "\": " << r.readError << '\n';
             ok = false;
         }
-        // The byte-cut report, as the window writes it, from the same read;
-        // also for a file too large for the typed reader.
+        // The report, as the window writes it by default, from the same
+        // read; also for a file too large for the typed reader, whose values
+        // are then cut from the text.
         if (!args.noReport && opened->state == ModelFileState::Read) {
             const FileResult report = runModelFileOn(form, file, args, *opened);
             if (!succeeded(report)) {
@@ -217,7 +185,7 @@ ExitCode runTyped(const CliArgs& args) {
         }
         results.push_back(std::move(r));
     }
-    if (args.csvFile && !writeCsv(*args.csvFile, typed::typedCsv(results, names))) ok = false;
+    if (args.csvFile && !writeTableTextTo(*args.csvFile, typed::typedCsv(results, names))) ok = false;
     if (args.xlsxFile) {
         if (const Status s =
                 writeTableXlsx(typed::typedSummaryTable(results, names), toFsPath(*args.xlsxFile));

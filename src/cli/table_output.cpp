@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iostream>
 #include <vector>
 
+#include "base/replace_file.h"
 #include "base/spread_work.h"
+#include "cli/line_text.h"
+#include "cli/run_control.h"
 #include "report/csv_table.h"
 #include "report/json_string.h"
+#include "report/write_failure.h"
+#include "text/path_text.h"
 
 namespace wurlo::cli {
 namespace {
@@ -176,6 +182,19 @@ std::string tableCsv(const ResultTable& table) {
         }
         out += "\r\n";
     });
+}
+
+bool writeTableTextTo(const std::string& target, const std::string& text) {
+    if (target == "-") {
+        std::cout << text;
+        std::cout.flush();
+        return stdoutStatus().ok();
+    }
+    if (const Status written = replaceFileContents(toFsPath(target), text); !written) {
+        std::cerr << "wurlo-cli: " << englishFileNotWritten(lineText(target), written.error()) << '\n';
+        return false;
+    }
+    return true;
 }
 
 }  // namespace wurlo::cli

@@ -21,4 +21,9 @@ namespace wurlo::cli {
 // RFC 4180, CRLF, UTF-8 with a byte-order mark, as --csv writes elsewhere.
 [[nodiscard]] std::string tableCsv(const ResultTable& table);
 
+// A table's text to stdout ("-") or in place of the file `target`; false
+// after a line on stderr that says why (a closed stdout is said once, as the
+// run ends).
+bool writeTableTextTo(const std::string& target, const std::string& text);
+
 }  // namespace wurlo::cli

@@ -9,7 +9,7 @@
 namespace wurlo {
 
 bool readFailureMayPass(const std::optional<Error>& error) {
-    return error && (error->kind() == ErrorKind::Passing || error->kind() == ErrorKind::NoMemory);
+    return error && (error->kind() == ErrorKind::Transient || error->kind() == ErrorKind::NoMemory);
 }
 
 ModelFileState modelFileStateOf(const Error& error) {

@@ -1,6 +1,7 @@
 #include "engine/multi_text_searcher.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -37,6 +38,11 @@ MultiTextSearcher::MultiTextSearcher(std::vector<std::string> texts) : m_texts(s
     }
 }
 
+const LiteralScanner* MultiTextSearcher::scanner() const {
+    std::call_once(m_scannerMade, [this] { m_scanner = LiteralScanner::make(m_texts); });
+    return m_scanner.get();
+}
+
 std::vector<int64_t> MultiTextSearcher::findFirst(WindowedBytes& bytes, int64_t from) const {
     std::vector<int64_t> found(m_texts.size(), -1);
     if (m_texts.empty()) return found;
@@ -49,6 +55,11 @@ std::vector<int64_t> MultiTextSearcher::findFirst(WindowedBytes& bytes, int64_t 
     if (!bytes.reserve(2 * minimum)) return found;
 
     int64_t pos = std::max<int64_t>(from, 0);
+    // The names of a list stand close together after "#BasicData": the pair
+    // table finds them there at once, and hands what is still missing to
+    // the literal scanner, which is faster over long stretches.
+    constexpr int64_t kPairTableStretch = int64_t{1} << 16;
+    int64_t handOver = LiteralScanner::built() ? pos + kPairTableStretch : INT64_MAX;
     while (open > 0 && pos + shortest <= bytes.size()) {
         const std::string_view view = bytes.from(pos, minimum);
         const auto length = static_cast<int64_t>(view.size());
@@ -57,7 +68,9 @@ std::vector<int64_t> MultiTextSearcher::findFirst(WindowedBytes& bytes, int64_t 
         const auto* d = reinterpret_cast<const unsigned char*>(view.data());
         // Starts up to here are decided in this window; the rest go to the
         // next, which then holds every text wholly.
-        const int64_t lastStart = final ? length - shortest : length - longest;
+        int64_t lastStart = final ? length - shortest : length - longest;
+        const bool handing = pos + lastStart >= handOver;
+        if (handing) lastStart = handOver - pos;
         const auto stride = static_cast<uint16_t>(shortest - 1);
         int64_t s = 0;
         while (s <= lastStart) {
@@ -90,6 +103,16 @@ std::vector<int64_t> MultiTextSearcher::findFirst(WindowedBytes& bytes, int64_t 
             }
             if (open == 0) return found;
             ++s;
+        }
+        if (handing) {
+            // Every start before pos + s is decided.
+            if (const LiteralScanner* rest = scanner()) {
+                rest->findRemaining(bytes, pos + s, found, open);
+                return found;
+            }
+            handOver = INT64_MAX;  // no scanner after all: the pair table goes on
+            pos += s;
+            continue;
         }
         if (final) break;
         pos += s;

@@ -7,13 +7,18 @@
 // texts of that pair's bucket are compared. A model file's parameter list
 // is searched this way from "#BasicData" on, so every byte is read once
 // however many names the list holds, and the scan stops as soon as every
-// name is found.
+// name is found. Names still missing after the first stretch are searched
+// for in the rest of the file by the SIMD literal scanner
+// (engine/literal_scanner.h) where the build has one.
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "engine/literal_scanner.h"
 #include "engine/windowed_bytes.h"
 
 namespace wurlo {
@@ -49,6 +54,12 @@ private:
     // m_first[b + 1]).
     std::array<uint32_t, kBuckets + 1> m_first{};
     std::vector<uint32_t> m_candidates;
+    // The rest of the bytes after the first stretch, made at the first file
+    // that needs it (most files have every name in the first stretch);
+    // null: the pair table goes on to the end.
+    [[nodiscard]] const LiteralScanner* scanner() const;
+    mutable std::once_flag m_scannerMade;
+    mutable std::shared_ptr<const LiteralScanner> m_scanner;
 };
 
 }  // namespace wurlo

@@ -6,8 +6,8 @@
 //     it is an assembly and extracts everything; it touches no Form1 and no
 //     shared state, so any thread may run it (engine/prepared_extraction.cpp);
 //   - applyPreparedExtraction is the rest of Parametersuche on the record
-//     (declared with the batch run in finder/batch_pipeline.h, defined
-//     beside Parametersuche in engine/parametersuche.cpp):
+//     (declared with the batch run in form/batch_pipeline.h, defined
+//     beside Parametersuche in form/parametersuche.cpp):
 //     the fields a run resets at its start, the fields the result sets, and
 //     the report. Form1::Parametersuche runs the same two steps on the
 //     calling thread, so a prepared run leaves exactly what it would.
@@ -31,7 +31,7 @@ namespace wurlo {
 struct PreparedExtraction {
     std::string path;                // lbl_File of the run
     std::vector<std::string> names;  // List_param of the run
-    ValueSource source = ValueSource::Text;
+    ValueSource source = kDefaultValueSource;
     ExtractionResult result;
     // The report, when it was already written from this result into the
     // output folder the record still names; else applying writes it.
@@ -51,7 +51,7 @@ struct PreparedExtraction {
 // the same, so one file that needs too much memory never ends a batch.
 [[nodiscard]] ExtractionResult extractFile(const std::string& path, std::vector<std::string> names,
                                            OpenedModelFile& file, const ExtractionProgress& progress = {},
-                                           ValueSource source = ValueSource::Text);
+                                           ValueSource source = kDefaultValueSource);
 
 // Reads the model file (engine/model_file.h); a failed allocation (a file
 // larger than the memory left) fails this file alone, as a read that may
@@ -60,12 +60,12 @@ struct PreparedExtraction {
                                                 const std::function<void()>& pump = {});
 
 [[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names,
-                                                   ValueSource source = ValueSource::Text);
+                                                   ValueSource source = kDefaultValueSource);
 
 // The same on a file already opened (and perhaps read) for another reader,
 // so that the file is read once for both.
 [[nodiscard]] PreparedExtraction prepareExtraction(std::string path, std::vector<std::string> names,
                                                    OpenedModelFile& file,
-                                                   ValueSource source = ValueSource::Text);
+                                                   ValueSource source = kDefaultValueSource);
 
 }  // namespace wurlo

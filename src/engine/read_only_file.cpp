@@ -32,7 +32,7 @@ Error openError(int errnum) {
     }
     // A failure that may pass (too many open files, ...) is named as the
     // system names it, so the user can tell it from a damaged file.
-    if (errorKindOfErrno(errnum) == ErrorKind::Passing)
+    if (errorKindOfErrno(errnum) == ErrorKind::Transient)
         return Error::fromErrno(errnum, systemMessage(errnum));
     return Error::fromErrno(errnum, "read error");
 }
@@ -82,8 +82,8 @@ Result<std::size_t> ReadOnlyFile::readAt(char* into, std::size_t count, uint64_t
             // claims to be regular; it will not pass by waiting.
             if (errnum == EAGAIN || errnum == EWOULDBLOCK)
                 return Error(ErrorKind::ReadFailed, "read error", errnum);
-            if (errorKindOfErrno(errnum) == ErrorKind::Passing)
-                return Error(ErrorKind::Passing, systemMessage(errnum), errnum);
+            if (errorKindOfErrno(errnum) == ErrorKind::Transient)
+                return Error(ErrorKind::Transient, systemMessage(errnum), errnum);
             return Error(ErrorKind::ReadFailed, "read error", errnum);
         }
         if (*read == 0) break;

@@ -25,7 +25,7 @@ public:
 
     // Opens the file named by UTF-8 (or raw) bytes. Errors: NotFound,
     // IsAFolder, ReadFailed for any other file that is not regular (a FIFO,
-    // a device), NoPermission, NameTooLong, Passing (too many open files,
+    // a device), NoPermission, NameTooLong, Transient (too many open files,
     // ...), NoMemory.
     [[nodiscard]] static Result<ReadOnlyFile> open(const std::string& path);
 

@@ -4,6 +4,17 @@
 #include "typed/typed_output.h"
 
 namespace wurlo {
+namespace {
+
+std::vector<std::string> assemblyLines(const typed::TypedModel& model) {
+    std::vector<std::string> lines;
+    lines.reserve(model.components.size() + 1);
+    lines.emplace_back(kAssemblyHeader);
+    for (const typed::Component& c : model.components) lines.push_back(c.name);
+    return lines;
+}
+
+}  // namespace
 
 std::optional<TableValues> valuesFromTable(const typed::TypedModel& model,
                                            const std::vector<std::string>& names, bool isAssembly) {
@@ -35,12 +46,13 @@ std::optional<TableValues> valuesFromTable(const typed::TypedModel& model,
             out.types.emplace_back(typed::paramTypeName(p->type));
         }
     }
-    if (isAssembly) {
-        out.components.reserve(model.components.size() + 1);
-        out.components.emplace_back(kAssemblyHeader);
-        for (const typed::Component& c : model.components) out.components.push_back(c.name);
-    }
+    if (isAssembly) out.components = assemblyLines(model);
     return out;
+}
+
+std::optional<std::vector<std::string>> componentLines(const typed::TypedModel& model) {
+    if (model.componentSource == typed::ComponentSource::None) return std::nullopt;
+    return assemblyLines(model);
 }
 
 }  // namespace wurlo

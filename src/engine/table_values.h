@@ -12,7 +12,8 @@
 //   - for an assembly the component header line and one line per component
 //     record, in file order, repeats included.
 // A file whose table was not found or not read to its end gives nothing:
-// its values are then cut from the text as before.
+// its values are then cut from the text as before, but its components still
+// come from the typed reader wherever it found them (componentLines).
 
 #include <optional>
 #include <string>
@@ -34,5 +35,10 @@ struct TableValues {
 [[nodiscard]] std::optional<TableValues> valuesFromTable(const typed::TypedModel& model,
                                                          const std::vector<std::string>& names,
                                                          bool isAssembly);
+
+// The component header and one line per component the typed reader found,
+// in file order, whatever the state of the parameter table; nothing when it
+// found no place in the file that lists components.
+[[nodiscard]] std::optional<std::vector<std::string>> componentLines(const typed::TypedModel& model);
 
 }  // namespace wurlo

@@ -44,9 +44,9 @@ ExtractionResult tableResult(const ExtractionInput& input, TableValues&& values)
     return result;
 }
 
-// The parameter table's values, or nothing when the file has no readable
-// table or is too large to hold whole.
-std::optional<TableValues> tableValuesOf(const ExtractionInput& input) {
+// The typed reader's model of the file, or nothing when the file is too
+// large to hold whole or cannot be held in memory.
+std::optional<typed::TypedModel> typedModelOf(const ExtractionInput& input) {
     std::string copy;
     std::string_view bytes = input.bytes;
     if (input.source) {
@@ -62,10 +62,26 @@ std::optional<TableValues> tableValuesOf(const ExtractionInput& input) {
         }
     }
     try {
-        return valuesFromTable(typed::readTypedModel(bytes), input.names, input.isAssembly);
+        return typed::readTypedModel(bytes);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
+}
+
+// The text cut of a file whose table could not be read, with the typed
+// reader's components where it found them: the cut's component scan knows
+// one layout only and misses the lists of later releases.
+ExtractionResult fallbackResult(const ExtractionInput& input, const std::optional<typed::TypedModel>& model,
+                                const ExtractionProgress& progress) {
+    ExtractionResult result = extractParameters(input, progress);
+    result.tableFallback = true;
+    result.lbl_status = std::string(kStatusTableFallback);
+    if (!model || !input.isAssembly) return result;
+    if (std::optional<std::vector<std::string>> lines = componentLines(*model)) {
+        result.List_ASM = std::move(*lines);
+        if (result.List_ASM.size() > 1) result.txt_P1 = result.List_ASM.back();
+    }
+    return result;
 }
 
 }  // namespace
@@ -75,15 +91,15 @@ ExtractionResult extractValues(const ExtractionInput& input, ValueSource source,
     if (source == ValueSource::Text || input.state != ModelFileState::Read)
         return extractParameters(input, progress);
 
-    if (std::optional<TableValues> values = tableValuesOf(input)) {
-        ExtractionResult result = tableResult(input, std::move(*values));
-        if (progress) progress(ExtractionStep::Name, result);
-        return result;
+    const std::optional<typed::TypedModel> model = typedModelOf(input);
+    if (model) {
+        if (std::optional<TableValues> values = valuesFromTable(*model, input.names, input.isAssembly)) {
+            ExtractionResult result = tableResult(input, std::move(*values));
+            if (progress) progress(ExtractionStep::Name, result);
+            return result;
+        }
     }
-    ExtractionResult result = extractParameters(input, progress);
-    result.tableFallback = true;
-    result.lbl_status = std::string(kStatusTableFallback);
-    return result;
+    return fallbackResult(input, model, progress);
 }
 
 }  // namespace wurlo

@@ -6,8 +6,9 @@
 // byte cut's way (its status line says why), and a file read without a
 // readable table, or too large to hold whole (above 160 MiB) for the typed
 // reader, falls back to the byte cut and says so in the status line
-// (kStatusTableFallback; ExtractionResult::tableFallback). Like
-// extractParameters it touches no shared state.
+// (kStatusTableFallback; ExtractionResult::tableFallback); an assembly's
+// components then still come from the typed reader wherever it found them.
+// Like extractParameters it touches no shared state.
 
 #include "engine/extraction.h"
 #include "engine/value_source.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -147,6 +148,58 @@ bool WindowedBytes::load(int64_t offset, int64_t needed) {
     }
     if (m_pump) m_pump();
     return !m_failure;
+}
+
+bool WindowedBytes::eachPiece(int64_t offset, std::size_t piece,
+                              const std::function<bool(std::string_view)>& take) {
+    if (m_failure) return false;
+    offset = std::max<int64_t>(offset, 0);
+    // First what the window holds already.
+    const int64_t windowEnd = m_windowStart + m_windowLength;
+    while (offset >= m_windowStart && offset < windowEnd) {
+        const int64_t length = std::min<int64_t>(static_cast<int64_t>(piece), windowEnd - offset);
+        if (!take({m_window + (offset - m_windowStart), static_cast<std::size_t>(length)})) return true;
+        offset += length;
+    }
+    if (offset >= m_size) return true;
+    if (!m_file) return true;
+    struct PieceBuffer {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+    };
+    PieceBuffer& buffer = perThread<PieceBuffer, struct PieceBufferTag>();
+    try {
+        if (buffer.size < piece) {
+            buffer.bytes.reset(new char[piece]);
+            buffer.size = piece;
+        }
+    } catch (const std::bad_alloc&) {
+        m_failure = Error(ErrorKind::NoMemory, "not enough memory", ENOMEM);
+        return false;
+    }
+    int64_t sincePump = 0;
+    while (offset < m_size) {
+        const auto want =
+            static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(piece), m_size - offset));
+        const Result<std::size_t> got =
+            m_file->readAt(buffer.bytes.get(), want, static_cast<uint64_t>(offset));
+        if (!got) {
+            m_failure = got.error();
+            return false;
+        }
+        if (*got < want) {
+            m_failure = Error(ErrorKind::ReadFailed, "read error");  // cut short while being read
+            return false;
+        }
+        if (!take({buffer.bytes.get(), want})) return true;
+        offset += static_cast<int64_t>(want);
+        sincePump += static_cast<int64_t>(want);
+        if (m_pump && sincePump >= m_capacity) {
+            m_pump();
+            sincePump = 0;
+        }
+    }
+    return true;
 }
 
 std::string_view WindowedBytes::from(int64_t offset, int64_t minimum) {

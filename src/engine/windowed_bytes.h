@@ -73,6 +73,16 @@ public:
     // then not be used.
     [[nodiscard]] std::string_view from(int64_t offset, int64_t minimum);
 
+    // The bytes from `offset` to the end, in pieces of at most `piece` bytes
+    // handed to `take` in order until it returns false: what the loaded
+    // window holds as it is, the rest read into a small buffer of the
+    // thread's own that stays in the processor's cache, so that one pass
+    // over a large file does not first copy it through the whole window.
+    // The window is left as it was. False where a read failed or the file
+    // turned out shorter (failure() says why).
+    [[nodiscard]] bool eachPiece(int64_t offset, std::size_t piece,
+                                 const std::function<bool(std::string_view)>& take);
+
     // The byte at `offset`, or nothing past the end (or after a failure).
     [[nodiscard]] std::optional<unsigned char> at(int64_t offset) {
         if (offset >= m_windowStart && offset < m_windowStart + m_windowLength)

@@ -10,7 +10,7 @@
 // Text is UTF-8 (on Linux the native bytes of the names). Both "\" and "/"
 // separate folders in sSearchpath; sFilePath always ends in the platform's
 // own separator. Within each folder, entries are reported and entered in
-// natural name order (finder/name_match.h), so that runs are repeatable.
+// natural name order (text/name_match.h), so that runs are repeatable.
 //
 // The walk keeps its pending folders in a list of its own, not on the call
 // stack, so a tree of any depth is walked in the same order without running

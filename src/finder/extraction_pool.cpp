@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 #include <utility>
 
+#include "base/thread_start.h"
 #include "engine/model_file.h"
 #include "finder/report_writer_choice.h"
 #include "report/path_split.h"
@@ -35,20 +35,19 @@ ExtractionPool::ExtractionPool(std::vector<std::string> paths, std::vector<std::
     // none or not every writer (the writers share the report names among
     // them, so each one must run).
     for (int w = 0; w < writers; ++w) {
-        try {
-            m_threads.emplace_back([this, w] { writeReports(static_cast<std::size_t>(w)); });
-        } catch (const std::system_error&) {
+        std::optional<std::thread> writer =
+            tryStartThread([this, w] { writeReports(static_cast<std::size_t>(w)); });
+        if (!writer) {
             std::lock_guard lock(m_mutex);
             m_cancelled = true;
             return;
         }
+        m_threads.push_back(std::move(*writer));
     }
     for (int w = 0; w < workers; ++w) {
-        try {
-            m_threads.emplace_back([this] { work(); });
-        } catch (const std::system_error&) {
-            break;
-        }
+        std::optional<std::thread> worker = tryStartThread([this] { work(); });
+        if (!worker) break;
+        m_threads.push_back(std::move(*worker));
         ++m_workers;
     }
 }

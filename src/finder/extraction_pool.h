@@ -3,7 +3,7 @@
 // The worker side of a batch run: threads that read and extract the
 // collected files, and one that writes their reports, apart from the record,
 // so that no worker ever touches Form1. The thread that owns the record takes the
-// results strictly in order (finder/batch_pipeline.cpp).
+// results strictly in order (form/batch_pipeline.cpp).
 
 #include <atomic>
 #include <chrono>
@@ -35,14 +35,9 @@ inline constexpr int kFilesAheadPerWorker = 2;
 inline constexpr uint64_t kDefaultBytesInFlightLimit = uint64_t{1} << 30;
 
 // How many threads write a run's reports at most (never more than there are
-// workers). An output folder takes one create or rename at a time, so more
-// writers gain only the time one of them spends outside the folder (the
-// write of the bytes, the hand-over): measured with the reference loop, two
-// to eight writers into one folder take 0.92 of one writer's time on a local
-// disk and 0.63 to 0.75 in memory, and fifteen no less than one. In whole
-// batch runs two writers were the fastest on a local disk (0.95 of four,
-// which spend more time waiting for the folder) and as fast as four in
-// memory.
+// workers). Where an output folder takes one create or rename at a time,
+// more writers gain only the time one of them spends outside the folder;
+// the measurements behind the number are in docs/PERFORMANCE.md.
 inline constexpr int kReportWriters = 2;
 
 // How often the waiting thread lets the window catch up.

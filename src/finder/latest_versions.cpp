@@ -60,6 +60,22 @@ int compareVersions(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+std::optional<ModelVersion> modelVersionOf(const std::string& path) {
+    const std::optional<Versioned> v = versionOf(path);
+    if (!v) return std::nullopt;
+    const std::size_t zero = v->model.find('\0');
+    ModelVersion out;
+    out.folder = v->model.substr(0, zero);
+    out.model = v->model.substr(zero + 1);
+    if (!out.model.empty() && out.model.back() == '.') out.model.pop_back();
+    out.version = std::string(v->version);
+    return out;
+}
+
+bool versionIsLower(std::string_view a, std::string_view b) {
+    return compareVersions(a, b) < 0;
+}
+
 std::vector<std::string> latestVersionsOnly(const std::vector<std::string>& paths) {
     std::vector<std::optional<Versioned>> versions;
     versions.reserve(paths.size());

@@ -12,10 +12,25 @@
 // A name without a version after its type (x.prt.old, x.prt.) cannot be
 // ranked and is always kept.
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wurlo {
+
+// A model file's place in its model's versions.
+struct ModelVersion {
+    std::string folder;   // everything up to and with the last separator
+    std::string model;    // "<name>.<type>" in ASCII lower case: "bracket.prt"
+    std::string version;  // the digits, leading zeros removed
+};
+
+// Nothing for a name without a version after ".prt."/".asm.".
+[[nodiscard]] std::optional<ModelVersion> modelVersionOf(const std::string& path);
+
+// Whether version `a` is lower than `b` (texts as ModelVersion holds them).
+[[nodiscard]] bool versionIsLower(std::string_view a, std::string_view b);
 
 // The entries to keep, in their order. Entries are full paths; the folder is
 // everything before the last separator ("/", and on Windows also "\").

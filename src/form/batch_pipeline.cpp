@@ -7,8 +7,8 @@
 #include <thread>
 #include <utility>
 
-#include "engine/prepared_extraction.h"
 #include "base/threads.h"
+#include "engine/prepared_extraction.h"
 #include "finder/extraction_pool.h"
 #include "form/form1.h"
 #include "report/short_date.h"

@@ -2,8 +2,8 @@
 // picking a model file, typing a name, and the window's width rule.
 #include <string>
 
-#include "infowindow/window_geometry.h"
 #include "form/form1.h"
+#include "infowindow/window_geometry.h"
 #include "text/path_text.h"
 
 namespace wurlo {

@@ -20,8 +20,8 @@
 #include "base/error.h"
 #include "engine/model_file.h"
 #include "engine/value_source.h"
-#include "infowindow/window_geometry.h"
 #include "form/form_host.h"
+#include "infowindow/window_geometry.h"
 #include "table/result_table.h"
 
 namespace wurlo {
@@ -111,8 +111,9 @@ public:
     std::string lbl_time = "Uhrzeit";
     std::string lbl_stop = "0";
     // "Werte aus der Parametertabelle lesen": values and components from the
-    // model's parameter table instead of the byte cut.
-    bool chk_Tabelle = false;
+    // model's parameter table instead of the byte cut; ticked until a stored
+    // choice says otherwise.
+    bool chk_Tabelle = kDefaultValueSource == ValueSource::Table;
 
     // ---- browsing controls ----------------------------------------------
     DriveList Drive1;
@@ -174,9 +175,9 @@ public:
     // (CMake target wurlo_form) is exactly these files; the pure modules they
     // call never see this record.
 
-    // engine/parametersuche.cpp
+    // form/parametersuche.cpp
     void Parametersuche();
-    // engine/form1.cpp: the record's names for the pure helpers of
+    // form/form1.cpp: the record's names for the pure helpers of
     // engine/search_file_for_text.h and report/path_split.h.
     [[nodiscard]] static bool DirExists(const std::string& Path);
     [[nodiscard]] static bool FileExists(const std::string& sFile);
@@ -184,13 +185,13 @@ public:
                                                    int64_t lngStart);
     [[nodiscard]] static std::string GetExt(const std::string& path);
     [[nodiscard]] static std::string Zerlege(const std::string& path);
-    // report/dateiausgeben.cpp
+    // form/dateiausgeben.cpp
     void Dateiausgeben();
     // The end of Dateiausgeben for a report already written (by a batch
     // worker, through writeReport in report/report_write.h): Pfad, the
     // status line and the open button as the write left them.
     void Dateiausgeben(const ReportWrite& written);
-    // finder/verzeichnissuche.cpp
+    // form/verzeichnissuche.cpp
     void Verzeichnissuche();
 
     // True while Parametersuche or a batch run is in progress; a start that
@@ -205,29 +206,29 @@ public:
     [[nodiscard]] const Status& LastReportWrite() const { return m_lastReportWrite; }
 
     // ---- event handlers -------------------------------------------------
-    // mainwindow/startup.cpp: start-up, shutdown and the exit button.
+    // form/startup.cpp: start-up, shutdown and the exit button.
     void Form_Load(const std::string& argumentText);
     void Form_Unload();
     void cmd_exit_Click();
 
-    // mainwindow/file_panel.cpp: the file panel and the window's width rule.
+    // form/file_panel.cpp: the file panel and the window's width rule.
     void cmd_file_Click();
     void cmd_close_Click();
     void Dir1_Change();
     void File1_Click();
     void txt_file_KeyPress(int& KeyAscii);
     void ResetWindowWidth();
-    // mainwindow/drive_change.cpp: both drive lists.
+    // form/drive_change.cpp: both drive lists.
     void Drive1_Change();
     void Drive2_Change();
 
-    // mainwindow/name_list.cpp: the list of parameter names.
+    // form/name_list.cpp: the list of parameter names.
     void cmd_add_Click();
     void cdm_rem_Click();
     void cmd_clear_Click();
     void List_param_Click();
 
-    // report/output_panel.cpp: the output folder panel and the open button.
+    // form/output_panel.cpp: the output folder panel and the open button.
     void cmd_opts_Click();
     void cmd_Datei_Click();
     void cmd_exitdatei_Click();
@@ -235,18 +236,18 @@ public:
     void cmd_exec_Click();
     void chk_Tabelle_Click();
 
-    // finder/verzeichnissuche.cpp: the folder run and the finder's events.
+    // form/verzeichnissuche.cpp: the folder run and the finder's events.
     void cmd_verzeichnis_Click();
     void img_stop_Click();
     void nSearch_MatchFound(const std::string& sFilename, const std::string& sFilePath);
     void nSearch_StopSearch(bool& Cancel);
-    // finder/timed_start.cpp: the one-second tick and the start at an hour.
+    // form/timed_start.cpp: the one-second tick and the start at an hour.
     void Timer1_Timer();
 
-    // infowindow/info_window.cpp
+    // form/info_window_handler.cpp
     void cmd_info_Click();
 
-    // mainwindow/settings_sequences.cpp: the settings sequences of start-up
+    // form/settings_sequences.cpp: the settings sequences of start-up
     // and shutdown.
     void RestoreSettings();
     void SaveSettings();
@@ -270,28 +271,30 @@ private:
     friend class BatchGuard;
 };
 
-// Marks an extraction as running for the lifetime of the guard.
-class ExtractionGuard {
+// Marks a run of the record as under way for the lifetime of the guard.
+class RunGuard {
 public:
-    explicit ExtractionGuard(Form1& form) : m_form(form) { m_form.m_extractionRunning = true; }
-    ~ExtractionGuard() { m_form.m_extractionRunning = false; }
-    ExtractionGuard(const ExtractionGuard&) = delete;
-    ExtractionGuard& operator=(const ExtractionGuard&) = delete;
+    ~RunGuard() { m_running = false; }
+    RunGuard(const RunGuard&) = delete;
+    RunGuard& operator=(const RunGuard&) = delete;
+
+protected:
+    explicit RunGuard(bool& running) : m_running(running) { m_running = true; }
 
 private:
-    Form1& m_form;
+    bool& m_running;
 };
 
-// Marks a batch run as running for the lifetime of the guard.
-class BatchGuard {
+// An extraction is running.
+class ExtractionGuard : public RunGuard {
 public:
-    explicit BatchGuard(Form1& form) : m_form(form) { m_form.m_batchRunning = true; }
-    ~BatchGuard() { m_form.m_batchRunning = false; }
-    BatchGuard(const BatchGuard&) = delete;
-    BatchGuard& operator=(const BatchGuard&) = delete;
+    explicit ExtractionGuard(Form1& form) : RunGuard(form.m_extractionRunning) {}
+};
 
-private:
-    Form1& m_form;
+// A batch run is running.
+class BatchGuard : public RunGuard {
+public:
+    explicit BatchGuard(Form1& form) : RunGuard(form.m_batchRunning) {}
 };
 
 }  // namespace wurlo

@@ -81,7 +81,7 @@ void Form1::SaveSettings() {
         writeOption(store, std::to_string(i), List_param.items[static_cast<std::size_t>(i)]);
     writeOption(store, kValueSourceKey, valueSourceSetting(valueSource()));
     // One rewrite of the file for the whole save; a failure is in the
-    // store's writeError() when this returns, for the front end to report.
+    // store's writeStatus() when this returns, for the front end to report.
     flushOptions(store);
 }
 

@@ -2,10 +2,10 @@
 #include <optional>
 #include <string>
 
-#include "infowindow/window_geometry.h"
 #include "finder/cfindfile.h"
 #include "form/batch_run.h"
 #include "form/form1.h"
+#include "infowindow/window_geometry.h"
 #include "mainwindow/command_line.h"
 #include "mainwindow/platform_folders.h"
 

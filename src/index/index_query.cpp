@@ -80,24 +80,6 @@ void civilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
     y = yoe + era * 400 + (m <= 2 ? 1 : 0);
 }
 
-std::string utcText(int64_t ns) {
-    int64_t seconds = ns / 1'000'000'000;
-    if (ns % 1'000'000'000 < 0) --seconds;
-    int64_t days = seconds / 86400;
-    int64_t rest = seconds % 86400;
-    if (rest < 0) {
-        rest += 86400;
-        --days;
-    }
-    int64_t y = 0, m = 0, d = 0;
-    civilFromDays(days, y, m, d);
-    char text[96];
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", static_cast<long long>(y),
-                  static_cast<long long>(m), static_cast<long long>(d), static_cast<long long>(rest / 3600),
-                  static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
-    return text;
-}
-
 // The numbered parameters of one statement, bound once it is prepared.
 class SqlParameters {
 public:
@@ -454,6 +436,24 @@ Result<std::optional<std::vector<Found>>> findFilesOnThreads(VaultIndex& index, 
 
 }  // namespace
 
+std::string utcText(int64_t ns) {
+    int64_t seconds = ns / 1'000'000'000;
+    if (ns % 1'000'000'000 < 0) --seconds;
+    int64_t days = seconds / 86400;
+    int64_t rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    int64_t y = 0, m = 0, d = 0;
+    civilFromDays(days, y, m, d);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", static_cast<long long>(y),
+                  static_cast<long long>(m), static_cast<long long>(d), static_cast<long long>(rest / 3600),
+                  static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
+    return text;
+}
+
 std::optional<ValueCondition> parseValueCondition(const std::string& text) {
     const std::size_t at = text.find_first_of("=~");
     if (at == std::string::npos || at == 0) return std::nullopt;
@@ -522,10 +522,7 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
 
     // A question that walks thousands of entries is asked on several
     // threads at once.
-    const int most =
-        mostThreads > 0
-            ? mostThreads
-            : std::min(defaultThreads(), kMostReaders);
+    const int most = mostThreads > 0 ? mostThreads : std::min(defaultThreads(), kMostReaders);
     // With further conditions each thread would make their sets of files
     // in full: such a question stays on one connection.
     int readers = 1;

@@ -59,4 +59,7 @@ struct ValueCondition {
 // with a final "Z" in UTC.
 [[nodiscard]] std::optional<int64_t> parseMoment(const std::string& text);
 
+// A moment the index stores (nanoseconds since 1970) as YYYY-MM-DDTHH:MM:SSZ.
+[[nodiscard]] std::string utcText(int64_t ns);
+
 }  // namespace wurlo::index

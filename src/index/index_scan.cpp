@@ -9,8 +9,10 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "base/spread_work.h"
+#include "base/thread_start.h"
 #include "base/threads.h"
 #include "finder/find_model_files.h"
 #include "finder/latest_versions.h"
@@ -101,8 +103,8 @@ ReadResult readOneFile(const FoundFile& f) {
         r.hash = static_cast<int64_t>(hasher.value());
         r.ok = true;
         r.sameContent = f.stored != nullptr && f.stored->hash == r.hash;
-        r.model.problem =
-            "too large for the typed reader (more than " + std::to_string(kWholeFileLimit >> 20) + " MiB)";
+        r.model.problem = Error(ErrorKind::Refused, "too large for the typed reader (more than " +
+                                                        std::to_string(kWholeFileLimit >> 20) + " MiB)");
         r.kind = kindOf(r.model, f.relative);
         r.modelKey = modelKey(f.relative);
         return r;
@@ -280,7 +282,8 @@ public:
             .bindUncopied(11, r.modelKey)
             .bind(12, r.readNs)
             .bind(13, int64_t{m.complete ? 1 : 0})
-            .bindUncopied(14, m.complete ? std::string_view("") : std::string_view(m.problem))
+            .bindUncopied(
+                14, m.complete || !m.problem ? std::string_view("") : std::string_view(m.problem->message()))
             .bind(15, m_scanId);
         if (Status s = st.run(); !s) return s;
         if (f.stored == nullptr) fileId = sqlite3_last_insert_rowid(m_index.db().handle());
@@ -480,11 +483,20 @@ Status readInOrder(const std::vector<const FoundFile*>& files, int jobs,
     };
     std::vector<std::thread> threads;
     threads.reserve(static_cast<std::size_t>(jobs));
-    for (int t = 0; t < jobs; ++t) threads.emplace_back(worker);
+    for (int t = 0; t < jobs; ++t) {
+        std::optional<std::thread> started = tryStartThread(worker);
+        if (!started) break;  // the system refused it: fewer readers
+        threads.push_back(std::move(*started));
+    }
 
     Status status;
     for (std::size_t c = 0; c < chunks && status; ++c) {
-        {
+        if (threads.empty()) {
+            // Not one reader could be had: this thread reads each chunk
+            // before it stores it.
+            for (std::size_t i = c * kChunk; i < std::min(total, (c + 1) * kChunk); ++i)
+                results[i] = readOneFile(*files[i]);
+        } else {
             std::unique_lock lock(mutex);
             chunkDone.wait(lock, [&] { return done[c] != 0; });
         }
@@ -576,10 +588,15 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
 
     // The stored entries load while the tree is walked.
     std::optional<Result<std::unordered_map<std::string, StoredFile>>> storedFiles;
-    std::thread loader([&] { storedFiles.emplace(loadStoredFiles(db)); });
+    const auto load = [&] { storedFiles.emplace(loadStoredFiles(db)); };
+    std::optional<std::thread> loader = tryStartThread(load);
     const int jobs = resolveJobs(options.jobs);
     Result<FoundModelFiles> walked = modelFilesBelow(wanted.root, jobs, options.stopRequested);
-    loader.join();
+    if (loader) {
+        loader->join();
+    } else {
+        load();  // no thread for it: loaded after the walk instead of beside it
+    }
     if (!walked) {
         if (walked.error().kind() == ErrorKind::Stopped) return walked.error();
         return Error(walked.error().kind(),

@@ -1,6 +1,9 @@
 #include "index/wal_checkpointer.h"
 
-#include <system_error>
+#include <optional>
+#include <utility>
+
+#include "base/thread_start.h"
 
 namespace wurlo::index {
 
@@ -8,12 +11,9 @@ WalCheckpointer::WalCheckpointer(const std::string& path) {
     Result<Database> db = Database::open(path, false);
     if (!db) return;
     m_db = std::move(*db);
-    try {
-        m_thread = std::thread([this] { run(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: running() stays false and the writer copies
-        // the log itself, as it does without this helper.
-    }
+    // No thread to be had: running() stays false and the writer copies the
+    // log itself, as it does without this helper.
+    if (std::optional<std::thread> thread = tryStartThread([this] { run(); })) m_thread = std::move(*thread);
 }
 
 WalCheckpointer::~WalCheckpointer() {

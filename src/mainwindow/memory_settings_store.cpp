@@ -11,7 +11,8 @@ std::string MemorySettingsStore::ReadSetting(const std::string& app, const std::
 void MemorySettingsStore::WriteSetting(const std::string& app, const std::string& section,
                                        const std::string& key, const std::string& value) {
     if (!m_writable) {
-        m_writeError = "cannot write setting \"" + key + "\": the store is read-only";
+        m_writeStatus =
+            Error(ErrorKind::NoPermission, "cannot write setting \"" + key + "\": the store is read-only");
         return;
     }
     m_values[{app, section, key}] = value;

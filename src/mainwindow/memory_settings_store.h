@@ -19,8 +19,8 @@ public:
                                           const std::string& defaultValue) const override;
     void WriteSetting(const std::string& app, const std::string& section, const std::string& key,
                       const std::string& value) override;
-    [[nodiscard]] std::string writeError() const override { return m_writeError; }
-    void clearWriteError() override { m_writeError.clear(); }
+    [[nodiscard]] Status writeStatus() const override { return m_writeStatus; }
+    void clearWriteError() override { m_writeStatus = Status(); }
 
     // While false, every write is refused and leaves the stored values alone.
     void setWritable(bool writable) { m_writable = writable; }
@@ -31,7 +31,7 @@ public:
 private:
     using Address = std::tuple<std::string, std::string, std::string>;
     std::map<Address, std::string> m_values;
-    std::string m_writeError;
+    Status m_writeStatus;
     bool m_writable = true;
 };
 

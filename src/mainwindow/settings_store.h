@@ -15,6 +15,8 @@
 
 #include <string>
 
+#include "base/error.h"
+
 namespace wurlo {
 
 inline constexpr const char* kSettingsApp = "Wurlo";
@@ -32,7 +34,7 @@ public:
 
     // Creates the key or replaces its value. A write that cannot reach the
     // store (an unwritable settings folder) never throws: it is remembered
-    // in writeError(), at the latest when the next flush() returns, and the
+    // in writeStatus(), at the latest when the next flush() returns, and the
     // program goes on.
     virtual void WriteSetting(const std::string& app, const std::string& section, const std::string& key,
                               const std::string& value) = 0;
@@ -42,10 +44,11 @@ public:
     // that fail stay held and are tried again by the next flush.
     virtual void flush() {}
 
-    // Empty while every write so far has reached the store; otherwise an
-    // English sentence saying which write failed and why, kept until
-    // clearWriteError(), so that the front end can report it after shutdown.
-    [[nodiscard]] virtual std::string writeError() const = 0;
+    // Success while every write so far has reached the store; otherwise the
+    // Error of the failed write (its message in English says which key and
+    // why), kept until clearWriteError(), so that the front end can report
+    // it after shutdown.
+    [[nodiscard]] virtual Status writeStatus() const = 0;
     virtual void clearWriteError() = 0;
 };
 

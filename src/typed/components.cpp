@@ -109,7 +109,8 @@ LayoutRecords readLayout(std::string_view data, const RecordLayout& layout,
 
 void takeProblem(const LayoutRecords& records, TypedModel& model) {
     model.componentsComplete = records.complete;
-    model.componentsProblem = records.problem;
+    model.componentsProblem.reset();
+    if (!records.complete) model.componentsProblem = Error(ErrorKind::Damaged, records.problem);
 }
 
 // The ids of the solid's members, when the list was read whole and shows
@@ -301,7 +302,7 @@ void readComponents(std::string_view data, TypedModel& model) {
     model.componentsNotInSolid.clear();
     model.componentSource = ComponentSource::None;
     model.componentsComplete = true;
-    model.componentsProblem.clear();
+    model.componentsProblem.reset();
     if (!model.isAssembly()) return;
 
     const std::vector<ComponentRecord> header = readHeaderDependencies(data);
@@ -322,7 +323,7 @@ void readComponents(std::string_view data, TypedModel& model) {
     // short may lack altogether.
     if (model.componentsComplete && !hasEndMark(data)) {
         model.componentsComplete = false;
-        model.componentsProblem = "the file ends before its end mark (cut short)";
+        model.componentsProblem = Error(ErrorKind::Damaged, "the file ends before its end mark (cut short)");
     }
 }
 

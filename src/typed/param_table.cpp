@@ -22,6 +22,10 @@ constexpr int kInteger = 52;
 constexpr int kYesNo = 53;
 constexpr int kNoValue = 58;
 
+Error damaged(std::string message) {
+    return Error(ErrorKind::Damaged, std::move(message));
+}
+
 std::string hexBytes(std::string_view bytes) {
     static const char* digits = "0123456789ABCDEF";
     std::string out;
@@ -116,136 +120,243 @@ void toParameter(const Record& r, TypedParameter& p) {
     if (!p.decoded && v) p.raw = hexBytes(v->bytes);
 }
 
-}  // namespace
+// What a field's name told the reader, looked at once per field: in front
+// of the table whether it is the table's array, in the table which part it
+// plays. Every value then goes by its field's part, not its name.
+enum class Part : std::uint8_t {
+    Unknown,  // its name was not looked at yet
+    Other,
+    NamesTable,
+    SetId,
+    SetType,
+    RecordArray,
+    Name,
+    SymClass,
+    Value,
+    ValueType,
+    Backup,
+    HeldValue,  // value(s_val), value(d_val), ...
+};
 
-void readParameterTable(std::string_view data, TypedModel& model, const ReadOptions& options) {
-    const std::optional<Section> large = findSection(data, "LargeText");
-    if (!large) {
-        model.problem = "no parameter section";
-        return;
+// One walk of the parameter section: the sets of the table and their
+// records, until the model's own set (and the mass properties, if asked
+// for) is through.
+class ParameterTableReader {
+public:
+    ParameterTableReader(std::string_view data, const Section& section, const TypedModel& model,
+                         const ReadOptions& options)
+        : m_stream(data, section.begin, section.end),
+          m_options(options),
+          m_wantedType(model.isAssembly() ? kAssemblySet
+                                          : (model.modelType.rfind("PART", 0) == 0 ? kPartSet : 0)) {}
+
+    void read(TypedModel& model) {
+        const StreamResult result = m_stream.run([this](const StreamValue& v) { return visit(v); });
+        model.tableFound = m_roles.setArray != 0;
+        if (!model.tableFound) {
+            model.problem = result.end == StreamEnd::Damaged
+                                ? damaged("parameter section damaged before the table: " + result.problem)
+                                : Error(ErrorKind::NotFound, "no parameter table");
+            return;
+        }
+        closeLastSet(result);
+        if (m_modelSet < 0)
+            judgeWithoutModelSet(result, model);
+        else
+            takeModelSet(result, model);
+        takeMassProperties(model);
     }
 
-    const int wantedType =
-        model.isAssembly() ? kAssemblySet : (model.modelType.rfind("PART", 0) == 0 ? kPartSet : 0);
-    TaggedStream stream(data, large->begin, large->end);
-    Roles roles;
-    std::vector<Set> sets;
-    std::int64_t setsExpected = -1;
-    int modelSet = -1;  // index into sets
-    int massSet = -1;
-    bool modelSetDone = false;
-    bool inValue = false;      // between a record's value and its backup
-    bool setsChanged = false;  // a set was opened since the last look at the end
+private:
+    // The walk's visitor: false ends the walk.
+    bool visit(const StreamValue& v) {
+        if (m_roles.setArray == 0) return visitBeforeTable(v);
+        const int f = v.field;
+        if (f < m_roles.setArray) return false;  // back in the fields before the table: it has ended
+        const Part part = partInTable(f);
+        if (f == m_roles.setArray) {
+            if (v.kind != ValueKind::Open) return true;
+            return openSet();
+        }
+        if (m_openSet == nullptr) return true;
+        if (part == Part::SetId || part == Part::SetType || part == Part::RecordArray)
+            takeSetValue(*m_openSet, part, v);
+        else if (m_openRecord != nullptr)
+            takeRecordValue(*m_openRecord, part, v);
+        // Only a new set and the parts that count or close records change
+        // whether a set is through; after any other value the answer is the
+        // one it was.
+        const bool mayEnd = m_setsChanged || part == Part::SetType || part == Part::RecordArray ||
+                            part == Part::Value || part == Part::Backup || part == Part::HeldValue;
+        m_setsChanged = false;
+        m_stream.setMuting(true);
+        return !mayEnd || !readingIsThrough();
+    }
 
-    // What each field's name told, looked at once per field: in front of
-    // the table whether it is the table's array, in the table which part
-    // it plays. Every value then goes by its field's part, not its name.
-    enum class Part : std::uint8_t {
-        Unknown,  // its name was not looked at yet
-        Other,
-        NamesTable,
-        SetId,
-        SetType,
-        RecordArray,
-        Name,
-        SymClass,
-        Value,
-        ValueType,
-        Backup,
-        HeldValue,  // value(s_val), value(d_val), ...
-    };
-    // The part a field of the table plays, from its name and the parts
-    // given before it; each part goes to the first field that fits.
-    auto givePart = [&](int f, std::string_view name) {
-        if (roles.setId == 0 && name == "id") {
-            roles.setId = f;
+    // Everything in front of the table is skipped, its fields muted.
+    bool visitBeforeTable(const StreamValue& v) {
+        Part& before = noteOf(m_partBefore, v.field);
+        if (before == Part::Unknown) {
+            const std::string_view name = m_stream.field(v.field)->name;
+            before = name == "relsym_set_arr" || name == "relpar_sets" ? Part::NamesTable : Part::Other;
+            if (before == Part::Other) {
+                m_stream.mute(v.field);
+                m_stream.setMuting(true);
+            }
+        }
+        if (before == Part::NamesTable && v.kind == ValueKind::StructArray) {
+            m_roles.setArray = v.field;
+            m_setsExpected = v.integer;
+            // From here on a value of a field in front of the table ends it.
+            m_stream.unmuteAll();
+        }
+        return true;
+    }
+
+    // The part a field of the table plays, decided at its first value.
+    Part partInTable(int f) {
+        Part& part = noteOf(m_partInTable, f);
+        if (part != Part::Unknown) return part;
+        part = givePart(f, m_stream.field(f)->name);
+        // A field of the table that plays no part is passed over, except
+        // right after a set opens, when the next value, whatever its field,
+        // asks whether the reading is through.
+        if (part == Part::Other && f > m_roles.setArray) {
+            m_stream.mute(f);
+            m_stream.setMuting(!m_setsChanged);
+        }
+        return part;
+    }
+
+    static Part& noteOf(std::vector<Part>& notes, int field) {
+        const auto i = static_cast<std::size_t>(field) - 1;
+        // Fields are declared one by one as the walk goes: grow in steps.
+        if (i >= notes.size()) notes.resize(std::max(i + 1, 2 * notes.size() + 64), Part::Unknown);
+        return notes[i];
+    }
+
+    // The part a field of the table plays, from its name and the parts given
+    // before it; each part goes to the first field that fits.
+    Part givePart(int f, std::string_view name) {
+        Roles& r = m_roles;
+        if (r.setId == 0 && name == "id") {
+            r.setId = f;
             return Part::SetId;
         }
-        if (roles.setType == 0 && roles.recordArray == 0 && name == "type" && f != roles.setId) {
-            roles.setType = f;
+        if (r.setType == 0 && r.recordArray == 0 && name == "type" && f != r.setId) {
+            r.setType = f;
             return Part::SetType;
         }
         // A set may hold its records in two tables: the user's and system
         // parameters in `symtbl`, a few more system ones in `alt_symtbl`.
         if (name == "symtbl" || name == "param_arr" || name == "alt_symtbl") {
-            if (roles.recordArray == 0) roles.recordArray = f;
+            if (r.recordArray == 0) r.recordArray = f;
             return Part::RecordArray;
         }
-        if (!roles.recordArray || f <= roles.recordArray) return Part::Other;
-        if (roles.name == 0 && (name == "name" || name == "sym")) {
-            roles.name = f;
+        if (!r.recordArray || f <= r.recordArray) return Part::Other;
+        if (r.name == 0 && (name == "name" || name == "sym")) {
+            r.name = f;
             return Part::Name;
         }
-        if (roles.symClass == 0 && name == "sym_class") {
-            roles.symClass = f;
+        if (r.symClass == 0 && name == "sym_class") {
+            r.symClass = f;
             return Part::SymClass;
         }
-        if (roles.value == 0 && name == "value") {
-            roles.value = f;
+        if (r.value == 0 && name == "value") {
+            r.value = f;
             return Part::Value;
         }
-        if (roles.value && roles.valueType == 0 && name == "type" && f > roles.value) {
-            roles.valueType = f;
+        if (r.value && r.valueType == 0 && name == "type" && f > r.value) {
+            r.valueType = f;
             return Part::ValueType;
         }
-        if (roles.backup == 0 && (name == "bak_val" || name == "bak_value")) {
-            roles.backup = f;
+        if (r.backup == 0 && (name == "bak_val" || name == "bak_value")) {
+            r.backup = f;
             return Part::Backup;
         }
-        if (roles.value && f > roles.value && name.rfind("value(", 0) == 0) return Part::HeldValue;
+        if (r.value && f > r.value && name.rfind("value(", 0) == 0) return Part::HeldValue;
         return Part::Other;
-    };
+    }
 
-    // The set and the record being read, kept at hand instead of looked up
-    // for every value; both change only where a set or a record opens.
-    Set* openSet = nullptr;
-    Record* openRecord = nullptr;
-    auto isModelSet = [&](const Set& s) {
+    // A new element of the table's array of sets; false when the table
+    // announced fewer.
+    bool openSet() {
+        // A set that the next one follows before it gave a table of records
+        // declares none: a model without user parameters.
+        if (!m_sets.empty() && m_sets.back().expected < 0) m_sets.back().expected = 0;
+        checkModelSet();
+        if (static_cast<std::int64_t>(m_sets.size()) >= m_setsExpected && m_setsExpected >= 0) return false;
+        m_openSet = &m_sets.emplace_back();
+        m_openRecord = nullptr;
+        m_inValue = false;
+        m_setsChanged = true;
+        m_stream.setMuting(false);
+        return true;
+    }
+
+    [[nodiscard]] bool isModelSet(const Set& s) const {
         return s.id == kModelSetId &&
-               (wantedType ? s.type == wantedType : (s.type == kPartSet || s.type == kAssemblySet));
-    };
-    auto checkModelSet = [&]() {
-        if (modelSet >= 0 && !modelSetDone && sets[static_cast<std::size_t>(modelSet)].finished())
-            modelSetDone = true;
-    };
+               (m_wantedType ? s.type == m_wantedType : (s.type == kPartSet || s.type == kAssemblySet));
+    }
+    void checkModelSet() {
+        if (m_modelSet >= 0 && !m_modelSetDone && m_sets[static_cast<std::size_t>(m_modelSet)].finished())
+            m_modelSetDone = true;
+    }
+    [[nodiscard]] bool massSetDone() const {
+        return m_massSet >= 0 && m_sets[static_cast<std::size_t>(m_massSet)].finished();
+    }
+
+    // Everything needed is read once the model's set and the mass properties
+    // are through, or the last set is.
+    bool readingIsThrough() {
+        checkModelSet();
+        if (static_cast<std::int64_t>(m_sets.size()) == m_setsExpected && m_sets.back().finished())
+            return true;
+        return m_modelSetDone && (!m_options.massProperties || massSetDone());
+    }
 
     // The set's own values: its id, its type, the head and the openings of
     // its table of records.
-    auto takeSetValue = [&](Set& set, Part part, const StreamValue& v) {
+    void takeSetValue(Set& set, Part part, const StreamValue& v) {
         if (part == Part::SetId && v.kind == ValueKind::Integer && set.records.empty()) {
             set.id = v.integer;
         } else if (part == Part::SetType && v.kind == ValueKind::Integer && set.records.empty()) {
             set.type = v.integer;
-            if (modelSet < 0 && isModelSet(set)) modelSet = static_cast<int>(sets.size()) - 1;
-            if (massSet < 0 && set.id == kMassPropertySetId) massSet = static_cast<int>(sets.size()) - 1;
+            const int index = static_cast<int>(m_sets.size()) - 1;
+            if (m_modelSet < 0 && isModelSet(set)) m_modelSet = index;
+            if (m_massSet < 0 && set.id == kMassPropertySetId) m_massSet = index;
         } else if (part == Part::RecordArray) {
-            if (v.kind == ValueKind::StructArray) {
-                set.expected = set.expected < 0 ? v.integer : set.expected + v.integer;
-                // One allocation for the records the set announces, within
-                // reason: a damaged count must not reserve gigabytes.
-                constexpr std::int64_t kMaxReserved = 4096;
-                set.records.reserve(
-                    static_cast<std::size_t>(std::clamp<std::int64_t>(v.integer, 0, kMaxReserved)));
-                // A second count in a damaged set may have moved its records.
-                openRecord = set.records.empty() ? nullptr : &set.records.back();
-                if (v.integer == 0) checkModelSet();
-            } else if (v.kind == ValueKind::Null) {
-                if (set.expected < 0)
-                    set.expected = 0;
-                else
-                    ++set.started;
-                checkModelSet();
-            } else if (v.kind == ValueKind::Open) {
-                checkModelSet();
-                ++set.started;
-                openRecord = &set.records.emplace_back();
-                inValue = false;
-            }
+            takeRecordArrayValue(set, v);
         }
-    };
+    }
+
+    void takeRecordArrayValue(Set& set, const StreamValue& v) {
+        if (v.kind == ValueKind::StructArray) {
+            set.expected = set.expected < 0 ? v.integer : set.expected + v.integer;
+            // One allocation for the records the set announces, within
+            // reason: a damaged count must not reserve gigabytes.
+            constexpr std::int64_t kMaxReserved = 4096;
+            set.records.reserve(
+                static_cast<std::size_t>(std::clamp<std::int64_t>(v.integer, 0, kMaxReserved)));
+            // A second count in a damaged set may have moved its records.
+            m_openRecord = set.records.empty() ? nullptr : &set.records.back();
+            if (v.integer == 0) checkModelSet();
+        } else if (v.kind == ValueKind::Null) {
+            if (set.expected < 0)
+                set.expected = 0;
+            else
+                ++set.started;
+            checkModelSet();
+        } else if (v.kind == ValueKind::Open) {
+            checkModelSet();
+            ++set.started;
+            m_openRecord = &set.records.emplace_back();
+            m_inValue = false;
+        }
+    }
 
     // A value inside the open record.
-    auto takeRecordValue = [&](Record& r, Part part, const StreamValue& v) {
+    void takeRecordValue(Record& r, Part part, const StreamValue& v) {
         switch (part) {
             case Part::Name:
                 if (r.named) break;
@@ -261,18 +372,18 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
                 break;
             case Part::Value:
                 if (r.done) break;
-                inValue = v.kind == ValueKind::Open;
+                m_inValue = v.kind == ValueKind::Open;
                 if (v.kind == ValueKind::Null) r.done = true;
                 break;
             case Part::Backup:
-                inValue = false;
+                m_inValue = false;
                 r.done = true;
                 break;
             case Part::ValueType:
-                if (inValue && !r.valueType && v.kind == ValueKind::Integer) r.valueType = v.integer;
+                if (m_inValue && !r.valueType && v.kind == ValueKind::Integer) r.valueType = v.integer;
                 break;
             case Part::HeldValue:
-                if (inValue && !r.value) {
+                if (m_inValue && !r.value) {
                     r.value = v;
                     r.done = true;
                 }
@@ -280,112 +391,32 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
             default:
                 break;
         }
-    };
-
-    const StreamResult result = stream.run([&](const StreamValue& v) {
-        const int f = v.field;
-        // The parts kept in the stream's notes of the field: [0] in front
-        // of the table, [1] in it.
-        std::uint8_t* const notes = stream.notes(f);
-
-        if (roles.setArray == 0) {
-            // Everything in front of the table is skipped.
-            auto before = static_cast<Part>(notes[0]);
-            if (before == Part::Unknown) {
-                const std::string_view name = stream.field(f)->name;
-                before = name == "relsym_set_arr" || name == "relpar_sets" ? Part::NamesTable : Part::Other;
-                notes[0] = static_cast<std::uint8_t>(before);
-                if (before == Part::Other) {
-                    stream.mute(f);
-                    stream.setMuting(true);
-                }
-            }
-            if (before == Part::NamesTable && v.kind == ValueKind::StructArray) {
-                roles.setArray = f;
-                setsExpected = v.integer;
-                model.tableFound = true;
-                // From here on a value of a field in front of the table ends it.
-                stream.unmuteAll();
-            }
-            return true;
-        }
-        if (f < roles.setArray) return false;  // back in the fields before the table: it has ended
-        auto part = static_cast<Part>(notes[1]);
-        if (part == Part::Unknown) {
-            part = givePart(f, stream.field(f)->name);
-            notes[1] = static_cast<std::uint8_t>(part);
-            // A field of the table that plays no part is passed over, except
-            // right after a set opens, when the next value, whatever its
-            // field, asks whether the reading is through.
-            if (part == Part::Other && f > roles.setArray) {
-                stream.mute(f);
-                stream.setMuting(!setsChanged);
-            }
-        }
-
-        if (f == roles.setArray) {
-            if (v.kind == ValueKind::Open) {
-                // A set that the next one follows before it gave a table of
-                // records declares none: a model without user parameters.
-                if (!sets.empty() && sets.back().expected < 0) sets.back().expected = 0;
-                checkModelSet();
-                if (static_cast<std::int64_t>(sets.size()) >= setsExpected && setsExpected >= 0) return false;
-                openSet = &sets.emplace_back();
-                openRecord = nullptr;
-                inValue = false;
-                setsChanged = true;
-                stream.setMuting(false);
-            }
-            return true;
-        }
-        if (openSet == nullptr) return true;
-        if (part == Part::SetId || part == Part::SetType || part == Part::RecordArray)
-            takeSetValue(*openSet, part, v);
-        else if (openRecord != nullptr)
-            takeRecordValue(*openRecord, part, v);
-        // Only a new set and the parts that count or close records change
-        // whether a set is through; after any other value the answer below
-        // is the one it was.
-        const bool mayEnd = setsChanged || part == Part::SetType || part == Part::RecordArray ||
-                            part == Part::Value || part == Part::Backup || part == Part::HeldValue;
-        setsChanged = false;
-        stream.setMuting(true);
-        if (!mayEnd) return true;
-        checkModelSet();
-        // Everything needed is read once the model's set and the mass
-        // properties are through, or the last set is.
-        if (static_cast<std::int64_t>(sets.size()) == setsExpected && sets.back().finished()) return false;
-        if (modelSetDone &&
-            (!options.massProperties || (massSet >= 0 && sets[static_cast<std::size_t>(massSet)].finished())))
-            return false;
-        return true;
-    });
-
-    if (!model.tableFound) {
-        model.problem = result.end == StreamEnd::Damaged
-                            ? "parameter section damaged before the table: " + result.problem
-                            : "no parameter table";
-        return;
     }
+
     // The last set, too, may declare no records: the table then ends
     // without its table of records.
-    if (result.end != StreamEnd::Damaged && !sets.empty() && sets.back().expected < 0 &&
-        static_cast<std::int64_t>(sets.size()) == setsExpected)
-        sets.back().expected = 0;
-    checkModelSet();
-    if (modelSet < 0) {
+    void closeLastSet(const StreamResult& result) {
+        if (result.end != StreamEnd::Damaged && !m_sets.empty() && m_sets.back().expected < 0 &&
+            static_cast<std::int64_t>(m_sets.size()) == m_setsExpected)
+            m_sets.back().expected = 0;
+        checkModelSet();
+    }
+
+    void judgeWithoutModelSet(const StreamResult& result, TypedModel& model) const {
+        // Every set was read and none is the model's: nothing is missing.
+        if (result.end != StreamEnd::Damaged && static_cast<std::int64_t>(m_sets.size()) == m_setsExpected) {
+            model.complete = true;
+            return;
+        }
         model.complete = false;
         model.problem = result.end == StreamEnd::Damaged
-                            ? "table damaged before the model's own set: " + result.problem
-                            : "no parameter set of the model itself";
-        if (result.end != StreamEnd::Damaged && static_cast<std::int64_t>(sets.size()) == setsExpected) {
-            // Every set was read and none is the model's: nothing is missing.
-            model.complete = true;
-            model.problem.clear();
-        }
-    } else {
-        const Set& own = sets[static_cast<std::size_t>(modelSet)];
-        const bool oldForm = roles.symClass == 0;
+                            ? damaged("table damaged before the model's own set: " + result.problem)
+                            : Error(ErrorKind::NotFound, "no parameter set of the model itself");
+    }
+
+    void takeModelSet(const StreamResult& result, TypedModel& model) const {
+        const Set& own = m_sets[static_cast<std::size_t>(m_modelSet)];
+        const bool oldForm = m_roles.symClass == 0;
         model.parameters.reserve(own.records.size());
         for (const Record& r : own.records) {
             if (r.name.empty() || !r.done) continue;  // unused slot, or cut short
@@ -393,21 +424,50 @@ void readParameterTable(std::string_view data, TypedModel& model, const ReadOpti
                 continue;  // -39 leftovers, system and dimension parameters
             toParameter(r, model.parameters.emplace_back());
         }
-        model.complete = modelSetDone;
-        if (!modelSetDone) {
-            model.problem =
-                result.end == StreamEnd::Damaged
-                    ? "table damaged at byte " + std::to_string(result.position) + ": " + result.problem
-                    : "table ends early";
+        model.complete = m_modelSetDone;
+        if (!m_modelSetDone) {
+            model.problem = damaged(result.end == StreamEnd::Damaged
+                                        ? "table damaged at byte " + std::to_string(result.position) + ": " +
+                                              result.problem
+                                        : "table ends early");
         }
     }
-    for (const Set& s : sets) {
-        if (s.id != kMassPropertySetId) continue;
-        for (const Record& r : s.records) {
+
+    void takeMassProperties(TypedModel& model) const {
+        if (m_massSet < 0) return;
+        for (const Record& r : m_sets[static_cast<std::size_t>(m_massSet)].records) {
             if (!r.name.empty() && r.done) toParameter(r, model.massProperties.emplace_back());
         }
-        break;
     }
+
+    TaggedStream m_stream;
+    const ReadOptions& m_options;
+    const int m_wantedType;  // the set type of the model's own set; 0 either
+    Roles m_roles;
+    std::vector<Part> m_partBefore;   // per field: its part in front of the table
+    std::vector<Part> m_partInTable;  // per field: its part in the table
+    std::vector<Set> m_sets;
+    std::int64_t m_setsExpected = -1;
+    int m_modelSet = -1;  // index into m_sets
+    int m_massSet = -1;
+    bool m_modelSetDone = false;
+    // The set and the record being read, kept at hand instead of looked up
+    // for every value; both change only where a set or a record opens.
+    Set* m_openSet = nullptr;
+    Record* m_openRecord = nullptr;
+    bool m_inValue = false;      // between a record's value and its backup
+    bool m_setsChanged = false;  // a set was opened since the last look at the end
+};
+
+}  // namespace
+
+void readParameterTable(std::string_view data, TypedModel& model, const ReadOptions& options) {
+    const std::optional<Section> large = findSection(data, "LargeText");
+    if (!large) {
+        model.problem = Error(ErrorKind::NotFound, "no parameter section");
+        return;
+    }
+    ParameterTableReader(data, *large, model, options).read(model);
 }
 
 }  // namespace wurlo::typed

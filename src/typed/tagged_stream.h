@@ -37,9 +37,6 @@ struct StreamField {
     std::uint8_t kind = 0;          // 00 struct, 01 integer, 02 real, 03/0A text, ...
     bool muted = false;             // its values are walked but not handed over (see TaggedStream::mute)
     ValueForm form = ValueForm::Integer;  // follows from kind and fixedLength
-    // What the reader learnt from the field's name, kept by the reader (see
-    // TaggedStream::notes); 0 until it writes there.
-    std::uint8_t notes[2] = {0, 0};
 };
 
 enum class ValueKind { Open, Null, Integer, Real, Text, Array, StructArray };
@@ -109,10 +106,6 @@ public:
         for (StreamField& f : m_fields) f.muted = false;
     }
     void setMuting(bool on) { m_muting = on; }
-    // Two bytes per field in which a reader keeps what it decided from the
-    // field's name, so that it need not keep a table of its own beside the
-    // stream's; `field` is a value's field, so it exists.
-    std::uint8_t* notes(int field) { return m_fields[static_cast<std::size_t>(field) - 1].notes; }
     // In a walk by runKeepingValuesBefore: the two values walked before the
     // one being handed over, muted or not, the earlier first; a span of
     // length 0 where there was none.

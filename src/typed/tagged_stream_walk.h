@@ -172,8 +172,7 @@ WURLO_IN_WALK bool TaggedStream::declare(std::size_t& pos) {
     const std::size_t nameEnd = std::min(m_end, pos + 2 + walk::kMaxNameLength + 1);
     const std::size_t nul = walk::nulAt(m_data, pos + 2, nameEnd);
     if (nul == std::string_view::npos) return fail("field name without end");
-    m_fields.push_back(
-        {m_data.substr(pos + 2, nul - pos - 2), 0, kind, false, walk::formOf(kind, 0), {0, 0}});
+    m_fields.push_back({m_data.substr(pos + 2, nul - pos - 2), 0, kind, false, walk::formOf(kind, 0)});
     m_successor.push_back(0);
     m_jumpTarget = static_cast<int>(m_fields.size());
     pos = nul + 1;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
+
 namespace wurlo::typed {
 
 enum class ParamType { String, Real, Integer, YesNo, NoValue, Unknown };
@@ -61,15 +63,18 @@ struct TypedModel {
 
     bool tableFound = false;  // the parameter table was found
     bool complete = false;    // every record of the model's own set was read
-    std::string problem;      // why the table is incomplete, in English
+    // Why the table is incomplete: Damaged where the bytes say so (cut,
+    // overwritten), NotFound where the file holds no table to read; the
+    // parameters read before it stay.
+    std::optional<Error> problem;
 
     std::vector<TypedParameter> parameters;      // active user parameters, in file order
     std::vector<TypedParameter> massProperties;  // the mass property set, where present and asked for
 
     ComponentSource componentSource = ComponentSource::None;
     bool componentsComplete = true;
-    std::string componentsProblem;      // why the list may be incomplete, in English
-    std::vector<Component> components;  // in file order
+    std::optional<Error> componentsProblem;  // why the list may be incomplete (Damaged)
+    std::vector<Component> components;       // in file order
     // Components that the file places (a component feature, or the
     // dependency table) but that the solid's member list does not hold:
     // suppressed, or left out of the representation that was saved; the

@@ -29,6 +29,10 @@ std::string valueText(const TypedParameter& p) {
     return displayValue(p);
 }
 
+std::string problemText(const std::optional<Error>& problem) {
+    return problem ? problem->message() : std::string("unknown reason");
+}
+
 std::string componentsJson(const std::vector<Component>& components) {
     std::string out = "[";
     for (const Component& c : components) {
@@ -81,11 +85,10 @@ std::string typedText(const TypedFileResult& r, const std::vector<std::string>& 
             for (const Component& c : m.componentsNotInSolid)
                 out += "    " + c.name + " (" + componentKindName(c.kind) + ")\n";
         }
-        if (!m.componentsComplete) out += "  component list may be incomplete: " + m.componentsProblem + "\n";
+        if (!m.componentsComplete)
+            out += "  component list may be incomplete: " + problemText(m.componentsProblem) + "\n";
     }
-    if (!m.complete)
-        out +=
-            "  table incomplete: " + (m.problem.empty() ? std::string("unknown reason") : m.problem) + "\n";
+    if (!m.complete) out += "  table incomplete: " + problemText(m.problem) + "\n";
     return out;
 }
 
@@ -95,7 +98,7 @@ std::string typedJsonLine(const TypedFileResult& r, const std::vector<std::strin
     const TypedModel& m = r.model;
     out += ",\"modelType\":" + jsonString(m.modelType) + ",\"release\":" + std::to_string(m.release);
     out += std::string(",\"complete\":") + (m.complete ? "true" : "false");
-    if (!m.complete) out += ",\"problem\":" + jsonString(m.problem);
+    if (!m.complete) out += ",\"problem\":" + jsonString(messageOf(m.problem));
     out += ",\"parameters\":[";
     bool first = true;
     for (const auto& [name, p] : selectParameters(m, names)) {

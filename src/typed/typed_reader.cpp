@@ -1,6 +1,7 @@
 #include "typed/typed_reader.h"
 
 #include <fstream>
+#include <new>
 #include <iterator>
 #include <system_error>
 
@@ -20,37 +21,29 @@ TypedModel readTypedModel(std::string_view bytes, const ReadOptions& options) {
     return model;
 }
 
-std::optional<TypedModel> readTypedFile(const std::filesystem::path& path, std::string& error,
-                                        const ReadOptions& options) {
+Result<TypedModel> readTypedFile(const std::filesystem::path& path, const ReadOptions& options) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status)) {
-        error = "no such file";
-        return std::nullopt;
-    }
+    if (!std::filesystem::exists(status)) return Error(ErrorKind::NotFound, "no such file");
     // A folder opens as a stream on some systems and fails only when read.
-    if (!std::filesystem::is_regular_file(status)) {
-        error = "not a file";
-        return std::nullopt;
-    }
+    if (!std::filesystem::is_regular_file(status)) return Error(ErrorKind::NotAFile, "not a file");
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open";
-        return std::nullopt;
-    }
+    if (!in) return Error(ErrorKind::ReadFailed, "cannot open");
+    // One read of the size the file has now; a file that grew since is
+    // read on to its end.
     std::string bytes;
     try {
-        // The stream buffer throws on a read error whatever the stream's
-        // exception mask says.
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const auto size = std::filesystem::file_size(path, ec);
+        bytes.resize(ec ? 0 : static_cast<std::size_t>(size));
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        if (in) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } catch (const std::ios_base::failure&) {
-        error = "read error";
-        return std::nullopt;
+        return Error(ErrorKind::ReadFailed, "read error");
+    } catch (const std::bad_alloc&) {
+        return Error(ErrorKind::NoMemory, "not enough memory");
     }
-    if (in.bad()) {
-        error = "read error";
-        return std::nullopt;
-    }
+    if (in.bad()) return Error(ErrorKind::ReadFailed, "read error");
     return readTypedModel(bytes, options);
 }
 

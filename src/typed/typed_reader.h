@@ -10,14 +10,16 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
 #include "typed/typed_model.h"
 
 namespace wurlo::typed {
 
 [[nodiscard]] TypedModel readTypedModel(std::string_view bytes, const ReadOptions& options = {});
 
-// nullopt when the file cannot be read; `error` then says why, in English.
-[[nodiscard]] std::optional<TypedModel> readTypedFile(const std::filesystem::path& path, std::string& error,
-                                                      const ReadOptions& options = {});
+// The model of the file, or why it cannot be read: NotFound, NotAFile
+// (a folder, a FIFO, a device) or ReadFailed, with an English message.
+[[nodiscard]] Result<TypedModel> readTypedFile(const std::filesystem::path& path,
+                                               const ReadOptions& options = {});
 
 }  // namespace wurlo::typed

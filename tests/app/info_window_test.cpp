@@ -10,9 +10,9 @@
 #include "app/controls.h"
 #include "app/text_conv.h"
 #include "app/twips.h"
-#include "app_test_support.h"
 #include "infowindow/info_links.h"
 #include "infowindow/info_text.h"
+#include "tests/app/app_test_support.h"
 
 using namespace wurlo;
 using namespace wurlo::test;

@@ -10,7 +10,7 @@
 
 #include "app/controls.h"
 #include "app/twips.h"
-#include "app_test_support.h"
+#include "tests/app/app_test_support.h"
 #include "version/version.h"
 
 using namespace wurlo;

@@ -20,8 +20,8 @@
 #include "app/controls.h"
 #include "app/info_window.h"
 #include "app/twips.h"
-#include "app_test_support.h"
 #include "mainwindow/memory_settings_store.h"
+#include "tests/app/app_test_support.h"
 
 using namespace wurlo;
 using namespace wurlo::test;

@@ -24,7 +24,7 @@
 #include "app/browse_lists.h"
 #include "app/start_arguments.h"
 #include "app/text_conv.h"
-#include "app_test_support.h"
+#include "tests/app/app_test_support.h"
 #include "text/path_text.h"
 
 using namespace wurlo;
@@ -180,7 +180,9 @@ void RawNamesTest::windows1252NamesReachTheRecordAsTheyAre() {
     QCOMPARE(app::toBytes(f.txt_file), app::toBytes(kModel));
     QCOMPARE(m_w->find<QListWidget>("List_ergeb")->count(), 1);
     QCOMPARE(m_w->find<QListWidget>("List_ergeb")->item(0)->text(), QStringLiteral("Ritzel z17 m2.5"));
-    QCOMPARE(m_w->find<QLabel>("lbl_status")->text(), QStringLiteral("Datei gespeichert"));
+    // The example file holds no parameter table: its value is cut from the text.
+    QCOMPARE(m_w->find<QLabel>("lbl_status")->text(),
+             QStringLiteral("Datei gespeichert (Textwerte, keine Tabelle)"));
     QCOMPARE(app::toBytes(f.Pfad), app::toBytes(folder + "/" + kReport));
     QVERIFY(std::filesystem::is_regular_file(toFsPath(folder + "/" + kReport)));
     QCOMPARE(m_w->find<QLabel>("lbl_File")->text(), shownFolder + QStringLiteral("/Gehäuse.prt.1"));
@@ -215,7 +217,7 @@ void RawNamesTest::commandLineNameReachesTheRecordAsItIs() {
     QVERIFY(copyTo("ritzel_z17.prt.2", model));
 
     const char* absolute[] = {"wurlo", model.c_str(), nullptr};
-    QCOMPARE(app::toBytes(app::parseStartArguments(app::startArgumentBytes(2, absolute)).argumentText),
+    QCOMPARE(app::toBytes(app::parseStartArguments(app::startArgumentBytes(2, absolute))->argumentText),
              app::toBytes(model));
 
     // Relative to a current folder whose own name is Windows-1252; the
@@ -224,9 +226,9 @@ void RawNamesTest::commandLineNameReachesTheRecordAsItIs() {
     {
         const CurrentFolder current(folder);
         const char* relative[] = {"wurlo", kModel.c_str(), nullptr};
-        const app::StartArguments start = app::parseStartArguments(app::startArgumentBytes(2, relative));
-        QVERIFY(start.error.empty());
-        argumentText = start.argumentText;
+        const auto start = app::parseStartArguments(app::startArgumentBytes(2, relative));
+        QVERIFY(start.ok());
+        argumentText = start->argumentText;
     }
     QCOMPARE(app::toBytes(argumentText), app::toBytes(model));
 
@@ -276,10 +278,16 @@ void RawNamesTest::commandLineRules() {
     QFETCH(bool, help);
     std::vector<std::string> bytes{"wurlo"};
     for (const QByteArray& argument : arguments) bytes.push_back(app::fromBytes(argument));
-    const app::StartArguments start = app::parseStartArguments(bytes);
-    QCOMPARE(app::toBytes(start.argumentText), argumentText);
-    QCOMPARE(app::toBytes(start.error), error);
-    QCOMPARE(start.help, help);
+    const auto start = app::parseStartArguments(bytes);
+    if (!error.isEmpty()) {
+        QVERIFY(!start.ok());
+        QCOMPARE(start.error().kind(), ErrorKind::Usage);
+        QCOMPARE(app::toBytes(start.error().message()), error);
+        return;
+    }
+    QVERIFY(start.ok());
+    QCOMPARE(app::toBytes(start->argumentText), argumentText);
+    QCOMPARE(start->help, help);
 }
 
 // The report's address keeps every byte of its name, also when the report

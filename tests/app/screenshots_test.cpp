@@ -6,7 +6,7 @@
 
 #include "app/info_window.h"
 #include "app/table_window.h"
-#include "app_test_support.h"
+#include "tests/app/app_test_support.h"
 #include "tests/support/real_data.h"
 
 using namespace wurlo;

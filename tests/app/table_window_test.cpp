@@ -19,11 +19,11 @@
 #include <QTest>
 
 #include "app/controls.h"
-#include "app_test_support.h"
 #include "index/index_scan.h"
 #include "index/sqlite_db.h"
 #include "index/vault_index.h"
 #include "mainwindow/memory_settings_store.h"
+#include "tests/app/app_test_support.h"
 #include "tests/support/real_data.h"
 #include "tests/support/xlsx_cells.h"
 

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app_test_support.h"
 #include "form/form1.h"
+#include "tests/app/app_test_support.h"
 
 using namespace wurlo;
 using namespace wurlo::test;
@@ -93,7 +93,8 @@ void ValueSourceWindowTest::checkboxSitsInTheOutputPanelAndKeepsTheChoice() {
     QVERIFY(box);
     QCOMPARE(box->parentWidget(), m_w->find<QWidget>("Frame5"));
     QCOMPARE(box->text(), QStringLiteral("Werte aus der Parametertabelle lesen"));
-    QVERIFY(!box->isChecked());
+    // Ticked on a first start: the table's values are the default.
+    QVERIFY(box->isChecked());
     QVERIFY(!m_settings->value(QStringLiteral("Werte")).isValid());
     // The whole caption fits, indicator included.
     QVERIFY(box->sizeHint().width() <= box->width());
@@ -104,14 +105,14 @@ void ValueSourceWindowTest::checkboxSitsInTheOutputPanelAndKeepsTheChoice() {
 
     QTest::mouseClick(m_w->find<QPushButton>("cmd_opts"), Qt::LeftButton);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-    QVERIFY(m_w->form().chk_Tabelle);
+    QVERIFY(!m_w->form().chk_Tabelle);
     // Kept at once, not only at shutdown.
-    QCOMPARE(m_settings->value(QStringLiteral("Werte")).toString(), QStringLiteral("Tabelle"));
+    QCOMPARE(m_settings->value(QStringLiteral("Werte")).toString(), QStringLiteral("Text"));
 
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
-    QVERIFY(!m_w->form().chk_Tabelle);
-    QCOMPARE(m_settings->value(QStringLiteral("Werte")).toString(), QStringLiteral("Text"));
+    QVERIFY(m_w->form().chk_Tabelle);
+    QCOMPARE(m_settings->value(QStringLiteral("Werte")).toString(), QStringLiteral("Tabelle"));
 }
 
 void ValueSourceWindowTest::storedChoiceIsShownAtStart_data() {
@@ -119,7 +120,7 @@ void ValueSourceWindowTest::storedChoiceIsShownAtStart_data() {
     QTest::addColumn<bool>("checked");
     QTest::newRow("Tabelle") << QStringLiteral("Tabelle") << true;
     QTest::newRow("Text") << QStringLiteral("Text") << false;
-    QTest::newRow("garbage") << QStringLiteral("\u00dcberall") << false;
+    QTest::newRow("garbage") << QStringLiteral("\u00dcberall") << true;
 }
 
 void ValueSourceWindowTest::storedChoiceIsShownAtStart() {
@@ -144,17 +145,18 @@ void ValueSourceWindowTest::exampleFileFallsBackToTheTextCutAndSaysSo() {
         clickItem(m_w->find<QListWidget>("File1"), QStringLiteral("ritzel_z17.prt.2"));
     };
 
-    pick();
-    QCOMPARE(itemsOf(results), QStringList{QStringLiteral("Ritzel z17 m2.5")});
-    QCOMPARE(status->text(), QStringLiteral("Datei gespeichert"));
-
-    tick(true);
+    // The table by default: this file has none.
     pick();
     QCOMPARE(itemsOf(results), QStringList{QStringLiteral("Ritzel z17 m2.5")});
     QCOMPARE(status->text(), QStringLiteral("Datei gespeichert (Textwerte, keine Tabelle)"));
     // The status line shows the whole message.
     QVERIFY(status->fontMetrics().horizontalAdvance(status->text()) <= status->contentsRect().width());
     QVERIFY(QFile::exists(reportFileFor(m_out->path(), QStringLiteral("ritzel_z17.prt.2"))));
+
+    tick(false);
+    pick();
+    QCOMPARE(itemsOf(results), QStringList{QStringLiteral("Ritzel z17 m2.5")});
+    QCOMPARE(status->text(), QStringLiteral("Datei gespeichert"));
 }
 
 void ValueSourceWindowTest::realFilesShowTheTableValuesAndComponents() {
@@ -181,6 +183,7 @@ void ValueSourceWindowTest::realFilesShowTheTableValuesAndComponents() {
 
     // Back to the text cut: the values the program always read.
     Form1 textRun;
+    textRun.chk_Tabelle = false;
     textRun.lbl_File = part.toStdString();
     textRun.List_param.items = {"PART_TYPE", "SOURCE_DOC_TYPE", "DESCRIPTION"};
     textRun.txt_Pfad = m_out->path().toStdString();

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "app/info_window.h"
-#include "app_test_support.h"
+#include "tests/app/app_test_support.h"
 
 using namespace wurlo;
 using namespace wurlo::test;

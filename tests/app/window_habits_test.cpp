@@ -20,7 +20,7 @@
 
 #include "app/browse_lists.h"
 #include "app/controls.h"
-#include "app_test_support.h"
+#include "tests/app/app_test_support.h"
 
 using namespace wurlo;
 using namespace wurlo::test;

@@ -18,8 +18,8 @@ TEST(Error, ErrnoValuesMapToTheirKinds) {
         {EISDIR, ErrorKind::IsAFolder},   {EACCES, ErrorKind::NoPermission},
         {EROFS, ErrorKind::NoPermission}, {ENOSPC, ErrorKind::NoSpace},
         {EFBIG, ErrorKind::NoSpace},      {ENAMETOOLONG, ErrorKind::NameTooLong},
-        {ENOMEM, ErrorKind::NoMemory},    {EMFILE, ErrorKind::Passing},
-        {EINTR, ErrorKind::Passing},      {EIO, ErrorKind::ReadFailed},
+        {ENOMEM, ErrorKind::NoMemory},    {EMFILE, ErrorKind::Transient},
+        {EINTR, ErrorKind::Transient},    {EIO, ErrorKind::ReadFailed},
         {EXDEV, ErrorKind::Other},
     };
     for (const Row& row : rows) {

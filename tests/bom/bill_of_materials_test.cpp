@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "model_tree.h"
+#include "tests/bom/model_tree.h"
 
 namespace wurlo::bom {
 namespace {

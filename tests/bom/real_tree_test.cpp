@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "bom/bill_of_materials.h"
-#include "model_tree.h"
+#include "tests/bom/model_tree.h"
 #include "tests/support/real_data.h"
 
 namespace wurlo::bom {

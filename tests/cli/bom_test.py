@@ -26,17 +26,6 @@ _spec = importlib.util.spec_from_file_location("make_examples", REPO / "scripts"
 make_examples = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(make_examples)
 
-NOBODY = 65534
-
-
-def nobody_prefix():
-    """The command prefix that drops root to nobody, or None when not possible."""
-    if os.geteuid() != 0:
-        return []
-    setpriv = shutil.which("setpriv")
-    return [setpriv, f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"] if setpriv else None
-
-
 def real_data_dir():
     folder = os.environ.get("WURLO_REALDATA") or str(REPO.parent / "shared" / "realdata")
     return Path(folder) if Path(folder).is_dir() else None
@@ -68,8 +57,8 @@ class BomCase(CliTestCase):
             path.parent.mkdir(parents=True, exist_ok=True)
             path.write_bytes(make_examples.typed_model_file(kind, params, components))
 
-    def bom(self, top, *args, prefix=()):
-        return self.run_cli("--bom", top, *args, cwd=self.trees, prefix=prefix)
+    def bom(self, top, *args, as_nobody=False, process_limit=None):
+        return self.run_cli("--bom", top, *args, cwd=self.trees, as_nobody=as_nobody, process_limit=process_limit)
 
     def bom_rows(self, top, *args):
         code, out, err = self.bom(top, "--json", *args)
@@ -218,10 +207,7 @@ class Reliability(BomCase):
             self.skipTest("POSIX permissions and another user: not under Wine")
         (self.trees / "getriebe" / "deckel.prt.3").mkdir()
         (self.trees / "getriebe" / "zahnrad.prt.1").chmod(0o000)
-        prefix = nobody_prefix()
-        if prefix is None:
-            self.skipTest("running as root without setpriv: permissions cannot be tested")
-        code, out, err = self.bom("getriebe/getriebe.asm.4", "--json", prefix=prefix)
+        code, out, err = self.bom("getriebe/getriebe.asm.4", "--json", as_nobody=True)
         rows = {r["name"]: r for r in self.json_lines(out)}
         self.assertEqual(row_summary(rows["DECKEL"]), "1 DECKEL part 1 deckel.prt.3 unreadable")
         self.assertEqual(row_summary(rows["ZAHNRAD"]), "2 ZAHNRAD part 1 zahnrad.prt.1 unreadable")

@@ -88,8 +88,13 @@ class Usage(CliCase):
 
 class ExampleFiles(CliCase):
     def test_assembly_text_output_and_report(self):
-        code, out, err = self.run_cli("-p", "BENENNUNG", "-p", "MATERIAL", "-p", "GEWICHT", "-o", self.out,
-                                      EXAMPLES / "getriebe.asm.3")
+        # The README's example, by the byte cut; by default the same values
+        # come with the line that says the file has no table to read.
+        names = ["-p", "BENENNUNG", "-p", "MATERIAL", "-p", "GEWICHT", "-o", self.out, EXAMPLES / "getriebe.asm.3"]
+        code, default_out, err = self.run_cli(*names)
+        self.assertEqual((code, err), (0, b""))
+        default_report = self.report("getriebe__Parameter.txt")
+        code, out, err = self.run_cli("--values", "text", *names)
         self.assertEqual((code, err), (0, b""))
         report_path = str(self.out) + self.separator + "getriebe__Parameter.txt"
         components = ["GEHAEUSE_UNTERTEIL", "GEHAEUSE_OBERTEIL", "ANTRIEBSWELLE", "ABTRIEBSWELLE", "RITZEL_Z17",
@@ -99,6 +104,9 @@ class ExampleFiles(CliCase):
                     "BENENNUNG  :  Stirnradgetriebe 2-stufig", "MATERIAL  :  Baugruppe", "GEWICHT  :  18.40 kg",
                     "components:"] + ["  " + c for c in components]
         self.assertEqual(out.decode("utf-8").splitlines(), expected)
+        self.assertEqual(default_out.decode("utf-8").splitlines(),
+                         expected[:2] + ["no readable parameter table: values cut from the text"] + expected[2:])
+        self.assertEqual(self.report("getriebe__Parameter.txt"), default_report)
 
         lines = self.report("getriebe__Parameter.txt").split(b"\r\n")
         self.assertEqual(lines[:6], [b"Parameter zu Datei", os.fsencode(EXAMPLES / "getriebe.asm.3"), HYPHENS,
@@ -118,7 +126,8 @@ class ExampleFiles(CliCase):
         args = [a for n in names for a in ("-p", n)]
         files = [(name, params) for name, _, _, _, params in tables.PARTS] + \
                 [(tables.ASSEMBLY[0], tables.ASSEMBLY[3])]
-        code, out, err = self.run_cli(*args, "--json", "-o", self.out, *[EXAMPLES / f for f, _ in files])
+        code, out, err = self.run_cli(*args, "--values", "text", "--json", "-o", self.out,
+                                      *[EXAMPLES / f for f, _ in files])
         self.assertEqual((code, err), (0, b""))
         results = self.json_lines(out)
         self.assertEqual(len(results), len(files))
@@ -140,9 +149,10 @@ class ExampleFiles(CliCase):
 
     def test_default_name_and_an_empty_name_ending_the_list(self):
         part = EXAMPLES / "deckel.prt.6"
-        _, out, _ = self.run_cli("--json", "-o", self.out, part)
+        _, out, _ = self.run_cli("--values", "text", "--json", "-o", self.out, part)
         self.assertEqual(self.json_lines(out)[0]["parameters"], [{"name": "BENENNUNG", "value": "Lagerdeckel"}])
-        _, out, _ = self.run_cli("--json", "-o", self.out, "-p", "MATERIAL", "-p", "", "-p", "GEWICHT", part)
+        _, out, _ = self.run_cli("--values", "text", "--json", "-o", self.out, "-p", "MATERIAL", "-p", "", "-p",
+                                 "GEWICHT", part)
         self.assertEqual(self.json_lines(out)[0]["parameters"], [{"name": "MATERIAL", "value": "S235JR"}])
         _, out, _ = self.run_cli("--json", "-o", self.out, "-p", "", part)
         self.assertEqual(self.json_lines(out)[0]["parameters"], [])
@@ -209,13 +219,13 @@ class Problems(CliCase):
         folder.mkdir()
         old = folder / "deckel__Parameter.txt"
         old.write_bytes(b"old report")
-        folder.chmod(0o500)
-        try:
-            (folder / "probe").write_bytes(b"")
-            self.skipTest("this user writes into read-only folders")
-        except PermissionError:
-            pass
-        code, out, err = self.run_cli("-o", folder, EXAMPLES / "deckel.prt.6")
+        # Run as nobody where the tests run as root, who writes anywhere; the
+        # model file where nobody can read it.
+        model = self.tmp / "deckel.prt.6"
+        shutil.copy(EXAMPLES / "deckel.prt.6", model)
+        self.share_with_nobody()
+        folder.chmod(0o555)
+        code, out, err = self.run_cli("-o", folder, model, as_nobody=True)
         self.assertEqual(code, 1)
         self.assertIn(b"cannot write report", err)
         self.assertIn(b"permission denied", err)

@@ -81,8 +81,9 @@ class IndexCase(CliTestCase):
             for f in files:
                 os.utime(os.path.join(root, f), (HOUR_AGO, HOUR_AGO))
 
-    def scan(self, *extra, db=None, expect_code=0, env=None):
-        code, out, err = self.run_cli("--index", db or self.db, "--batch", self.tree, *extra, env=env)
+    def scan(self, *extra, db=None, expect_code=0, env=None, as_nobody=False):
+        code, out, err = self.run_cli("--index", db or self.db, "--batch", self.tree, *extra, env=env,
+                                      as_nobody=as_nobody)
         self.assertEqual(code, expect_code, err.decode())
         self.assertEqual(out, b"")
         return counts(err) if code == 0 else err.decode()
@@ -170,14 +171,14 @@ class Scanning(IndexCase):
         self.assertEqual(self.scan(), {"found": 9, "read": 1, "unchanged": 8, "removed": 0})
 
     def test_an_unreadable_file_keeps_its_entry_and_fails_the_run(self):
-        if os.geteuid() == 0:
-            self.skipTest("root reads every file")
         self.make_tree(with_examples=False)
-        self.scan()
+        # The index is user nobody's when the tests run as root: root reads every file.
+        self.share_with_nobody(self.tmp)
+        self.scan(as_nobody=True)
         path = self.tree / "welle.prt.1"
         write_model(path, [("BENENNUNG", "Andere")])
         path.chmod(0)
-        err = self.scan(expect_code=1)
+        err = self.scan(expect_code=1, as_nobody=True)
         self.assertIn("welle.prt.1", err)
         self.assertEqual(self.ask("--query", "BENENNUNG=Antriebswelle")[0]["Datei"], "welle.prt.1")
 

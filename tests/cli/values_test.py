@@ -22,6 +22,7 @@ from pathlib import Path
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 from cli_harness import EXAMPLES, REPO, CliTestCase, main
+import typed_model_files
 
 REALDATA = Path(os.environ.get("WURLO_REALDATA") or REPO.parent / "shared" / "realdata")
 NS = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
@@ -131,20 +132,53 @@ class TableValues(CliTestCase):
         self.assertEqual((code, err), (0, b""))
         self.assertIn(b"\nPART_TYPE  :  Standard\nSOURCE_DOC_TYPE  :  DOC\n", out)
 
-    def test_text_is_the_default_and_unchanged(self):
+    def test_the_table_is_the_default_and_the_text_cut_is_kept_for_who_asks(self):
+        # The byte cut runs on into the next records in files of later
+        # releases; the table holds the value.
+        rows = [
+            ("mailbox.prt.6", "CAGE_CODE", "34860", "34860334860"),
+            ("mailbox.prt.6", "SHELF_LIFE_UNIT", "dy", "dy3dy"),
+            ("leaf.prt.1", "PART_TYPE", "Standard", None),
+        ]
+        for name, parameter, true_value, text_value in rows:
+            with self.subTest(file=name, parameter=parameter):
+                path = real_file(name)
+                args = ["--json", "-p", parameter, "-o", self.out, path]
+                default = self.run_cli(*args)
+                self.assertEqual(default, self.run_cli("--values", "table", *args))
+                line = self.json_lines(default[1])[0]
+                self.assertEqual((line["source"], line["status"]), ("table", "Datei gespeichert"))
+                self.assertEqual(line["parameters"][0]["value"], true_value)
+                code, out, err = self.run_cli("--values", "text", *args)
+                self.assertEqual((code, err), (0, b""))
+                text = self.json_lines(out)[0]
+                self.assertNotIn("source", text)
+                self.assertNotIn("type", text["parameters"][0])
+                if text_value:
+                    self.assertEqual(text["parameters"][0]["value"], text_value)
+                else:
+                    self.assertTrue(text["parameters"][0]["value"].startswith("StandardTITLE"))
+
+    def test_text_mode_is_the_byte_cut_byte_for_byte(self):
         for path in [EXAMPLES / "getriebe.asm.3", EXAMPLES / "deckel.prt.6"]:
             with self.subTest(file=path.name):
-                default = self.run_cli("--json", "-p", "BENENNUNG", "-p", "MATERIAL", "-o", self.out, path)
-                text = self.run_cli("--values", "text", "--json", "-p", "BENENNUNG", "-p", "MATERIAL",
-                                    "-o", self.out, path)
-                self.assertEqual(default, text)
-                self.assertNotIn(b'"source"', default[1])
-                self.assertNotIn(b'"type"', default[1])
+                args = ["-p", "BENENNUNG", "-p", "MATERIAL", "-o", self.out, path]
+                code, out, err = self.run_cli("--values", "text", "--json", *args)
+                self.assertEqual((code, err), (0, b""))
+                self.assertNotIn(b'"source"', out)
+                self.assertNotIn(b'"type"', out)
+                self.assertEqual(self.json_lines(out)[0]["status"], "Datei gespeichert")
+                text_report = (self.out / (path.name.split(".")[0] + "__Parameter.txt")).read_bytes()
+                code, out, err = self.run_cli(*args)
+                self.assertEqual((code, err), (0, b""))
+                # No table in these files: the default gives the same report.
+                self.assertEqual((self.out / (path.name.split(".")[0] + "__Parameter.txt")).read_bytes(),
+                                 text_report)
 
     def test_a_file_without_a_table_falls_back_to_the_text_and_says_so(self):
         path = EXAMPLES / "getriebe.asm.3"
         names = ["-p", "BENENNUNG", "-p", "GEWICHT"]
-        _, text_out, _ = self.run_cli("--json", *names, "-o", self.out, path)
+        _, text_out, _ = self.run_cli("--values", "text", "--json", *names, "-o", self.out, path)
         text_report = (self.out / "getriebe__Parameter.txt").read_bytes()
         code, out, err = self.run_cli("--values", "table", "--json", *names, "-o", self.out, path)
         self.assertEqual((code, err), (0, b""))
@@ -159,6 +193,48 @@ class TableValues(CliTestCase):
         code, out, err = self.run_cli("--values", "table", *names, "-o", self.out, path)
         self.assertEqual((code, err), (0, b""))
         self.assertEqual(out.splitlines()[2], b"no readable parameter table: values cut from the text")
+
+    def test_a_table_cut_short_keeps_the_components_the_typed_reader_found(self):
+        # The values go the text's way; the component list stays the typed
+        # reader's, which keeps a component named ASSEMBLY... that the text
+        # cut leaves out.
+        whole = typed_model_files.model_file([("BENENNUNG", "Rahmen"), ("MATERIAL", "S235")],
+                                             ["ASSEMBLY_UNTER", "WELLE"])
+        path = self.tmp / "rahmen.asm.1"
+        path.write_bytes(whole[:whole.index(b"MATERIAL") + 4])
+        self.assertFalse(self.typed(path)["complete"])
+        code, out, err = self.run_cli("--json", "-o", self.out, path)
+        self.assertEqual((code, err), (0, b""))
+        line = self.json_lines(out)[0]
+        self.assertEqual((line["source"], line["status"]), ("text", "Datei gespeichert (Textwerte, keine Tabelle)"))
+        self.assertEqual(line["components"], ["ASSEMBLY_UNTER", "WELLE"])
+        report = (self.out / "rahmen__Parameter.txt").read_bytes().decode("utf-8").split("\r\n")
+        start = report.index("folgende Teile sind in diese Baugruppe eingebaut:")
+        self.assertEqual(report[start + 1:start + 3], ["ASSEMBLY_UNTER", "WELLE"])
+        # The byte cut, asked for, keeps its own list.
+        code, out, err = self.run_cli("--values", "text", "--json", "-o", self.out, path)
+        self.assertEqual(self.json_lines(out)[0]["components"], ["WELLE"])
+
+    def test_every_real_file_reads_whole_with_its_components(self):
+        if not REALDATA.is_dir():
+            self.skipTest("no real model files")
+        code, out, err = self.run_cli("--typed", "--json", "--no-report", "--batch", REALDATA)
+        self.assertEqual((code, err), (0, b""))
+        typed = {l["file"]: l for l in self.json_lines(out)}
+        code, out, err = self.run_cli("--batch", REALDATA, "--json", "-o", self.out)
+        self.assertEqual(code, 0, err)
+        table = {l["file"]: l for l in self.json_lines(out)}
+        self.assertEqual(sorted(table), sorted(typed))
+        # Templates of an empty assembly hold no component.
+        without_components = {"GB_Yang.asm.1", "inlbs_asm_design.asm", "mm_kg_sec_assy.asm"}
+        for file, truth in typed.items():
+            with self.subTest(file=Path(file).name):
+                self.assertEqual((truth["complete"], truth.get("problem")), (True, None))
+                self.assertTrue(truth.get("componentsComplete", True), truth.get("componentsProblem"))
+                self.assertEqual((table[file]["source"], table[file]["status"]), ("table", "Datei gespeichert"))
+                if truth["modelType"].startswith("ASSEMBLY"):
+                    self.assertEqual(table[file]["components"], [c["name"] for c in truth["components"]])
+                    self.assertEqual(not truth["components"], Path(file).name in without_components)
 
     def test_batch_with_workers_gives_what_one_thread_gives(self):
         if not REALDATA.is_dir():

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/without_privileges.h"
 
 namespace wurlo {
 namespace {
@@ -37,10 +38,12 @@ TEST(ReadModelFile, AFileWithoutReadPermissionIsUnreadable) {
     const std::string file = dir.file("locked.prt.1");
     test::writeBytes(file, "abc");
     std::filesystem::permissions(file, std::filesystem::perms::none);
-    if (std::ifstream(file).is_open()) GTEST_SKIP() << "this user may read any file";
-    const ModelFile locked = readModelFile(file);
-    EXPECT_EQ(locked.state, ModelFileState::Unreadable);
-    EXPECT_TRUE(locked.bytes.empty());
+    test::runWithoutPrivileges(dir.path(), [&] {
+        if (std::ifstream(file).is_open()) GTEST_SKIP() << "this user may read any file";
+        const ModelFile locked = readModelFile(file);
+        EXPECT_EQ(locked.state, ModelFileState::Unreadable);
+        EXPECT_TRUE(locked.bytes.empty());
+    });
 }
 
 // A window must stay responsive while a large model file comes off the disk.

@@ -15,6 +15,7 @@
 #include "tests/engine/model_bytes.h"
 #include "tests/support/fake_form_host.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/without_privileges.h"
 
 namespace wurlo {
 namespace {
@@ -161,13 +162,15 @@ TEST_F(ParametersucheTest, MissingFileLeavesNoValues) {
 TEST_F(ParametersucheTest, UnreadableFileIsReportedAndLeavesNoValues) {
     form.lbl_File = model("locked.asm.1", kAssembly);
     std::filesystem::permissions(form.lbl_File, std::filesystem::perms::none);
-    if (std::ifstream(form.lbl_File).is_open()) GTEST_SKIP() << "this user may read any file";
-    form.List_param.items = {"NAME"};
-    form.Parametersuche();
-    EXPECT_TRUE(form.List_ergeb.items.empty());
-    ASSERT_FALSE(host.seen.empty());
-    EXPECT_EQ(host.seen[0].lbl_status, "Die Datei kann nicht gelesen werden: " + form.lbl_File);
-    EXPECT_EQ(form.lbl_status, "Die Datei kann nicht gelesen werden: " + form.lbl_File);
+    test::runWithoutPrivileges(dir.path(), [&] {
+        if (std::ifstream(form.lbl_File).is_open()) GTEST_SKIP() << "this user may read any file";
+        form.List_param.items = {"NAME"};
+        form.Parametersuche();
+        EXPECT_TRUE(form.List_ergeb.items.empty());
+        ASSERT_FALSE(host.seen.empty());
+        EXPECT_EQ(host.seen[0].lbl_status, "Die Datei kann nicht gelesen werden: " + form.lbl_File);
+        EXPECT_EQ(form.lbl_status, "Die Datei kann nicht gelesen werden: " + form.lbl_File);
+    });
 }
 
 TEST_F(ParametersucheTest, HiddenFileIsSearched) {

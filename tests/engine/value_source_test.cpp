@@ -23,14 +23,15 @@
 namespace wurlo {
 namespace {
 
-TEST(ValueSourceSetting, OnlyTabelleMeansTheTable) {
+TEST(ValueSourceSetting, OnlyTextMeansTheByteCut) {
     struct Row {
         const char* stored;
         ValueSource source;
     } rows[] = {
         {"Tabelle", ValueSource::Table}, {"tabelle", ValueSource::Table}, {"TABELLE", ValueSource::Table},
-        {"Text", ValueSource::Text},     {"", ValueSource::Text},         {"Tabelle ", ValueSource::Text},
-        {"table", ValueSource::Text},    {"1", ValueSource::Text},        {"Tab\xE4lle", ValueSource::Text},
+        {"Text", ValueSource::Text},     {"text", ValueSource::Text},     {"TEXT", ValueSource::Text},
+        {"", ValueSource::Table},        {"Text ", ValueSource::Table},   {"Tabelle ", ValueSource::Table},
+        {"table", ValueSource::Table},   {"1", ValueSource::Table},       {"T\xE4xt", ValueSource::Table},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.stored);
@@ -141,9 +142,8 @@ TEST_F(TableRun, RealFilesGiveTheTypedValuesAndSwitchingBackGivesTheTextCut) {
     WURLO_REQUIRE_REALDATA();
     const auto file = test::realModelFile("mailbox.prt.6");
     ASSERT_TRUE(file);
-    std::string error;
-    const auto model = typed::readTypedFile(*file, error);
-    ASSERT_TRUE(model) << error;
+    const auto model = typed::readTypedFile(*file);
+    ASSERT_TRUE(model) << model.error().message();
     std::vector<std::string> names;
     for (const auto& p : model->parameters) names.push_back(p.name);
 

@@ -118,7 +118,9 @@ TEST(MultiTextSearcher, FindsWhatEachTextFindsAlone) {
             return out;
         };
         for (int round = 0; round < 30; ++round) {
-            const std::string haystack = randomText(3000 + rng() % 30000);
+            // Every third haystack is longer than the stretch the pair table
+            // searches before it hands the rest to the literal scanner.
+            const std::string haystack = randomText(3000 + rng() % (round % 3 == 0 ? 250000 : 30000));
             // Texts of mixed lengths, some cut from the haystack so that they
             // occur, one a duplicate and one a prefix of another.
             std::vector<std::string> texts;

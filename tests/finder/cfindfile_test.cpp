@@ -11,6 +11,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/tree.h"
+#include "tests/support/without_privileges.h"
 
 namespace wurlo {
 namespace {
@@ -216,13 +217,15 @@ TEST(cFindFile, UnlistableFolderIsSkippedSilently) {
     TempDir tmp;
     makeTree(tmp.path(), {"locked/secret.prt.1", "open/seen.prt.1"});
     fs::permissions(tmp.path() / "locked", fs::perms::none);
-    std::error_code ec;
-    fs::directory_iterator probe(tmp.path() / "locked", ec);
-    if (!ec) GTEST_SKIP() << "this user can list any folder";
-    const std::string root = folderText(tmp.path());
-    const SearchRecord record = search(root, "*.prt.*");
-    EXPECT_EQ(record.fullPaths, (std::vector<std::string>{root + kSep + "open" + kSep + "seen.prt.1"}));
-    EXPECT_EQ(record.stopCalls, 2) << "the locked folder is still asked for and entered";
+    test::runWithoutPrivileges(tmp.path(), [&] {
+        std::error_code ec;
+        fs::directory_iterator probe(tmp.path() / "locked", ec);
+        if (!ec) GTEST_SKIP() << "this user can list any folder";
+        const std::string root = folderText(tmp.path());
+        const SearchRecord record = search(root, "*.prt.*");
+        EXPECT_EQ(record.fullPaths, (std::vector<std::string>{root + kSep + "open" + kSep + "seen.prt.1"}));
+        EXPECT_EQ(record.stopCalls, 2) << "the locked folder is still asked for and entered";
+    });
 }
 
 TEST(cFindFile, LinkedFolderIsReportedButNeverEntered) {

@@ -92,8 +92,11 @@ class Batch(BatchCase):
         self.assertEqual(code, 0, err)
         results = [json.loads(line) for line in out.decode("utf-8").splitlines()]
         self.assertEqual([r["file"] for r in results], [self.in_tree(f) for f in ORDER])
-        self.assertEqual(results[0]["parameters"], [{"name": "GEWICHT", "value": "0.45 kg"}])
-        self.assertEqual(results[2]["parameters"], [{"name": "GEWICHT", "value": "1.37 kg"}])
+        # The example files hold no parameter table: by default their values
+        # are cut from the text, and each line says so.
+        self.assertEqual(results[0]["parameters"], [{"name": "GEWICHT", "value": "0.45 kg", "type": None}])
+        self.assertEqual(results[2]["parameters"], [{"name": "GEWICHT", "value": "1.37 kg", "type": None}])
+        self.assertTrue(all(r["source"] == "text" for r in results))
         self.assertTrue(all(r["saved"] for r in results))
         self.assertEqual(len(results[-1]["components"]), 12)
         self.assertEqual(err.decode().splitlines()[-1], "wurlo-cli: 7 files processed, 0 problems")

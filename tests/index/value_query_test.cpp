@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/thread_start.h"
 #include "index/index_query.h"
 #include "index/vault_index.h"
 #include "tests/support/descriptors_taken.h"
@@ -326,6 +327,21 @@ TEST(ValueQuery, AQuestionOfThousandsOfFilesAskedOnSeveralThreadsGivesTheOneConn
     ASSERT_TRUE(*starved) << (*starved).error().message();
     EXPECT_EQ(texts(**starved), texts(*expected));
 #endif
+
+    // With threads refused, by a process limit, the readers that could not
+    // be given one are asked on the threads there are.
+    for (const int granted : {0, 1, 3}) {
+        SCOPED_TRACE(granted);
+        Result<ResultTable> one = ask(db, {"MATERIAL=C45"}, {"BENENNUNG"}, 1);
+        std::optional<Result<ResultTable>> refused;
+        {
+            const RefuseThreadStarts refuse(granted);
+            refused.emplace(ask(db, {"MATERIAL=C45"}, {"BENENNUNG"}, 8));
+        }
+        ASSERT_TRUE(one) << one.error().message();
+        ASSERT_TRUE(*refused) << (*refused).error().message();
+        EXPECT_EQ(texts(**refused), texts(*one));
+    }
 }
 
 }  // namespace

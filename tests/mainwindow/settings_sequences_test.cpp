@@ -246,20 +246,28 @@ TEST(SaveSettings, FailingStoreIsReportedAndNothingElseHappens) {
     f.store.setWritable(false);
     f.form.List_param.items = {"A"};
     f.form.SaveSettings();
-    EXPECT_FALSE(f.store.writeError().empty());
+    EXPECT_FALSE(f.store.writeStatus());
     EXPECT_EQ(f.store.size(), 0u);
     EXPECT_EQ(f.form.lbl_cnt, "1");
 }
 
-TEST(ValueSourceSetting, RestoredFromWerteWhereOnlyTabelleMeansTheTable) {
+TEST(ValueSourceSetting, RestoredFromWerteWhereOnlyTextMeansTheByteCut) {
     struct Row {
         const char* name;
         std::optional<std::string> stored;
         bool table;
     } rows[] = {
-        {"missing", std::nullopt, false},    {"Tabelle", "Tabelle", true}, {"Text", "Text", false},
-        {"garbage", "ja bitte", false},      {"empty", "", false},         {"other case", "TABELLE", true},
-        {"with a blank", " Tabelle", false},
+        // Only a stored "Text" chooses the byte cut; no choice, or one that
+        // names nothing known, gives the table values.
+        {"missing", std::nullopt, true},
+        {"Tabelle", "Tabelle", true},
+        {"Text", "Text", false},
+        {"garbage", "ja bitte", true},
+        {"empty", "", true},
+        {"other case", "TABELLE", true},
+        {"with a blank", " Tabelle", true},
+        {"Text in upper case", "TEXT", false},
+        {"Text with a blank", "Text ", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

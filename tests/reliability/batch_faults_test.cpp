@@ -13,7 +13,7 @@
 
 #include "form/batch_run.h"
 #include "form/form1.h"
-#include "model_fixture.h"
+#include "tests/reliability/model_fixture.h"
 #include "tests/support/fake_form_host.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tree.h"

@@ -23,6 +23,7 @@ from pathlib import Path
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 from cli_harness import CliTestCase, command_line_argument, main
+import typed_model_files
 
 # Above the largest process id Linux hands out: no process has it.
 DEAD_PID = 4194304 + 17
@@ -206,28 +207,66 @@ class Resources(FaultCase):
         self.assertRegex(err.decode().splitlines()[0], r"^wurlo-cli: --jobs is at most \d+ \(4 per core\)$")
         self.assertEqual(list(self.out.iterdir()), [])
 
-    def test_threads_the_system_refuses_leave_the_run_on_fewer(self):
-        if os.geteuid() != 0:
-            self.skipTest("needs root to run the binary as a user without other processes")
+    def test_threads_the_system_refuses_leave_every_run_on_fewer(self):
+        # A process limit of 1 leaves the process itself and no thread: every
+        # start of a thread is refused. Root is not bound by it, so the runs
+        # go as nobody then.
         if sanitizer_build(self.cli):
             self.skipTest("the leak check of a sanitizer build needs a thread of its own")
         make_tree(self.tmp / "tree", 40)
-        os.chmod(self.tmp, 0o755)
-        os.chmod(self.out, 0o777)
-        uid = 65534
-
-        def as_nobody_with_one_thread():
-            os.setgid(uid)
-            os.setgroups([])
-            os.setuid(uid)
-            resource.setrlimit(resource.RLIMIT_NPROC, (1, 1))
-
-        done = subprocess.run([self.cli, "--batch", str(self.tmp / "tree"), "-o", str(self.out), "--jobs", "8"],
-                              capture_output=True, env=self.environment(), cwd=self.tmp,
-                              preexec_fn=as_nobody_with_one_thread, timeout=120)
-        self.assertEqual(done.returncode, 0, done.stderr[-500:])
-        self.assertEqual(done.stderr.decode().splitlines()[-1], "wurlo-cli: 40 files processed, 0 problems")
-        self.assertEqual(len(list(self.out.glob("*__Parameter.txt"))), 40)
+        typed = self.tmp / "typed"
+        for i in range(40):
+            folder = typed / f"f{i // 10}"
+            folder.mkdir(parents=True, exist_ok=True)
+            (folder / f"teil{i:02d}.prt.1").write_bytes(typed_model_files.model_file([("BENENNUNG", f"W{i:02d}")]))
+        assembly = self.tmp / "bom" / "rahmen.asm.1"
+        assembly.parent.mkdir()
+        assembly.write_bytes(typed_model_files.model_file([("BENENNUNG", "Rahmen")], ["WELLE", "BOLZEN", "WELLE"]))
+        for name in ("welle.prt.1", "bolzen.prt.2"):
+            (assembly.parent / name).write_bytes(typed_model_files.model_file([("BENENNUNG", name.upper())]))
+        self.share_with_nobody(self.tmp, self.out)
+        tree = str(self.tmp / "tree")
+        cases = [
+            ("--batch", ["--batch", tree, "-o", self.out, "--jobs", "8"], "wurlo-cli: 40 files processed, 0 problems"),
+            ("--typed --batch", ["--typed", "--json", "--batch", typed, "-o", self.out], None),
+            ("--index", ["--index", self.tmp / "vault.db", "--batch", typed, "--jobs", "8"],
+             "wurlo-cli: 40 found, 40 read, 0 unchanged, 0 removed"),
+            ("--index again", ["--index", self.tmp / "vault.db", "--batch", typed, "--jobs", "8", "--full"],
+             "wurlo-cli: 40 found, 40 read, 0 unchanged, 0 removed"),
+            ("--index --query", ["--index", self.tmp / "vault.db", "--query", "BENENNUNG~W", "--json"], None),
+            ("--bom", ["--bom", assembly, "--json", "--jobs", "8"], None),
+        ]
+        for label, args, last_line in cases:
+            with self.subTest(label):
+                code, out, err = self.run_cli(*args, process_limit=1)
+                self.assertEqual(code, 0, err[-500:])
+                if last_line:
+                    self.assertEqual(err.decode().splitlines()[-1], last_line)
+                else:
+                    self.assertEqual(err, b"")
+                if label == "--batch":
+                    self.assertEqual(len(list(self.out.glob("*__Parameter.txt"))), 40)
+                if label == "--index --query":
+                    self.assertEqual(len(self.json_lines(out)), 40)
+                if label == "--typed --batch":
+                    lines = self.json_lines(out)
+                    self.assertEqual([l["parameters"][0]["value"] for l in lines], [f"W{i:02d}" for i in range(40)])
+                if label == "--bom":
+                    rows = [(r["name"], r["quantity"], r["problem"]) for r in self.json_lines(out)]
+                    self.assertEqual(rows, [("RAHMEN", 1, None), ("WELLE", 2, None), ("BOLZEN", 1, None)])
+        # The window's folder run, through the record as the window drives it.
+        probe = os.environ.get("WURLO_FOLDER_RUN_PROBE")
+        if not probe:
+            self.skipTest("WURLO_FOLDER_RUN_PROBE does not name the folder run's program")
+        with self.subTest("the window's folder run"):
+            window_out = self.tmp / "fenster"
+            window_out.mkdir()
+            self.share_with_nobody(window_out)
+            code, out, err = self.run_cli(tree, window_out, program=probe, process_limit=1)
+            self.assertEqual((code, err), (0, b""))
+            self.assertEqual(out.decode().splitlines(),
+                             ["40 files", "Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?"])
+            self.assertEqual(len(list(window_out.glob("*__Parameter.txt"))), 40)
 
     def test_a_file_larger_than_the_memory_left_fails_alone(self):
         if sanitizer_build(self.cli):

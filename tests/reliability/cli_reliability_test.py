@@ -4,9 +4,8 @@ files and trees made in a temporary folder. Every case checks the exit code,
 the English message on stderr and what the report holds (or that the
 previous report survived), never how long anything took.
 
-Cases that depend on permissions run the binary as the user "nobody"
-(setpriv) when the test runs as root, since root reads and writes anything;
-without setpriv they are skipped with the reason.
+Cases that depend on permissions run the binary as the user "nobody" when
+the test runs as root, since root reads and writes anything.
 
 Usage: cli_reliability_test.py WURLO_CLI [TEST_NAME...]   or   --list
 """
@@ -21,19 +20,6 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 from cli_harness import CliTestCase, main
 
-NOBODY = 65534
-
-
-def nobody_prefix():
-    """The command prefix that drops root to nobody, or None when not possible."""
-    if os.geteuid() != 0:
-        return []
-    setpriv = shutil.which("setpriv")
-    if not setpriv:
-        return None
-    return [setpriv, f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
-
-
 def model_bytes(value=b"WELLE_40", newer=False):
     """A small part file whose BENENNUNG is `value`, read in a later block."""
     marker = b"\x14\xe3" if newer else b"\xf7\x13"
@@ -47,12 +33,7 @@ class ReliabilityCase(CliTestCase):
     inherited_variables = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 
     def run_cli(self, *args, as_nobody=False, cwd=None, timeout=600):
-        prefix = []
-        if as_nobody:
-            prefix = nobody_prefix()
-            if prefix is None:
-                self.skipTest("running as root without setpriv: permissions cannot be tested")
-        return super().run_cli(*args, cwd=cwd, timeout=timeout, prefix=prefix)
+        return super().run_cli(*args, cwd=cwd, timeout=timeout, as_nobody=as_nobody)
 
     def make_shared(self, path):
         """Lets nobody into the folders of the test and write the output folder."""
@@ -64,7 +45,7 @@ class BadModelFiles(ReliabilityCase):
     def test_zero_byte_file_gives_no_value(self):
         empty = self.tmp / "leer.prt.1"
         empty.write_bytes(b"")
-        code, out, err = self.run_cli("--json", "-o", self.out, empty)
+        code, out, err = self.run_cli("--values", "text", "--json", "-o", self.out, empty)
         self.assertEqual((code, err), (0, b""))
         result = self.json_lines(out)[0]
         self.assertEqual(result["parameters"], [{"name": "BENENNUNG", "value": "- nicht belegt -"}])
@@ -95,7 +76,7 @@ class BadModelFiles(ReliabilityCase):
             f.truncate(3 * 2**30)
         if os.stat(big).st_blocks * 512 > 2**30:
             self.skipTest("this file system does not keep sparse files")
-        code, out, err = self.run_cli("--json", "-o", self.out, big)
+        code, out, err = self.run_cli("--values", "text", "--json", "-o", self.out, big)
         self.assertEqual((code, err), (0, b""))
         result = self.json_lines(out)[0]
         self.assertEqual(result["parameters"], [{"name": "BENENNUNG", "value": "WELLE_GROSS"}])
@@ -115,7 +96,7 @@ class BadModelFiles(ReliabilityCase):
             with self.subTest(name=raw):
                 path = Path(os.fsdecode(os.fsencode(self.tmp) + b"/" + raw))
                 path.write_bytes(model_bytes())
-                code, out, err = self.run_cli("--json", "-o", self.out, "--", path)
+                code, out, err = self.run_cli("--values", "text", "--json", "-o", self.out, "--", path)
                 self.assertEqual((code, err), (0, b""))
                 result = self.json_lines(out)[0]
                 self.assertEqual(result["parameters"], [{"name": "BENENNUNG", "value": "WELLE_40"}])

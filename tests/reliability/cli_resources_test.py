@@ -65,8 +65,9 @@ class BoundedMemory(ResourceCase):
         big = self.sparse_file("vier.prt.1", 4 * 2**30, 2**32 - 4096, b"BENENNUNG\x00xWELLE_VIER\xf7\x13\n")
         # The format text is missing, so the search for it reads the whole
         # file; the name lies in the last window.
-        modes = [("text", ["--json", "-o", self.out, big]),
-                 ("typed with the byte-cut report", ["--typed", "--json", "-o", self.out, big])]
+        modes = [("text", ["--values", "text", "--json", "-o", self.out, big]),
+                 ("table by default, falling back to the text", ["--json", "-o", self.out, big]),
+                 ("typed with the text-cut report", ["--typed", "--json", "-o", self.out, big])]
         for label, args in modes:
             with self.subTest(label):
                 # Each mode in a child of its own, so that the peak is its own.
@@ -86,6 +87,12 @@ class BoundedMemory(ResourceCase):
                     self.assertEqual((done.returncode, err), (0, b""))
                     result = self.json_lines(out)[0]
                     self.assertEqual(result["parameters"], [{"name": "BENENNUNG", "value": "WELLE_VIER"}])
+                elif label.startswith("table"):
+                    # Too large to hold whole for the table: cut from the text.
+                    self.assertEqual((done.returncode, err), (0, b""))
+                    result = self.json_lines(out)[0]
+                    self.assertEqual(result["source"], "text")
+                    self.assertEqual(result["parameters"], [{"name": "BENENNUNG", "value": "WELLE_VIER", "type": None}])
                 else:
                     # Too large for the typed reader, which says so; the
                     # byte-cut report is still written.

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "form/form1.h"
-#include "model_fixture.h"
+#include "tests/reliability/model_fixture.h"
 #include "tests/support/fake_form_host.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/without_privileges.h"
 
 namespace wurlo {
 namespace {
@@ -31,6 +32,9 @@ protected:
         form.txt_Pfad = out.string();
         form.List_param.Clear();
         form.List_param.AddItem("BENENNUNG");
+        // The byte cut's way through bad input; the table's fallback on
+        // the same files is the value source's test.
+        form.chk_Tabelle = false;
     }
 
     void run(const std::string& modelFile) {
@@ -79,12 +83,13 @@ TEST_F(FormRun, UnreadableFileIsNamedInTheStatusLine) {
     const std::string locked = dir.file("gesperrt.prt.1");
     test::writeBytes(locked, test::partWithValue("WELLE_40"));
     fs::permissions(locked, fs::perms::none);
-    if (std::ifstream(locked).is_open())
-        GTEST_SKIP() << "this user reads files without read permission (root)";
-    run(locked);
-    EXPECT_EQ(form.lbl_status, "Die Datei kann nicht gelesen werden: " + locked);
-    EXPECT_TRUE(form.List_ergeb.items.empty());
-    EXPECT_EQ(report("gesperrt").find("WELLE"), std::string::npos);
+    test::runWithoutPrivileges(dir.path(), [&] {
+        if (std::ifstream(locked).is_open()) GTEST_SKIP() << "this user reads files without read permission";
+        run(locked);
+        EXPECT_EQ(form.lbl_status, "Die Datei kann nicht gelesen werden: " + locked);
+        EXPECT_TRUE(form.List_ergeb.items.empty());
+        EXPECT_EQ(report("gesperrt").find("WELLE"), std::string::npos);
+    });
 }
 
 TEST_F(FormRun, NamesThatCannotBeFoundOrAreUnusual) {

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "form/form1.h"
-#include "model_fixture.h"
+#include "tests/reliability/model_fixture.h"
 #include "tests/support/fake_form_host.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/without_privileges.h"
 
 namespace wurlo {
 namespace {
@@ -39,6 +40,7 @@ protected:
         form.List_param.Clear();
         form.List_param.AddItem("BENENNUNG");
         form.lbl_File = model;
+        form.chk_Tabelle = false;  // the fixture has no table; its status would say so
     }
 
     // Runs the extraction into folder and checks what every refused write
@@ -74,16 +76,15 @@ TEST_F(OutputFolder, ReadOnlyKeepsThePreviousReport) {
     fs::create_directories(folder);
     test::writeBytes(folder / "welle__Parameter.txt", kOldReport);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    const bool writable = std::ofstream(folder / "probe").is_open();
-    if (writable) {
-        fs::remove(folder / "probe");
-        fs::permissions(folder, fs::perms::owner_all);
-        GTEST_SKIP()
-            << "this user writes into read-only folders (root); the command-line tests run this as nobody";
-    }
-    expectRefused(folder, "keine Schreibberechtigung");
-    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"welle__Parameter.txt"});
-    EXPECT_EQ(test::readBytes(folder / "welle__Parameter.txt"), kOldReport);
+    test::runWithoutPrivileges(dir.path(), [&] {
+        if (std::ofstream(folder / "probe").is_open()) {
+            fs::remove(folder / "probe");
+            GTEST_SKIP() << "this user writes into read-only folders";
+        }
+        expectRefused(folder, "keine Schreibberechtigung");
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"welle__Parameter.txt"});
+        EXPECT_EQ(test::readBytes(folder / "welle__Parameter.txt"), kOldReport);
+    });
     fs::permissions(folder, fs::perms::owner_all);
 }
 

@@ -14,8 +14,8 @@
 #include <functional>
 #include <string>
 
-#include "app_test_support.h"
-#include "model_fixture.h"
+#include "tests/app/app_test_support.h"
+#include "tests/reliability/model_fixture.h"
 
 using namespace wurlo;
 using namespace wurlo::test;
@@ -91,6 +91,7 @@ void ReentryFloodTest::init() {
     m_settings->setValue(QStringLiteral("txt_Pfad.Text"), m_out.path());
     m_settings->setValue(QStringLiteral("lbl_cnt.Caption"), QStringLiteral("30"));
     for (int i = 0; i < 30; ++i) m_settings->setValue(QString::number(i), QStringLiteral("BENENNUNG"));
+    m_settings->setValue(QStringLiteral("Werte"), QStringLiteral("Text"));  // the pump after every name
     m_store = std::make_unique<QtSettingsStore>();
     m_w = std::make_unique<WindowUnderTest>(m_store.get());
     m_w->window().load("");

@@ -14,8 +14,8 @@
 #include "form/batch_pipeline.h"
 #include "form/batch_run.h"
 #include "form/form1.h"
-#include "model_fixture.h"
 #include "report/write_failure.h"
+#include "tests/reliability/model_fixture.h"
 #include "tests/support/descriptors_taken.h"
 #include "tests/support/fake_form_host.h"
 #include "tests/support/temp_dir.h"
@@ -131,7 +131,7 @@ TEST_F(RunEnd, TooManyOpenFilesKeepsThePreviousReportAndNamesTheCause) {
         ASSERT_FALSE(reads.empty());
         for (const std::optional<Error>& read : reads) {
             ASSERT_TRUE(read.has_value());
-            EXPECT_EQ(read->kind(), ErrorKind::Passing);
+            EXPECT_EQ(read->kind(), ErrorKind::Transient);
             EXPECT_EQ(read->systemError(), EMFILE);
             EXPECT_EQ(englishReadReason(*read), "too many open files");
         }

@@ -77,7 +77,7 @@ void SettingsFaultsTest::garbageAndMissingSection() {
     QCOMPARE(restored, names);
     // Saving over the damaged file works and the next start-up reads it back.
     form.Form_Unload();
-    QVERIFY2(store.writeError().empty(), store.writeError().c_str());
+    QVERIFY2(store.writeStatus().ok(), store.writeStatus().error().message().c_str());
     Form1 again;
     again.store = &store;
     again.Form_Load("");
@@ -100,7 +100,7 @@ void SettingsFaultsTest::unwritableSettingsFolder() {
     QCOMPARE(form.List_param.items, std::vector<std::string>{"BENENNUNG"});
     QVERIFY(form.Frame5.Visible);  // first run: nothing could be read
     form.Form_Unload();
-    const QString error = QString::fromStdString(store.writeError());
+    const QString error = QString::fromStdString(store.writeStatus().error().message());
     QVERIFY2(error.startsWith(QStringLiteral("cannot write setting \"")), qPrintable(error));
     QVERIFY2(error.contains(QStringLiteral("access denied")), qPrintable(error));
 }

@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
         const int names = id == "a" ? 3 : 5;
         for (int i = 0; i < names; ++i) form.List_param.AddItem(id + "-" + std::to_string(i));
         form.Form_Unload();
-        if (!store.writeError().empty()) {
-            std::cerr << store.writeError() << '\n';
+        if (const wurlo::Status saved = store.writeStatus(); !saved) {
+            std::cerr << saved.error().message() << '\n';
             return 1;
         }
     }

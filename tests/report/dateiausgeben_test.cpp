@@ -4,12 +4,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 
+#include "engine/extraction.h"
 #include "form/form1.h"
 #include "report/report_text.h"
 #include "report/short_date.h"
 #include "tests/support/fake_form_host.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/without_privileges.h"
 #include "text/path_text.h"
 #include "version/version.h"
 
@@ -126,13 +129,17 @@ TEST_F(Dateiausgeben, UnreadableModelFileStaysVisibleInTheStatus) {
     const std::string model = dir.file("locked.prt.1");
     writeBytes(model, "#BasicData");
     fs::permissions(model, fs::perms::none);
-    if (std::ifstream(model).is_open()) GTEST_SKIP() << "permissions do not apply to this user";
-    form.lbl_File = model;
-    form.lbl_status = "Datei kann nicht gelesen werden";
-    form.Dateiausgeben();
-    EXPECT_TRUE(form.LastReportSaved());
-    EXPECT_EQ(form.lbl_status, "Datei kann nicht gelesen werden");
-    EXPECT_TRUE(form.cmd_exec.Visible);
+    test::runWithoutPrivileges(dir.path(), [&] {
+        if (std::ifstream(model).is_open()) GTEST_SKIP() << "permissions do not apply to this user";
+        form.lbl_File = model;
+        // What the run says of a file it cannot read.
+        const std::string unreadable = std::string(kStatusUnreadablePrefix) + model;
+        form.lbl_status = unreadable;
+        form.Dateiausgeben();
+        EXPECT_TRUE(form.LastReportSaved());
+        EXPECT_EQ(form.lbl_status, unreadable);
+        EXPECT_TRUE(form.cmd_exec.Visible);
+    });
 }
 
 // Where the report cannot be written, the old report survives, nothing claims

@@ -104,7 +104,7 @@ TYPED_TEST(SettingsStoreContract, ValuesSurviveIntoTheNextRun) {
         {"10", "ÄÖÜäöüß"},
     };
     for (const auto& [key, value] : values) this->store->WriteSetting("Wurlo", "Optionen", key, value);
-    EXPECT_EQ(this->store->writeError(), "");
+    EXPECT_TRUE(this->store->writeStatus());
 
     SettingsStore& next = *this->kind.reopen();
     for (const auto& [key, value] : values) {
@@ -142,10 +142,10 @@ TYPED_TEST(SettingsStoreContract, FailedWriteIsReportedNotThrown) {
     this->kind.breakStore();
     EXPECT_NO_THROW(this->store->WriteSetting("Wurlo", "Optionen", "Dir1.Path", "/x"));
     EXPECT_NO_THROW(this->store->flush());
-    EXPECT_NE(this->store->writeError(), "");
+    EXPECT_FALSE(this->store->writeStatus());
     EXPECT_NO_THROW((void)this->read(*this->store, "Dir1.Path"));
     this->store->clearWriteError();
-    EXPECT_EQ(this->store->writeError(), "");
+    EXPECT_TRUE(this->store->writeStatus());
 }
 
 #ifdef WURLO_HAVE_QT_SETTINGS
@@ -221,7 +221,7 @@ public:
         ++flushes;
         inner.flush();
     }
-    [[nodiscard]] std::string writeError() const override { return inner.writeError(); }
+    [[nodiscard]] Status writeStatus() const override { return inner.writeStatus(); }
     void clearWriteError() override { inner.clearWriteError(); }
 
     QtSettingsStore inner;
@@ -255,7 +255,7 @@ TEST_F(QtStoreFile, ShutdownSaveOfALongNameListRewritesTheFileOnceAndCompletely)
         form.txt_Pfad = "/out/";
         form.List_param.items = names;
         form.Form_Unload();
-        EXPECT_EQ(store.writeError(), "");
+        EXPECT_TRUE(store.writeStatus());
         EXPECT_EQ(store.flushes, 1);
         EXPECT_EQ(store.rewritesDuringWrites, 0) << "the file was rewritten before the save was complete";
         // The store's own reads see the save before and after it is flushed.
@@ -298,8 +298,9 @@ TEST_F(QtStoreFile, RefusedFlushIsReportedAndTheWritesAreKeptForTheNextOne) {
     store.WriteSetting("Wurlo", "Optionen", "Dir1.Path", "/a");
     store.WriteSetting("Wurlo", "Optionen", "0", "MASSE");
     EXPECT_NO_THROW(store.flush());
-    EXPECT_EQ(store.writeError(), "cannot write setting \"Drive1.Drive\" (and 2 others) to \"" +
-                                      iniFile().string() + "\": access denied");
+    EXPECT_EQ(store.writeStatus().error().message(),
+              "cannot write setting \"Drive1.Drive\" (and 2 others) to \"" + iniFile().string() +
+                  "\": access denied");
     EXPECT_EQ(store.ReadSetting("Wurlo", "Optionen", "Dir1.Path", ""), "/a");
 
     // Once the folder can be made, the next flush writes what was refused,
@@ -308,7 +309,7 @@ TEST_F(QtStoreFile, RefusedFlushIsReportedAndTheWritesAreKeptForTheNextOne) {
     std::filesystem::remove(blocker);
     store.WriteSetting("Wurlo", "Optionen", "Dir2.Path", "/b");
     store.flush();
-    EXPECT_EQ(store.writeError(), "");
+    EXPECT_TRUE(store.writeStatus());
     const auto file = fileCopy();
     EXPECT_EQ(value(*file, "Drive1.Drive"), "/");
     EXPECT_EQ(value(*file, "Dir1.Path"), "/a");
@@ -320,7 +321,7 @@ TEST_F(QtStoreFile, RefusedFlushIsReportedAndTheWritesAreKeptForTheNextOne) {
     test::writeBytes(blocker, "not a folder");
     store.WriteSetting("Wurlo", "Optionen", "Dir2.Path", "/c");
     store.flush();
-    EXPECT_EQ(store.writeError(),
+    EXPECT_EQ(store.writeStatus().error().message(),
               "cannot write setting \"Dir2.Path\" to \"" + iniFile().string() + "\": access denied");
     std::filesystem::remove(blocker);
 }

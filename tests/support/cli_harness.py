@@ -1,7 +1,9 @@
 """What the command-line test scripts share: a temporary folder per test with
 HOME and XDG_CONFIG_HOME inside it, wurlo-cli run as a process in a clean
 environment (LC_ALL=C) with stdout, stderr and the exit code kept apart, and
-the entry point that lists the test methods or runs the chosen ones.
+the entry point that lists the test methods or runs the chosen ones, and
+runs as user nobody (with a limit on processes) for the cases that need an
+ordinary user.
 
 A script imports this module, derives its cases from CliTestCase and ends in
 `main([CaseA, CaseB, ...])`. It is called as
@@ -10,9 +12,11 @@ A script imports this module, derives its cases from CliTestCase and ends in
     script.py --list                        to print one "Class.method" a line
 """
 
+import atexit
 import json
 import os
 import pty
+import resource
 import shutil
 import subprocess
 import sys
@@ -22,6 +26,45 @@ from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[2]
 EXAMPLES = REPO / "examples"
+
+
+NOBODY = 65534
+_reachable_copies = {}
+
+
+def reachable_copy(program):
+    """A copy of `program` that another user can run: in a fresh folder of
+    mode 755 outside the clone, since the clone may lie in a folder only
+    its owner can enter (a `mktemp -d` folder). The project's libraries are
+    linked in statically, so the program is all there is to copy. One copy
+    per program and test process, removed when the process ends."""
+    program = os.path.abspath(program)
+    if program not in _reachable_copies:
+        folder = tempfile.mkdtemp(prefix="wurlo-program-")
+        os.chmod(folder, 0o755)
+        atexit.register(shutil.rmtree, folder, True)
+        target = os.path.join(folder, os.path.basename(program))
+        shutil.copy2(program, target)
+        os.chmod(target, 0o755)
+        _reachable_copies[program] = target
+    return _reachable_copies[program]
+
+
+def run_as_nobody_possible():
+    """Root runs the programs as nobody; anyone else already has no
+    privileges and runs them as they are."""
+    return os.geteuid() == 0
+
+
+def _child_setup(drop_to_nobody, process_limit):
+    def setup():
+        if drop_to_nobody:
+            os.setgroups([])
+            os.setgid(NOBODY)
+            os.setuid(NOBODY)
+        if process_limit is not None:
+            resource.setrlimit(resource.RLIMIT_NPROC, (process_limit, process_limit))
+    return setup
 
 
 def command_line_argument(argument):
@@ -113,14 +156,31 @@ class CliTestCase(unittest.TestCase):
             text = text[2:]
         return Path(text.replace("\\", "/"))
 
-    def run_cli(self, *args, env=None, cwd=None, timeout=120, prefix=()):
-        """Runs the binary in self.tmp (or cwd) with `args`; `env` adds to or
-        overrides the environment, `prefix` comes before the binary (a
-        command that runs it as another user). Returns (code, stdout, stderr)."""
-        argv = list(prefix) + self.runner + [self.cli] + [command_line_argument(a) for a in args]
+    def run_cli(self, *args, env=None, cwd=None, timeout=120, prefix=(), as_nobody=False, process_limit=None,
+                program=None):
+        """Runs the binary (or `program`) in self.tmp (or cwd) with `args`;
+        `env` adds to or overrides the environment, `prefix` comes before the
+        binary. `as_nobody` runs it without privileges: as user nobody from
+        a reachable copy when the tests run as root, else as the caller.
+        `process_limit` sets RLIMIT_NPROC for it (the user's processes and
+        threads), which binds only a user without privileges, so it implies
+        `as_nobody`. Returns (code, stdout, stderr)."""
+        binary = program or self.cli
+        drop = (as_nobody or process_limit is not None) and run_as_nobody_possible()
+        if drop:
+            binary = reachable_copy(binary)
+        argv = list(prefix) + self.runner + [binary] + [command_line_argument(a) for a in args]
         done = subprocess.run(argv, capture_output=True, env=self.environment(env), cwd=cwd or self.tmp,
-                              timeout=timeout)
+                              timeout=timeout, preexec_fn=_child_setup(drop, process_limit))
         return done.returncode, done.stdout, done.stderr
+
+    def share_with_nobody(self, *writable):
+        """Lets user nobody into self.tmp and its home, and write into the
+        `writable` folders (self.out among them when none are named)."""
+        for folder in (self.tmp, self.home, self.home / ".config"):
+            folder.chmod(0o755)
+        for folder in writable or (self.out,):
+            folder.chmod(0o777)
 
     def run_cli_on_terminal(self, *args, timeout=120):
         """Runs the binary in self.tmp with stderr on a pseudo-terminal (stdout

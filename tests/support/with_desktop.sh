@@ -4,14 +4,18 @@
 # (a skipped test) when the X server or the window manager is not installed.
 # Usage: with_desktop.sh COMMAND [ARG...]
 set -u
-command -v Xvfb >/dev/null && command -v openbox >/dev/null || { echo "Xvfb or openbox missing: skipped"; exit 77; }
+if ! command -v Xvfb >/dev/null || ! command -v openbox >/dev/null; then
+  echo "Xvfb or openbox missing: skipped"
+  exit 77
+fi
 runtime=$(mktemp -d)
 trap 'kill $wm $server 2>/dev/null; wait 2>/dev/null; rm -rf "$runtime"' EXIT
 # -displayfd picks a free display number and tells it when the server is ready.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$runtime/display" >/dev/null 2>&1 &
 server=$!
 for _ in $(seq 600); do [ -s "$runtime/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -n1 "$runtime/display")
+DISPLAY=:$(head -n1 "$runtime/display")
+export DISPLAY
 openbox --sm-disable >"$runtime/wm.log" 2>&1 &
 wm=$!
 if command -v xprop >/dev/null; then

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "stream_bytes.h"
+#include "tests/typed/stream_bytes.h"
 #include "typed/stream_tokens.h"
 #include "typed/typed_reader.h"
 
@@ -233,7 +233,7 @@ TEST(Components, DeletedFeaturesAreNoComponents) {
     EXPECT_EQ(m.componentSource, ComponentSource::ComponentFeatures);
     EXPECT_EQ(namesOf(m.components), (Names{"A", "B"}));
     EXPECT_TRUE(m.componentsNotInSolid.empty());
-    EXPECT_TRUE(m.componentsComplete) << m.componentsProblem;
+    EXPECT_TRUE(m.componentsComplete) << messageOf(m.componentsProblem);
 }
 
 // Records found by their leading bytes after damage are deleted ones too
@@ -264,7 +264,7 @@ TEST(Components, MemberListCompletedFromTheDependencyTable) {
     EXPECT_EQ(m.componentSource, ComponentSource::MemberList);
     EXPECT_EQ(namesOf(m.components), (Names{"A", "BOLT_5-18<BOLT>", "BOLT_5-18<BOLT>"}));
     EXPECT_EQ(namesOf(m.componentsNotInSolid), (Names{"SPARK"}));
-    EXPECT_TRUE(m.componentsComplete) << m.componentsProblem;
+    EXPECT_TRUE(m.componentsComplete) << messageOf(m.componentsProblem);
 }
 
 // A copy cut between two sections reads like a whole file with fewer
@@ -350,7 +350,7 @@ TEST(Components, AMemberListCutShortIsIncomplete) {
         readTypedModel(assemblyStart() + memberSection({{39, "A"}, {41, "B"}}, 3) + kEndMark);
     EXPECT_EQ(namesOf(m.components), (Names{"A", "B"}));
     EXPECT_FALSE(m.componentsComplete);
-    EXPECT_FALSE(m.componentsProblem.empty());
+    EXPECT_TRUE(m.componentsProblem);
     // Nothing is listed apart when the list itself cannot be trusted.
     EXPECT_TRUE(m.componentsNotInSolid.empty());
 }

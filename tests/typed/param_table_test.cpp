@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "stream_bytes.h"
+#include "tests/typed/stream_bytes.h"
 #include "typed/typed_output.h"
 #include "typed/typed_reader.h"
 
@@ -106,7 +106,7 @@ void expectPrefix(const TypedModel& m, std::size_t count) {
 TEST(ParameterTable, ReadsActiveUserRecordsOfTheModelsOwnSet) {
     const TypedModel m = readTypedModel(test::modelFile(fullTable()));
     EXPECT_TRUE(m.tableFound);
-    EXPECT_TRUE(m.complete) << m.problem;
+    EXPECT_TRUE(m.complete) << messageOf(m.problem);
     // Not the leftover "old", not the system or empty records, not the
     // feature's "hole".
     expectPrefix(m, kExpected.size());
@@ -126,7 +126,7 @@ TEST(ParameterTable, EveryCutEndsInAPrefixOfTheTable) {
         if (m.complete) {
             EXPECT_EQ(m.parameters.size(), kExpected.size());
         } else {
-            EXPECT_FALSE(m.problem.empty());
+            EXPECT_TRUE(m.problem);
         }
         if (HasFailure()) {
             ADD_FAILURE() << "cut at " << cut;
@@ -153,7 +153,7 @@ TEST(ParameterTable, NonFiniteRealsAreUndecodedWithTheirBytes) {
         r.read = true;
         r.model = readTypedModel(test::modelFile(fullTable(row.bytes)));
         // The value's length is known, so the records after it still read.
-        EXPECT_TRUE(r.model.complete) << r.model.problem;
+        EXPECT_TRUE(r.model.complete) << messageOf(r.model.problem);
         ASSERT_EQ(r.model.parameters.size(), kExpected.size());
         const TypedParameter& len = r.model.parameters[2];
         EXPECT_EQ(len.name, "LEN");
@@ -206,7 +206,7 @@ TEST(ParameterTable, OldestFormHasNoClassAndCountsEveryNamedRecord) {
         .bytes({0});
     b.bytes({0xF2});
     const TypedModel m = readTypedModel(test::modelFile(b.str(), "PART", 1116));
-    EXPECT_TRUE(m.complete) << m.problem;
+    EXPECT_TRUE(m.complete) << messageOf(m.problem);
     ASSERT_EQ(m.parameters.size(), 2u);
     EXPECT_EQ(m.parameters[0].name, "DESCRIPTION");
     EXPECT_EQ(m.parameters[0].text, "Shaft");
@@ -267,7 +267,7 @@ TEST(ParameterTable, AModelWithoutUserParametersIsWhole) {
         for (const bool mass : {false, true}) {
             const TypedModel m = readTypedModel(file, ReadOptions{mass});
             EXPECT_TRUE(m.tableFound);
-            EXPECT_TRUE(m.complete) << m.problem;
+            EXPECT_TRUE(m.complete) << messageOf(m.problem);
             EXPECT_TRUE(m.parameters.empty());
             if (mass && !row.modelSetLast) {
                 ASSERT_EQ(m.massProperties.size(), 1u);
@@ -289,7 +289,7 @@ TEST(ParameterTable, AssemblyTakesTheSetOfTypeOne) {
     // set above is not the assembly's.
     const TypedModel m = readTypedModel(test::modelFile(fullTable(), "ASSEMBLY"));
     EXPECT_TRUE(m.parameters.empty());
-    EXPECT_TRUE(m.complete) << m.problem;
+    EXPECT_TRUE(m.complete) << messageOf(m.problem);
 }
 
 TEST(ParameterTable, FilesWithoutTableSayWhy) {
@@ -308,7 +308,7 @@ TEST(ParameterTable, FilesWithoutTableSayWhy) {
         const TypedModel m = readTypedModel(row.bytes);
         EXPECT_FALSE(m.tableFound);
         EXPECT_FALSE(m.complete);
-        EXPECT_FALSE(m.problem.empty());
+        EXPECT_TRUE(m.problem);
         EXPECT_TRUE(m.parameters.empty());
     }
 }

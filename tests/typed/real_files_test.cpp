@@ -22,10 +22,9 @@ TypedModel readReal(const std::string& name) {
         ADD_FAILURE() << name << " is missing from the real data";
         return {};
     }
-    std::string error;
-    auto m = readTypedFile(*path, error);
+    auto m = readTypedFile(*path);
     if (!m) {
-        ADD_FAILURE() << name << ": " << error;
+        ADD_FAILURE() << name << ": " << m.error().message();
         return {};
     }
     return *m;
@@ -110,7 +109,7 @@ TEST(RealFiles, StringValuesReadByEye) {
     for (const auto& [file, values] : rows) {
         SCOPED_TRACE(file);
         const TypedModel m = readReal(file);
-        EXPECT_TRUE(m.complete) << m.problem;
+        EXPECT_TRUE(m.complete) << messageOf(m.problem);
         for (const auto& [name, value] : values) {
             const TypedParameter* p = find(m, name);
             ASSERT_NE(p, nullptr) << name;
@@ -134,7 +133,7 @@ TEST(RealFiles, TemplateParametersOfTheSameFamilyAgree) {
     for (const char* file : {"leaf.prt.1", "mailbox.prt.6", "base_assembly.asm.1"}) {
         SCOPED_TRACE(file);
         const TypedModel m = readReal(file);
-        EXPECT_TRUE(m.complete) << m.problem;
+        EXPECT_TRUE(m.complete) << messageOf(m.problem);
         for (const auto& [name, value] : expected) {
             const TypedParameter* p = find(m, name);
             ASSERT_NE(p, nullptr) << name;
@@ -208,9 +207,8 @@ TEST(RealFiles, MassEqualsVolumeTimesDensity) {
     WURLO_REQUIRE_REALDATA();
     int checked = 0;
     for (const auto& path : test::realModelFiles()) {
-        std::string error;
-        const auto m = readTypedFile(path, error, ReadOptions{true});
-        ASSERT_TRUE(m) << error;
+        const auto m = readTypedFile(path, ReadOptions{true});
+        ASSERT_TRUE(m) << m.error().message();
         std::map<std::string, double> mp;
         for (const TypedParameter& p : m->massProperties) {
             if (p.type == ParamType::Real && p.decoded) mp[p.name] = p.real;
@@ -335,7 +333,7 @@ TEST(RealFiles, ComponentsEstablishedFromTheFilesOwnRecords) {
         EXPECT_EQ(m.componentSource, row.source);
         EXPECT_EQ(names(m.components), row.components);
         EXPECT_EQ(names(m.componentsNotInSolid), row.notInSolid);
-        EXPECT_TRUE(m.componentsComplete) << m.componentsProblem;
+        EXPECT_TRUE(m.componentsComplete) << messageOf(m.componentsProblem);
     }
 }
 
@@ -345,11 +343,10 @@ TEST(RealFiles, NoFileIsFlaggedAsDamaged) {
     WURLO_REQUIRE_REALDATA();
     for (const auto& path : test::realModelFiles()) {
         SCOPED_TRACE(path.string());
-        std::string error;
-        const auto m = readTypedFile(path, error, ReadOptions{true});
-        ASSERT_TRUE(m) << error;
-        EXPECT_TRUE(m->complete) << m->problem;
-        EXPECT_TRUE(m->componentsComplete) << m->componentsProblem;
+        const auto m = readTypedFile(path, ReadOptions{true});
+        ASSERT_TRUE(m) << m.error().message();
+        EXPECT_TRUE(m->complete) << messageOf(m->problem);
+        EXPECT_TRUE(m->componentsComplete) << messageOf(m->componentsProblem);
     }
 }
 
@@ -418,7 +415,7 @@ TEST(RealFiles, EveryCutOfATableEndsInAPrefix) {
         }
         if (m.parameters.size() < full.parameters.size()) {
             ASSERT_FALSE(m.complete) << cut;
-            ASSERT_FALSE(m.problem.empty()) << cut;
+            ASSERT_TRUE(m.problem) << cut;
         }
     }
 }

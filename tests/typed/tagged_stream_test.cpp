@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "stream_bytes.h"
+#include "tests/typed/stream_bytes.h"
 #include "typed/stream_tokens.h"
 
 namespace wurlo::typed {

@@ -15,21 +15,22 @@ TEST(TypedFile, WhatIsNotAReadableFileIsSaidNotThrown) {
         const char* name;
         std::filesystem::path path;
         const char* error;
+        ErrorKind kind;
     };
     const Row rows[] = {
-        {"missing", dir.path() / "fehlt.prt.1", "no such file"},
-        {"a folder", dir.path() / "ordner.prt.1", "not a file"},
+        {"missing", dir.path() / "fehlt.prt.1", "no such file", ErrorKind::NotFound},
+        {"a folder", dir.path() / "ordner.prt.1", "not a file", ErrorKind::NotAFile},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::string error;
-        EXPECT_FALSE(readTypedFile(row.path, error).has_value());
-        EXPECT_EQ(error, row.error);
+        const auto read = readTypedFile(row.path);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().kind(), row.kind);
+        EXPECT_EQ(read.error().message(), row.error);
     }
     test::writeBytes(dir.path() / "leer.prt.1", "");
-    std::string error;
-    const auto empty = readTypedFile(dir.path() / "leer.prt.1", error);
-    ASSERT_TRUE(empty.has_value());
+    const auto empty = readTypedFile(dir.path() / "leer.prt.1");
+    ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->tableFound);
 }
 

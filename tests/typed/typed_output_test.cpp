@@ -51,7 +51,7 @@ TEST(TypedOutput, NamedParametersTheModelLacksAreAbsentNotEmpty) {
 TEST(TypedOutput, UndecodedValuesCarryTheirRawBytes) {
     TypedFileResult r = part("a.prt.1", {undecodedReal()});
     r.model.complete = false;
-    r.model.problem = "table ends early";
+    r.model.problem = Error(ErrorKind::Damaged, "table ends early");
     const std::string j = typedJsonLine(r, {});
     EXPECT_NE(j.find("{\"name\":\"ODD\",\"type\":\"real\",\"value\":null,\"raw\":\"01 15 27 E0\"}"),
               std::string::npos)

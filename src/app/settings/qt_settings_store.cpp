@@ -42,11 +42,11 @@ QtSettingsStore::~QtSettingsStore() {
     for (const auto& entry : m_files)
         unasked = unasked || (entry.second.unsaved > 0 && !entry.second.flushAsked);
     // Held writes are tried once more either way; only a failure of writes
-    // that no flush was asked for is news, the others were in writeError().
-    m_writeError.clear();
+    // that no flush was asked for is news, the others were in writeStatus().
+    m_writeStatus = Status();
     flush();
-    if (unasked && !m_writeError.empty())
-        std::cerr << "wurlo: the settings could not be saved: " << m_writeError << '\n';
+    if (unasked && !m_writeStatus)
+        std::cerr << "wurlo: the settings could not be saved: " << m_writeStatus.error().message() << '\n';
 }
 
 QtSettingsStore::OpenFile& QtSettingsStore::open(const std::string& app) const {
@@ -105,8 +105,9 @@ void QtSettingsStore::flush() {
         if (entry.settings->status() == QSettings::AccessError) {
             const std::string others =
                 entry.unsaved > 1 ? " (and " + std::to_string(entry.unsaved - 1) + " others)" : "";
-            m_writeError = "cannot write setting \"" + entry.firstUnsavedKey + "\"" + others + " to \"" +
-                           toUtf8(entry.settings->fileName()) + "\": access denied";
+            m_writeStatus = Error(ErrorKind::NoPermission,
+                                  "cannot write setting \"" + entry.firstUnsavedKey + "\"" + others +
+                                      " to \"" + toUtf8(entry.settings->fileName()) + "\": access denied");
         } else {
             entry.unsaved = 0;
             entry.firstUnsavedKey.clear();

@@ -10,7 +10,7 @@
 // which rewrites the file once for all of them: rewriting it per key made a
 // save of n names cost n rewrites of a file of n keys. Reads see the held
 // writes. The destructor flushes what is still held; a failure there, when
-// no one can ask writeError() any more, is said on stderr.
+// no one can ask writeStatus() any more, is said on stderr.
 //
 // The folder of the file is fixed when the file is opened, so a change of
 // QSettings::setPath reaches only applications the store has not opened yet.
@@ -42,8 +42,8 @@ public:
     void WriteSetting(const std::string& app, const std::string& section, const std::string& key,
                       const std::string& value) override;
     void flush() override;
-    [[nodiscard]] std::string writeError() const override { return m_writeError; }
-    void clearWriteError() override { m_writeError.clear(); }
+    [[nodiscard]] Status writeStatus() const override { return m_writeStatus; }
+    void clearWriteError() override { m_writeStatus = Status(); }
 
     // The INI file that holds the keys of app.
     [[nodiscard]] static std::string fileName(const std::string& app);
@@ -56,7 +56,7 @@ private:
         std::size_t unsaved = 0;
         std::string firstUnsavedKey;
         // A flush was asked for after the last write, so a failure of these
-        // writes has been put in writeError() already.
+        // writes has been put in writeStatus() already.
         bool flushAsked = true;
     };
 
@@ -64,7 +64,7 @@ private:
 
     // Opened lazily from const reads too; mutable for that.
     mutable std::map<std::string, OpenFile> m_files;
-    std::string m_writeError;
+    Status m_writeStatus;
 };
 
 }  // namespace wurlo
