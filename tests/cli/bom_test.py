@@ -203,8 +203,6 @@ class Reliability(BomCase):
         self.assertEqual(row_summary(rows[-1]), "201 BLECH part 1 blech.prt.1")
 
     def test_component_file_that_is_a_folder_or_unreadable(self):
-        if self.windows:
-            self.skipTest("POSIX permissions and another user: not under Wine")
         (self.trees / "getriebe" / "deckel.prt.3").mkdir()
         (self.trees / "getriebe" / "zahnrad.prt.1").chmod(0o000)
         code, out, err = self.bom("getriebe/getriebe.asm.4", "--json", as_nobody=True)

@@ -234,7 +234,7 @@ class TableValues(CliTestCase):
                 self.assertEqual((table[file]["source"], table[file]["status"]), ("table", "Datei gespeichert"))
                 if truth["modelType"].startswith("ASSEMBLY"):
                     self.assertEqual(table[file]["components"], [c["name"] for c in truth["components"]])
-                    self.assertEqual(not truth["components"], Path(file).name in without_components)
+                    self.assertEqual(not truth["components"], self.local(file).name in without_components)
 
     def test_batch_with_workers_gives_what_one_thread_gives(self):
         if not REALDATA.is_dir():

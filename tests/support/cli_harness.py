@@ -165,6 +165,8 @@ class CliTestCase(unittest.TestCase):
         `process_limit` sets RLIMIT_NPROC for it (the user's processes and
         threads), which binds only a user without privileges, so it implies
         `as_nobody`. Returns (code, stdout, stderr)."""
+        if (as_nobody or process_limit is not None) and self.windows:
+            self.skipTest("POSIX permissions, another user and process limits: not under Wine")
         binary = program or self.cli
         drop = (as_nobody or process_limit is not None) and run_as_nobody_possible()
         if drop:
