@@ -1,8 +1,8 @@
 #include "typed/typed_reader.h"
 
 #include <fstream>
-#include <new>
 #include <iterator>
+#include <new>
 #include <system_error>
 
 #include "typed/components.h"
