@@ -19,10 +19,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Debian's MinGW zlib comes as a static library and as a DLL import library:
-# the static one, so that no zlib1.dll is needed.
+# Debian's MinGW zlib comes as a static library and as a DLL's import
+# library, which CMake prefers and which would need zlib1.dll beside the
+# program: the static one, also where the workbook library's pkg-config
+# file asks for "-lz" (src/table).
 set(ZLIB_LIBRARY /usr/${triple}/lib/libz.a CACHE FILEPATH "zlib for Windows")
 set(ZLIB_INCLUDE_DIR /usr/${triple}/include CACHE PATH "zlib headers for Windows")
+set(pkgcfg_lib_XLSXWRITER_z /usr/${triple}/lib/libz.a CACHE FILEPATH "zlib for the workbook library")
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # The Windows libraries' pkg-config files, never the build machine's.
