@@ -7,7 +7,8 @@
 ; %LOCALAPPDATA%\Programs, the Explorer entries and the uninstaller under
 ; HKEY_CURRENT_USER; the settings (QSettings, native format) stay in
 ; HKCU\Software\Wurlo\Wurlo, section "Optionen", and survive an update.
-Unicode true
+; 64-bit, as the programs it installs (and as Wine runs without its 32-bit part).
+Target amd64-unicode
 !ifndef VERSION
   !error "VERSION is not set"
 !endif
