@@ -106,3 +106,99 @@ write("typed_reader_fuzz", "assembly_lists",
       b"#NeuAsmSld\n\xe0\x00Sld_Neutral\x00\xe3\xe0\x00members\x00\xf8\x01\xf7\x02\xfb"
       b"\xe3\xe0\x01id\x00\x27\xe0\x01type\x00\x02\xe0\x0aname\x00BOLT\x00"
       b"#IndentTag\n\xe0\x00tag\x00\xe1\n#END_OF_UGC\n")
+
+
+def compress_stream(data, max_bits=16):
+    """A compress (LZW) stream without block mode, the width growing with the
+    dictionary and the rest of each group of codes padded, as the model
+    files' writer leaves it."""
+    out = bytearray(b"\x1f\x9d" + bytes([max_bits]))
+    bits, free, group_bits, acc, nacc = 9, 256, 0, 0, 0
+    codes = []
+    table = {bytes([i]): i for i in range(256)}
+    word = b""
+    for b in data:
+        candidate = word + bytes([b])
+        if candidate in table:
+            word = candidate
+            continue
+        codes.append(table[word])
+        if len(table) < (1 << max_bits):
+            table[candidate] = len(table)
+        word = bytes([b])
+    if word:
+        codes.append(table[word])
+    for i, code in enumerate(codes):
+        if i > 0 and free > (1 << bits) - 1 and bits < max_bits:
+            while group_bits % (bits * 8):
+                nacc += 1
+                group_bits += 1
+                if nacc == 8:
+                    out.append(acc)
+                    acc, nacc = 0, 0
+            group_bits = 0
+            bits += 1
+        for k in range(bits):
+            acc |= ((code >> k) & 1) << nacc
+            nacc += 1
+            group_bits += 1
+            if nacc == 8:
+                out.append(acc)
+                acc, nacc = 0, 0
+        if i > 0 and free < (1 << max_bits):
+            free += 1
+    if nacc:
+        out.append(acc)
+    return bytes(out)
+
+
+def listed_file(tables, model_type=b"PART", release=b"1836"):
+    """A model file whose sections the tables of contents list: `tables` is a
+    list of tables, each a list of (name, kind, section bytes after the
+    header); each table but the last ends in a NEXT_TOC_ENTRY to the next,
+    which follows the last section's bytes without a line end."""
+    def line(text):
+        return text.ljust(80, b"#") + b"\n"
+    header_lines = line(b"#- VERS 0 0 \\") + b"#-END_OF_UGC_HEADER\n"
+    first = b"#UGC:2 " + model_type + b" " + release + b" 1160 800 1 1 15 3400 2015480 00000000 \\\n"
+    base = len(first) + len(header_lines)
+    first = first.replace(b"00000000", b"%08x" % base)
+    tail = b"#Written by hand\n"
+    for t, sections in enumerate(tables):
+        more = t + 1 < len(tables)
+        at = len(tail) + 81 * (len(sections) + 1 + (1 if more else 0))
+        lines, body = [], b""
+        for name, kind, data in sections:
+            stored = b"#" + name + b"\n" + data
+            lines.append(line(b"%s %x %x %x %s %s -1 0000 0000" % (name, at + len(body), len(stored), len(data),
+                                                                  release, kind)))
+            body += stored
+        if more:
+            lines.append(line(b"NEXT_TOC_ENTRY %x 0 0 %s 1 -1 0000 0000" % (at + len(body), release)))
+        tail += line(b"#UGC_TOC 2 %d 81 17" % len(lines)) + b"".join(lines) + body
+    return first + header_lines + tail + b"#\n#END_OF_UGC\n"
+
+
+# A picture, the least a JPEG with a frame header is.
+JPEG = (b"\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+        b"\xff\xc0\x00\x11\x08\x01\x00\x01\x00\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01"
+        b"\xff\xda\x00\x02\x12\x34\xff\xd9")
+# BasicText with the mass properties, a material and the unit system.
+BASIC_TEXT = (b"\xe0\x00Sld_BasicText\x00\xe3\xe0\x00mass_prop_ptr\x00\xe3"
+              b"\xe0\x02density\x00\xed\x3e\x40\xce\xfb\xdd\xa3\x04\xbd\xe0\x02aver_density\x00\x0f"
+              b"\xe0\x02volume\x00\xed\x40\xa9\x54\x3f\x4a\xec\xb5\x76\xe0\x02cg\x00\xf8\x03\x0f\xe4\x10"
+              b"\xe0\x02surfarea\x00\x0e\xe0\x0amat_name_ptr\x00STEEL\x00"
+              b"\xe0\x00material_arr\x00\xf8\x01\xf7\x07\xfb\xe3\xe0\x0aname\x00MASS_DENSITY\x00"
+              b"\xe0\x02values\x00\xf8\x01\x0d"
+              b"\xe0\x0aprincipal_sys_units\x00millimeter Newton Second (mmNs)\x00")
+
+# The facts: the preview listed only in the continuation table, stored as it
+# is (kind 11, no declaration behind its header) or compressed (kind 12),
+# and a compressed stream that expands far beyond its bytes.
+write("typed_reader_fuzz", "preview_in_second_table",
+      listed_file([[(b"BasicText", b"9", BASIC_TEXT)], [(b"THMB_IMG_MAIN", b"11", JPEG)]]))
+write("typed_reader_fuzz", "compressed_preview",
+      listed_file([[(b"BasicText", b"9", BASIC_TEXT)], [(b"THMB_IMG_MAIN", b"12", compress_stream(JPEG * 3))]]))
+write("typed_reader_fuzz", "compressed_run",
+      listed_file([[(b"ND:0:Model_L05_PX:1", b"a", compress_stream(b"\0" * 20000))],
+                   [(b"THMB_IMG_MAIN", b"12", compress_stream(b"\xff\xd8" + b"\0" * 5000 + b"\xff\xd9"))]]))

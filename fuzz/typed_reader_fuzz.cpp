@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "typed/thumbnail.h"
 #include "typed/typed_output.h"
 #include "typed/typed_reader.h"
 
@@ -21,5 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     (void)typedText(result, {});
     (void)typedJsonLine(result, {});
     (void)typedCsv({result}, {});
+    // The preview with its bytes: a compressed one is decoded whole, and
+    // must agree with the look at its start that the model took.
+    const auto picture = readThumbnail(bytes, true);
+    if (picture && result.model.thumbnail &&
+        (picture->width != result.model.thumbnail->width ||
+         picture->height != result.model.thumbnail->height))
+        __builtin_trap();
     return 0;
 }

@@ -30,7 +30,7 @@ _wurlo_cli() {
             COMPREPLY=($(compgen -d -- "$cur"))
             compopt -o filenames 2>/dev/null
             return ;;
-        --csv | --xlsx | --index | --merge)
+        --csv | --xlsx | --index | --merge | --check | --junit | --serve | --token-file)
             COMPREPLY=($(compgen -f -- "$cur"))
             compopt -o filenames 2>/dev/null
             return ;;
@@ -40,14 +40,15 @@ _wurlo_cli() {
         --bom)
             _wurlo_cli_model_files
             return ;;
-        -p | --jobs | --depth | --shard | --query | --search | --where-used | --since)
+        -p | --jobs | --depth | --shard | --query | --search | --where-used | --since | --listen)
             return ;;
     esac
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "-p -o --values --json --csv --xlsx --batch --jobs --latest
             --typed --no-report --survey --bom --search-path --flat --depth --index --full
-            --shard --query --search --where-used --changes --since --merge --help --version" -- "$cur"))
+            --shard --query --search --where-used --changes --since --merge --check --junit --serve --listen
+            --token-file --help --version" -- "$cur"))
         return
     fi
     _wurlo_cli_model_files

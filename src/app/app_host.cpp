@@ -14,6 +14,7 @@
 
 #include "app/main_window.h"
 #include "app/text_conv.h"
+#include "app/timed_rules_status.h"
 #include "index/folder_update.h"
 #include "mainwindow/settings_store.h"
 #include "text/path_text.h"
@@ -139,6 +140,14 @@ std::string indexProblemText(ErrorKind kind) {
 
 void AppHost::TimedRunFinished() {
     Form1& form = m_window.form();
+    // The files the run found against the rules file, the findings beside
+    // the reports.
+    const std::string checked = timedRulesStatus(rules::checkTimedRun(
+        readOption(form.store, rules::kRulesFileOption, ""), form.List1.items, form.txt_Pfad));
+    if (!checked.empty()) {
+        form.lbl_status = checked;
+        m_window.showState();
+    }
     const std::string indexPath = readOption(form.store, index::kIndexFileOption, "");
     const auto outcome = index::updateIndexOfFolder(indexPath, form.lbl_Dir);
     if (!outcome) return;
@@ -152,6 +161,7 @@ void AppHost::TimedRunFinished() {
         form.lbl_status = "Index aktualisiert: " + std::to_string((*outcome)->read) + " gelesen, " +
                           std::to_string((*outcome)->unchanged) + " unver\xE4ndert, " +
                           std::to_string((*outcome)->removed) + " entfernt";
+    if (!checked.empty()) form.lbl_status += "; " + checked;
     m_window.showState();
 }
 

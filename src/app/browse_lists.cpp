@@ -1,9 +1,13 @@
 #include "app/browse_lists.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <vector>
 
+#include "app/file_preview_tip.h"
 #include "app/pictures.h"
 #include "app/text_conv.h"
 #include "mainwindow/folder_listing.h"
@@ -125,6 +129,27 @@ void FolderList::showFolder(const std::string& folder, bool reread) {
     }
 }
 
+void FolderList::keyboardSearch(const QString& search) {
+    if (search.isEmpty() || count() == 0) return;
+    // Keys typed in quick succession make one name, as in every list.
+    const bool goingOn =
+        m_sinceTyped.isValid() && m_sinceTyped.elapsed() < QApplication::keyboardInputInterval();
+    m_typed = goingOn ? m_typed + search : search;
+    m_sinceTyped.start();
+    // A name that goes on is looked for from the current entry, a new one
+    // from the entry after it, so that one letter steps through its names.
+    const int current = std::max(currentRow(), 0);
+    const int from = goingOn ? current : current + 1;
+    for (int step = 0; step < count(); ++step) {
+        QListWidgetItem* candidate = item((from + step) % count());
+        if (candidate->text().trimmed().startsWith(m_typed, Qt::CaseInsensitive)) {
+            setCurrentItem(candidate);
+            scrollToItem(candidate);
+            return;
+        }
+    }
+}
+
 FileList::FileList(QWidget* parent) : QListWidget(parent) {
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { pick(item); });
 }
@@ -154,6 +179,16 @@ void FileList::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QListWidget::keyPressEvent(event);
+}
+
+bool FileList::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        QListWidgetItem* item = itemAt(static_cast<QHelpEvent*>(event)->pos());
+        if (item && item->toolTip().isEmpty())
+            item->setToolTip(
+                previewToolTip(joinPath(m_folder, fromBytes(item->data(PathRole).toByteArray()))));
+    }
+    return QListWidget::viewportEvent(event);
 }
 
 void FileList::showPicked(const std::string& fileName) {

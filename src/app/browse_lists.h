@@ -11,6 +11,7 @@
 // back to it.
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <string>
 
@@ -39,6 +40,7 @@ private:
 
 // A folder, its parent folders above it and its sub-folders below it, each
 // indented by its depth. A double click (or Enter) on an entry chooses it.
+// Typing the start of a name moves to the next entry of that name.
 class FolderList : public QListWidget {
     Q_OBJECT
 public:
@@ -50,12 +52,17 @@ public:
 
     [[nodiscard]] const std::string& folder() const { return m_folder; }
 
+    // Matches the names, not the blanks that indent them.
+    void keyboardSearch(const QString& search) override;
+
 signals:
     void folderChosen(const std::string& folder);
 
 private:
     std::string m_folder;
     bool m_listed = false;
+    QString m_typed;
+    QElapsedTimer m_sinceTyped;
 };
 
 // The files of a folder that match the record's pattern. A click picks one.
@@ -76,6 +83,8 @@ signals:
 protected:
     // Enter picks the selected file, as a click does.
     void keyPressEvent(QKeyEvent* event) override;
+    // A file's tooltip is its preview, read when first asked for.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void pick(const QListWidgetItem* item);

@@ -1,5 +1,6 @@
 #include "app/controls.h"
 
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -74,23 +75,62 @@ void PictureBox::paintEvent(QPaintEvent* event) {
 
 ElidingLabel::ElidingLabel(QWidget* parent) : QLabel(parent) {}
 
+namespace {
+
+// The smallest size a kept head is drawn at; below it the text is not
+// read comfortably any more.
+constexpr int kSmallestHeadPixels = 8;
+
+}  // namespace
+
+ElidingLabel::Shown ElidingLabel::shown() const {
+    const int room = std::max(contentsRect().width() - 2 * margin(), 0);
+    const QString whole = text();
+    const qsizetype cut = m_headKept ? whole.indexOf(QStringLiteral(": ")) : -1;
+    if (cut < 0) return {fontMetrics().elidedText(whole, Qt::ElideMiddle, room), font()};
+
+    const QString head = whole.left(cut + 2);
+    const QString rest = whole.mid(cut + 2);
+    QFont smaller = font();
+    const int from = smaller.pixelSize() > 0 ? smaller.pixelSize() : QFontInfo(smaller).pixelSize();
+    // Smaller first, so that the whole text is seen where that is enough.
+    for (int size = from; size >= kSmallestHeadPixels; --size) {
+        smaller.setPixelSize(size);
+        if (QFontMetrics(smaller).horizontalAdvance(whole) <= room) return {whole, smaller};
+    }
+    // Then the largest size at which the head leaves a third of the room to
+    // the rest, which keeps its end: a path's file name.
+    for (int size = from; size >= kSmallestHeadPixels; --size) {
+        smaller.setPixelSize(size);
+        const QFontMetrics metrics(smaller);
+        const int left = room - metrics.horizontalAdvance(head);
+        if (3 * left >= room || size == kSmallestHeadPixels)
+            return {head + metrics.elidedText(rest, Qt::ElideLeft, std::max(left, 0)), smaller};
+    }
+    return {whole, font()};
+}
+
 QString ElidingLabel::shownText() const {
-    const int room = contentsRect().width() - 2 * margin();
-    return fontMetrics().elidedText(text(), Qt::ElideMiddle, std::max(room, 0));
+    return shown().text;
+}
+
+QFont ElidingLabel::shownFont() const {
+    return shown().font;
 }
 
 void ElidingLabel::paintEvent(QPaintEvent* event) {
-    const QString shown = shownText();
-    if (shown == text()) {
+    const Shown drawn = shown();
+    if (drawn.text == text() && drawn.font == font()) {
         QLabel::paintEvent(event);
         return;
     }
     // The frame as QLabel draws it, then the shortened text in its place.
     QFrame::paintEvent(event);
     QPainter p(this);
+    p.setFont(drawn.font);
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    p.drawText(room, static_cast<int>(alignment()), shown);
+    p.drawText(room, static_cast<int>(alignment()), drawn.text);
 }
 
 void ElidingLabel::updateToolTip() {

@@ -43,19 +43,36 @@ protected:
 // status lines: text() keeps the whole text, a text that does not fit is
 // drawn shortened in the middle (so the end of a path stays visible), and
 // its tooltip then shows the whole text.
+//
+// A label that keeps its head (setHeadKept, for the status line) never
+// shortens the words before the first ": " of a text such as "Datei nicht
+// gespeichert (keine Schreibberechtigung): PATH": the text is first drawn
+// smaller, down to a size that can still be read, and what is still too
+// long is cut from the part after the head, the path.
 class ElidingLabel : public QLabel {
     Q_OBJECT
 public:
     explicit ElidingLabel(QWidget* parent);
 
-    // The text as it is drawn.
+    void setHeadKept(bool kept) { m_headKept = kept; }
+
+    // The text as it is drawn, and the font it is drawn in.
     [[nodiscard]] QString shownText() const;
+    [[nodiscard]] QFont shownFont() const;
     // The tooltip holds the whole text while it is drawn shortened; call it
     // after each setText.
     void updateToolTip();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Shown {
+        QString text;
+        QFont font;
+    };
+    [[nodiscard]] Shown shown() const;
+    bool m_headKept = false;
 };
 
 // Blue underlined text with a pointing hand that emits clicked().

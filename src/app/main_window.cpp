@@ -236,6 +236,7 @@ void MainWindow::showState() {
     }
 
     m_busyShown = f.IsBusy();
+    m_stopShown = f.img_stop.Enabled;
     m_sinceShown.start();
 }
 
@@ -252,8 +253,13 @@ void MainWindow::connectInputs() {
             [&f](const QString& text) { f.txt_feed = fromQt(text); });
     connect(u.combo_zeit, &QComboBox::editTextChanged, this,
             [&f](const QString& text) { f.combo_zeit = fromQt(text); });
-    // Enter in the name box adds the name, as "+" does.
-    connect(u.txt_feed, &QLineEdit::returnPressed, this, [this] { runFormHandler(&Form1::cmd_add_Click); });
+    // Enter in the name box adds the name and empties the box.
+    connect(u.txt_feed, &QLineEdit::returnPressed, this, [this] {
+        runHandler([this] {
+            int key = Enter;
+            m_form.txt_feed_KeyPress(key);
+        });
+    });
     connect(u.txt_file, &QLineEdit::returnPressed, this, [this] {
         runHandler([this] {
             int key = Enter;
@@ -349,9 +355,11 @@ void MainWindow::reportUnexpected(const char* what) {
 void MainWindow::pumpEvents() {
     copyGeometryOut();
     // A run that starts or ends is shown at once (the folder run's button
-    // greys out), everything else at most every PumpShowIntervalMs.
+    // greys out), and so is the stop picture coming and going between the
+    // phases of a folder run; everything else at most every
+    // PumpShowIntervalMs.
     if (!m_sinceShown.isValid() || m_sinceShown.elapsed() >= PumpShowIntervalMs ||
-        m_form.IsBusy() != m_busyShown)
+        m_form.IsBusy() != m_busyShown || m_form.img_stop.Enabled != m_stopShown)
         showState();
     QCoreApplication::processEvents();
     // A close handled just now does not end the run here: the run asks
@@ -435,24 +443,26 @@ bool isDroppable(const QString& path) {
 }  // namespace
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!m_unloaded && isDroppable(droppedPath(event->mimeData()))) event->acceptProposedAction();
+    if (m_unloaded || !isDroppable(droppedPath(event->mimeData()))) return;
+    // Only ever a copy: a source told "moved" may delete the user's file.
+    if (!(event->possibleActions() & Qt::CopyAction)) return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
     const QString path = droppedPath(event->mimeData());
-    if (m_unloaded || !isDroppable(path)) return;
-    event->acceptProposedAction();
+    if (m_unloaded || !isDroppable(path) || !(event->possibleActions() & Qt::CopyAction)) return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     const QFileInfo info(path);
-    // As the user would do it: the folder chosen in the file panel, then the
-    // file clicked in its list, or the folder run started with its question.
-    m_form.Dir1.Path =
-        fromBytes(QFile::encodeName(info.isDir() ? info.absoluteFilePath() : info.absolutePath()));
-    runFormHandler(&Form1::Dir1_Change);
     if (info.isDir()) {
-        runFormHandler(&Form1::cmd_verzeichnis_Click);
+        const std::string folder = fromBytes(QFile::encodeName(info.absoluteFilePath()));
+        runHandler([this, &folder] { m_form.dropFolder(folder); });
     } else {
-        m_form.File1.FileName = fromBytes(QFile::encodeName(info.fileName()));
-        runFormHandler(&Form1::File1_Click);
+        const std::string folder = fromBytes(QFile::encodeName(info.absolutePath()));
+        const std::string name = fromBytes(QFile::encodeName(info.fileName()));
+        runHandler([this, &folder, &name] { m_form.dropModelFile(folder, name); });
     }
 }
 
@@ -557,7 +567,8 @@ void MainWindow::refreshTableWindow(bool rereadModel) {
     } else if (namesChanged && m_table->currentView() == TableWindow::View::Bom) {
         m_table->showView(TableWindow::View::Bom);
     }
-    m_table->setExportFolder(toQtDisplay(f.Dir2.Path));
+    // The reports' folder, where the user looks for output first.
+    m_table->setExportFolder(toQtDisplay(Form1::DirExists(f.txt_Pfad) ? f.txt_Pfad : f.Dir2.Path));
     if (!m_tableViewPending) return;
     m_tableViewPending = false;
     if (m_lastRunWasBatch && f.batchTableRuns > 0)

@@ -126,6 +126,7 @@ private:
     bool m_frame3Shown = false;
     bool m_frame5Shown = false;
     bool m_busyShown = false;  // whether a run was in progress when the record was last shown
+    bool m_stopShown = false;  // whether the stop picture answered when the record was last shown
 
     // What the list widgets show, to update them only where the record changed.
     std::vector<std::string> m_shownParam, m_shownErgeb, m_shownAsm, m_shownList1;

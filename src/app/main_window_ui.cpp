@@ -259,6 +259,8 @@ void buildMainWindowUi(QWidget* w, MainWindowUi& ui) {
     ui.Frame6 = frame(w, "Frame6", QString(), tw(3960, 6000, 3615, 375));
     ui.lbl_status = label<ElidingLabel>(w, "lbl_status", QStringLiteral("STATUS"), tw(120, 6120, 3735, 255),
                                         opaqueBordered());
+    // Why a report was not written is read whole; its path may be shortened.
+    static_cast<ElidingLabel*>(ui.lbl_status)->setHeadKept(true);
     ui.List_ASM = listBox(w, "List_ASM", tw(120, 6600, 7455, 1620));
     ui.List1 = listBox(w, "List1", tw(7800, 6600, 6615, 1620));
     ui.Frame1 = frame(w, "Frame1", QStringLiteral("Info"), tw(120, 8400, 7455, 1695));

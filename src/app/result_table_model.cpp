@@ -22,7 +22,16 @@ void ResultTableModel::setTable(std::shared_ptr<const ResultTable> table, std::v
     m_indentedColumn = indentedColumn;
     m_table = table ? std::move(table) : std::make_shared<ResultTable>();
     m_looks = looks.size() == m_table->rows.size() ? std::move(looks) : std::vector<RowLook>{};
+    m_decoratedColumn = -1;
+    m_pictureOfRow = nullptr;
     endResetModel();
+}
+
+void ResultTableModel::setDecoration(int column, std::function<QPixmap(int row)> pictureOfRow) {
+    m_decoratedColumn = column;
+    m_pictureOfRow = std::move(pictureOfRow);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::DecorationRole});
 }
 
 const TableCell& ResultTableModel::cell(int row, int column) const {
@@ -59,6 +68,12 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
         case Qt::TextAlignmentRole:
             return c.kind == TableCell::Kind::Number ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                                      : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        case Qt::DecorationRole:
+            if (index.column() == m_decoratedColumn && m_pictureOfRow) {
+                const QPixmap picture = m_pictureOfRow(index.row());
+                if (!picture.isNull()) return picture;
+            }
+            return {};
         case Qt::BackgroundRole:
             return look.marked ? QVariant(QBrush(QColor(255, 224, 192))) : QVariant();
         default:

@@ -6,6 +6,8 @@
 // which only changes how they are shown, never their text.
 
 #include <QAbstractTableModel>
+#include <QPixmap>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,8 +31,15 @@ public:
     // not copied for each view; looks is empty or has one entry per row.
     void setTable(std::shared_ptr<const ResultTable> table, std::vector<RowLook> looks = {},
                   int indentedColumn = 0);
+    // A picture in front of each row's text in `column` (a preview), asked
+    // for only when the row is painted; cleared by setTable.
+    void setDecoration(int column, std::function<QPixmap(int row)> pictureOfRow);
+
     [[nodiscard]] const ResultTable& table() const { return *m_table; }
     [[nodiscard]] const TableCell& cell(int row, int column) const;
+    // The first row of a table shown with row looks is the head of a tree
+    // (the assembly of a bill); its empty cells are no missing values.
+    [[nodiscard]] bool isTreeHead(int row) const { return row == 0 && !m_looks.empty(); }
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
@@ -41,6 +50,8 @@ private:
     std::shared_ptr<const ResultTable> m_table = std::make_shared<ResultTable>();
     std::vector<RowLook> m_looks;
     int m_indentedColumn = 0;
+    int m_decoratedColumn = -1;
+    std::function<QPixmap(int row)> m_pictureOfRow;
 };
 
 }  // namespace wurlo::app

@@ -7,10 +7,12 @@ namespace wurlo::app {
 
 namespace {
 
-// 0 numbers, 1 texts, 2 empty cells.
-int rank(const TableCell& cell) {
+// -1 an empty cell of a tree's head (the top assembly has no position and
+// comes first), 0 numbers, 1 texts, 2 empty cells.
+int rank(const TableCell& cell, bool treeHead) {
     if (cell.kind == TableCell::Kind::Number) return 0;
-    return cell.text.empty() ? 2 : 1;
+    if (!cell.text.empty()) return 1;
+    return treeHead ? -1 : 2;
 }
 
 }  // namespace
@@ -56,8 +58,8 @@ bool TableSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
 bool TableSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
     const TableCell& a = m_source->cell(left.row(), left.column());
     const TableCell& b = m_source->cell(right.row(), right.column());
-    const int rankA = rank(a);
-    const int rankB = rank(b);
+    const int rankA = rank(a, m_source->isTreeHead(left.row()));
+    const int rankB = rank(b, m_source->isTreeHead(right.row()));
     if (rankA != rankB) return rankA < rankB;
     if (rankA == 0) return a.number < b.number;
     const auto l = static_cast<std::size_t>(left.row());

@@ -1,7 +1,9 @@
 #include "app/table_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,24 +13,37 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "app/app_host.h"
+#include "app/check_bar.h"
+#include "app/model_facts_header.h"
 #include "app/pictures.h"
 #include "app/result_table_model.h"
+#include "app/row_previews.h"
 #include "app/table_sort_proxy.h"
 #include "app/text_conv.h"
+#include "app/versions_bar.h"
+#include "base/thread_start.h"
 #include "bom/bill_of_materials.h"
+#include "bom/bom_mass.h"
 #include "bom/bom_table.h"
+#include "bom/component_table_files.h"
 #include "form/form1.h"
 #include "index/folder_update.h"
 #include "index/index_query.h"
@@ -42,6 +57,7 @@
 #include "typed/typed_note.h"
 #include "typed/typed_reader.h"
 #include "typed/typed_tables.h"
+#include "web/page_address.h"
 
 namespace wurlo::app {
 
@@ -138,7 +154,12 @@ TableWindow::TableWindow(SettingsStore* store, QWidget* parent)
     showModel({});
 }
 
-TableWindow::~TableWindow() = default;
+TableWindow::~TableWindow() {
+    // A question still on its way is waited for (its answer is dropped with
+    // the window) and leaves no busy pointer behind.
+    for (auto& [ticket, worker] : m_workers) worker.join();
+    for (; m_queriesRunning > 0; --m_queriesRunning) QApplication::restoreOverrideCursor();
+}
 
 void TableWindow::build() {
     m_model = new ResultTableModel(this);
@@ -152,6 +173,13 @@ void TableWindow::build() {
     m_tabs->addTab(QStringLiteral("Verzeichnis"));
     m_tabs->addTab(QStringLiteral("Stückliste"));
     m_tabs->addTab(QStringLiteral("Index"));
+    m_tabs->addTab(QStringLiteral("Prüfung"));
+    m_tabs->addTab(QStringLiteral("Versionen"));
+    m_tabs->setTabToolTip(static_cast<int>(View::Versions),
+                          QStringLiteral("Was sich zwischen zwei Versionen des Modells geändert hat"));
+    m_tabs->setTabToolTip(
+        static_cast<int>(View::Check),
+        QStringLiteral("Das Modell und den letzten Durchlauf gegen eine Regeldatei prüfen"));
     m_tabs->setTabToolTip(static_cast<int>(View::Parameters), QStringLiteral("Parameter des Modells"));
     m_tabs->setTabToolTip(static_cast<int>(View::Components), QStringLiteral("Bauteile der Baugruppe"));
     m_tabs->setTabToolTip(static_cast<int>(View::Batch),
@@ -193,8 +221,41 @@ void TableWindow::build() {
     indexGrid->addWidget(m_queryBox, 1, 1);
     indexGrid->addWidget(search, 1, 2);
     indexGrid->setColumnStretch(1, 1);
+    if (m_store) m_webAddress = readOption(m_store, web::kWebAddressOption, "");
+    if (m_webAddress.find_first_not_of(' ') != std::string::npos) {
+        auto* browser = new QPushButton(QStringLiteral("Im Browser öffnen"), m_indexBar);
+        browser->setObjectName(QStringLiteral("openInBrowserButton"));
+        browser->setToolTip(toQtDisplay(m_webAddress));
+        indexGrid->addWidget(browser, 1, 3);
+        connect(browser, &QPushButton::clicked, this, [this] { openInBrowser(); });
+    }
     m_indexBar->hide();
     if (m_store) setIndexFile(readOption(m_store, index::kIndexFileOption, ""));
+    m_checkBar = new CheckBar(
+        m_store,
+        [this](const QString& caption, const QString& start, const QString& filter) {
+            if (m_chooseOpenFile) return m_chooseOpenFile(caption, start, filter);
+            QFileDialog dialog(this, caption, start, filter);
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            return chosenInGerman(dialog, QStringLiteral("Öffnen"));
+        },
+        this);
+    m_checkBar->hide();
+    connect(m_checkBar, &CheckBar::rulesFileChanged, this, [this] {
+        if (currentView() == View::Check) applyView();
+    });
+    m_versionsBar = new VersionsBar(this);
+    m_versionsBar->hide();
+    connect(m_versionsBar, &VersionsBar::pairChanged, this, [this] {
+        if (currentView() == View::Versions) applyView();
+    });
+
+    m_bomFlat = new QCheckBox(QStringLiteral("Gesamtmengen (jedes Bauteil einmal)"), this);
+    m_bomFlat->setObjectName(QStringLiteral("bomFlat"));
+    m_bomFlat->setToolTip(
+        QStringLiteral("Jede Datei einmal mit ihrer Menge in der ganzen Baugruppe statt des Baums"));
+    m_bomFlat->hide();
 
     m_source = new QLabel(this);
     m_source->setObjectName(QStringLiteral("sourceLabel"));
@@ -229,6 +290,10 @@ void TableWindow::build() {
     // Column widths look at the first rows only, so that a table of a
     // million rows opens at once.
     header->setResizeContentsPrecision(200);
+    // A click on a heading sorts; it does not select the column as well.
+    QObject::disconnect(header, &QHeaderView::sectionPressed, m_view, &QTableView::selectColumn);
+    QObject::disconnect(header, SIGNAL(sectionPressed(int)), m_view, SLOT(selectColumn(int)));
+    QObject::disconnect(header, SIGNAL(sectionEntered(int)), m_view, SLOT(_q_selectColumn(int)));
     m_view->installEventFilter(this);
 
     m_note = new QLabel(this);
@@ -257,10 +322,17 @@ void TableWindow::build() {
     buttonRow->addWidget(m_xlsx);
     buttonRow->addStretch(1);
     buttonRow->addWidget(m_close);
+    m_facts = new ModelFactsHeader(this);
+    m_previews = std::make_unique<RowPreviews>();
+    m_view->setIconSize(QSize(RowPreviews::kSize, RowPreviews::kSize));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_indexBar);
+    layout->addWidget(m_bomFlat);
+    layout->addWidget(m_checkBar);
+    layout->addWidget(m_versionsBar);
     layout->addWidget(m_source);
+    layout->addWidget(m_facts);
     layout->addLayout(filterRow);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_note);
@@ -274,6 +346,8 @@ void TableWindow::build() {
         m_proxy->setFilterText(m_filter->text());
         updateCounts();
     };
+    connect(m_filter, &QLineEdit::textChanged, this,
+            [this](const QString& text) { filterOf(currentView()) = text; });
     connect(&m_filterDelay, &QTimer::timeout, this, filterNow);
     connect(m_filter, &QLineEdit::textChanged, this, [this, filterNow] {
         if (m_model->rowCount() > kRowsFilteredAtOnce)
@@ -294,6 +368,10 @@ void TableWindow::build() {
     connect(m_xlsx, &QPushButton::clicked, this, &TableWindow::exportXlsx);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     connect(openIndex, &QPushButton::clicked, this, &TableWindow::chooseIndexFile);
+    connect(m_bomFlat, &QCheckBox::toggled, this, [this] {
+        m_bomStale = true;
+        if (currentView() == View::Bom) applyView();
+    });
     const auto runQuery = [this] { runIndexQuery(m_queryBox->text()); };
     connect(m_queryBox, &QLineEdit::returnPressed, this, runQuery);
     connect(search, &QPushButton::clicked, this, runQuery);
@@ -306,17 +384,24 @@ void TableWindow::showModel(const std::string& file) {
     if (file.empty()) {
         m_modelNote = "Es ist noch kein Modell gelesen.";
     } else {
-        if (auto read = typed::readTypedFile(toFsPath(file))) {
+        typed::ReadOptions options;
+        options.thumbnailBytes = true;  // the preview is shown
+        if (auto read = typed::readTypedFile(toFsPath(file), options)) {
             model = std::move(*read);
             m_modelNote = typed::typedModelNote(model);
         } else {
             m_modelNote = "Die Datei konnte nicht gelesen werden.";
         }
     }
+    m_facts->showModel(model);
     m_parameters = std::make_shared<const ResultTable>(typed::parameterTable(model));
     m_components = std::make_shared<const ResultTable>(typed::componentTable(model));
+    m_componentFiles =
+        model.isAssembly() ? bom::componentTableFiles(file, model) : std::vector<std::string>{};
     m_modelIsAssembly = model.isAssembly();
     m_bomStale = true;
+    m_checkBar->markStale();
+    m_versionsBar->markStale();
     m_tabs->setTabEnabled(static_cast<int>(View::Components), m_modelIsAssembly);
     m_tabs->setTabEnabled(static_cast<int>(View::Bom), m_modelIsAssembly);
     if ((currentView() == View::Components || currentView() == View::Bom) && !m_modelIsAssembly) {
@@ -328,6 +413,7 @@ void TableWindow::showModel(const std::string& file) {
 
 void TableWindow::setBatchTable(const ResultTable& table) {
     m_batch = std::make_shared<const ResultTable>(table);
+    m_checkBar->markStale();
     m_tabs->setTabEnabled(static_cast<int>(View::Batch), !m_batch->header.empty());
     if (currentView() == View::Batch) applyView();
 }
@@ -363,11 +449,22 @@ void TableWindow::showView(View view) {
 }
 
 TableWindow::View TableWindow::currentView() const {
-    return static_cast<View>(std::clamp(m_tabs->currentIndex(), 0, static_cast<int>(View::Index)));
+    return static_cast<View>(std::clamp(m_tabs->currentIndex(), 0, static_cast<int>(View::Versions)));
+}
+
+QString& TableWindow::filterOf(View view) {
+    return m_filters[static_cast<int>(view)];
 }
 
 void TableWindow::applyView() {
     const View view = currentView();
+    // Each view keeps its own filter.
+    if (m_filter->text() != filterOf(view)) {
+        const QSignalBlocker quiet(m_filter);
+        m_filter->setText(filterOf(view));
+    }
+    m_filterDelay.stop();
+    m_proxy->setFilterText(filterOf(view));
     const QString modelName = toQtDisplay(m_modelFile);
     switch (view) {
         case View::Parameters:
@@ -377,6 +474,10 @@ void TableWindow::applyView() {
             break;
         case View::Components:
             m_model->setTable(m_components);
+            m_model->setDecoration(0, [this](int row) {
+                const auto r = static_cast<std::size_t>(row);
+                return r < m_componentFiles.size() ? m_previews->previewOf(m_componentFiles[r]) : QPixmap();
+            });
             m_source->setText(QStringLiteral("Baugruppe: ") + modelName);
             m_note->setText(toQt(m_modelNote));
             break;
@@ -384,11 +485,13 @@ void TableWindow::applyView() {
             if (m_bomStale) buildBom();
             // Indented by level in the name column.
             m_model->setTable(m_bom, m_bomLooks, 2);
+            m_model->setDecoration(2, [this](int row) { return previewOfRow(*m_bom, row, kBomFileColumn); });
             m_source->setText(QStringLiteral("Stückliste: ") + modelName);
             m_note->setText(toQt(m_bomNote));
             break;
         case View::Batch:
             m_model->setTable(m_batch);
+            m_model->setDecoration(0, [this](int row) { return previewOfRow(*m_batch, row, 0); });
             m_source->setText(QStringLiteral("Letzter Durchlauf über ein Verzeichnis: ") +
                               QStringLiteral("%1 Dateien").arg(m_batch->rows.size()));
             m_note->clear();
@@ -399,21 +502,35 @@ void TableWindow::applyView() {
             m_note->setText(m_indexRows && m_indexRows->rows.empty() ? QStringLiteral("Keine Treffer.")
                                                                      : QString());
             break;
+        case View::Check:
+            showCheck();
+            break;
+        case View::Versions:
+            m_versionsBar->showModel(m_modelFile);
+            m_model->setTable(m_versionsBar->table());
+            m_source->setText(QStringLiteral("Versionen: ") + modelName);
+            m_note->setText(m_versionsBar->note());
+            break;
     }
     m_indexBar->setVisible(view == View::Index);
+    m_bomFlat->setVisible(view == View::Bom);
+    m_checkBar->setVisible(view == View::Check);
+    m_versionsBar->setVisible(view == View::Versions);
+    m_facts->setVisible(view == View::Parameters && !m_modelFile.empty());
     m_note->setVisible(!m_note->text().isEmpty());
     m_sortColumn = -1;
     m_proxy->sort(-1);
     m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_view->resizeColumnsToContents();
     updateCounts();
-    // A window that still has the size it was given to fit grows to fit
-    // the new table; one the user sized keeps its size.
-    if (m_fitted && isVisible()) {
-        m_ownResize = true;
-        resize(size().expandedTo(fittingSize()));
-        m_ownResize = false;
-    }
+    // The window keeps the size it opened with (or the user's): a wide
+    // answer scrolls instead of pushing the window across the screen.
+}
+
+QPixmap TableWindow::previewOfRow(const ResultTable& table, int row, std::size_t fileColumn) const {
+    const auto r = static_cast<std::size_t>(row);
+    if (r >= table.rows.size() || fileColumn >= table.rows[r].size()) return {};
+    return m_previews->previewOf(table.rows[r][fileColumn].text);
 }
 
 void TableWindow::buildBom() {
@@ -426,6 +543,7 @@ void TableWindow::buildBom() {
     }
     bom::BomOptions options;
     options.names = m_names;
+    options.flat = m_bomFlat->isChecked();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bom::BillOfMaterials bill = bom::buildBillOfMaterials(m_modelFile, options);
     QApplication::restoreOverrideCursor();
@@ -435,9 +553,10 @@ void TableWindow::buildBom() {
         m_bomLooks.push_back(
             {row.level.value_or(0), row.problem != bom::RowProblem::None,
              row.problem == bom::RowProblem::None ? std::string() : bom::problemLabel(row.problem)});
+    m_bomNote = bom::massTotalLineGerman(bom::totalMass(bill)) + ".";
     const std::size_t problems = bill.problemCount();
-    if (problems == 1) m_bomNote = "1 Zeile mit einem Problem (markiert).";
-    if (problems > 1) m_bomNote = std::to_string(problems) + " Zeilen mit einem Problem (markiert).";
+    if (problems == 1) m_bomNote += " 1 Zeile mit einem Problem (markiert).";
+    if (problems > 1) m_bomNote += " " + std::to_string(problems) + " Zeilen mit einem Problem (markiert).";
     if (!bill.warnings.empty()) {
         if (!m_bomNote.empty()) m_bomNote += ' ';
         m_bomNote +=
@@ -447,6 +566,28 @@ void TableWindow::buildBom() {
                 : std::to_string(bill.warnings.size()) +
                       " Dateien wurden nicht ganz gelesen; ihre Bauteile oder Parameter können fehlen.";
     }
+}
+
+void TableWindow::setBomFlat(bool flat) {
+    m_bomFlat->setChecked(flat);
+}
+
+// The current model and the last folder run's files against the rules.
+void TableWindow::showCheck() {
+    std::vector<std::string> files;
+    if (!m_modelFile.empty()) files.push_back(m_modelFile);
+    const auto fileColumn = std::find(m_batch->header.begin(), m_batch->header.end(), "Datei");
+    if (fileColumn != m_batch->header.end()) {
+        const auto at = static_cast<std::size_t>(fileColumn - m_batch->header.begin());
+        for (const std::vector<TableCell>& row : m_batch->rows)
+            if (row[at].text != m_modelFile) files.push_back(row[at].text);
+    }
+    m_checkBar->check(files);
+    m_model->setTable(m_checkBar->table(), m_checkBar->looks());
+    m_source->setText(toQtDisplay(m_checkBar->rulesFile()).isEmpty()
+                          ? QString()
+                          : QStringLiteral("Regeldatei: ") + toQtDisplay(m_checkBar->rulesFile()));
+    m_note->setText(m_checkBar->note());
 }
 
 void TableWindow::sortClicked(int column) {
@@ -531,6 +672,10 @@ QString TableWindow::suggestedName(const QString& extension) const {
             return base + QStringLiteral("_Stueckliste") + extension;
         case View::Index:
             return QStringLiteral("Index") + extension;
+        case View::Check:
+            return QStringLiteral("Pruefung") + extension;
+        case View::Versions:
+            return base + QStringLiteral("_Versionen") + extension;
         case View::Batch:
             break;
     }
@@ -547,7 +692,9 @@ QString TableWindow::askForFile(const QString& caption, const QString& suggested
 }
 
 QString TableWindow::chooseTarget(const QString& caption, const QString& extension, const QString& filter) {
-    const QString folder = m_exportFolder.isEmpty() ? QDir::homePath() : m_exportFolder;
+    const QString folder = !m_lastSaveFolder.isEmpty() ? m_lastSaveFolder
+                           : !m_exportFolder.isEmpty() ? m_exportFolder
+                                                       : QDir::homePath();
     QString target = askForFile(caption, QDir(folder).filePath(suggestedName(extension)), filter);
     if (target.isEmpty()) return {};
     if (!target.endsWith(extension, Qt::CaseInsensitive)) target += extension;
@@ -588,41 +735,114 @@ void TableWindow::chooseIndexFile() {
              MsgBoxButtons::OK);
         return;
     }
+    // Kept for the next session, and for the timed run, which brings this
+    // index up to date.
+    if (m_store) {
+        writeOption(m_store, index::kIndexFileOption, m_indexFile);
+        flushOptions(m_store);
+    }
     m_queryBox->setFocus();
     if (!m_queryBox->text().trimmed().isEmpty()) runIndexQuery(m_queryBox->text());
 }
 
+struct TableWindow::IndexAnswer {
+    std::optional<Error> openFailed;  // the index could not be opened
+    std::optional<Result<ResultTable>> rows;
+};
+
+namespace {
+
+// Runs on a worker thread: touches nothing of the window.
+TableWindow::IndexAnswer askIndex(const std::string& file, const std::string& query,
+                                  const std::vector<std::string>& names);
+
+}  // namespace
+
 void TableWindow::runIndexQuery(const QString& text) {
     showView(View::Index);
+    const int ticket = ++m_queryTicket;
     if (m_indexFile.empty()) {
         tell(QStringLiteral("Der Index konnte nicht geöffnet werden: es ist keine Indexdatei gewählt."),
              MsgBoxButtons::OK);
+        emit indexQueryAnswered();
         return;
     }
     const QString query = text.trimmed();
     if (query.isEmpty()) {
         tell(QStringLiteral("Bitte einen Suchtext oder eine Bedingung NAME=WERT eingeben."),
              MsgBoxButtons::OK);
+        emit indexQueryAnswered();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Result<index::VaultIndex> opened = index::VaultIndex::openForReading(m_indexFile, kIndexWaitMs);
-    std::optional<Result<ResultTable>> rows;
-    if (opened) {
-        if (const auto conditions = valueConditions(query))
-            rows.emplace(index::queryByValues(*opened, *conditions, m_names));
-        else
-            rows.emplace(index::searchValues(*opened, fromQt(query)));
+    m_note->setText(QStringLiteral("Suche läuft …"));
+    m_note->show();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    ++m_queriesRunning;
+    const std::string file = m_indexFile;
+    const std::vector<std::string> names = m_names;
+    const std::string asked = fromQt(query);
+    // The answer comes back to this window's thread as a queued call; the
+    // window waits for its workers before it goes.
+    const auto work = [this, ticket, query, file, names, asked] {
+        auto answer = std::make_shared<IndexAnswer>(askIndex(file, asked, names));
+        QMetaObject::invokeMethod(
+            this, [this, ticket, query, answer] { indexAnswerArrived(ticket, query, *answer); },
+            Qt::QueuedConnection);
+    };
+    if (std::optional<std::thread> worker = tryStartThread(work)) {
+        m_workers.emplace(ticket, std::move(*worker));
+        return;
     }
+    // No thread to be had: the question is answered here, the window waits.
+    indexAnswerArrived(ticket, query, askIndex(file, asked, names));
+}
+
+void TableWindow::indexAnswerArrived(int ticket, const QString& query, const IndexAnswer& answer) {
+    if (const auto worker = m_workers.find(ticket); worker != m_workers.end()) {
+        worker->second.join();
+        m_workers.erase(worker);
+    }
+    --m_queriesRunning;
     QApplication::restoreOverrideCursor();
+    // A question asked meanwhile has the say.
+    if (ticket != m_queryTicket) return;
+    showIndexAnswer(answer, query);
+    emit indexQueryAnswered();
+}
+
+namespace {
+
+TableWindow::IndexAnswer askIndex(const std::string& file, const std::string& query,
+                                  const std::vector<std::string>& names) {
+    TableWindow::IndexAnswer answer;
+    Result<index::VaultIndex> opened = index::VaultIndex::openForReading(file, kIndexWaitMs);
     if (!opened) {
+        answer.openFailed = opened.error();
+        return answer;
+    }
+    if (const auto conditions = valueConditions(toQt(query)))
+        answer.rows.emplace(index::queryByValues(*opened, *conditions, names));
+    else
+        answer.rows.emplace(index::searchValues(*opened, query));
+    return answer;
+}
+
+}  // namespace
+
+void TableWindow::showIndexAnswer(const IndexAnswer& answer, const QString& query) {
+    if (answer.openFailed) {
+        m_note->clear();
+        m_note->hide();
         tell(QStringLiteral("Der Index konnte nicht geöffnet werden: ") +
-                 toQt(indexProblemText(opened.error())) + QStringLiteral(".\n") + toQtDisplay(m_indexFile),
+                 toQt(indexProblemText(*answer.openFailed)) + QStringLiteral(".\n") +
+                 toQtDisplay(m_indexFile),
              MsgBoxButtons::OK);
         return;
     }
-    if (!*rows) {
-        const Error& error = rows->error();
+    if (!*answer.rows) {
+        m_note->clear();
+        m_note->hide();
+        const Error& error = answer.rows->error();
         tell(QStringLiteral("Die Suche im Index ist fehlgeschlagen: ") +
                  (error.kind() == ErrorKind::Refused ? QStringLiteral("der Text enthält nichts zu suchen")
                                                      : toQt(indexProblemText(error))) +
@@ -630,9 +850,30 @@ void TableWindow::runIndexQuery(const QString& text) {
              MsgBoxButtons::OK);
         return;
     }
-    m_indexRows = std::make_shared<const ResultTable>(std::move(rows->value()));
+    m_indexRows = std::make_shared<const ResultTable>(answer.rows->value());
     m_indexQuery = query;
-    applyView();
+    if (currentView() == View::Index) applyView();
+}
+
+void TableWindow::openInBrowser() {
+    const QString query = m_queryBox->text().trimmed();
+    if (query.isEmpty()) {
+        tell(QStringLiteral("Bitte einen Suchtext oder eine Bedingung NAME=WERT eingeben."),
+             MsgBoxButtons::OK);
+        return;
+    }
+    const std::optional<std::string> address = web::searchPageAddress(m_webAddress, fromQt(query));
+    if (!address) {
+        tell(QStringLiteral("Die Webadresse in den Einstellungen ist keine http- oder https-Adresse: ") +
+                 toQtDisplay(m_webAddress),
+             MsgBoxButtons::OK);
+        return;
+    }
+    const QString url = QString::fromStdString(*address);
+    if (m_openUrl)
+        m_openUrl(url);
+    else
+        QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
 }
 
 MsgBoxResult TableWindow::tell(const QString& text, MsgBoxButtons buttons) {
@@ -644,18 +885,32 @@ void TableWindow::exportWith(
     const std::function<Status(const ResultTable&, const std::filesystem::path&)>& write) {
     const QString target = chooseTarget(caption, extension, filter);
     if (target.isEmpty()) return;
-    const Status written = write(shownTable(), toFsPath(fromQt(target)));
+    const ResultTable shown = shownTable();
+    const Status written = write(shown, toFsPath(fromQt(target)));
     if (!written) {
         tell(toQt(tableNotSavedMessage(fromQt(target), written.error())), MsgBoxButtons::OK);
         return;
     }
-    m_note->setText(QStringLiteral("Gespeichert: ") + target);
+    m_lastSaveFolder = QFileInfo(target).absolutePath();
+    QString note = QStringLiteral("Gespeichert: ") + target;
+    // A filter narrowed the table: the file holds only what is shown.
+    const int all = m_model->rowCount();
+    if (static_cast<int>(shown.rows.size()) != all)
+        note += QStringLiteral(" (nur die %1 angezeigten von %2, Filter \u201E%3\u201C)")
+                    .arg(shown.rows.size())
+                    .arg(rowsText(all))
+                    .arg(m_filter->text());
+    m_note->setText(note);
     m_note->show();
 }
 
 void TableWindow::exportCsv() {
+    // For a spreadsheet program set to German: ";" and decimal commas.
     exportWith(QStringLiteral("Tabelle als CSV speichern"), QStringLiteral(".csv"),
-               QStringLiteral("CSV-Dateien (*.csv)"), writeTableCsv);
+               QStringLiteral("CSV-Dateien (*.csv)"),
+               [](const ResultTable& table, const std::filesystem::path& target) {
+                   return writeTableCsv(table, target, CsvDialect::German);
+               });
 }
 
 void TableWindow::exportXlsx() {

@@ -11,20 +11,24 @@
 // The tables themselves come from the core; this window only shows them.
 // Its place and size are kept per user under "Tabelle.Geometry".
 
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/error.h"
 #include "form/form_host.h"
 #include "table/result_table.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -37,14 +41,26 @@ class SettingsStore;
 
 namespace wurlo::app {
 
+class CheckBar;
+class VersionsBar;
+class ModelFactsHeader;
 class ResultTableModel;
+class RowPreviews;
 struct RowLook;
 class TableSortProxy;
 
 class TableWindow : public QWidget {
     Q_OBJECT
 public:
-    enum class View { Parameters = 0, Components = 1, Batch = 2, Bom = 3, Index = 4 };
+    enum class View {
+        Parameters = 0,
+        Components = 1,
+        Batch = 2,
+        Bom = 3,
+        Index = 4,
+        Check = 5,
+        Versions = 6
+    };
 
     // Asks for the file to save to: caption, suggested path, file type
     // filter; an empty answer cancels.
@@ -77,7 +93,8 @@ public:
     // rectangle (the main window's frame), within its screen.
     void setFirstPlace(const QRect& around) { m_firstPlace = around; }
 
-    // The folder the save dialogs start in.
+    // The folder the save dialogs start in until a table has been saved;
+    // then they start where the last one went.
     void setExportFolder(const QString& folder) { m_exportFolder = folder; }
 
     // The table as shown: header and the filtered rows in their shown order.
@@ -97,13 +114,35 @@ public:
     void chooseIndexFile();
     // NAME=VALUE or NAME~TEXT, several joined by ";" that must all hold,
     // queries by value with the name list's names as columns; any other
-    // text searches every value. Problems go to the message handler.
+    // text searches every value. Problems go to the message handler. The
+    // index is asked on a worker thread (on this one when the system gives
+    // none), so the window stays usable; the answer is shown when it
+    // arrives, and indexQueryAnswered() then says so (at once for a
+    // question refused before it is asked). Only the answer to the last
+    // question asked is shown.
     void runIndexQuery(const QString& text);
+    // "Im Browser öffnen": the search box's text on the web server of the
+    // settings key "Webadresse" (wurlo-cli --serve); the button is there
+    // only when that key is set.
+    void openInBrowser();
 
+    // The bill of materials as a tree (each component under its assembly)
+    // or flat (each component file once, with its total quantity).
+    void setBomFlat(bool flat);
+
+    // What a worker brings back from the index.
+    struct IndexAnswer;
+
+signals:
+    void indexQueryAnswered();
+
+public:
     // Dialogs, replaceable for tests.
     void setSaveFileChooser(SaveFileChooser chooser) { m_chooseFile = std::move(chooser); }
     void setOpenFileChooser(OpenFileChooser chooser) { m_chooseOpenFile = std::move(chooser); }
     void setMessageHandler(MessageHandler handler) { m_message = std::move(handler); }
+    using UrlOpener = std::function<void(const QString& url)>;
+    void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -115,6 +154,11 @@ private:
     void build();
     void applyView();
     void buildBom();
+    void showCheck();
+    // The small preview of the model file named in a row's cell.
+    [[nodiscard]] QPixmap previewOfRow(const ResultTable& table, int row, std::size_t fileColumn) const;
+    // The bill's "Datei" column (bom::bomTable).
+    static constexpr std::size_t kBomFileColumn = 5;
     void sortClicked(int column);
     void updateCounts();
     [[nodiscard]] QString suggestedName(const QString& extension) const;
@@ -124,6 +168,9 @@ private:
     MsgBoxResult tell(const QString& text, MsgBoxButtons buttons);
     void exportWith(const QString& caption, const QString& extension, const QString& filter,
                     const std::function<Status(const ResultTable&, const std::filesystem::path&)>& write);
+    void indexAnswerArrived(int ticket, const QString& query, const IndexAnswer& answer);
+    void showIndexAnswer(const IndexAnswer& answer, const QString& query);
+    [[nodiscard]] QString& filterOf(View view);
     void restoreGeometry();
     void saveGeometry();
     [[nodiscard]] QSize fittingSize() const;
@@ -137,6 +184,9 @@ private:
     QLabel* m_count = nullptr;
     QTableView* m_view = nullptr;
     QLabel* m_note = nullptr;
+    ModelFactsHeader* m_facts = nullptr;        // the preview, mass, material and units above the parameters
+    std::unique_ptr<RowPreviews> m_previews;    // the small previews of the rows, read as they are painted
+    std::vector<std::string> m_componentFiles;  // the file of each row of m_components; empty: not found
     QPushButton* m_copy = nullptr;
     QPushButton* m_csv = nullptr;
     QPushButton* m_xlsx = nullptr;
@@ -144,6 +194,10 @@ private:
     QWidget* m_indexBar = nullptr;
     QLineEdit* m_indexLine = nullptr;
     QLineEdit* m_queryBox = nullptr;
+    QPushButton* m_search = nullptr;
+    QCheckBox* m_bomFlat = nullptr;
+    CheckBar* m_checkBar = nullptr;        // the "Prüfung" view's rules file and findings
+    VersionsBar* m_versionsBar = nullptr;  // the "Versionen" view's pair and previews
 
     std::string m_modelFile;
     std::shared_ptr<const ResultTable> m_parameters;
@@ -167,10 +221,17 @@ private:
     bool m_fitted = false;     // the size is the fitted one, not the user's
     bool m_ownResize = false;  // a resize of the window's own is going on
     QString m_exportFolder;
+    QString m_lastSaveFolder;  // where the last table was saved; the dialogs start there
+    QString m_filters[static_cast<int>(View::Versions) + 1];  // each view's own filter text
+    int m_queryTicket = 0;                 // counts the questions asked; an older answer is dropped
+    int m_queriesRunning = 0;              // questions whose answer has not come back yet
+    std::map<int, std::thread> m_workers;  // the thread of each question on its way
     QRect m_firstPlace;
     QTimer m_filterDelay;  // a large table is filtered once typing pauses
     SaveFileChooser m_chooseFile;
     OpenFileChooser m_chooseOpenFile;
+    UrlOpener m_openUrl;
+    std::string m_webAddress;  // [Optionen] Webadresse; empty: no button
     MessageHandler m_message;
 };
 

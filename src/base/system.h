@@ -106,6 +106,9 @@ void useStandardStreamsAsBytes();
 // shared buffer of std::localtime (safe on any thread).
 [[nodiscard]] std::tm localCalendarTime(std::time_t moment);
 
+// The calendar parts of a moment in UTC, safe on any thread as well.
+[[nodiscard]] std::tm universalCalendarTime(std::time_t moment);
+
 // Whether standard output or standard error goes to a terminal (a person
 // watching) rather than a file or a pipe.
 [[nodiscard]] bool standardOutputIsTerminal();

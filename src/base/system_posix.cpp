@@ -157,6 +157,12 @@ std::tm localCalendarTime(std::time_t moment) {
     return parts;
 }
 
+std::tm universalCalendarTime(std::time_t moment) {
+    std::tm parts{};
+    ::gmtime_r(&moment, &parts);
+    return parts;
+}
+
 bool standardOutputIsTerminal() {
     return ::isatty(STDOUT_FILENO) != 0;
 }

@@ -360,6 +360,12 @@ std::tm localCalendarTime(std::time_t moment) {
     return parts;
 }
 
+std::tm universalCalendarTime(std::time_t moment) {
+    std::tm parts{};
+    (void)::gmtime_s(&parts, &moment);
+    return parts;
+}
+
 namespace {
 
 // A console, not a file, a pipe or the NUL device (which is a character

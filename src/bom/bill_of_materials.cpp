@@ -215,6 +215,9 @@ private:
         }
         row.file = node.file;
         row.parameters = parametersOf(outcome.value());
+        row.mass = outcome.value().mass;
+        if (outcome.value().material) row.material = outcome.value().material->name;
+        row.units = outcome.value().units;
         noteWarnings(n);
         if (!node.hasComponents()) return false;
         if (m_onPath.count(n)) {

@@ -56,6 +56,11 @@ struct BomRow {
     // The asked names in order, or every user parameter of the model when no
     // names were asked; empty when no model was read.
     std::vector<BomParameter> parameters;
+    // The model's computed mass properties and its material, where the
+    // model was read and holds them.
+    std::optional<typed::MassProperties> mass;
+    std::string material;  // empty: none assigned
+    std::string units;     // the model's unit system; empty if not given
     // Position of the row in the tree, "1", "1.2", ...; empty for row 0. In a
     // flat bill the row's number, from 1.
     std::string position;

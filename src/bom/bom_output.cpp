@@ -1,5 +1,8 @@
 #include "bom/bom_output.h"
 
+#include <cmath>
+
+#include "bom/bom_mass.h"
 #include "report/csv_table.h"
 #include "report/json_string.h"
 
@@ -31,6 +34,10 @@ std::string kindAndInstance(const BomRow& r) {
     return out + ")";
 }
 
+std::string jsonNumberOrNull(std::optional<double> value) {
+    return value && std::isfinite(*value) ? typed::shortestDecimal(*value) : "null";
+}
+
 }  // namespace
 
 std::string bomText(const BillOfMaterials& bill) {
@@ -40,6 +47,11 @@ std::string bomText(const BillOfMaterials& bill) {
         out += indent;
         if (r.level.value_or(1) != 0) out += std::to_string(r.quantity) + " x ";
         out += r.name + " " + kindAndInstance(r) + "  " + (r.file ? *r.file : std::string("-"));
+        if (r.mass && r.mass->mass) {
+            out += "  mass " + typed::shortestDecimal(*r.mass->mass);
+            if (r.mass->defaultDensity) out += " (density not set)";
+        }
+        if (!r.material.empty()) out += "  material " + r.material;
         if (r.problem != RowProblem::None) {
             out += std::string("  [") + rowProblemName(r.problem);
             if (!r.problemDetail.empty()) out += ": " + r.problemDetail;
@@ -67,6 +79,8 @@ std::string bomJsonLine(const BomRow& r) {
     out += ",\"instance_of\":" + jsonOrNull(r.instanceOf);
     const char* problem = rowProblemName(r.problem);
     out += ",\"problem\":" + (problem ? jsonString(problem) : std::string("null"));
+    out += ",\"mass\":" + jsonNumberOrNull(r.mass ? r.mass->mass : std::nullopt);
+    out += ",\"material\":" + (r.material.empty() ? std::string("null") : jsonString(r.material));
     out += ",\"parameters\":[";
     bool first = true;
     for (const BomParameter& p : r.parameters) {
@@ -81,6 +95,25 @@ std::string bomJsonLine(const BomRow& r) {
     }
     out += "]}\n";
     return out;
+}
+
+std::string bomTotalText(const MassTotal& total) {
+    std::string out = "total mass: " + typed::shortestDecimal(total.mass);
+    if (!total.units.empty()) out += " (" + total.units + ")";
+    const std::string flags = massTotalFlags(total);
+    if (!flags.empty()) out += "; not exact: " + flags;
+    return out + "\n";
+}
+
+std::string bomTotalJsonLine(const MassTotal& total) {
+    return "{\"total\":{\"mass\":" + jsonNumberOrNull(total.mass) +
+           ",\"units\":" + (total.units.empty() ? std::string("null") : jsonString(total.units)) +
+           ",\"exact\":" + (total.exact() ? "true" : "false") +
+           ",\"withoutMass\":" + std::to_string(total.withoutMass) +
+           ",\"defaultDensity\":" + std::to_string(total.defaultDensity) +
+           ",\"withoutMaterial\":" + std::to_string(total.withoutMaterial) +
+           ",\"missing\":" + std::to_string(total.missing) +
+           ",\"mixedUnits\":" + (total.mixedUnits ? "true" : "false") + "}}\n";
 }
 
 std::string tableCsv(const ResultTable& table) {

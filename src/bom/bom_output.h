@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bom/bill_of_materials.h"
+#include "bom/bom_mass.h"
 #include "table/result_table.h"
 
 namespace wurlo::bom {
@@ -15,10 +16,18 @@ namespace wurlo::bom {
 // per parameter below it; lines end in '\n'.
 [[nodiscard]] std::string bomText(const BillOfMaterials& bill);
 
-// {"level","name","kind","quantity","file","instance_of","problem",
-//  "parameters":[{"name","type","value"}]} and '\n'; a missing name has type
-// "absent", a value that cannot be decoded is null.
+// {"level","name","kind","quantity","file","instance_of","problem","mass",
+//  "material","parameters":[{"name","type","value"}]} and '\n'; a missing name
+// has type "absent", a value that cannot be decoded is null, as are a mass
+// not computed and a material not assigned.
 [[nodiscard]] std::string bomJsonLine(const BomRow& row);
+
+// "total mass: M (units); not exact: ..." and '\n'.
+[[nodiscard]] std::string bomTotalText(const MassTotal& total);
+
+// {"total":{"mass","units","exact","withoutMass","defaultDensity",
+// "withoutMaterial","missing","mixedUnits"}} and '\n', after the rows.
+[[nodiscard]] std::string bomTotalJsonLine(const MassTotal& total);
 
 // The table as CSV: byte-order mark, RFC 4180 quoting, CRLF.
 [[nodiscard]] std::string tableCsv(const ResultTable& table);

@@ -25,6 +25,12 @@ TableCell numberCell(std::int64_t n) {
     return TableCell::ofNumber(static_cast<double>(n), std::to_string(n));
 }
 
+// A row's mass, empty where the model holds none computed.
+TableCell massCell(const BomRow& r) {
+    if (!r.mass || !r.mass->mass) return TableCell::empty();
+    return TableCell::ofNumber(*r.mass->mass, typed::shortestDecimal(*r.mass->mass));
+}
+
 }  // namespace
 
 const char* kindLabel(typed::ComponentKind kind) {
@@ -59,7 +65,7 @@ ResultTable bomTable(const BillOfMaterials& bill) {
     ResultTable table;
     table.header = {"Ebene", "Position", "Name", "Art", "Menge", "Datei"};
     for (const std::string& name : bill.parameterNames) table.header.push_back(name);
-    table.header.push_back("Problem");
+    table.header.insert(table.header.end(), {"Masse", "Werkstoff", "Problem"});
     std::vector<std::string> folded;
     for (const std::string& name : bill.parameterNames) folded.push_back(foldName(name));
 
@@ -83,6 +89,8 @@ ResultTable bomTable(const BillOfMaterials& bill) {
             }
             cells.push_back(std::move(cell));
         }
+        cells.push_back(massCell(r));
+        cells.push_back(r.material.empty() ? TableCell::empty() : TableCell::ofText(r.material));
         cells.push_back(r.problem == RowProblem::None ? TableCell::empty()
                                                       : TableCell::ofText(problemLabel(r.problem)));
         table.rows.push_back(std::move(cells));

@@ -47,6 +47,10 @@ std::string usageText() {
            "  wurlo-cli --merge OUT SHARD...\n"
            "  wurlo-cli --compare OLD NEW [--json | --csv FILE | --xlsx FILE]\n"
            "  wurlo-cli --history MODEL (--batch DIR | --index DB) [--json | --csv FILE | --xlsx FILE]\n"
+           "  wurlo-cli --check RULES (MODELFILE... | --batch DIR | --index DB) [--json] [--csv FILE]\n"
+           "            [--xlsx FILE] [--junit FILE] [--search-path DIR]... [--jobs N] [--latest]\n"
+           "  wurlo-cli --thumbnail DIR (MODELFILE... | --batch DIR [--latest])\n"
+           "  wurlo-cli --serve DB [--listen ADDRESS:PORT] [--token-file FILE]\n"
            "\n"
            "Reads parameter values out of part and assembly model files (*.prt.N, *.asm.N)\n"
            "and writes one report BASENAME__Parameter.txt per model file into DIR.\n"
@@ -88,12 +92,21 @@ std::string usageText() {
            "  --compare    what changed from model file OLD to NEW: parameters, components\n"
            "  --history MODEL  every version of MODEL below --batch DIR or in --index DB,\n"
            "               each with what changed against the one before\n"
+           "  --check RULES  check the models against the rules file RULES (docs/RULES.md);\n"
+           "               one row per finding; with --index answered from the index alone\n"
+           "  --junit FILE with --check: also write the findings as JUnit XML\n"
+           "  --thumbnail DIR  write each model's preview picture as DIR/<model file name>.jpg\n"
+           "               (with --batch in the tree's folders below DIR)\n"
+           "  --serve DB   serve a read-only web page over the index DB until stopped\n"
+           "  --listen ADDRESS:PORT  with --serve: where to listen (default: 127.0.0.1:8080)\n"
+           "  --token-file FILE  with --serve: every request must carry the token in FILE\n"
            "  --help       show this text\n"
            "  --version    print the program's version\n"
            "\n"
            "Exit status: 0 all files read and all reports written (--bom: every component\n"
-           "found and read; --compare: the two agree), 1 otherwise, 2 usage error\n"
-           "(--compare: also a file that cannot be read);\n"
+           "found and read; --check: no finding of severity error; --compare: the two agree),\n"
+           "1 otherwise, 2 usage error (--check: also a rules file that does not parse;\n"
+           "--compare: also a file that cannot be read);\n"
            "a run stopped early: 130 interrupted, 143 terminated, 129 hung up, 141 output closed.\n";
 }
 
@@ -206,6 +219,12 @@ std::string applyXlsx(CliArgs& a, Given&, const std::string& v) {
     return {};
 }
 
+std::string applyJunit(CliArgs& a, Given&, const std::string& v) {
+    if (v.empty() || v == "-") return "--junit needs a file name";
+    a.junitFile = v;
+    return {};
+}
+
 std::string applyValues(CliArgs& a, Given& given, const std::string& v) {
     if (v == "text") {
         a.values = ValueSource::Text;
@@ -286,6 +305,12 @@ const Option kOptions[] = {
     {"--shard", true, applyShard},
     {"--compare", false, setFlag<&CliArgs::compare>},
     {"--history", true, setText<&CliArgs::historyModel>},
+    {"--check", true, setText<&CliArgs::checkRules>},
+    {"--junit", true, applyJunit},
+    {"--thumbnail", true, setText<&CliArgs::thumbnailDir>},
+    {"--serve", true, setText<&CliArgs::serveIndex>},
+    {"--listen", true, setText<&CliArgs::listen>},
+    {"--token-file", true, setText<&CliArgs::tokenFile>},
     {"--help", false, setFlag<&CliArgs::help>},
     {"-h", false, setFlag<&CliArgs::help>},
     {"--version", false, setFlag<&CliArgs::version>},
@@ -325,6 +350,45 @@ std::string fileModeUsageError(const CliArgs& a, const Given& given) {
     return {};
 }
 
+// The web server takes its index, address and token and nothing else.
+std::string serveUsageError(const CliArgs& a, const Given& given) {
+    if (!a.serveIndex) return "--listen and --token-file need --serve";
+    const bool other = a.indexPath || a.mergeTarget || a.bomFile || a.batchDir || a.typed || a.surveyDir ||
+                       !a.modelFiles.empty() || a.namesGiven || given.outputDir || given.values || a.json ||
+                       a.csvFile || a.xlsxFile || a.jobs != 0 || a.latest || a.noReport ||
+                       !a.queries.empty() || a.searchText || a.whereUsedModel || a.changes || a.since ||
+                       a.fullScan || a.shardCount != 1 || a.flat || a.depth || !a.searchPaths.empty() ||
+                       a.compare || a.historyModel || a.checkRules || a.junitFile;
+    if (other) return "--serve takes the index, --listen and --token-file, nothing else";
+    return {};
+}
+
+// What --check takes: the rules file and one source of models; the
+// findings go to stdout (as text, --json or a CSV to "-") and to any of
+// --csv, --xlsx and --junit.
+std::string checkUsageError(const CliArgs& a, const Given& given) {
+    if (!a.checkRules) return "--junit needs --check";
+    const int sources = (a.modelFiles.empty() ? 0 : 1) + (a.batchDir ? 1 : 0) + (a.indexPath ? 1 : 0);
+    if (sources == 0) return "--check needs model files, --batch DIR or --index DB";
+    if (sources > 1) return "--check takes one of model files, --batch DIR and --index DB";
+    if (a.namesGiven || given.outputDir || given.values || a.typed || a.noReport || a.surveyDir ||
+        a.bomFile || a.mergeTarget || !a.queries.empty() || a.searchText || a.whereUsedModel || a.changes ||
+        a.since || a.fullScan || a.shardCount != 1 || a.flat || a.depth || a.compare || a.historyModel)
+        return "--check takes its rules file, the models, --json, --csv, --xlsx, --junit, --search-path, "
+               "--jobs "
+               "and --latest";
+    if (a.indexPath && (a.jobs != 0 || a.latest || !a.searchPaths.empty()))
+        return "--check with --index reads no files: no --jobs, --latest or --search-path";
+    if (a.latest && !a.batchDir) return "--latest needs --batch";
+    const std::vector<const std::optional<std::string>*> targets{&a.csvFile, &a.xlsxFile, &a.junitFile};
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        for (std::size_t j = i + 1; j < targets.size(); ++j)
+            if (*targets[i] && *targets[j] && **targets[i] == **targets[j])
+                return "--csv, --xlsx and --junit must name different files";
+    if (a.json && a.csvFile && *a.csvFile == "-") return "--json and --csv - both write to stdout";
+    return {};
+}
+
 // The rules of --compare and --history; empty when they hold.
 std::string compareUsageError(const CliArgs& a, const Given& given) {
     if (a.compare && a.historyModel) return "choose one of --compare and --history";
@@ -344,6 +408,20 @@ std::string compareUsageError(const CliArgs& a, const Given& given) {
         return "--history takes a model name and --batch DIR or --index DB, no model files";
     if ((a.batchDir ? 1 : 0) + (a.indexPath ? 1 : 0) != 1)
         return "--history needs one of --batch DIR and --index DB";
+    return {};
+}
+
+// What --thumbnail takes: model files or one tree, and --latest with it.
+std::string thumbnailUsageError(const CliArgs& a, const Given& given) {
+    if (a.typed || a.surveyDir || a.indexPath || a.mergeTarget || a.bomFile || a.compare || a.historyModel ||
+        a.checkRules || a.junitFile || a.namesGiven || given.outputDir || given.values || a.json ||
+        a.csvFile || a.xlsxFile || a.noReport || a.jobs != 0 || !a.queries.empty() || a.searchText ||
+        a.whereUsedModel || a.changes || a.since || a.fullScan || a.shardCount != 1 || a.flat || a.depth ||
+        !a.searchPaths.empty())
+        return "--thumbnail takes model files or --batch DIR [--latest], nothing else";
+    if (a.batchDir && !a.modelFiles.empty()) return "--batch takes no model files";
+    if (!a.batchDir && a.modelFiles.empty()) return "no model file given";
+    if (a.latest && !a.batchDir) return "--latest needs --batch";
     return {};
 }
 
@@ -379,7 +457,13 @@ Result<CliArgs> parseCliArgs(const std::vector<std::string>& argv) {
     }
     if (a.help || a.version) return a;
     std::string problem;
-    if (a.compare || a.historyModel)
+    if (a.thumbnailDir)
+        problem = thumbnailUsageError(a, given);
+    else if (a.serveIndex || a.listen || a.tokenFile)
+        problem = serveUsageError(a, given);
+    else if (a.checkRules || a.junitFile)
+        problem = checkUsageError(a, given);
+    else if (a.compare || a.historyModel)
         problem = compareUsageError(a, given);
     else if (a.bomFile || a.flat || a.depth || !a.searchPaths.empty())
         problem = bomUsageError(a, given.outputDir);

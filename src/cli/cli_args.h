@@ -55,6 +55,16 @@ struct CliArgs {
     bool compare = false;                     // --compare
     std::optional<std::string> historyModel;  // --history MODEL
 
+    // The rules check: the rules file, and the JUnit XML it also writes.
+    std::optional<std::string> checkRules;  // --check RULES
+    std::optional<std::string> junitFile;   // --junit FILE
+
+    std::optional<std::string> thumbnailDir;  // --thumbnail DIR
+    // The web page over an index: --serve DB [--listen ADDRESS:PORT] [--token-file FILE].
+    std::optional<std::string> serveIndex;  // --serve DB
+    std::optional<std::string> listen;      // --listen ADDRESS:PORT
+    std::optional<std::string> tokenFile;   // --token-file FILE
+
     bool help = false;     // --help
     bool version = false;  // --version
 };

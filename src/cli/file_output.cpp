@@ -40,7 +40,7 @@ FileResult runModelFileOn(Form1& form, const std::string& modelFile, const CliAr
 FileResult collectResult(const Form1& form) {
     FileResult r;
     r.file = form.lbl_File;
-    r.report = form.Pfad;
+    r.report = form.lastReportPath;
     // The run's own finding, not a second look at the file, which could
     // disagree with what the run saw (a file that fails while being read).
     r.read = form.lastModelFileState == ModelFileState::Read;

@@ -28,10 +28,14 @@ int main(int argc, char** argv) {
         {"--csv", a.csvFile && *a.csvFile != "-" ? a.csvFile : std::nullopt},
         {"--xlsx", a.xlsxFile},
         {"--merge", a.mergeTarget},
+        {"--junit", a.junitFile},
     };
-    // A bill's assembly is an input as much as the model files are.
+    // A bill's assembly is an input as much as the model files are, and so
+    // are a rules file and the index it is checked on.
     std::vector<std::string> inputs = a.modelFiles;
     if (a.bomFile) inputs.push_back(*a.bomFile);
+    if (a.checkRules) inputs.push_back(*a.checkRules);
+    if (a.checkRules && a.indexPath) inputs.push_back(*a.indexPath);
     for (const auto& [option, target] : targets) {
         if (!target) continue;
         const wurlo::Status checked = wurlo::checkOutputTarget(*target, inputs, a.batchDir);
@@ -50,10 +54,16 @@ int main(int argc, char** argv) {
         return exitCodeAfterRun(ExitCode::Ok);
     }
     ExitCode code = ExitCode::Ok;
-    if (a.compare)
+    if (a.thumbnailDir)
+        code = runThumbnails(a);
+    else if (a.serveIndex)
+        code = runServe(a);
+    else if (a.compare)
         code = runCompare(a);
     else if (a.historyModel)
         code = runHistory(a);
+    else if (a.checkRules)
+        code = runCheck(a);
     else if (a.indexPath || a.mergeTarget)
         code = runIndex(a);
     else if (a.bomFile)

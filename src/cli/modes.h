@@ -14,5 +14,8 @@ ExitCode runIndex(const CliArgs& args);       // --index DB ..., --merge OUT SHA
 ExitCode runBom(const CliArgs& args);         // --bom ASSEMBLY
 ExitCode runCompare(const CliArgs& args);     // --compare OLD NEW
 ExitCode runHistory(const CliArgs& args);     // --history MODEL
+ExitCode runCheck(const CliArgs& args);       // --check RULES
+ExitCode runThumbnails(const CliArgs& args);  // --thumbnail DIR (files or --batch)
+ExitCode runServe(const CliArgs& args);       // --serve DB
 
 }  // namespace wurlo::cli

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "report/write_failure.h"
 #include "table/table_xlsx.h"
 #include "text/path_text.h"
+#include "typed/thumbnail.h"
 
 namespace wurlo::cli {
 namespace {
@@ -60,13 +62,24 @@ ExitCode runBom(const CliArgs& args) {
         for (const bom::BomRow& row : bill.rows) out += bom::bomJsonLine(row);
         std::cout << out;
     } else if (!tableToStdout) {
-        std::cout << bom::bomText(bill);
+        std::cout << bom::bomText(bill) << bom::bomTotalText(bom::totalMass(bill));
     }
     std::cout.flush();
     if (args.csvFile) {
         ok = writeTableTextTo(*args.csvFile, bom::tableCsv(bom::bomTable(bill))) && ok;
     } else if (args.xlsxFile) {
-        if (const Status written = writeTableXlsx(bom::bomTable(bill), toFsPath(*args.xlsxFile)); !written) {
+        // Each row's preview, read once per file however often it is used.
+        std::map<std::string, std::string> pictures;
+        const auto pictureOfRow = [&](std::size_t row) {
+            const auto& file = bill.rows[row].file;
+            if (!file) return std::string();
+            auto [it, added] = pictures.try_emplace(*file);
+            if (added) it->second = typed::readPreviewOfFile(toFsPath(*file));
+            return it->second;
+        };
+        if (const Status written = writeTableXlsxWithPictures(bom::bomTable(bill), toFsPath(*args.xlsxFile),
+                                                              "Vorschau", pictureOfRow);
+            !written) {
             // A failure of no known kind keeps the writer's own words, which name the target.
             const Error& e = written.error();
             std::cerr << "wurlo-cli: "

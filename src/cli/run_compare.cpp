@@ -30,6 +30,10 @@ using compare::History;
 using compare::HistoryStep;
 using compare::ModelComparison;
 
+// The preview's bytes are read, so that a changed picture is told from the
+// same picture.
+const typed::ReadOptions kWithPreview{false, true};
+
 // How long a question waits for a scan that holds the index.
 constexpr int kIndexWaitMilliseconds = 30000;
 
@@ -49,7 +53,7 @@ void printLines(const std::vector<std::string>& lines) {
 
 compare::VersionRead readVersion(const std::string& file) {
     compare::VersionRead out;
-    Result<typed::TypedModel> model = typed::readTypedFile(toFsPath(file));
+    Result<typed::TypedModel> model = typed::readTypedFile(toFsPath(file), kWithPreview);
     if (!model) {
         out.error = model.error().message();
         return out;
@@ -179,8 +183,8 @@ void printHistoryText(const std::vector<History>& histories) {
 
 ExitCode runCompare(const CliArgs& args) {
     const ComparedFiles files{args.modelFiles[0], args.modelFiles[1]};
-    Result<typed::TypedModel> older = typed::readTypedFile(toFsPath(files.older));
-    Result<typed::TypedModel> newer = typed::readTypedFile(toFsPath(files.newer));
+    Result<typed::TypedModel> older = typed::readTypedFile(toFsPath(files.older), kWithPreview);
+    Result<typed::TypedModel> newer = typed::readTypedFile(toFsPath(files.newer), kWithPreview);
     bool readable = true;
     for (const auto* side : {&older, &newer}) {
         if (*side) continue;

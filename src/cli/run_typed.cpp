@@ -29,6 +29,7 @@
 #include "form/form1.h"
 #include "report/write_failure.h"
 #include "table/table_xlsx.h"
+#include "typed/thumbnail.h"
 #include "typed/typed_output.h"
 #include "typed/typed_reader.h"
 #include "typed/typed_tables.h"
@@ -187,8 +188,13 @@ ExitCode runTyped(const CliArgs& args) {
     }
     if (args.csvFile && !writeTableTextTo(*args.csvFile, typed::typedCsv(results, names))) ok = false;
     if (args.xlsxFile) {
-        if (const Status s =
-                writeTableXlsx(typed::typedSummaryTable(results, names), toFsPath(*args.xlsxFile));
+        // Each file's preview, read again while the workbook is written, so
+        // that a run never holds more than one picture.
+        const auto pictureOfRow = [&](std::size_t row) {
+            return results[row].read ? typed::readPreviewOfFile(toFsPath(results[row].file)) : std::string();
+        };
+        if (const Status s = writeTableXlsxWithPictures(typed::typedSummaryTable(results, names),
+                                                        toFsPath(*args.xlsxFile), "Vorschau", pictureOfRow);
             !s) {
             std::cerr << "wurlo-cli: " << englishFileNotWritten(lineText(*args.xlsxFile), s.error()) << '\n';
             ok = false;

@@ -37,6 +37,38 @@ std::string componentLine(const ComponentChange& c) {
     return what + " placed " + std::to_string(c.oldCount) + " -> " + std::to_string(c.newCount) + " times";
 }
 
+std::string factLine(const FactChange& f) {
+    const std::string name = factName(f.fact);
+    switch (f.change) {
+        case Change::Added:
+            return name + " added: " + quoted(f.newValue);
+        case Change::Removed:
+            return name + " removed: was " + quoted(f.oldValue);
+        case Change::Changed:
+            break;
+    }
+    return name + " changed: " + quoted(f.oldValue) + " -> " + quoted(f.newValue);
+}
+
+// The table's words for a fact.
+const char* factLabel(Fact fact) {
+    switch (fact) {
+        case Fact::Mass:
+            return "Masse";
+        case Fact::Volume:
+            return "Volumen";
+        case Fact::Density:
+            return "Dichte";
+        case Fact::Material:
+            return "Werkstoff";
+        case Fact::Units:
+            return "Einheiten";
+        case Fact::Preview:
+            break;
+    }
+    return "Vorschau";
+}
+
 std::string sideJson(const std::string& type, const std::string& value) {
     if (type.empty()) return "null";
     return "{\"type\":" + jsonString(type) + ",\"value\":" + jsonString(value) + "}";
@@ -71,6 +103,7 @@ std::vector<std::string> comparisonLines(const ComparedFiles& files, const Model
     if (c.same()) out.emplace_back("  no change");
     for (const ParameterChange& p : c.parameters) out.push_back("  " + parameterLine(p));
     for (const ComponentChange& k : c.components) out.push_back("  " + componentLine(k));
+    for (const FactChange& f : c.facts) out.push_back("  " + factLine(f));
     return out;
 }
 
@@ -94,6 +127,14 @@ std::string comparisonJson(const ComparedFiles& files, const ModelComparison& c)
                "\",\"change\":\"" + changeName(k.change) + "\",\"old\":" + std::to_string(k.oldCount) +
                ",\"new\":" + std::to_string(k.newCount) + "}";
     }
+    out += "],\"facts\":[";
+    for (std::size_t i = 0; i < c.facts.size(); ++i) {
+        const FactChange& f = c.facts[i];
+        if (i) out += ',';
+        auto side = [](const std::string& v) { return v.empty() ? std::string("null") : jsonString(v); };
+        out += "{\"name\":\"" + std::string(factName(f.fact)) + "\",\"change\":\"" + changeName(f.change) +
+               "\",\"old\":" + side(f.oldValue) + ",\"new\":" + side(f.newValue) + "}";
+    }
     return out + "]}\n";
 }
 
@@ -110,6 +151,11 @@ ResultTable comparisonTable(const ModelComparison& c) {
         table.rows.push_back({TableCell::ofText("Bauteil"), TableCell::ofText(k.name),
                               TableCell::ofText(changeLabel(k.change)), TableCell::ofText(kind),
                               countCell(k.oldCount), TableCell::ofText(kind), countCell(k.newCount)});
+    }
+    for (const FactChange& f : c.facts) {
+        table.rows.push_back({TableCell::ofText(factLabel(f.fact)), TableCell::empty(),
+                              TableCell::ofText(changeLabel(f.change)), TableCell::empty(),
+                              textOrEmpty(f.oldValue), TableCell::empty(), textOrEmpty(f.newValue)});
     }
     return table;
 }

@@ -24,7 +24,8 @@ struct ComparedFiles {
 [[nodiscard]] std::vector<std::string> comparisonLines(const ComparedFiles& files, const ModelComparison& c);
 
 // {"old","new","same","oldComplete","newComplete","parameters":[{"name","change",
-// "old":{"type","value"}|null,"new":{...}|null}],"components":[{"name","kind","change","old","new"}]}
+// "old":{"type","value"}|null,"new":{...}|null}],"components":[{"name","kind","change","old","new"}],
+// "facts":[{"name","change","old","new"}]}
 // and '\n'.
 [[nodiscard]] std::string comparisonJson(const ComparedFiles& files, const ModelComparison& c);
 

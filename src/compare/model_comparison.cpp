@@ -1,5 +1,7 @@
 #include "compare/model_comparison.h"
 
+#include <charconv>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -86,7 +88,73 @@ void compareComponents(const ModelSnapshot& older, const ModelSnapshot& newer, M
     }
 }
 
+std::string shortest(double value) {
+    char text[32];
+    const auto r = std::to_chars(text, text + sizeof text, value);
+    return r.ec == std::errc() ? std::string(text, r.ptr) : std::string();
+}
+
+void addFact(ModelSnapshot& out, Fact fact, std::string shown, std::string compared = {}) {
+    if (compared.empty()) compared = shown;
+    out.facts.push_back({fact, std::move(shown), std::move(compared)});
+}
+
+void factsOf(const typed::TypedModel& model, ModelSnapshot& out) {
+    if (model.mass) {
+        if (model.mass->mass) addFact(out, Fact::Mass, shortest(*model.mass->mass));
+        addFact(out, Fact::Volume, shortest(model.mass->volume));
+        if (model.mass->density)
+            addFact(out, Fact::Density,
+                    shortest(*model.mass->density) + (model.mass->defaultDensity ? " (default)" : ""));
+    }
+    if (model.material) addFact(out, Fact::Material, model.material->name);
+    if (!model.units.empty()) addFact(out, Fact::Units, model.units);
+    if (model.thumbnail) {
+        const typed::Thumbnail& t = *model.thumbnail;
+        const std::string size =
+            std::to_string(t.width) + "x" + std::to_string(t.height) + ", " + std::to_string(t.bytes) + " B";
+        addFact(out, Fact::Preview, size,
+                t.jpeg.empty() ? size : size + ", " + std::to_string(std::hash<std::string>{}(t.jpeg)));
+    }
+}
+
+void compareFacts(const ModelSnapshot& older, const ModelSnapshot& newer, ModelComparison& out) {
+    auto find = [](const ModelSnapshot& s, Fact fact) -> const ModelSnapshot::FactValue* {
+        for (const auto& f : s.facts)
+            if (f.fact == fact) return &f;
+        return nullptr;
+    };
+    for (const Fact fact :
+         {Fact::Mass, Fact::Volume, Fact::Density, Fact::Material, Fact::Units, Fact::Preview}) {
+        const auto* before = find(older, fact);
+        const auto* after = find(newer, fact);
+        if (!before && !after) continue;
+        if (before && after && before->compared == after->compared) continue;
+        const Change change = !before ? Change::Added : !after ? Change::Removed : Change::Changed;
+        out.facts.push_back(
+            {fact, change, before ? before->shown : std::string(), after ? after->shown : std::string()});
+    }
+}
+
 }  // namespace
+
+const char* factName(Fact fact) {
+    switch (fact) {
+        case Fact::Mass:
+            return "mass";
+        case Fact::Volume:
+            return "volume";
+        case Fact::Density:
+            return "density";
+        case Fact::Material:
+            return "material";
+        case Fact::Units:
+            return "units";
+        case Fact::Preview:
+            break;
+    }
+    return "preview";
+}
 
 const char* changeName(Change change) {
     switch (change) {
@@ -115,6 +183,7 @@ ModelSnapshot snapshotOf(const typed::TypedModel& model) {
         else
             ++out.components[it->second].count;
     }
+    factsOf(model, out);
     return out;
 }
 
@@ -124,6 +193,7 @@ ModelComparison compareSnapshots(const ModelSnapshot& older, const ModelSnapshot
     out.newComplete = newer.complete;
     compareParameters(older, newer, out);
     compareComponents(older, newer, out);
+    compareFacts(older, newer, out);
     return out;
 }
 

@@ -24,6 +24,18 @@ struct ParameterChange {
     std::string oldValue, newValue;  // typed::displayValue or the raw bytes; empty where absent
 };
 
+// The facts beside the parameters that a comparison looks at.
+enum class Fact { Mass, Volume, Density, Material, Units, Preview };
+
+// "mass", "volume", "density", "material", "units", "preview".
+[[nodiscard]] const char* factName(Fact fact);
+
+struct FactChange {
+    Fact fact = Fact::Mass;
+    Change change = Change::Changed;
+    std::string oldValue, newValue;  // as shown; empty where absent
+};
+
 struct ComponentChange {
     std::string name;
     typed::ComponentKind kind = typed::ComponentKind::Unknown;
@@ -46,21 +58,30 @@ struct ModelSnapshot {
         typed::ComponentKind kind = typed::ComponentKind::Unknown;
         int count = 0;
     };
+    struct FactValue {
+        Fact fact = Fact::Mass;
+        std::string shown;     // the value as a person reads it
+        std::string compared;  // what decides whether it changed (the preview: its bytes' hash)
+    };
     std::vector<Parameter> parameters;
     std::vector<Placed> components;
-    bool complete = true;  // the table and the component list were read whole
+    bool complete = true;          // the table and the component list were read whole
+    std::vector<FactValue> facts;  // those the model holds, in the order of Fact
 };
 
+// The preview is compared by its bytes where the model holds them
+// (ReadOptions::thumbnailBytes), else by its size.
 [[nodiscard]] ModelSnapshot snapshotOf(const typed::TypedModel& model);
 
 struct ModelComparison {
     std::vector<ParameterChange> parameters;  // in the newer model's order, removals after
     std::vector<ComponentChange> components;  // in order of first placement, removals after
+    std::vector<FactChange> facts;            // in the order of Fact
     // The state of each side's reading, so that a difference that comes
     // from a damaged file is not taken for a change of the model.
     bool oldComplete = true, newComplete = true;
 
-    [[nodiscard]] bool same() const { return parameters.empty() && components.empty(); }
+    [[nodiscard]] bool same() const { return parameters.empty() && components.empty() && facts.empty(); }
 };
 
 // Parameter names compare without regard to ASCII case, as the model does;

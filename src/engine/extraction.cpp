@@ -266,6 +266,7 @@ ExtractionResult extractParameters(const ExtractionInput& input, const Extractio
     WindowedBytes& bytes = inMemory ? *inMemory : *input.source;
     extractValues(input, bytes, result, progress);
     if (input.isAssembly) listComponents(bytes, result, progress);
+    if (readable) result.verdict = judgeModelFile(bytes, result.basePosition != 0);
     return result;
 }
 

@@ -32,6 +32,7 @@
 
 #include "base/error.h"
 #include "engine/model_file.h"
+#include "engine/model_file_verdict.h"
 #include "engine/windowed_bytes.h"
 
 namespace wurlo {
@@ -95,7 +96,19 @@ struct ExtractionResult {
     // The parameter table was asked for but could not be read, so the
     // values were cut from the text.
     bool tableFallback = false;
+    // For a file that was read: whether it is a model file, and whole
+    // (engine/model_file_verdict.h).
+    ModelFileVerdict verdict = ModelFileVerdict::Model;
 };
+
+// The status line after a report was saved, for a file whose model file
+// was read: "Datei gespeichert", with the fallback to the text cut and what
+// the bytes say of the file.
+inline constexpr std::string_view kStatusSavedNotAModelFile =
+    "Keine Modelldatei: Datei gespeichert, ohne Werte";
+inline constexpr std::string_view kStatusSavedDamaged = "Modelldatei beschädigt: Datei gespeichert";
+inline constexpr std::string_view kStatusSavedDamagedTableFallback =
+    "Modelldatei beschädigt: Datei gespeichert (Textwerte)";
 
 enum class ExtractionStep {
     Name,          // a parameter name has been dealt with

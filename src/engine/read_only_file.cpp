@@ -44,13 +44,13 @@ ReadOnlyFile::~ReadOnlyFile() {
 }
 
 ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
-    : m_handle(std::exchange(other.m_handle, kNoFile)), m_size(other.m_size) {}
+    : m_handle(std::exchange(other.m_handle, kNoFile)), m_facts(other.m_facts) {}
 
 ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
     if (this != &other) {
         if (m_handle != kNoFile) (void)closeFile(m_handle);
         m_handle = std::exchange(other.m_handle, kNoFile);
-        m_size = other.m_size;
+        m_facts = other.m_facts;
     }
     return *this;
 }
@@ -59,15 +59,14 @@ Result<ReadOnlyFile> ReadOnlyFile::open(const std::string& path) {
     if (path.empty()) return Error(ErrorKind::NotFound, "no such file");
     Result<FileHandle> handle = openFileForReading(path);
     if (!handle) return openError(handle.error().systemError());
-    ReadOnlyFile file(*handle, 0);
+    ReadOnlyFile file(*handle);
     Result<FileFacts> looked = lookAtOpenFile(*handle);
     if (!looked) return openError(looked.error().systemError());
-    const FileFacts& facts = *looked;
-    if (facts.folder) return Error(ErrorKind::IsAFolder, "is a folder", EISDIR);
+    file.m_facts = *looked;
+    if (file.m_facts.folder) return Error(ErrorKind::IsAFolder, "is a folder", EISDIR);
     // A FIFO, a device or a socket: nothing to read a model from, and a
     // read could block.
-    if (!facts.regular) return Error(ErrorKind::ReadFailed, "read error");
-    file.m_size = facts.size;
+    if (!file.m_facts.regular) return Error(ErrorKind::ReadFailed, "read error");
     return file;
 }
 
@@ -91,7 +90,7 @@ Result<std::size_t> ReadOnlyFile::readAt(char* into, std::size_t count, uint64_t
         // A short read at the size the file had at the open is its end; not
         // asking again saves a system call per small file. A read cut short
         // before that (a file that shrank) is asked again and gets 0.
-        if (offset + done >= m_size) break;
+        if (offset + done >= m_facts.size) break;
     }
     return done;
 }

@@ -30,7 +30,10 @@ public:
     [[nodiscard]] static Result<ReadOnlyFile> open(const std::string& path);
 
     // The size the file had when it was opened.
-    [[nodiscard]] uint64_t sizeAtOpen() const { return m_size; }
+    [[nodiscard]] uint64_t sizeAtOpen() const { return m_facts.size; }
+    // What the system said of the open file (size, times, inode, device):
+    // the figures of exactly the bytes read, whatever the name names later.
+    [[nodiscard]] const FileFacts& factsAtOpen() const { return m_facts; }
 
     // Reads up to `count` bytes at `offset`, fewer only at the end of the
     // file; 0 at or past the end. Interrupted reads are resumed. Bytes the
@@ -41,10 +44,10 @@ public:
     [[nodiscard]] bool isOpen() const { return m_handle != kNoFile; }
 
 private:
-    explicit ReadOnlyFile(FileHandle handle, uint64_t size) : m_handle(handle), m_size(size) {}
+    explicit ReadOnlyFile(FileHandle handle) : m_handle(handle) {}
 
     FileHandle m_handle = kNoFile;
-    uint64_t m_size = 0;
+    FileFacts m_facts;
 };
 
 }  // namespace wurlo

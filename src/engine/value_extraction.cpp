@@ -95,6 +95,10 @@ ExtractionResult extractValues(const ExtractionInput& input, ValueSource source,
     if (model) {
         if (std::optional<TableValues> values = valuesFromTable(*model, input.names, input.isAssembly)) {
             ExtractionResult result = tableResult(input, std::move(*values));
+            // The table lies in the data the marker begins.
+            std::optional<WindowedBytes> inMemory;
+            if (!input.source) inMemory.emplace(input.bytes);
+            result.verdict = judgeModelFile(inMemory ? *inMemory : *input.source, true);
             if (progress) progress(ExtractionStep::Name, result);
             return result;
         }

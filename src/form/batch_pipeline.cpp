@@ -10,6 +10,7 @@
 #include "base/threads.h"
 #include "engine/prepared_extraction.h"
 #include "finder/extraction_pool.h"
+#include "form/batch_run.h"
 #include "form/form1.h"
 #include "report/short_date.h"
 
@@ -24,21 +25,24 @@ void beginFile(Form1& form, int64_t index) {
     form.cmd_exec.Visible = false;
 }
 
+// The user's stop (the stop picture or Esc) or the host's (the window
+// closes, the command-line tool got a signal).
+bool stopAsked(Form1& form) {
+    return form.bStopSearch || form.host->StopRequested();
+}
+
 int64_t processSequentially(Form1& form, int64_t from, int64_t count,
                             const std::function<void(int64_t)>& afterEachFile) {
     int64_t processed = 0;
     for (int64_t i = from; i < count && i < form.List1.ListCount(); ++i) {
-        if (form.host->StopRequested()) break;
+        if (stopAsked(form)) break;
+        form.lbl_status = batchProgressStatus(i + 1, count);
         beginFile(form, i);
         form.Parametersuche();
         ++processed;
         if (afterEachFile) afterEachFile(i);
     }
     return processed;
-}
-
-std::string progressText(int64_t done, int64_t count) {
-    return std::to_string(done) + " von " + std::to_string(count) + " Dateien bearbeitet";
 }
 
 }  // namespace
@@ -58,20 +62,27 @@ int64_t processCollectedFiles(Form1& form, int jobs, const std::function<void(in
     }
 
     int64_t processed = 0;
-    Clock::time_point lastPump = Clock::now();
+    // The first file pumps at once: the count and the stop picture are seen
+    // as soon as the reading begins.
+    Clock::time_point lastPump{};
     for (int64_t i = 0; i < count && i < form.List1.ListCount(); ++i) {
+        form.lbl_status = batchProgressStatus(i + 1, count);
+        if (Clock::now() - lastPump >= kPumpInterval) {
+            form.DoEvents();
+            lastPump = Clock::now();
+        }
         // Files the workers have begun ahead end with the pool: a report
         // being written is completed, none is started.
-        if (form.host->StopRequested()) break;
+        if (stopAsked(form)) break;
         beginFile(form, i);
         pool->setDate(shortDate(form.host->Now()));
         std::optional<PreparedExtraction> prepared = pool->take(static_cast<std::size_t>(i), [&] {
-            form.lbl_status = progressText(i, count);
+            form.lbl_status = batchProgressStatus(i + 1, count);
             form.DoEvents();
             lastPump = Clock::now();
-            return !form.host->StopRequested();
+            return !stopAsked(form);
         });
-        if (!prepared && form.host->StopRequested()) break;
+        if (!prepared && stopAsked(form)) break;
         // A handler that ran during the pump may have changed the entry, the
         // names or the output folder; the result then answers a question
         // nobody asks any more. The rest of the list then runs on this
@@ -87,10 +98,6 @@ int64_t processCollectedFiles(Form1& form, int jobs, const std::function<void(in
         applyPreparedExtraction(form, std::move(*prepared));
         ++processed;
         if (afterEachFile) afterEachFile(i);
-        if (Clock::now() - lastPump >= kPumpInterval) {
-            form.DoEvents();
-            lastPump = Clock::now();
-        }
     }
     return processed;
 }

@@ -21,15 +21,31 @@ class Form1;
 // The window's message box of a folder run that found no model file.
 inline constexpr const char* kNoFilesFoundText = "Keine Dateien gefunden";
 
+// The question before a folder run, with the folder it would go through on
+// a line of its own.
+[[nodiscard]] std::string folderRunQuestion(const std::string& folder);
+
 // What a batch run did. A run that was stopped (FormHost::StopRequested)
 // says so; how far it came is in `processed` of `collected`.
 struct BatchSummary {
     int64_t collected = 0;  // entries of List1 to process
     int64_t processed = 0;  // files handed to Parametersuche
+    int64_t read = 0;       // of those, model files read
+    int64_t saved = 0;      // of those, reports written
+    int64_t failed = 0;     // of those, files not read or whose report was not written
     bool stopped = false;   // the run ended early because it was asked to stop
     // Folders the finder could not enter because their path is too long.
     std::vector<std::pair<std::string, Error>> unreachable;
 };
+
+// The status line after a run, in the window's words: whether it was
+// stopped, how many of the files found were read, how many reports saved
+// and how many files failed.
+[[nodiscard]] std::string batchSummaryStatus(const BatchSummary& run);
+
+// The status line while the processing phase works on the file of 1-based
+// number `number` of `count`.
+[[nodiscard]] std::string batchProgressStatus(int64_t number, int64_t count);
 
 // Gives the form its finder if it has none yet, and sends the finder's
 // events and event pump to the form's handlers and host. Start-up calls it;

@@ -1,3 +1,4 @@
+#include <string>
 #include <string_view>
 
 #include "engine/extraction.h"
@@ -20,6 +21,20 @@ constexpr const char* kSaved = "Datei gespeichert";
     return status == kStatusNoFile || status.starts_with(kStatusUnreadablePrefix);
 }
 
+// "Datei gespeichert", and what the reader should know of the values: from
+// the text instead of the table, from no model file, from a damaged one.
+std::string savedStatus(ModelFileVerdict verdict, bool tableFallback) {
+    switch (verdict) {
+        case ModelFileVerdict::NotAModelFile:
+            return std::string(kStatusSavedNotAModelFile);
+        case ModelFileVerdict::Damaged:
+            return std::string(tableFallback ? kStatusSavedDamagedTableFallback : kStatusSavedDamaged);
+        case ModelFileVerdict::Model:
+            break;
+    }
+    return tableFallback ? std::string(kStatusSavedTableFallback) : std::string(kSaved);
+}
+
 }  // namespace
 
 void Form1::Dateiausgeben() {
@@ -33,7 +48,10 @@ void Form1::Dateiausgeben() {
 }
 
 void Form1::Dateiausgeben(const ReportWrite& written) {
-    Pfad = written.path;
+    lastReportPath = written.path;
+    // A report that was never written is not shown as if it were there; a
+    // report left as it was stays where it is.
+    Pfad = written.status || written.left ? written.path : std::string();
     m_lastReportWrite = written.status;
     if (written.left) {
         // The status line keeps what the run said about its model file.
@@ -41,12 +59,12 @@ void Form1::Dateiausgeben(const ReportWrite& written) {
         return;
     }
     if (!written.status) {
-        lbl_status = reportNotSavedStatus(Pfad, written.status.error());
+        lbl_status = reportNotSavedStatus(written.path, written.status.error());
         cmd_exec.Visible = false;
         return;
     }
     if (!statusTellsOfAnUnreadModelFile(lbl_status))
-        lbl_status = lastTableFallback ? std::string(kStatusSavedTableFallback) : std::string(kSaved);
+        lbl_status = savedStatus(lastModelFileVerdict, lastTableFallback);
     cmd_exec.Visible = true;
 }
 

@@ -19,6 +19,7 @@
 
 #include "base/error.h"
 #include "engine/model_file.h"
+#include "engine/model_file_verdict.h"
 #include "engine/value_source.h"
 #include "form/form_host.h"
 #include "infowindow/window_geometry.h"
@@ -154,9 +155,16 @@ public:
     // the text or a name the table lacks. Set by every run; the summary
     // table takes numbers as numbers from it.
     std::vector<std::string> lastValueTypes;
+    // The report the last Dateiausgeben wrote or tried to write, also when
+    // it could not be written (Pfad then stays empty: the window's grey
+    // path names only a report that was written).
+    std::string lastReportPath;
     // The last run was to read the parameter table, found none it could
     // read and cut the values from the text.
     bool lastTableFallback = false;
+    // What the bytes of the last file read say of it: a model file, none,
+    // or a damaged one (engine/model_file_verdict.h).
+    ModelFileVerdict lastModelFileVerdict = ModelFileVerdict::Model;
     // The summary of the window's last folder batch run (engine/
     // summary_table.h), one row per processed file as wurlo-cli --csv writes
     // it, and how many runs have filled it, so that a view can tell a new run
@@ -224,6 +232,9 @@ public:
 
     // form/name_list.cpp: the list of parameter names.
     void cmd_add_Click();
+    // Enter in the name box: the name is added and the box emptied for the
+    // next one.
+    void txt_feed_KeyPress(int& KeyAscii);
     void cdm_rem_Click();
     void cmd_clear_Click();
     void List_param_Click();
@@ -241,6 +252,11 @@ public:
     void img_stop_Click();
     void nSearch_MatchFound(const std::string& sFilename, const std::string& sFilePath);
     void nSearch_StopSearch(bool& Cancel);
+    // A folder or model file dropped on the window. A folder asks the folder
+    // run's question for it and becomes the file panel's folder only on Yes;
+    // a model file is picked as a click in the file list picks it.
+    void dropFolder(const std::string& folder);
+    void dropModelFile(const std::string& folder, const std::string& fileName);
     // form/timed_start.cpp: the one-second tick and the start at an hour.
     void Timer1_Timer();
 

@@ -11,6 +11,14 @@ void Form1::cmd_add_Click() {
     List_param.AddItem(txt_feed);
 }
 
+void Form1::txt_feed_KeyPress(int& KeyAscii) {
+    constexpr int kEnter = 13;
+    if (KeyAscii != kEnter) return;
+    cmd_add_Click();
+    // Typing on after Enter starts the next name instead of extending this one.
+    txt_feed.clear();
+}
+
 void Form1::cdm_rem_Click() {
     if (List_param.ListIndex < 0 || List_param.ListIndex >= List_param.ListCount()) return;
     List_param.RemoveItem(List_param.ListIndex);

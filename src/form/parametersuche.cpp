@@ -21,6 +21,9 @@ public:
 
     void show(const ExtractionResult& r) {
         showScalars(r);
+        // A batch run keeps its count of files in the status line while a
+        // file is read; the file's own status comes with its end.
+        if (!m_form.IsBatchRunning()) m_form.lbl_status = r.lbl_status;
         appendNew(m_form.List_ergeb, r.List_ergeb, m_valuesShown);
         appendNew(m_form.List_ASM, r.List_ASM, m_linesShown);
     }
@@ -30,9 +33,11 @@ public:
     // not copied: an assembly's list may hold thousands of lines.
     void finish(ExtractionResult&& r) {
         showScalars(r);
+        m_form.lbl_status = r.lbl_status;
         m_form.lastModelFileState = r.modelFileState;
         m_form.lastValueTypes = std::move(r.valueTypes);
         m_form.lastTableFallback = r.tableFallback;
+        m_form.lastModelFileVerdict = r.verdict;
         m_form.lastModelFileError = std::move(r.modelFileError);
         m_form.List_ergeb.items = std::move(r.List_ergeb);
         m_form.List_ASM.items = std::move(r.List_ASM);
@@ -49,7 +54,6 @@ private:
         if (r.Label1) m_form.Label1 = *r.Label1;
         if (r.Label2) m_form.Label2 = *r.Label2;
         m_form.ProgressBar1 = r.ProgressBar1;
-        m_form.lbl_status = r.lbl_status;
         m_form.lbl_cnt = r.lbl_cnt;
         m_form.lngAsmPos = r.lngAsmPos;
         m_form.lngAsmPrev = r.lngAsmPrev;
@@ -71,11 +75,12 @@ void beginRun(Form1& form) {
     form.ProgressBar1 = 0;
     form.lngAsmPrev = 0;
     form.lngAsmPos = 1;
-    form.lbl_status = std::string(kStatusPleaseWait);
+    if (!form.IsBatchRunning()) form.lbl_status = std::string(kStatusPleaseWait);
     form.lbl_cnt = std::to_string(form.List_param.ListCount());
     form.List_ergeb.Clear();
     form.lastValueTypes.clear();
     form.lastTableFallback = false;
+    form.lastModelFileVerdict = ModelFileVerdict::Model;
 }
 
 // The end of every run: the result as the run built it, then the report.

@@ -82,12 +82,39 @@ Result<BatchSummary> runDirectoryBatch(Form1& form, const BatchOptions& options)
 
     if (options.latestVersionsOnly) form.List1.items = latestVersionsOnly(form.List1.items);
 
-    // Every collected file is processed, in the order of List1.
+    // Every collected file is processed, in the order of List1. A stop
+    // during the search has shortened the search; a stop from now on ends
+    // the processing, so the stop picture stays available throughout.
     run.collected = form.List1.ListCount();
-    run.processed =
-        processCollectedFiles(form, options.jobs, options.afterEachFile, options.bytesInFlightLimit);
-    run.stopped = run.processed < run.collected && form.host->StopRequested();
+    form.bStopSearch = false;
+    form.img_stop.Enabled = true;
+    form.img_stop.Visible = true;
+    const auto countEach = [&run, &form, &options](int64_t index) {
+        const bool read = form.lastModelFileState == ModelFileState::Read;
+        const bool saved = form.LastReportSaved();
+        run.read += read ? 1 : 0;
+        run.saved += saved ? 1 : 0;
+        run.failed += read && saved ? 0 : 1;
+        if (options.afterEachFile) options.afterEachFile(index);
+    };
+    run.processed = processCollectedFiles(form, options.jobs, countEach, options.bytesInFlightLimit);
+    form.img_stop.Enabled = false;
+    form.img_stop.Visible = false;
+    run.stopped = run.processed < run.collected && (form.bStopSearch || form.host->StopRequested());
     return run;
+}
+
+std::string batchProgressStatus(int64_t number, int64_t count) {
+    return "Datei " + std::to_string(number) + " von " + std::to_string(count);
+}
+
+std::string batchSummaryStatus(const BatchSummary& run) {
+    // Short enough for the status line: "x von y" already tells how many a
+    // stop left.
+    std::string text = run.stopped ? "Abgebrochen: " : "Fertig: ";
+    text += std::to_string(run.read) + " von " + std::to_string(run.collected) + " gelesen, " +
+            std::to_string(run.saved) + " gespeichert, " + std::to_string(run.failed) + " Fehler";
+    return text;
 }
 
 Result<BatchSummary> runDirectoryBatch(Form1& form, const std::function<void(int64_t)>& afterEachFile) {
@@ -117,7 +144,12 @@ Result<BatchSummary> runKeepingSummary(Form1& form) {
 void Form1::Verzeichnissuche() {
     const auto runAndSay = [this] {
         const Result<BatchSummary> run = runKeepingSummary(*this);
-        if (run.ok() || run.error().kind() == ErrorKind::Busy) return;
+        if (run.ok()) {
+            // A run the closing window ended leaves nobody to read it.
+            if (!host->StopRequested()) lbl_status = batchSummaryStatus(*run);
+            return;
+        }
+        if (run.error().kind() == ErrorKind::Busy) return;
         host->MsgBox(
             run.error().kind() == ErrorKind::NotFound ? "Keine Dateien gefunden" : "Fehler bei sStartSearch",
             MsgBoxButtons::OK);
@@ -130,12 +162,31 @@ void Form1::Verzeichnissuche() {
     }
 }
 
+std::string folderRunQuestion(const std::string& folder) {
+    return "Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?\n" + folder;
+}
+
 void Form1::cmd_verzeichnis_Click() {
     if (IsBusy()) return;
-    const MsgBoxResult answer =
-        host->MsgBox("Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?",
-                     MsgBoxButtons::YesNo);
-    if (answer == MsgBoxResult::Yes) Verzeichnissuche();
+    if (host->MsgBox(folderRunQuestion(lbl_Dir), MsgBoxButtons::YesNo) == MsgBoxResult::Yes)
+        Verzeichnissuche();
+}
+
+void Form1::dropFolder(const std::string& folder) {
+    if (IsBusy()) return;
+    // Asked before anything moves: "Nein" leaves the file panel where it was.
+    if (host->MsgBox(folderRunQuestion(folder), MsgBoxButtons::YesNo) != MsgBoxResult::Yes) return;
+    Dir1.Path = folder;
+    Dir1_Change();
+    Verzeichnissuche();
+}
+
+void Form1::dropModelFile(const std::string& folder, const std::string& fileName) {
+    if (IsBusy()) return;
+    Dir1.Path = folder;
+    Dir1_Change();
+    File1.FileName = fileName;
+    File1_Click();
 }
 
 void Form1::img_stop_Click() {

@@ -155,10 +155,11 @@ Status copyShard(Shard& shard, Database& out, int64_t mergeScan, MergeCounts& co
     return {};
 }
 
-}  // namespace
-
-Result<MergeCounts> mergeShards(const std::string& target, const std::vector<std::string>& shardPaths,
-                                int lockWaitMilliseconds) {
+// Opens every shard and refuses a set that does not make one index: other
+// folders, other shard counts or choices of versions, a shard twice or
+// missing, the target among them.
+Result<std::vector<Shard>> openShards(const std::string& target, const std::vector<std::string>& shardPaths,
+                                      int lockWaitMilliseconds) {
     if (shardPaths.empty()) return Error(ErrorKind::Refused, "no shard given");
     std::vector<Shard> shards;
     std::map<int, std::string> byIndex;
@@ -203,23 +204,25 @@ Result<MergeCounts> mergeShards(const std::string& target, const std::vector<std
                 (missing.empty() ? "" : ", ") + std::to_string(k) + "/" + std::to_string(first.shardCount);
     if (!missing.empty())
         return Error(ErrorKind::Refused, "shard " + missing + " of \"" + first.root + "\" is missing");
+    return shards;
+}
 
-    Result<VaultIndex> out = VaultIndex::openForWriting(target, lockWaitMilliseconds);
-    if (!out) return out.error();
-    IndexIdentity joined = first;
+// Replaces whatever `out` holds by the shards' rows, in one transaction.
+Result<MergeCounts> joinInto(VaultIndex& out, std::vector<Shard>& shards, const std::string& target) {
+    IndexIdentity joined = shards.front().identity;
     joined.shardIndex = 0;
     joined.shardCount = 1;
-    Result<std::optional<IndexIdentity>> existing = out->identity();
+    Result<std::optional<IndexIdentity>> existing = out.identity();
     if (!existing) return existing.error();
     if (*existing && !(**existing == joined))
         return Error(ErrorKind::Refused, "the index \"" + target +
                                              "\" holds another folder or shard than \"" + joined.root +
                                              "\"; join into a new index");
 
-    Database& db = out->db();
+    Database& db = out.db();
     Result<Transaction> tx = Transaction::begin(db);
     if (!tx) return tx.error();
-    if (Status s = out->storeIdentity(joined); !s) return s.error();
+    if (Status s = out.storeIdentity(joined); !s) return s.error();
     if (Status s = db.exec(
             "INSERT INTO params_fts(params_fts) VALUES('delete-all');"
             "DROP TRIGGER params_fts_delete;"
@@ -256,6 +259,64 @@ Result<MergeCounts> mergeShards(const std::string& target, const std::vector<std
     if (Status s = makeLookupIndexes(db); !s) return s.error();
     if (Status s = tx->commit(); !s) return s.error();
     return counts;
+}
+
+// Removes a database file and the log and shared memory beside it.
+Status removeDatabaseFiles(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code ec;
+        fs::remove(toFsPath(path + suffix), ec);
+        if (ec) return Error::fromErrno(ec.value(), "cannot remove \"" + path + suffix + "\"");
+    }
+    return {};
+}
+
+// Builds the joined index beside the target and renames it into place
+// once complete: a merge killed on the way leaves no index at the target,
+// and the next merge removes what it left.
+Result<MergeCounts> joinIntoNewIndex(const std::string& target, std::vector<Shard>& shards,
+                                     int lockWaitMilliseconds) {
+    const std::string building = target + ".merging";
+    if (Status s = removeDatabaseFiles(building); !s) return s.error();
+    // A log without its database is left from a database removed by hand:
+    // it must not be taken up by the new one.
+    if (Status s = removeDatabaseFiles(target); !s) return s.error();
+    MergeCounts counts;
+    {
+        Result<VaultIndex> out = VaultIndex::openForWritingUnderLock(building, lockWaitMilliseconds);
+        if (!out) return out.error();
+        Result<MergeCounts> joined = joinInto(*out, shards, target);
+        if (!joined) return joined.error();
+        counts = *joined;
+        // Every page in the file, and the log empty, before the file moves.
+        if (Status s = out->db().exec("PRAGMA wal_checkpoint(TRUNCATE)"); !s) return s.error();
+    }
+    std::error_code ec;
+    fs::rename(toFsPath(building), toFsPath(target), ec);
+    if (ec) return Error::fromErrno(ec.value(), "cannot rename \"" + building + "\" to \"" + target + "\"");
+    (void)removeDatabaseFiles(building);
+    return counts;
+}
+
+}  // namespace
+
+Result<MergeCounts> mergeShards(const std::string& target, const std::vector<std::string>& shardPaths,
+                                int lockWaitMilliseconds) {
+    Result<std::vector<Shard>> shards = openShards(target, shardPaths, lockWaitMilliseconds);
+    if (!shards) return shards.error();
+    Result<bool> existing = indexFileThere(target);
+    if (!existing) return existing.error();
+    Result<WriterLock> lock = WriterLock::acquire(target, lockWaitMilliseconds);
+    if (!lock) return lock.error();
+    // Looked at again under the lock: another merge may have made it.
+    existing = indexFileThere(target);
+    if (!existing) return existing.error();
+    if (!*existing) return joinIntoNewIndex(target, *shards, lockWaitMilliseconds);
+    // Onto an existing index: one transaction replaces its rows, so a merge
+    // killed on the way leaves the index as it was.
+    Result<VaultIndex> out = VaultIndex::openForWritingUnderLock(target, lockWaitMilliseconds);
+    if (!out) return out.error();
+    return joinInto(*out, *shards, target);
 }
 
 }  // namespace wurlo::index

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <new>
 #include <set>
 #include <sstream>
@@ -31,15 +32,6 @@ std::optional<double> parseNumber(const std::string& text) {
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
     return value;
-}
-
-// The path a person can open: the index's folder and the file's relative
-// path, with the platform's separator.
-std::string fullPath(const std::string& root, std::string relative) {
-    for (char& c : relative)
-        if (c == '/') c = kNativeSeparator;
-    if (!root.empty() && isFolderSeparator(root.back())) return root + relative;
-    return root + kNativeSeparator + relative;
 }
 
 Result<std::string> rootOf(VaultIndex& index) {
@@ -460,19 +452,20 @@ std::optional<ValueCondition> parseValueCondition(const std::string& text) {
     return ValueCondition{text.substr(0, at), text[at] == '~', text.substr(at + 1)};
 }
 
-Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCondition>& conditions,
-                                  const std::vector<std::string>& columns, int mostThreads) {
-    ReadSnapshot snapshot(index.db());
-    if (conditions.empty())
-        return Error(ErrorKind::Refused, "a query needs at least one NAME=VALUE or NAME~TEXT");
-    Result<std::string> root = rootOf(index);
-    if (!root) return root.error();
+namespace {
 
-    // The first condition leads: its parameter rows come from the (name,
-    // value) or (name, number) index, and each brings its file and that
-    // file's values, whose rows lie on the same pages. Every further
-    // condition is a set of file ids from the same indexes, met by all.
-    SqlParameters parameters;
+// The statements of a value query. The first condition leads: its
+// parameter rows come from the (name, value) or (name, number) index, and
+// each brings its file and that file's values, whose rows lie on the same
+// pages. Every further condition is a set of file ids from the same
+// indexes, met by all. With columns named, only their values are fetched.
+// The statement comes over all of the leading condition's rows and over one
+// range of them, so that several threads can take a share each. SQLite
+// sorts nothing: each file's few values are put in position order here, and
+// the list of files in path order. The components are counted once per
+// assembly, not once per value.
+QueryStatements valueQueryStatements(const std::vector<ValueCondition>& conditions,
+                                     const std::vector<std::string>& columns, SqlParameters& parameters) {
     std::string others;
     for (std::size_t i = 1; i < conditions.size(); ++i) {
         others += others.empty() ? " AND m.file_id IN (" : " INTERSECT ";
@@ -483,16 +476,10 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
         others += "SELECT file_id FROM (" + set + ")";
     }
     if (!others.empty()) others += ")";
-    // With columns named, only their values are fetched.
     std::string wanted;
     for (const std::string& c : columns)
         wanted += (wanted.empty() ? " AND p.name_key IN (" : ", ") + parameters.text(foldAsciiCase(c));
     if (!wanted.empty()) wanted += ")";
-    // The statement over all of the leading condition's rows, and over one
-    // range of them, so that several threads can take a share each. SQLite
-    // sorts nothing: each file's few values are put in position order
-    // here, and the list of files in path order. The components are counted
-    // once per assembly, not once per value.
     QueryStatements sql;
     sql.from = parameters.slot();
     sql.to = parameters.slot();
@@ -519,27 +506,32 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
     const std::string leadingIds = "SELECT m.id FROM params m WHERE " + leading.front();
     sql.leadingIdsBetween = leadingIds + " AND m.value >= " + from + " AND m.value < " + to;
     sql.leadingIdsFrom = leadingIds + " AND m.value >= " + from;
+    return sql;
+}
 
-    // A question that walks thousands of entries is asked on several
-    // threads at once.
+// How many connections a question is asked on: a question of one condition
+// that walks thousands of entries on several threads at once (all of them:
+// counting on to tell how many would pay costs more than it could spare, a
+// name's 100,000 values take several milliseconds to count, while the
+// readers open at once). With further conditions each thread would make
+// their sets of files in full: such a question stays on one connection.
+Result<int> readersFor(Database& db, const std::vector<ValueCondition>& conditions, int mostThreads) {
     const int most = mostThreads > 0 ? mostThreads : std::min(defaultThreads(), kMostReaders);
-    // With further conditions each thread would make their sets of files
-    // in full: such a question stays on one connection.
-    int readers = 1;
-    if (most > 1 && conditions.size() == 1) {
-        const int64_t perReader = conditions.front().contains ? kContainsEntriesPerReader : kEntriesPerReader;
-        // Above that, all threads are used: counting on to tell how many
-        // would pay costs more than it could spare (a name's 100,000 values
-        // take several milliseconds to count), while the readers open at once.
-        const int64_t enough = 2 * perReader;
-        Result<int64_t> entries = entriesToWalk(index.db(), conditions.front(), enough);
-        if (!entries) return entries.error();
-        readers = *entries >= enough ? most : 1;
-    }
+    if (most <= 1 || conditions.size() != 1) return 1;
+    const int64_t perReader = conditions.front().contains ? kContainsEntriesPerReader : kEntriesPerReader;
+    const int64_t enough = 2 * perReader;
+    Result<int64_t> entries = entriesToWalk(db, conditions.front(), enough);
+    if (!entries) return entries.error();
+    return *entries >= enough ? most : 1;
+}
+
+// The files that meet the conditions, in one part per connection asked.
+Result<std::vector<Found>> findMatchingFiles(VaultIndex& index, int readers, const ValueCondition& leading,
+                                             const QueryStatements& sql, const SqlParameters& parameters) {
     std::vector<Found> parts;
     if (readers > 1) {
         Result<std::optional<std::vector<Found>>> onThreads =
-            findFilesOnThreads(index, readers, conditions.front(), sql, parameters);
+            findFilesOnThreads(index, readers, leading, sql, parameters);
         if (!onThreads) return onThreads.error();
         if (*onThreads) parts = std::move(**onThreads);
     }
@@ -548,16 +540,30 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
         if (!found) return found.error();
         parts.push_back(std::move(*found));
     }
+    return parts;
+}
 
-    // The parts' files in path order, each once: a file two of its values
-    // bring (in two parts, or twice in one) has the same path both times.
-    struct Place {
-        uint32_t part;
-        uint32_t file;
-    };
+// A file of one part.
+struct Place {
+    uint32_t part;
+    uint32_t file;
+};
+
+FileRow& fileAt(std::vector<Found>& parts, const Place& at) {
+    return parts[at.part].files[at.file];
+}
+
+const FileRow& fileAt(const std::vector<Found>& parts, const Place& at) {
+    return parts[at.part].files[at.file];
+}
+
+// The parts' files in path order, each once: a file two of its values
+// bring (in two parts, or twice in one) has the same path both times.
+std::vector<Place> filesInPathOrder(const std::vector<Found>& parts) {
     std::vector<Place> order;
-    const auto fileAt = [&](const Place& at) -> FileRow& { return parts[at.part].files[at.file]; };
-    const auto before = [&](const Place& a, const Place& b) { return pathOrder(fileAt(a), fileAt(b)); };
+    const auto before = [&](const Place& a, const Place& b) {
+        return pathOrder(fileAt(parts, a), fileAt(parts, b));
+    };
     for (std::size_t p = 0; p < parts.size(); ++p) {
         const auto sortedUpTo = static_cast<std::ptrdiff_t>(order.size());
         for (std::size_t f = 0; f < parts[p].files.size(); ++f)
@@ -565,77 +571,89 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
         std::inplace_merge(order.begin(), order.begin() + sortedUpTo, order.end(), before);
     }
     order.erase(std::unique(order.begin(), order.end(),
-                            [&](const Place& a, const Place& b) { return fileAt(a).id == fileAt(b).id; }),
+                            [&](const Place& a, const Place& b) {
+                                return fileAt(parts, a).id == fileAt(parts, b).id;
+                            }),
                 order.end());
+    return order;
+}
 
-    // Names and keys numbered anew over all parts.
-    Interned keys;
-    Interned spellings;
-    std::vector<std::vector<uint32_t>> keyOf(parts.size());
-    std::vector<std::vector<uint32_t>> spellingOf(parts.size());
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-        for (const std::string& k : parts[p].keys.texts) keyOf[p].push_back(keys.idOf(k));
-        for (const std::string& n : parts[p].spellings.texts) spellingOf[p].push_back(spellings.idOf(n));
-    }
-
-    // Each key leads to the first column it fills and each column to the
-    // next one of the same key, for a name asked for twice.
-    constexpr int kNone = -1;
-    std::vector<std::string> names = columns;
-    std::vector<int> firstColumnOfKey(keys.texts.size(), kNone);
-    std::vector<int> nextColumnOfKey;
-    auto addColumn = [&](uint32_t key) {
-        const int column = static_cast<int>(nextColumnOfKey.size());
-        nextColumnOfKey.push_back(kNone);
-        int* link = &firstColumnOfKey[key];
-        while (*link != kNone) link = &nextColumnOfKey[static_cast<std::size_t>(*link)];
-        *link = column;
-    };
-    if (!columns.empty()) {
-        for (const std::string& c : columns) {
-            const auto found = keys.ids.find(foldAsciiCase(c));
-            if (found != keys.ids.end()) {
-                addColumn(found->second);
-            } else {
-                nextColumnOfKey.push_back(kNone);  // no file has it: the column stays empty
-            }
+// The value columns of the table and which of them each parameter fills:
+// the columns asked for, in their order (a name asked for twice fills
+// both), or without them every parameter name in order of first appearance.
+// Names and keys are numbered anew over all parts.
+class ColumnLayout {
+public:
+    ColumnLayout(const std::vector<Found>& parts, const std::vector<Place>& order,
+                 const std::vector<std::string>& columns)
+        : m_names(columns), m_keyOf(parts.size()), m_spellingOf(parts.size()) {
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            for (const std::string& k : parts[p].keys.texts) m_keyOf[p].push_back(m_keys.idOf(k));
+            for (const std::string& n : parts[p].spellings.texts)
+                m_spellingOf[p].push_back(m_spellings.idOf(n));
         }
-    } else {
+        m_columnsOfKey.resize(m_keys.texts.size());
+        if (!columns.empty()) {
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                // A name no file has leaves its column empty.
+                const auto found = m_keys.ids.find(foldAsciiCase(columns[c]));
+                if (found != m_keys.ids.end()) m_columnsOfKey[found->second].push_back(c);
+            }
+            return;
+        }
         for (const Place& at : order) {
-            const FileRow& file = fileAt(at);
+            const FileRow& file = fileAt(parts, at);
             for (std::size_t v = file.firstValue; v < file.endValue; ++v) {
                 const Value& value = parts[at.part].values[v];
-                const uint32_t key = keyOf[at.part][value.key];
-                if (firstColumnOfKey[key] == kNone) {
-                    names.push_back(spellings.texts[spellingOf[at.part][value.name]]);
-                    addColumn(key);
-                }
+                const uint32_t key = m_keyOf[at.part][value.key];
+                if (!m_columnsOfKey[key].empty()) continue;
+                m_columnsOfKey[key].push_back(m_names.size());
+                m_names.push_back(m_spellings.texts[m_spellingOf[at.part][value.name]]);
             }
         }
     }
 
+    [[nodiscard]] const std::vector<std::string>& names() const { return m_names; }
+
+    // The columns a value of part `part` fills, in order.
+    [[nodiscard]] const std::vector<std::size_t>& columnsOf(uint32_t part, const Value& value) const {
+        return m_columnsOfKey[m_keyOf[part][value.key]];
+    }
+
+private:
+    std::vector<std::string> m_names;
+    Interned m_keys;
+    Interned m_spellings;
+    std::vector<std::vector<uint32_t>> m_keyOf;       // [part][key in the part] -> key
+    std::vector<std::vector<uint32_t>> m_spellingOf;  // [part][name in the part] -> spelling
+    std::vector<std::vector<std::size_t>> m_columnsOfKey;
+};
+
+// "Datei", the value columns, "Bauteile": one row per file, made on as many
+// threads as the parts were found on, each a run of them. The first value
+// of a name counts.
+Result<ResultTable> valueTable(const std::string& root, std::vector<Found>& parts,
+                               const std::vector<Place>& order, const ColumnLayout& layout) {
+    const std::vector<std::string>& names = layout.names();
     ResultTable table;
     table.header.reserve(names.size() + 2);
     table.header.push_back("Datei");
     for (const std::string& n : names) table.header.push_back(n);
     table.header.push_back("Bauteile");
-    // The rows are made on as many threads as the parts were found on,
-    // each a run of them.
     table.rows.resize(order.size());
     auto makeRow = [&](std::size_t r) {
         const Place& at = order[r];
-        FileRow& file = fileAt(at);
+        FileRow& file = fileAt(parts, at);
         std::vector<TableCell>& cells = table.rows[r];
         cells.resize(names.size() + 2);
-        cells.front() = TableCell::ofText(fullPath(*root, std::move(file.path)));
+        cells.front() = TableCell::ofText(fullPath(root, std::move(file.path)));
         for (std::size_t v = file.firstValue; v < file.endValue; ++v) {
             Value& value = parts[at.part].values[v];
-            for (int c = firstColumnOfKey[keyOf[at.part][value.key]]; c != kNone;
-                 c = nextColumnOfKey[static_cast<std::size_t>(c)]) {
-                TableCell& cell = cells[static_cast<std::size_t>(c) + 1];
-                if (cell.kind != TableCell::Kind::Empty) continue;  // the first of a name counts
-                cell = nextColumnOfKey[static_cast<std::size_t>(c)] == kNone ? std::move(value.cell)
-                                                                             : value.cell;
+            const std::vector<std::size_t>& columns = layout.columnsOf(at.part, value);
+            for (std::size_t k = 0; k < columns.size(); ++k) {
+                TableCell& cell = cells[columns[k] + 1];
+                if (cell.kind != TableCell::Kind::Empty) continue;
+                cell = k + 1 == columns.size() ? std::move(value.cell) : value.cell;
             }
         }
         if (file.assembly)
@@ -652,6 +670,27 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
         return Error(ErrorKind::NoMemory, "out of memory while the table of files was made");
     }
     return table;
+}
+
+}  // namespace
+
+Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCondition>& conditions,
+                                  const std::vector<std::string>& columns, int mostThreads) {
+    ReadSnapshot snapshot(index.db());
+    if (conditions.empty())
+        return Error(ErrorKind::Refused, "a query needs at least one NAME=VALUE or NAME~TEXT");
+    Result<std::string> root = rootOf(index);
+    if (!root) return root.error();
+    SqlParameters parameters;
+    const QueryStatements sql = valueQueryStatements(conditions, columns, parameters);
+    Result<int> readers = readersFor(index.db(), conditions, mostThreads);
+    if (!readers) return readers.error();
+    Result<std::vector<Found>> parts =
+        findMatchingFiles(index, *readers, conditions.front(), sql, parameters);
+    if (!parts) return parts.error();
+    const std::vector<Place> order = filesInPathOrder(*parts);
+    const ColumnLayout layout(*parts, order, columns);
+    return valueTable(*root, *parts, order, layout);
 }
 
 Result<ResultTable> searchValues(VaultIndex& index, const std::string& text) {
@@ -769,38 +808,110 @@ Result<ResultTable> changes(VaultIndex& index, std::optional<int64_t> sinceNs) {
     return table;
 }
 
-std::optional<int64_t> parseMoment(const std::string& text) {
+namespace {
+
+// Reads exactly `digits` decimal digits at `at`, moving past them.
+std::optional<int> fixedDigits(std::string_view text, std::size_t& at, std::size_t digits) {
+    if (text.size() - at < digits) return std::nullopt;
+    int value = 0;
+    for (std::size_t i = at; i < at + digits; ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    at += digits;
+    return value;
+}
+
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+struct CalendarMoment {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    std::string rest = text;
     bool utc = false;
-    if (!rest.empty() && (rest.back() == 'Z' || rest.back() == 'z')) {
-        utc = true;
-        rest.pop_back();
+};
+
+// "YYYY-MM-DD", then optionally "THH:MM" (or a space for the T) and ":SS",
+// then optionally "Z"; every field in its range, the day one of its month.
+std::optional<CalendarMoment> readCalendarMoment(std::string_view text) {
+    CalendarMoment m;
+    if (!text.empty() && (text.back() == 'Z' || text.back() == 'z')) {
+        m.utc = true;
+        text.remove_suffix(1);
     }
-    char sep = 0;
-    int used = 0;
-    const int fields = std::sscanf(rest.c_str(), "%4d-%2d-%2d%n%c%2d:%2d%n:%2d%n", &year, &month, &day, &used,
-                                   &sep, &hour, &minute, &used, &second, &used);
-    const bool dateOnly = fields == 3;
-    const bool withTime = (fields == 6 || fields == 7) && (sep == 'T' || sep == 't' || sep == ' ');
-    if ((!dateOnly && !withTime) || used != static_cast<int>(rest.size())) return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+    std::size_t at = 0;
+    const auto sign = [&](char c) {
+        if (at >= text.size() || text[at] != c) return false;
+        ++at;
+        return true;
+    };
+    const std::optional<int> year = fixedDigits(text, at, 4);
+    if (!year || !sign('-')) return std::nullopt;
+    const std::optional<int> month = fixedDigits(text, at, 2);
+    if (!month || !sign('-')) return std::nullopt;
+    const std::optional<int> day = fixedDigits(text, at, 2);
+    if (!day) return std::nullopt;
+    m.year = *year;
+    m.month = *month;
+    m.day = *day;
+    if (at < text.size()) {
+        if (!sign('T') && !sign('t') && !sign(' ')) return std::nullopt;
+        const std::optional<int> hour = fixedDigits(text, at, 2);
+        if (!hour || !sign(':')) return std::nullopt;
+        const std::optional<int> minute = fixedDigits(text, at, 2);
+        if (!minute) return std::nullopt;
+        m.hour = *hour;
+        m.minute = *minute;
+        if (at < text.size()) {
+            if (!sign(':')) return std::nullopt;
+            const std::optional<int> second = fixedDigits(text, at, 2);
+            if (!second) return std::nullopt;
+            m.second = *second;
+        }
+    }
+    if (at != text.size()) return std::nullopt;
+    // A leap second (60) is taken as the next moment.
+    if (m.year < 1 || m.month < 1 || m.month > 12 || m.day < 1 || m.day > daysInMonth(m.year, m.month) ||
+        m.hour > 23 || m.minute > 59 || m.second > 60)
         return std::nullopt;
-    if (utc) {
-        const int64_t seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
-        return seconds * 1'000'000'000;
-    }
+    return m;
+}
+
+// Seconds as the nanoseconds the index stores, held at the ends of their
+// range instead of wrapping.
+int64_t nanosecondsHeld(int64_t seconds) {
+    constexpr int64_t kNs = 1'000'000'000;
+    if (seconds > std::numeric_limits<int64_t>::max() / kNs) return std::numeric_limits<int64_t>::max();
+    if (seconds < std::numeric_limits<int64_t>::min() / kNs) return std::numeric_limits<int64_t>::min();
+    return seconds * kNs;
+}
+
+}  // namespace
+
+std::optional<int64_t> parseMoment(const std::string& text) {
+    const std::optional<CalendarMoment> m = readCalendarMoment(text);
+    if (!m) return std::nullopt;
+    if (m->utc)
+        return nanosecondsHeld(daysFromCivil(m->year, m->month, m->day) * 86400 + m->hour * 3600 +
+                               m->minute * 60 + m->second);
     std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
+    local.tm_year = m->year - 1900;
+    local.tm_mon = m->month - 1;
+    local.tm_mday = m->day;
+    local.tm_hour = m->hour;
+    local.tm_min = m->minute;
+    local.tm_sec = m->second;
     local.tm_isdst = -1;
     const std::time_t seconds = std::mktime(&local);
+    // -1 is also one second before 1970 in UTC; a moment there is asked in
+    // UTC when it matters.
     if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
-    return static_cast<int64_t>(seconds) * 1'000'000'000;
+    return nanosecondsHeld(static_cast<int64_t>(seconds));
 }
 
 }  // namespace wurlo::index

@@ -56,7 +56,11 @@ struct ValueCondition {
 
 // A moment as nanoseconds since 1970 from "YYYY-MM-DD", "YYYY-MM-DDTHH:MM",
 // "YYYY-MM-DDTHH:MM:SS" (a space may stand for the T) in local time, or
-// with a final "Z" in UTC.
+// with a final "Z" in UTC; years 0001 to 9999, every field in its range and
+// the day one of its month, anything else nullopt. A moment beyond what the
+// stored nanoseconds can hold (after 2262-04-11T23:47:16Z, before
+// 1677-09-21) is held at that end, so it compares as later (earlier) than
+// every scan and never wraps.
 [[nodiscard]] std::optional<int64_t> parseMoment(const std::string& text);
 
 // A moment the index stores (nanoseconds since 1970) as YYYY-MM-DDTHH:MM:SSZ.

@@ -98,7 +98,12 @@ CREATE TRIGGER params_fts_delete AFTER DELETE ON params BEGIN
 END;
 )sql";
 
-constexpr std::string_view kSteps[] = {kStepToVersion1, kStepToVersion2};
+// Version 3: every page carries a checksum in its reserved bytes
+// (index/checked_pages.h). The pages are rewritten with them before this
+// step (VACUUM cannot run inside its transaction); the tables stay.
+constexpr std::string_view kStepToVersion3 = "";
+
+constexpr std::string_view kSteps[] = {kStepToVersion1, kStepToVersion2, kStepToVersion3};
 
 // The indexes no row needs to be written: a first scan leaves them out
 // while it loads and makes them at the end, each in one sorted pass. Each
@@ -192,7 +197,10 @@ Result<SchemaState> inspectSchema(Database& db, const std::string& path) {
     const std::string refused = "\"" + path + "\" is not a WURLO index";
     Result<int64_t> applicationId = firstNumber(db, "PRAGMA application_id");
     if (!applicationId) {
-        if (applicationId.error().kind() == ErrorKind::Damaged)
+        // A file that is no database, as against an index whose first page
+        // fails its checksum, which is damaged.
+        const bool checksumFailed = sqlite3_extended_errcode(db.handle()) == SQLITE_IOERR_DATA;
+        if (applicationId.error().kind() == ErrorKind::Damaged && !checksumFailed)
             return Error(ErrorKind::Refused, refused + " (not a database)");
         return applicationId.error();
     }

@@ -9,13 +9,6 @@
 namespace wurlo::index {
 namespace {
 
-std::string fullPath(const std::string& root, std::string relative) {
-    for (char& c : relative)
-        if (c == '/') c = kNativeSeparator;
-    if (!root.empty() && isFolderSeparator(root.back())) return root + relative;
-    return root + kNativeSeparator + relative;
-}
-
 // Runs `st` to its end, handing each row to `row`.
 template <class Row>
 Status eachRow(Statement& st, Row&& row) {

@@ -22,7 +22,7 @@ Status beginReading(Database& db) {
 }
 
 Result<Database> openReader(const std::string& path, int busyMilliseconds) {
-    Result<Database> db = Database::open(path, false);
+    Result<Database> db = Database::openToRead(path);
     if (!db) return db.error();
     db->setBusyTimeout(busyMilliseconds);
     if (Status s = registerIndexFunctions(*db); !s) return s.error();

@@ -1,6 +1,11 @@
 #include "index/sqlite_db.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
+
+#include "index/checked_pages.h"
+#include "text/path_text.h"
 
 namespace wurlo::index {
 
@@ -13,6 +18,7 @@ Result<int64_t> firstNumber(Database& db, std::string_view sql) {
 }
 
 ErrorKind errorKindOfSqlite(int code) {
+    if (code == SQLITE_IOERR_DATA) return ErrorKind::Damaged;
     switch (code & 0xff) {
         case SQLITE_FULL:
             return ErrorKind::NoSpace;
@@ -54,26 +60,100 @@ Database::~Database() {
     if (m_db != nullptr) sqlite3_close_v2(m_db);
 }
 
-Result<Database> Database::open(const std::string& path, bool create, bool readOnly) {
+namespace {
+
+// The failure of a statement or an opening as an Error: a page that fails
+// its checksum is a damaged index, a refused write to a full disk or over
+// the file size limit the disk's fault.
+Error sqliteError(sqlite3* db, int code, const std::string& what) {
+    const int systemError = db != nullptr ? sqlite3_system_errno(db) : 0;
+    if (code == SQLITE_IOERR_DATA)
+        return Error(
+            ErrorKind::Damaged,
+            what +
+                ": the index is damaged (a page does not match its checksum); scan the folder into a "
+                "new index",
+            0);
+    ErrorKind kind = errorKindOfSqlite(code);
+    if ((code & 0xff) == SQLITE_IOERR && systemError != 0) kind = errorKindOfErrno(systemError);
+    return Error(kind, what + ": " + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code)),
+                 systemError);
+}
+
+// A path as the file name of an SQLite URI.
+std::string uriPath(const std::string& path) {
+    std::string uri = "file:";
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        // "//" at the start would be read as a host name.
+        if (c == '%' || c == '?' || c == '#' || (i == 0 && c == '/' && path.size() > 1 && path[1] == '/')) {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[static_cast<unsigned char>(c) & 15];
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+}  // namespace
+
+Result<Database> Database::openWith(const std::string& name, int flags, const std::string& shownPath) {
     // The library counts every allocation under a process-wide lock unless
     // told not to; nothing here reads those counts, and a scan allocates
     // for every row. The setting only takes before the library's first use.
     static const bool countingOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     (void)countingOff;
     sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-    flags |= readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    if (create && !readOnly) flags |= SQLITE_OPEN_CREATE;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                                   checkedPagesVfs());
     if (rc != SQLITE_OK) {
+        const int code = db != nullptr ? sqlite3_extended_errcode(db) : rc;
         const int systemError = db != nullptr ? sqlite3_system_errno(db) : 0;
-        std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        Error error = code == SQLITE_IOERR_DATA || systemError == 0
+                          ? sqliteError(db, code, "cannot open \"" + shownPath + "\"")
+                          : Error(errorKindOfErrno(systemError),
+                                  "cannot open \"" + shownPath + "\": " + sqlite3_errmsg(db), systemError);
         if (db != nullptr) sqlite3_close_v2(db);
-        const ErrorKind kind = systemError != 0 ? errorKindOfErrno(systemError) : errorKindOfSqlite(rc);
-        return Error(kind, "cannot open \"" + path + "\": " + message, systemError);
+        return error;
     }
     sqlite3_extended_result_codes(db, 1);
     return Database(db);
+}
+
+Result<Database> Database::open(const std::string& path, bool create, bool readOnly) {
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (create && !readOnly) flags |= SQLITE_OPEN_CREATE;
+    return openWith(path, flags, path);
+}
+
+Result<Database> Database::openToRead(const std::string& path) {
+    const auto readable = [&](Database& db) -> Status {
+        if (Status s = db.exec("PRAGMA query_only = 1"); !s) return s;
+        // The first read opens the log and the shared memory beside the file.
+        Result<int64_t> version = firstNumber(db, "PRAGMA schema_version");
+        if (!version) return version.error();
+        return {};
+    };
+    Result<Database> db = openWith(uriPath(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path);
+    if (!db) return db.error();
+    Status first = readable(*db);
+    if (first) return db;
+    // The shared memory that readers beside a writer need cannot be had (a
+    // read-only folder or file). With no log beside the file, no writer is
+    // at work and every commit is in the file: it is read as it is, taking
+    // no lock and writing nothing.
+    std::error_code ec;
+    const bool logBeside = std::filesystem::exists(toFsPath(path + "-wal"), ec) || ec;
+    const ErrorKind kind = first.error().kind();
+    if (logBeside || (kind != ErrorKind::NoPermission && kind != ErrorKind::NotFound)) return first.error();
+    Result<Database> fixed =
+        openWith(uriPath(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, path);
+    if (!fixed) return fixed.error();
+    if (Status s = readable(*fixed); !s) return s.error();
+    return fixed;
 }
 
 Status Database::exec(std::string_view sql) {
@@ -95,13 +175,7 @@ void Database::setBusyTimeout(int milliseconds) {
 }
 
 Error Database::lastError(const std::string& what) const {
-    const int code = sqlite3_extended_errcode(m_db);
-    const int systemError = sqlite3_system_errno(m_db);
-    ErrorKind kind = errorKindOfSqlite(code);
-    // A write refused for the file size limit or a full disk is the disk's
-    // fault, not the database's.
-    if ((code & 0xff) == SQLITE_IOERR && systemError != 0) kind = errorKindOfErrno(systemError);
-    return Error(kind, what + ": " + sqlite3_errmsg(m_db), systemError);
+    return sqliteError(m_db, sqlite3_extended_errcode(m_db), what);
 }
 
 int64_t Database::changes() const {
@@ -162,11 +236,7 @@ Result<bool> Statement::step() {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    const int code = sqlite3_extended_errcode(m_db);
-    const int systemError = sqlite3_system_errno(m_db);
-    ErrorKind kind = errorKindOfSqlite(code);
-    if ((code & 0xff) == SQLITE_IOERR && systemError != 0) kind = errorKindOfErrno(systemError);
-    return Error(kind, std::string("database statement failed: ") + sqlite3_errmsg(m_db), systemError);
+    return sqliteError(m_db, sqlite3_extended_errcode(m_db), "database statement failed");
 }
 
 Status Statement::run() {

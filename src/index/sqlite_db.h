@@ -1,7 +1,9 @@
 #pragma once
 
 // A thin owner of one SQLite connection and its prepared statements, with
-// every failure turned into the core's Error. Text goes in and out as UTF-8
+// every failure turned into the core's Error. Every connection goes through
+// the page-checking VFS (index/checked_pages.h): a page that fails its
+// checksum is ErrorKind::Damaged. Text goes in and out as UTF-8
 // bytes; 64-bit integers stay exact.
 
 #include <sqlite3.h>
@@ -30,6 +32,12 @@ public:
     // Opens an existing database file (create = false) or creates it. The
     // file is not touched beyond opening: no page is read or written yet.
     [[nodiscard]] static Result<Database> open(const std::string& path, bool create, bool readOnly = false);
+    // Opens an existing database for questions only: the connection cannot
+    // write (query_only) and writes nothing into the file. Where the shared
+    // memory of readers beside a writer cannot be had (a read-only file,
+    // folder or mount) and no writer's log lies beside the file, the file is
+    // read as it stands, without locks.
+    [[nodiscard]] static Result<Database> openToRead(const std::string& path);
 
     // Runs one or more statements without results.
     Status exec(std::string_view sql);
@@ -46,6 +54,9 @@ public:
 
 private:
     explicit Database(sqlite3* db) : m_db(db) {}
+    // `name` is a path or a URI; `shownPath` names the file in messages.
+    [[nodiscard]] static Result<Database> openWith(const std::string& name, int flags,
+                                                   const std::string& shownPath);
     sqlite3* m_db = nullptr;
 };
 

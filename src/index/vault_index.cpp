@@ -6,6 +6,7 @@
 
 #include "base/per_thread.h"
 #include "finder/output_target.h"
+#include "index/checked_pages.h"
 #include "index/index_schema.h"
 #include "index/model_name.h"
 #include "index/text_fold.h"
@@ -41,10 +42,9 @@ void containsFunction(sqlite3_context* context, int, sqlite3_value** argv) {
     sqlite3_result_int(context, haystack.find(*folded) != std::string::npos ? 1 : 0);
 }
 
-// Refusals that need no database: a folder, a model file's name form, or a
-// file that does not begin like an SQLite database. Returns whether a
-// non-empty file is there.
-Result<bool> checkPath(const std::string& path) {
+}  // namespace
+
+Result<bool> indexFileThere(const std::string& path) {
     if (hasModelFileName(path))
         return Error(ErrorKind::Refused,
                      "\"" + path + "\" has the name form of a model file; an index needs another name");
@@ -68,6 +68,8 @@ Result<bool> checkPath(const std::string& path) {
     return true;
 }
 
+namespace {
+
 Status configureForWriting(Database& db) {
     // WAL: readers go on reading the last commit while a scan writes, and
     // a commit is atomic on a crash. NORMAL keeps every commit consistent;
@@ -77,6 +79,17 @@ Status configureForWriting(Database& db) {
     // The value indexes take keys in no order: a cache that holds their
     // pages spares the scan rereading them from the file at every insert.
     return db.exec("PRAGMA cache_size = -262144; PRAGMA temp_store = MEMORY");
+}
+
+// Rewrites every page of an index written before pages carried checksums,
+// with room for them (one VACUUM, outside any transaction).
+Status addPageChecksums(Database& db) {
+    if (pagesCarryChecksums(db.handle())) return {};
+    if (!reserveChecksumBytes(db.handle())) return db.lastError("cannot make the index's page checksums");
+    if (Status s = db.exec("VACUUM"); !s) return s;
+    if (!pagesCarryChecksums(db.handle()))
+        return Error(ErrorKind::Other, "the index's pages could not be given checksums");
+    return {};
 }
 
 }  // namespace
@@ -106,10 +119,10 @@ Result<WriterLock> WriterLock::acquire(const std::string& indexPath, int waitMil
 }
 
 Result<VaultIndex> VaultIndex::openForReading(const std::string& path, int lockWaitMilliseconds) {
-    Result<bool> exists = checkPath(path);
+    Result<bool> exists = indexFileThere(path);
     if (!exists) return exists.error();
     if (!*exists) return Error(ErrorKind::NotFound, "no index at \"" + path + "\"");
-    Result<Database> db = Database::open(path, false);
+    Result<Database> db = Database::openToRead(path);
     if (!db) return db.error();
     db->setBusyTimeout(lockWaitMilliseconds);
     Result<SchemaState> state = inspectSchema(*db, path);
@@ -117,29 +130,61 @@ Result<VaultIndex> VaultIndex::openForReading(const std::string& path, int lockW
     if (state->empty)
         return Error(ErrorKind::Refused, "\"" + path + "\" is not a WURLO index (an empty database)");
     if (state->version < kSchemaVersion) {
+        // The one write a question makes: an index of an older version is
+        // brought up to date first, by a writer of its own.
         Result<VaultIndex> writer = openForWriting(path, lockWaitMilliseconds);
-        if (!writer) return writer.error();
+        if (!writer)
+            return Error(writer.error().kind(),
+                         "the index \"" + path + "\" is of an older version (" +
+                             std::to_string(state->version) +
+                             ") and cannot be brought up to date: " + writer.error().message());
     }
     if (Status s = registerIndexFunctions(*db); !s) return s.error();
     return VaultIndex(path, std::move(*db), std::nullopt);
 }
 
-Result<VaultIndex> VaultIndex::openForWriting(const std::string& path, int lockWaitMilliseconds) {
-    if (Result<bool> exists = checkPath(path); !exists) return exists.error();
-    Result<WriterLock> lock = WriterLock::acquire(path, lockWaitMilliseconds);
-    if (!lock) return lock.error();
-    Result<Database> db = Database::open(path, true);
+Result<VaultIndex> VaultIndex::openAnotherReader(const std::string& path, int lockWaitMilliseconds) {
+    Result<Database> db = Database::openToRead(path);
     if (!db) return db.error();
     db->setBusyTimeout(lockWaitMilliseconds);
     Result<SchemaState> state = inspectSchema(*db, path);
     if (!state) return state.error();
+    if (state->empty || state->version != kSchemaVersion)
+        return Error(ErrorKind::Refused, "\"" + path + "\" is not a WURLO index of this version");
+    if (Status s = registerIndexFunctions(*db); !s) return s.error();
+    return VaultIndex(path, std::move(*db), std::nullopt);
+}
+
+Result<VaultIndex> VaultIndex::openForWriting(const std::string& path, int lockWaitMilliseconds) {
+    if (Result<bool> exists = indexFileThere(path); !exists) return exists.error();
+    Result<WriterLock> lock = WriterLock::acquire(path, lockWaitMilliseconds);
+    if (!lock) return lock.error();
+    Result<VaultIndex> index = openForWritingUnderLock(path, lockWaitMilliseconds);
+    if (!index) return index.error();
+    index->m_lock.emplace(std::move(*lock));
+    return index;
+}
+
+Result<VaultIndex> VaultIndex::openForWritingUnderLock(const std::string& path, int busyMilliseconds) {
+    if (Result<bool> exists = indexFileThere(path); !exists) return exists.error();
+    Result<Database> db = Database::open(path, true);
+    if (!db) return db.error();
+    db->setBusyTimeout(busyMilliseconds);
+    Result<SchemaState> state = inspectSchema(*db, path);
+    if (!state) return state.error();
+    // A new index's pages carry checksums from its first write on; an older
+    // one's are rewritten with them once.
+    if (state->empty && !reserveChecksumBytes(db->handle()))
+        return db->lastError("cannot make the index's page checksums");
     if (Status s = configureForWriting(*db); !s) return s.error();
+    if (!state->empty && state->version < kFirstCheckedVersion)
+        if (Status s = addPageChecksums(*db); !s) return s.error();
     if (state->empty || state->version < kSchemaVersion) {
         if (Status s = applySchema(*db, state->empty ? 0 : state->version, kSchemaVersion); !s)
             return s.error();
     }
     if (Status s = registerIndexFunctions(*db); !s) return s.error();
-    return VaultIndex(path, std::move(*db), std::move(*lock));
+    return VaultIndex(path, std::move(*db), std::nullopt);
 }
 
 Result<std::string> metaValue(Database& db, const std::string& key, const std::string& schema) {
@@ -184,6 +229,13 @@ Status VaultIndex::storeIdentity(const IndexIdentity& id) {
         if (Status s = st->run(); !s) return s;
     }
     return {};
+}
+
+std::string fullPath(const std::string& root, std::string relative) {
+    for (char& c : relative)
+        if (c == '/') c = kNativeSeparator;
+    if (!root.empty() && isFolderSeparator(root.back())) return root + relative;
+    return root + kNativeSeparator + relative;
 }
 
 }  // namespace wurlo::index

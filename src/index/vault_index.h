@@ -32,6 +32,8 @@ struct IndexIdentity {
 class WriterLock {
 public:
     [[nodiscard]] static Result<WriterLock> acquire(const std::string& indexPath, int waitMilliseconds);
+    WriterLock(WriterLock&&) noexcept = default;
+    WriterLock& operator=(WriterLock&&) noexcept = default;
 
 private:
     explicit WriterLock(Database db) : m_db(std::move(db)) {}
@@ -43,9 +45,21 @@ public:
     // The index must exist. An older schema is brought up to date first
     // (taking the writer lock for that moment).
     [[nodiscard]] static Result<VaultIndex> openForReading(const std::string& path, int lockWaitMilliseconds);
+    // Another connection to an index this process has opened for reading
+    // already, for a thread of its own: checked through SQLite alone.
+    // Closing any other descriptor of the file would drop the locks that
+    // SQLite's connections in this process hold on it, and a scan could
+    // then overwrite pages they are reading.
+    [[nodiscard]] static Result<VaultIndex> openAnotherReader(const std::string& path,
+                                                              int lockWaitMilliseconds);
     // Creates the index when missing; waits up to lockWaitMilliseconds for
     // a scan or merge that holds it, then fails with ErrorKind::Busy.
     [[nodiscard]] static Result<VaultIndex> openForWriting(const std::string& path, int lockWaitMilliseconds);
+    // Opens (creating it when missing) an index for writing whose writer
+    // lock the caller already holds under another name: a new index built
+    // beside its target and renamed into place when complete.
+    [[nodiscard]] static Result<VaultIndex> openForWritingUnderLock(const std::string& path,
+                                                                    int busyMilliseconds);
 
     [[nodiscard]] Database& db() { return m_db; }
     [[nodiscard]] const std::string& path() const { return m_path; }
@@ -64,10 +78,19 @@ private:
     std::optional<WriterLock> m_lock;
 };
 
+// Refusals that need no database: a folder, a model file's name form, or a
+// file that does not begin like an SQLite database. Returns whether a
+// non-empty file is there.
+[[nodiscard]] Result<bool> indexFileThere(const std::string& path);
+
 // Registers the functions the index's SQL uses on a connection:
 // wurlo_contains(text, needle) compares without regard to case (ASCII and
 // the Latin letters of Windows-1252).
 Status registerIndexFunctions(Database& db);
+
+// The path a person can open: the index's folder (its meta value "root")
+// and a file's path relative to it, with the platform's separator.
+[[nodiscard]] std::string fullPath(const std::string& root, std::string relative);
 
 // Reads one text value of the meta table of the database under `schema`
 // ("main" or an attached name); empty when absent.

@@ -23,9 +23,10 @@ std::string asUtf8(std::string_view text) {
 
 }  // namespace
 
-std::string csvField(std::string_view text) {
+std::string csvField(std::string_view text, char separator) {
     std::string field = asUtf8(text);
-    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+    const char special[] = {separator, '"', '\r', '\n', '\0'};
+    if (field.find_first_of(special) == std::string::npos) return field;
     std::string quoted = "\"";
     for (const char c : field) {
         if (c == '"') quoted += '"';
@@ -35,11 +36,11 @@ std::string csvField(std::string_view text) {
     return quoted;
 }
 
-std::string csvRow(const std::vector<std::string>& fields) {
+std::string csvRow(const std::vector<std::string>& fields, char separator) {
     std::string row;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) row += ',';
-        row += csvField(fields[i]);
+        if (i > 0) row += separator;
+        row += csvField(fields[i], separator);
     }
     row += "\r\n";
     return row;

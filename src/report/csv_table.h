@@ -17,9 +17,10 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // One field, quoted as needed. Bytes that are not UTF-8 (a file name on
 // Linux may hold any bytes) become U+FFFD, so the table is always UTF-8.
-[[nodiscard]] std::string csvField(std::string_view text);
+// `separator` is the field separator, which also makes a field quoted.
+[[nodiscard]] std::string csvField(std::string_view text, char separator = ',');
 
-// The fields joined by commas, each quoted as needed, with the line end.
-[[nodiscard]] std::string csvRow(const std::vector<std::string>& fields);
+// The fields joined by the separator, each quoted as needed, with the line end.
+[[nodiscard]] std::string csvRow(const std::vector<std::string>& fields, char separator = ',');
 
 }  // namespace wurlo

@@ -5,22 +5,39 @@
 
 namespace wurlo {
 
-std::string csvTableRow(const std::vector<TableCell>& row) {
-    std::vector<std::string> fields;
-    fields.reserve(row.size());
-    for (const TableCell& cell : row) fields.push_back(cell.text);
-    return csvRow(fields);
+namespace {
+
+char separatorOf(CsvDialect dialect) {
+    return dialect == CsvDialect::German ? ';' : ',';
 }
 
-std::string csvTableText(const ResultTable& table) {
-    std::string text(kUtf8ByteOrderMark);
-    text += csvRow(table.header);
-    for (const auto& row : table.rows) text += csvTableRow(row);
+// A number's text with its decimal point as the dialect writes it.
+std::string fieldText(const TableCell& cell, CsvDialect dialect) {
+    if (dialect != CsvDialect::German || cell.kind != TableCell::Kind::Number) return cell.text;
+    std::string text = cell.text;
+    for (char& c : text)
+        if (c == '.') c = ',';
     return text;
 }
 
-Status writeTableCsv(const ResultTable& table, const std::filesystem::path& target) {
-    return replaceFileContents(target, csvTableText(table));
+}  // namespace
+
+std::string csvTableRow(const std::vector<TableCell>& row, CsvDialect dialect) {
+    std::vector<std::string> fields;
+    fields.reserve(row.size());
+    for (const TableCell& cell : row) fields.push_back(fieldText(cell, dialect));
+    return csvRow(fields, separatorOf(dialect));
+}
+
+std::string csvTableText(const ResultTable& table, CsvDialect dialect) {
+    std::string text(kUtf8ByteOrderMark);
+    text += csvRow(table.header, separatorOf(dialect));
+    for (const auto& row : table.rows) text += csvTableRow(row, dialect);
+    return text;
+}
+
+Status writeTableCsv(const ResultTable& table, const std::filesystem::path& target, CsvDialect dialect) {
+    return replaceFileContents(target, csvTableText(table, dialect));
 }
 
 }  // namespace wurlo

@@ -13,14 +13,22 @@
 
 namespace wurlo {
 
+// Standard: "," between fields and numbers as shown, as the command line
+// writes them. German: ";" between fields and a decimal comma in numbers,
+// as a spreadsheet program set to German reads a CSV file (with "," it
+// sees one column, and "0.5" it takes for a date).
+enum class CsvDialect { Standard, German };
+
 // One row with its line end.
-[[nodiscard]] std::string csvTableRow(const std::vector<TableCell>& row);
+[[nodiscard]] std::string csvTableRow(const std::vector<TableCell>& row,
+                                      CsvDialect dialect = CsvDialect::Standard);
 
 // The whole file: byte-order mark, header, rows.
-[[nodiscard]] std::string csvTableText(const ResultTable& table);
+[[nodiscard]] std::string csvTableText(const ResultTable& table, CsvDialect dialect = CsvDialect::Standard);
 
 // Writes csvTableText beside the target and renames it over the target, so
 // that a failure keeps an older file.
-[[nodiscard]] Status writeTableCsv(const ResultTable& table, const std::filesystem::path& target);
+[[nodiscard]] Status writeTableCsv(const ResultTable& table, const std::filesystem::path& target,
+                                   CsvDialect dialect = CsvDialect::Standard);
 
 }  // namespace wurlo

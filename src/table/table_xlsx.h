@@ -7,6 +7,8 @@
 // table/xlsx_table_writer.h for writing a table row by row.
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "base/error.h"
 #include "table/result_table.h"
@@ -14,5 +16,13 @@
 namespace wurlo {
 
 Status writeTableXlsx(const ResultTable& table, const std::filesystem::path& target);
+
+// The picture of a row (JPEG bytes), empty for none.
+using PictureOfRow = std::function<std::string(std::size_t row)>;
+
+// The table with a last column `pictureHeader` that shows each row's
+// picture ("Vorschau": the model's preview).
+Status writeTableXlsxWithPictures(const ResultTable& table, const std::filesystem::path& target,
+                                  const std::string& pictureHeader, const PictureOfRow& pictureOfRow);
 
 }  // namespace wurlo

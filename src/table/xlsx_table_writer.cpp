@@ -188,6 +188,31 @@ Status XlsxTableWriter::writeCell(int64_t column, const TableCell& cell, bool he
     return {};
 }
 
+Status XlsxTableWriter::addPicture(int64_t column, std::string_view picture) {
+    if (!m_book || m_row < 1 || picture.empty()) return {};
+    lxw_worksheet* sheet = m_book->sheets.back();
+    const auto row = static_cast<lxw_row_t>(m_row - 1);
+    // The previews are 256 pixels wide; the row is set in points (3/4 px).
+    constexpr double kSourceSize = 256.0;
+    lxw_image_options options{};
+    options.x_scale = kPictureSize / kSourceSize;
+    options.y_scale = kPictureSize / kSourceSize;
+    options.x_offset = 2;
+    options.y_offset = 2;
+    worksheet_set_row(sheet, row, (kPictureSize + 4) * 0.75, nullptr);
+    const lxw_error error = worksheet_insert_image_buffer_opt(
+        sheet, row, static_cast<lxw_col_t>(column), reinterpret_cast<const unsigned char*>(picture.data()),
+        picture.size(), &options);
+    // A picture the library cannot take (not a JPEG or PNG) leaves its cell empty.
+    if (error == LXW_ERROR_IMAGE_DIMENSIONS || error == LXW_ERROR_PARAMETER_VALIDATION) return {};
+    if (error != LXW_NO_ERROR) return workbookError(m_target, error);
+    if (m_widths.size() <= static_cast<std::size_t>(column))
+        m_widths.resize(static_cast<std::size_t>(column) + 1);
+    // Wide enough for the picture, in characters of about 7 pixels.
+    m_widths[static_cast<std::size_t>(column)] = std::max(m_widths[static_cast<std::size_t>(column)], 8.0);
+    return {};
+}
+
 Status XlsxTableWriter::addRow(const std::vector<TableCell>& row) {
     if (!m_book)
         return Error(ErrorKind::Other, "cannot write " + quoted(m_target) + ": the workbook is not open");

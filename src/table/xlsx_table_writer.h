@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -43,6 +44,11 @@ public:
     Status begin(const std::filesystem::path& target, std::vector<std::string> header);
     // One row; cells beyond the header's width are dropped.
     Status addRow(const std::vector<TableCell>& row);
+    // A picture (JPEG or PNG bytes) in `column` of the row just added,
+    // scaled to kPictureSize pixels, the row made as high; the library
+    // keeps its own copy of the bytes.
+    Status addPicture(int64_t column, std::string_view picture);
+    static constexpr int kPictureSize = 48;
     // Writes the workbook and puts it in the target's place.
     Status finish();
 

@@ -11,6 +11,7 @@ namespace wurlo::typed {
 namespace {
 
 constexpr int kUserParameter = 39;
+constexpr std::string_view kMaterialParameter = "PTC_MATERIAL_NAME";
 constexpr int kModelSetId = -1;
 constexpr int kMassPropertySetId = -2;
 constexpr int kPartSet = 2;
@@ -420,8 +421,15 @@ private:
         model.parameters.reserve(own.records.size());
         for (const Record& r : own.records) {
             if (r.name.empty() || !r.done) continue;  // unused slot, or cut short
-            if (!oldForm && r.symClass != kUserParameter)
+            if (!oldForm && r.symClass != kUserParameter) {
+                // The system parameter naming the material: the one kept.
+                if (r.name == kMaterialParameter) {
+                    TypedParameter material;
+                    toParameter(r, material);
+                    if (material.type == ParamType::String) model.materialParameter = material.text;
+                }
                 continue;  // -39 leftovers, system and dimension parameters
+            }
             toParameter(r, model.parameters.emplace_back());
         }
         model.complete = m_modelSetDone;

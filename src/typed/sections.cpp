@@ -169,10 +169,13 @@ std::optional<std::uint64_t> fieldAt(std::string_view data, std::size_t& pos, in
 }
 
 // Where the text header ends: line 1's last number gives it in hex, and the
-// header's last line must stand right in front of it.
+// header's last line must stand right in front of it (in the files that
+// still carry the text block of dependency records, that block's last
+// line).
 std::optional<std::size_t> textHeaderEnd(std::string_view data) {
     constexpr std::size_t kMaxFirstLine = 200;
     constexpr std::string_view kLastLine = "#-END_OF_UGC_HEADER\n";
+    constexpr std::string_view kLastLineOfBlock = "#END_OF_P_OBJECT\n";
     std::size_t lineEnd = firstByteOrEnd(data, '\n', 0, std::min(data.size(), kMaxFirstLine));
     while (lineEnd > 0 &&
            (data[lineEnd - 1] == ' ' || data[lineEnd - 1] == '\\' || data[lineEnd - 1] == '\r'))
@@ -182,64 +185,151 @@ std::optional<std::size_t> textHeaderEnd(std::string_view data) {
     const auto end = numberAt(data, p, 16);
     if (!end || p != lineEnd || *end < kLastLine.size() || *end > data.size()) return std::nullopt;
     const auto at = static_cast<std::size_t>(*end);
-    if (data.substr(at - kLastLine.size(), kLastLine.size()) != kLastLine) return std::nullopt;
+    if (data.substr(at - kLastLine.size(), kLastLine.size()) != kLastLine &&
+        data.substr(at - kLastLineOfBlock.size(), kLastLineOfBlock.size()) != kLastLineOfBlock)
+        return std::nullopt;
     return at;
 }
 
-// The section where the file's table of contents places it, if the bytes
-// agree. From about release 1458 the text header is followed by a line of
-// its own and "#UGC_TOC <form> <lines> <line length> ...", then one line of
-// that length per section, "<name> <offset> <length> ..." in hex, the offset
-// counted from the end of the text header. The table is taken only where
-// the section's header stands at the offset and the next header (or its
-// "#\n") at the end, so that the answer is the search's on every file seen;
-// it is asked first because it costs a few lines instead of a search
-// through the sections in front.
-std::optional<Section> sectionByContents(std::string_view data, std::string_view name) {
+// The length of the line "#Name\n" at `pos` whatever byte follows it, or 0:
+// a section the table of contents lists may hold bytes of its own (a
+// picture, a compressed stream) instead of a field declaration.
+std::size_t headerLineAt(std::string_view data, std::size_t pos) {
+    if (pos >= data.size() || data[pos] != '#') return 0;
+    if (pos + 1 >= data.size() || !std::isalpha(static_cast<unsigned char>(data[pos + 1]))) return 0;
+    std::size_t i = pos + 1;
+    while (i < data.size() && i - pos <= kMaxSectionName && isNameChar(data[i])) ++i;
+    return i < data.size() && data[i] == '\n' ? i + 1 - pos : 0;
+}
+
+// Whether what stands at `pos` may follow a listed section: the next
+// section's header (with or without a declaration), a further table of
+// contents, or the file's end mark.
+bool sectionMayEndAt(std::string_view data, std::size_t pos) {
+    if (headerLineAt(data, pos) != 0) return true;
+    return data.compare(pos, 9, "#UGC_TOC ") == 0 || data.compare(pos, 11, "#END_OF_UGC") == 0;
+}
+
+// A table of contents' line: the fields behind the name, in hex where they
+// are numbers.
+struct ContentsLine {
+    std::uint64_t offset = 0;
+    std::uint64_t storedLength = 0;
+    std::uint64_t dataLength = 0;
+    std::string_view kind;
+};
+
+// The fields of the line at `p` (just behind the name and its blank), or
+// nullopt where they are not numbers.
+std::optional<ContentsLine> contentsLineAt(std::string_view data, std::size_t p, std::size_t lineEnd) {
+    ContentsLine out;
+    const auto offset = fieldAt(data, p, 16);
+    const auto stored = fieldAt(data, p, 16);
+    if (!offset || !stored) return std::nullopt;
+    out.offset = *offset;
+    out.storedLength = *stored;
+    // The data length, the release and the kind are read where present;
+    // the oldest tables give no more than the first two numbers.
+    if (const auto length = fieldAt(data, p, 16)) {
+        out.dataLength = *length;
+        if (fieldAt(data, p, 10)) {
+            std::size_t k = p;
+            while (k < lineEnd && data[k] != ' ' && data[k] != '#' && data[k] != '\n') ++k;
+            out.kind = data.substr(p, k - p);
+        }
+    }
+    return out;
+}
+
+// The line of the file's tables of contents that lists `name`, found as
+// cheaply as the first table allows. From about release 1458 the text
+// header is followed by a line of its own and "#UGC_TOC <form> <lines>
+// <line length> ...", then one line of that length per section,
+// "<name> <offset> <stored length> <data length> <release> <kind> ..." in
+// hex, the offset counted from the end of the text header. A line
+// "NEXT_TOC_ENTRY <offset> ..." points to a further table of the same form;
+// the tables are followed only forward, so that a damaged chain cannot turn
+// in a circle.
+std::optional<ListedSection> listedLine(std::string_view data, std::string_view name) {
     if (name.empty()) return std::nullopt;
     const auto base = textHeaderEnd(data);
     if (!base) return std::nullopt;
     constexpr std::string_view kMark = "#UGC_TOC ";
-    constexpr std::size_t kReach = 1024;  // the line in front of the table is short
-    const std::size_t table = findBytes(data.substr(0, std::min(data.size(), *base + kReach)), kMark, *base);
-    if (table == std::string_view::npos || table == 0 || data[table - 1] != '\n') return std::nullopt;
-    std::size_t p = table + kMark.size();
-    const auto form = fieldAt(data, p, 10);
-    const auto lines = fieldAt(data, p, 10);
-    const auto width = fieldAt(data, p, 10);
-    constexpr std::uint64_t kMaxWidth = 4096;
-    if (!form || !lines || !width || *width <= name.size() + 1 || *width > kMaxWidth) return std::nullopt;
-    const auto lineLength = static_cast<std::size_t>(*width);
-    if (data.size() - table < lineLength) return std::nullopt;
-    const char first = name[0];
-    std::size_t line = table;
-    for (std::uint64_t i = 0; i < *lines; ++i) {
-        line += lineLength;
-        // Only lines that lie wholly in the data, each after the line end
-        // of the one before.
-        if (data.size() - line < lineLength || data[line - 1] != '\n') return std::nullopt;
-        if (data[line] != first || data.compare(line, name.size(), name) != 0 ||
-            data[line + name.size()] != ' ')
-            continue;
-        p = line + name.size() + 1;
-        const auto offset = fieldAt(data, p, 16);
-        const auto length = fieldAt(data, p, 16);
-        if (!offset || !length || *offset > data.size() - *base || *length > data.size() - *base - *offset)
+    constexpr std::string_view kNext = "NEXT_TOC_ENTRY";
+    constexpr std::size_t kReach = 1024;  // the line in front of the first table is short
+    constexpr int kMaxTables = 64;
+    std::size_t table = findBytes(data.substr(0, std::min(data.size(), *base + kReach)), kMark, *base);
+    for (int tables = 0; tables < kMaxTables; ++tables) {
+        // The first table stands on a line of its own; a further one may
+        // follow the last section's bytes without a line end.
+        if (table == std::string_view::npos || table == 0 || (tables == 0 && data[table - 1] != '\n') ||
+            data.compare(table, kMark.size(), kMark) != 0)
             return std::nullopt;
-        const std::size_t start = *base + static_cast<std::size_t>(*offset);
-        const std::size_t end = start + static_cast<std::size_t>(*length);
-        const std::size_t headerLength = name.size() + 2;
-        if (headerAt(data, start) != headerLength || data.compare(start + 1, name.size(), name) != 0 ||
-            end < start + headerLength)
+        std::size_t p = table + kMark.size();
+        const auto form = fieldAt(data, p, 10);
+        const auto lines = fieldAt(data, p, 10);
+        const auto width = fieldAt(data, p, 10);
+        constexpr std::uint64_t kMaxWidth = 4096;
+        if (!form || !lines || !width || *width <= std::max(name.size(), kNext.size()) + 1 ||
+            *width > kMaxWidth)
             return std::nullopt;
-        // The end the search would give: the next header, less the "#\n"
-        // in front of it (a "#\n" at the end leaves the header behind it).
-        const std::size_t next = data.compare(end, 2, "#\n") == 0 ? end + 2 : end;
-        if (headerAt(data, next) == 0 || endInFrontOf(data, start + headerLength, next) != end)
-            return std::nullopt;
-        return Section{std::string(name), start + headerLength, end};
+        const auto lineLength = static_cast<std::size_t>(*width);
+        if (data.size() - table < lineLength) return std::nullopt;
+        const char first = name[0];
+        std::size_t line = table;
+        std::size_t nextTable = std::string_view::npos;
+        for (std::uint64_t i = 0; i < *lines; ++i) {
+            line += lineLength;
+            // Only lines that lie wholly in the data, each after the line end
+            // of the one before.
+            if (data.size() - line < lineLength || data[line - 1] != '\n') return std::nullopt;
+            if (data[line] == first && data.compare(line, name.size(), name) == 0 &&
+                data[line + name.size()] == ' ') {
+                const auto fields = contentsLineAt(data, line + name.size() + 1, line + lineLength);
+                if (!fields || fields->offset > data.size() - *base ||
+                    fields->storedLength > data.size() - *base - fields->offset)
+                    return std::nullopt;
+                ListedSection out;
+                out.header = *base + static_cast<std::size_t>(fields->offset);
+                out.end = out.header + static_cast<std::size_t>(fields->storedLength);
+                out.dataLength = fields->dataLength;
+                out.kind = std::string(fields->kind);
+                return out;
+            }
+            if (data[line] == 'N' && data.compare(line, kNext.size(), kNext) == 0 &&
+                data[line + kNext.size()] == ' ') {
+                const auto fields = contentsLineAt(data, line + kNext.size() + 1, line + lineLength);
+                if (fields && fields->offset < data.size() - *base)
+                    nextTable = *base + static_cast<std::size_t>(fields->offset);
+            }
+        }
+        if (nextTable == std::string_view::npos || nextTable <= line) return std::nullopt;
+        table = nextTable;
     }
     return std::nullopt;
+}
+
+// The tagged section where the file's table of contents places it, if the
+// bytes agree: its header (with the declaration behind it) stands at the
+// offset and the next header, table or end mark (or the "#\n" in front of
+// it) at its end, so that the answer is the search's on every file seen.
+// It is asked first because it costs a few lines instead of a search
+// through the sections in front.
+std::optional<Section> sectionByContents(std::string_view data, std::string_view name) {
+    const auto listed = listedLine(data, name);
+    if (!listed) return std::nullopt;
+    const std::size_t start = listed->header;
+    const std::size_t end = listed->end;
+    const std::size_t headerLength = name.size() + 2;
+    if (headerAt(data, start) != headerLength || data.compare(start + 1, name.size(), name) != 0 ||
+        end < start + headerLength)
+        return std::nullopt;
+    // The end the search would give: the next header, less the "#\n" in
+    // front of it (a "#\n" at the end leaves the header behind it).
+    const std::size_t next = data.compare(end, 2, "#\n") == 0 ? end + 2 : end;
+    if (!sectionMayEndAt(data, next) || endInFrontOf(data, start + headerLength, next) != end)
+        return std::nullopt;
+    return Section{std::string(name), start + headerLength, end};
 }
 
 }  // namespace
@@ -259,6 +349,20 @@ std::optional<Section> findSection(std::string_view data, std::string_view name)
             return sectionFrom(data, p - 1, needle.size());
     }
     return std::nullopt;
+}
+
+std::optional<ListedSection> findListedSection(std::string_view data, std::string_view name) {
+    auto listed = listedLine(data, name);
+    if (!listed) return std::nullopt;
+    // The name as the table gives it: the packed sections' names ("ND:0:...")
+    // hold bytes that no header the search finds does.
+    const std::size_t headerLength = name.size() + 2;
+    if (listed->end < listed->header + headerLength || data[listed->header] != '#' ||
+        data.compare(listed->header + 1, name.size(), name) != 0 ||
+        data[listed->header + 1 + name.size()] != '\n')
+        return std::nullopt;
+    listed->begin = listed->header + headerLength;
+    return listed;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // ...) and the facts of its first line.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,22 @@ struct Section {
 // table's answer is the search's on every file seen, and costs a few lines
 // instead of a search); else the first section of this name.
 [[nodiscard]] std::optional<Section> findSection(std::string_view data, std::string_view name);
+
+// A section as the file's tables of contents list it.
+struct ListedSection {
+    std::size_t header = 0;        // its "#Name\n"
+    std::size_t begin = 0;         // its first byte behind that line
+    std::size_t end = 0;           // one past its last byte: the header and the stored length
+    std::uint64_t dataLength = 0;  // its bytes once read (decompressed), as the table says; 0 if not given
+    std::string kind;              // the table's kind column ("9" a tagged stream; docs/FORMAT.md)
+};
+
+// The section of this name where one of the file's tables of contents
+// (the first and those it chains to) lists it, with or without a field
+// declaration behind its header; nullopt where no table lists it or the
+// header does not stand at the offset. Sections of raw or compressed bytes
+// are found only this way.
+[[nodiscard]] std::optional<ListedSection> findListedSection(std::string_view data, std::string_view name);
 
 // The section that holds byte `pos`, or nullopt when it lies before the
 // first section.

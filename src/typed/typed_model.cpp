@@ -1,6 +1,7 @@
 #include "typed/typed_model.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace wurlo::typed {
 
@@ -34,16 +35,25 @@ const char* componentKindName(ComponentKind kind) {
     return "unknown";
 }
 
+std::string shortestDecimal(double value) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+std::string readableNumber(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", value);
+    return buf;
+}
+
 std::string displayValue(const TypedParameter& p) {
     if (!p.decoded) return {};
     switch (p.type) {
         case ParamType::String:
             return p.text;
-        case ParamType::Real: {
-            char buf[64];
-            const auto r = std::to_chars(buf, buf + sizeof buf, p.real);
-            return std::string(buf, r.ptr);
-        }
+        case ParamType::Real:
+            return shortestDecimal(p.real);
         case ParamType::Integer:
             return std::to_string(p.integer);
         case ParamType::YesNo:

@@ -3,6 +3,7 @@
 // What the typed reader finds in one model file: the model's own user
 // parameters with their types and values, and an assembly's components.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,11 +38,21 @@ struct TypedParameter {
 // values an empty string (see raw).
 [[nodiscard]] std::string displayValue(const TypedParameter& p);
 
+// The shortest decimal that reads back as the same double.
+[[nodiscard]] std::string shortestDecimal(double value);
+
+// Six significant digits, as a person reads a value ("2.53764e-05",
+// "1.6107e+06", "3242.12").
+[[nodiscard]] std::string readableNumber(double value);
+
 // What the reader reads beyond the model's own parameters and components.
 struct ReadOptions {
     // Also read on to the mass property set (id -2); it costs reading the
     // sets that lie between.
     bool massProperties = false;
+    // Also keep the preview picture's bytes, not only its size; a
+    // compressed one is then decompressed whole.
+    bool thumbnailBytes = false;
 };
 
 enum class ComponentKind { Part, Assembly, Unknown };
@@ -55,6 +66,34 @@ struct Component {
 };
 
 enum class ComponentSource { None, TextHeader, MemberList, ComponentFeatures };
+
+// The model's preview picture: a JPEG, byte for byte as the file holds it
+// (decompressed where the file keeps it compressed).
+struct Thumbnail {
+    std::string jpeg;       // empty unless asked for (ReadOptions::thumbnailBytes)
+    std::size_t bytes = 0;  // the picture's length
+    int width = 0;          // from the picture's frame header
+    int height = 0;
+};
+
+// The mass properties the CAD system computed and saved with the model, in
+// the model's own units. Values the file holds in a form not decoded are
+// empty.
+struct MassProperties {
+    double volume = 0.0;
+    std::optional<double> surfaceArea;
+    std::optional<double> density;  // an assembly's: the average over its components
+    std::optional<double> mass;     // volume x density
+    std::optional<std::array<double, 3>> centreOfGravity;
+    // The density is the default 1.0 that no one set: the "mass" is the volume.
+    bool defaultDensity = false;
+};
+
+// The material assigned to a part.
+struct Material {
+    std::string name;               // UTF-8
+    std::optional<double> density;  // its MASS_DENSITY property, where given
+};
 
 struct TypedModel {
     std::string modelType;  // PART, PART/SHEETMETAL, ASSEMBLY, ... from line 1; empty if unknown
@@ -70,6 +109,12 @@ struct TypedModel {
 
     std::vector<TypedParameter> parameters;      // active user parameters, in file order
     std::vector<TypedParameter> massProperties;  // the mass property set, where present and asked for
+
+    std::optional<Thumbnail> thumbnail;  // absent where the file holds no whole picture
+    std::optional<MassProperties> mass;  // absent where the file holds no computed values
+    std::optional<Material> material;    // absent where none is assigned
+    std::string materialParameter;       // the system parameter PTC_MATERIAL_NAME; empty if absent
+    std::string units;                   // the principal unit system's name; empty if not given
 
     ComponentSource componentSource = ComponentSource::None;
     bool componentsComplete = true;

@@ -1,6 +1,8 @@
 #include "typed/typed_output.h"
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "report/csv_table.h"
 #include "report/json_string.h"
@@ -40,6 +42,63 @@ std::string componentsJson(const std::vector<Component>& components) {
         out += "{\"name\":" + jsonString(c.name) + ",\"kind\":" + jsonString(componentKindName(c.kind)) + "}";
     }
     return out + "]";
+}
+
+// A number as JSON has it: the shortest decimal; null where JSON has none.
+std::string jsonNumber(std::optional<double> value) {
+    if (!value || !std::isfinite(*value)) return "null";
+    return shortestDecimal(*value);
+}
+
+std::string thumbnailJson(const TypedModel& m) {
+    if (!m.thumbnail) return "null";
+    return "{\"width\":" + std::to_string(m.thumbnail->width) +
+           ",\"height\":" + std::to_string(m.thumbnail->height) +
+           ",\"bytes\":" + std::to_string(m.thumbnail->bytes) + "}";
+}
+
+std::string massJson(const TypedModel& m) {
+    if (!m.mass) return "null";
+    const MassProperties& mp = *m.mass;
+    std::string out = "{\"volume\":" + jsonNumber(mp.volume) +
+                      ",\"surfaceArea\":" + jsonNumber(mp.surfaceArea) +
+                      ",\"density\":" + jsonNumber(mp.density) + ",\"mass\":" + jsonNumber(mp.mass) +
+                      ",\"centreOfGravity\":";
+    if (mp.centreOfGravity) {
+        const auto& cg = *mp.centreOfGravity;
+        out += "[" + jsonNumber(cg[0]) + "," + jsonNumber(cg[1]) + "," + jsonNumber(cg[2]) + "]";
+    } else {
+        out += "null";
+    }
+    return out + ",\"defaultDensity\":" + (mp.defaultDensity ? "true" : "false") + "}";
+}
+
+std::string factsText(const TypedModel& m) {
+    std::string out;
+    if (m.thumbnail)
+        out += "  preview: " + std::to_string(m.thumbnail->width) + " x " +
+               std::to_string(m.thumbnail->height) + " JPEG, " + std::to_string(m.thumbnail->bytes) +
+               " bytes\n";
+    if (m.mass) {
+        const MassProperties& mp = *m.mass;
+        out += "  mass: " + (mp.mass ? shortestDecimal(*mp.mass) : std::string("unknown")) + " (volume " +
+               shortestDecimal(mp.volume) + " x density " +
+               (mp.density ? shortestDecimal(*mp.density) : std::string("not decodable")) + ")";
+        if (mp.defaultDensity) out += ", density not set: the default 1.0, so the mass is the volume";
+        out += "\n";
+        if (mp.surfaceArea) out += "  surface area: " + shortestDecimal(*mp.surfaceArea) + "\n";
+        if (mp.centreOfGravity)
+            out += "  centre of gravity: " + shortestDecimal((*mp.centreOfGravity)[0]) + " " +
+                   shortestDecimal((*mp.centreOfGravity)[1]) + " " +
+                   shortestDecimal((*mp.centreOfGravity)[2]) + "\n";
+    }
+    if (m.material) {
+        out += "  material: " + m.material->name;
+        if (m.material->density) out += " (density " + shortestDecimal(*m.material->density) + ")";
+        out += "\n";
+    }
+    if (!m.units.empty()) out += "  units: " + m.units + "\n";
+    return out;
 }
 
 }  // namespace
@@ -88,6 +147,7 @@ std::string typedText(const TypedFileResult& r, const std::vector<std::string>& 
         if (!m.componentsComplete)
             out += "  component list may be incomplete: " + problemText(m.componentsProblem) + "\n";
     }
+    out += factsText(m);
     if (!m.complete) out += "  table incomplete: " + problemText(m.problem) + "\n";
     return out;
 }
@@ -124,7 +184,10 @@ std::string typedJsonLine(const TypedFileResult& r, const std::vector<std::strin
     out += "],\"components\":" + componentsJson(m.components);
     if (!m.componentsNotInSolid.empty())
         out += ",\"componentsNotInSolid\":" + componentsJson(m.componentsNotInSolid);
-    out += std::string(",\"componentsComplete\":") + (m.componentsComplete ? "true" : "false") + "}\n";
+    out += std::string(",\"componentsComplete\":") + (m.componentsComplete ? "true" : "false");
+    out += ",\"thumbnail\":" + thumbnailJson(m) + ",\"mass\":" + massJson(m) +
+           ",\"material\":" + (m.material ? jsonString(m.material->name) : std::string("null")) +
+           ",\"units\":" + (m.units.empty() ? std::string("null") : jsonString(m.units)) + "}\n";
     return out;
 }
 

@@ -31,7 +31,10 @@ struct TypedFileResult {
 
 // {"file","modelType","release","complete","problem","parameters":[{"name","type","value"[,"raw"]}
 // or {"name","absent":true}],"components":[{"name","kind"}][,"componentsNotInSolid":[{"name","kind"}]],
-// "componentsComplete"} and '\n'; the components not in the solid only where there are any.
+// "componentsComplete","thumbnail":{"width","height","bytes"}|null,"mass":{"volume","surfaceArea",
+// "density","mass","centreOfGravity":[x,y,z],"defaultDensity"}|null,"material":name|null,"units":name|null}
+// and '\n'; the components not in the solid only where there are any. Numbers are in the file's own
+// units; a value the file holds in a form not decoded is null.
 [[nodiscard]] std::string typedJsonLine(const TypedFileResult& r, const std::vector<std::string>& names);
 
 // The summary table: "Datei", the names, "Bauteile" (number of components,

@@ -6,8 +6,10 @@
 #include <system_error>
 
 #include "typed/components.h"
+#include "typed/model_facts.h"
 #include "typed/param_table.h"
 #include "typed/sections.h"
+#include "typed/thumbnail.h"
 
 namespace wurlo::typed {
 
@@ -18,6 +20,8 @@ TypedModel readTypedModel(std::string_view bytes, const ReadOptions& options) {
     model.release = first.release;
     readParameterTable(bytes, model, options);
     readComponents(bytes, model);
+    readModelFacts(bytes, model);
+    model.thumbnail = readThumbnail(bytes, options.thumbnailBytes);
     return model;
 }
 

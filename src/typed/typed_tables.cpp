@@ -1,6 +1,7 @@
 #include "typed/typed_tables.h"
 
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -83,7 +84,25 @@ TableCell summaryValueCell(const TypedParameter& p) {
     return shown.empty() ? TableCell::empty() : TableCell::ofText(shown);
 }
 
+TableCell numberCell(std::optional<double> value) {
+    return value ? TableCell::ofNumber(*value, shortestDecimal(*value)) : TableCell::empty();
+}
+
 }  // namespace
+
+TableCell densityCell(const MassProperties& mass) {
+    if (mass.defaultDensity) return TableCell::ofText(kDensityNotSet);
+    return numberCell(mass.density);
+}
+
+void appendFactCells(const TypedFileResult& r, std::vector<TableCell>& row) {
+    const TypedModel& m = r.model;
+    const bool read = r.read;
+    row.push_back(read && m.mass ? numberCell(m.mass->mass) : TableCell::empty());
+    row.push_back(read && m.mass ? densityCell(*m.mass) : TableCell::empty());
+    row.push_back(read && m.material ? TableCell::ofText(m.material->name) : TableCell::empty());
+    row.push_back(read && !m.units.empty() ? TableCell::ofText(m.units) : TableCell::empty());
+}
 
 ResultTable parameterTable(const TypedModel& model) {
     ResultTable table;
@@ -137,6 +156,7 @@ ResultTable typedSummaryTable(const std::vector<TypedFileResult>& results,
     table.header.push_back("Datei");
     table.header.insert(table.header.end(), columns.begin(), columns.end());
     table.header.push_back("Bauteile");
+    table.header.insert(table.header.end(), {"Masse", "Dichte", "Werkstoff", "Einheiten"});
     // The parameter each column shows for the file at hand: the first one of
     // that name, as the text and JSON forms pick it.
     std::vector<const TypedParameter*> cells(columns.size(), nullptr);
@@ -154,7 +174,7 @@ ResultTable typedSummaryTable(const std::vector<TypedFileResult>& results,
             }
         }
         std::vector<TableCell> row;
-        row.reserve(columns.size() + 2);
+        row.reserve(columns.size() + 6);
         row.push_back(TableCell::ofText(r.file));
         // An undecodable value stays empty, as in the summary since its
         // first version.
@@ -167,6 +187,7 @@ ResultTable typedSummaryTable(const std::vector<TypedFileResult>& results,
         } else {
             row.push_back(TableCell::empty());
         }
+        appendFactCells(r, row);
         table.rows.push_back(std::move(row));
     }
     return table;

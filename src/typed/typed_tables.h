@@ -31,10 +31,22 @@ namespace wurlo::typed {
 // kind), in the order of first occurrence, with how often it occurs.
 [[nodiscard]] ResultTable componentTable(const TypedModel& model);
 
+// What a table shows for a density that no one set: the default 1.0, so the
+// "mass" is the volume.
+inline constexpr const char* kDensityNotSet = "Dichte nicht gesetzt";
+
+// The density as a cell: the number, or kDensityNotSet.
+[[nodiscard]] TableCell densityCell(const MassProperties& mass);
+
+// "Masse", "Dichte", "Werkstoff", "Einheiten" of one file, appended to `row`;
+// empty where the file holds none.
+void appendFactCells(const TypedFileResult& r, std::vector<TableCell>& row);
+
 // The summary of a --typed run: "Datei", the names (without names the union
 // of the files' names, in order of first appearance, matched without regard
-// to ASCII case), "Bauteile" (the number of components, empty for parts);
-// a value the file lacks or could not give is empty.
+// to ASCII case), "Bauteile" (the number of components, empty for parts),
+// "Masse", "Dichte", "Werkstoff", "Einheiten"; a value the file lacks or
+// could not give is empty.
 [[nodiscard]] ResultTable typedSummaryTable(const std::vector<TypedFileResult>& results,
                                             const std::vector<std::string>& names);
 

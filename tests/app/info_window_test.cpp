@@ -79,9 +79,10 @@ void InfoWindowTest::textsLinksAndLayout() {
     QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(!text->isReadOnly());
     const QStringList lines = text->toPlainText().split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 22);  // 21 lines, each ending in a line break
+    const int count = static_cast<int>(infoTextLines().size());
+    QCOMPARE(lines.size(), count + 1);  // each line ends in a line break
     QCOMPARE(lines.back(), QString());
-    for (int i = 0; i < 21; ++i) QCOMPARE(lines[i], app::toQt(infoTextLines()[static_cast<size_t>(i)]));
+    for (int i = 0; i < count; ++i) QCOMPARE(lines[i], app::toQt(infoTextLines()[static_cast<size_t>(i)]));
     QCOMPARE(lines[0], QStringLiteral("Dieses Programm dient zum Darstellen "));
 
     auto* picture = info->findChild<app::PictureBox*>(QStringLiteral("Image1"));

@@ -72,6 +72,7 @@ private slots:
     void nameListButtons();
     void batchAskedFirstAndRunOnYesOnly();
     void stopPictureCutsTheSearchShort();
+    void escAndTheStopPictureEndTheRunWhileFilesAreRead();
     void clockTickAtTheChosenHourStartsTheBatch();
     void timedRunUpdatesTheChosenIndex_data();
     void timedRunUpdatesTheChosenIndex();
@@ -376,7 +377,8 @@ void MainWindowTest::batchAskedFirstAndRunOnYesOnly() {
     m_settings->setValue(QStringLiteral("txt_Pfad.Text"), m_files->path() + QLatin1Char('/'));
     start();
     const QString question =
-        QStringLiteral("Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?");
+        QStringLiteral("Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?\n") +
+        tree;
     auto* panel = m_w->find<QWidget>("Frame3");
     auto* found = m_w->find<QListWidget>("List1");
 
@@ -438,6 +440,62 @@ void MainWindowTest::stopPictureCutsTheSearchShort() {
     QVERIFY(QFile::exists(reportFileFor(m_files->path(), QStringLiteral("deckel.prt.6"))));
     QVERIFY(!stop->isVisible());
     QVERIFY(m_w->find<QWidget>("cmd_verzeichnis")->isEnabled());
+}
+
+void MainWindowTest::escAndTheStopPictureEndTheRunWhileFilesAreRead() {
+    // Enough files that reading them takes many turns of the event pump.
+    const QString tree = folder(QStringLiteral("tree"));
+    constexpr int kFiles = 600;
+    QVERIFY(copyExample("deckel.prt.6", tree));
+    for (int i = 1; i < kFiles; ++i)
+        QVERIFY(QFile::copy(QDir(tree).filePath(QStringLiteral("deckel.prt.6")),
+                            QDir(tree).filePath(QStringLiteral("teil%1.prt.1").arg(i))));
+    m_settings->setValue(QStringLiteral("Dir1.Path"), tree);
+    m_settings->setValue(QStringLiteral("txt_Pfad.Text"), m_files->path() + QLatin1Char('/'));
+    start();
+    auto* status = m_w->find<QLabel>("lbl_status");
+    auto* stop = m_w->find<app::PictureBox>("img_stop");
+
+    for (const bool byEscape : {true, false}) {
+        // As soon as the files are being read, the user stops the run.
+        QString statusAtStop;
+        size_t doneAtStop = 0;
+        QTimer stopper;
+        connect(&stopper, &QTimer::timeout, this, [&] {
+            Form1& f = m_w->form();
+            // The reading has begun, with its count in the status line.
+            if (!f.IsBatchRunning() || !f.img_stop.Enabled || f.lbl_status.rfind("Datei ", 0) != 0) return;
+            stopper.stop();
+            statusAtStop = QString::fromStdString(f.lbl_status);
+            doneAtStop = f.batchTable.rows.size();
+            if (byEscape) {
+                QTest::keyClick(m_w->find<QLineEdit>("txt_feed"), Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(m_w->find<QPushButton>("cmd_file"), Qt::LeftButton);
+                QVERIFY(stop->isVisible() && stop->isEnabled());
+                QTest::mouseClick(stop, Qt::LeftButton);
+            }
+        });
+        stopper.start(0);
+        QTest::mouseClick(m_w->find<QPushButton>("cmd_file"), Qt::LeftButton);
+        m_w->answers = {MsgBoxResult::Yes};
+        QTest::mouseClick(m_w->find<QPushButton>("cmd_verzeichnis"), Qt::LeftButton);
+
+        QVERIFY2(!statusAtStop.isEmpty(), "the run was never seen reading");
+        QVERIFY2(statusAtStop.startsWith(QStringLiteral("Datei ")) &&
+                     statusAtStop.endsWith(QStringLiteral(" von %1").arg(kFiles)),
+                 qPrintable(statusAtStop));
+        // The file in hand is finished; no further file is begun.
+        const size_t done = m_w->form().batchTable.rows.size();
+        QVERIFY2(done <= doneAtStop + 1, qPrintable(QStringLiteral("%1 after %2").arg(done).arg(doneAtStop)));
+        QVERIFY(done < size_t{kFiles});
+        QCOMPARE(
+            status->text(),
+            QStringLiteral("Abgebrochen: %1 von %2 gelesen, %1 gespeichert, 0 Fehler").arg(done).arg(kFiles));
+        QVERIFY(!stop->isVisible());
+        QVERIFY(m_w->find<QWidget>("cmd_verzeichnis")->isEnabled());
+        m_w->questions.clear();
+    }
 }
 
 void MainWindowTest::clockTickAtTheChosenHourStartsTheBatch() {

@@ -1,8 +1,13 @@
 // Renders the windows to PNG files in the build folder, so that a person can
 // look at the layout: captions cut off, controls that overlap, pictures.
 #include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "app/info_window.h"
 #include "app/table_window.h"
@@ -25,6 +30,10 @@ private slots:
     void infoWindow();
     void tableWindow();
     void billOfMaterials();
+    void folderRunReadingStoppedAndFinished();
+    void statusLines();
+    void modelFacts();
+    void versions();
 
 private:
     void save(QWidget& widget, const char* name);
@@ -154,6 +163,119 @@ void ScreenshotsTest::billOfMaterials() {
     table->showView(app::TableWindow::View::Bom);
     QTest::qWait(50);
     save(*table, "table_bom.png");
+}
+
+void ScreenshotsTest::folderRunReadingStoppedAndFinished() {
+    // Enough files that the reading is seen, and stopped, half way.
+    QTemporaryDir tree;
+    constexpr int kFiles = 2000;
+    const QString first = QDir(tree.path()).filePath(QStringLiteral("deckel.prt.6"));
+    QVERIFY(QFile::copy(exampleFile("deckel.prt.6"), first));
+    for (int i = 1; i < kFiles; ++i)
+        QVERIFY(QFile::copy(first, QDir(tree.path()).filePath(QStringLiteral("teil%1.prt.1").arg(i))));
+    m_settings->setValue(QStringLiteral("Dir1.Path"), tree.path());
+    QtSettingsStore store;
+    WindowUnderTest w(&store);
+    w.window().load("");
+    w.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+
+    for (const bool stop : {true, false}) {
+        bool seen = false;
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            Form1& f = w.form();
+            // What the user sees: the count in the status line, some files read.
+            const QString shown = w.find<QLabel>("lbl_status")->text();
+            if (!f.IsBatchRunning() || !shown.startsWith(QStringLiteral("Datei ")) ||
+                f.batchTable.rows.empty())
+                return;
+            watcher.stop();
+            seen = true;
+            if (!stop) return;
+            save(w.window(), "main_run_reading.png");
+            QTest::keyClick(w.find<QLineEdit>("txt_feed"), Qt::Key_Escape);
+        });
+        watcher.start(0);
+        QTest::mouseClick(w.find<QPushButton>("cmd_file"), Qt::LeftButton);
+        w.answers = {MsgBoxResult::Yes};
+        QTest::mouseClick(w.find<QPushButton>("cmd_verzeichnis"), Qt::LeftButton);
+        QVERIFY2(seen, "the reading was never seen");
+        save(w.window(), stop ? "main_run_stopped.png" : "main_run_finished.png");
+    }
+}
+
+void ScreenshotsTest::statusLines() {
+    QTemporaryDir files;
+    const QString cut = QDir(files.path()).filePath(QStringLiteral("abgeschnitten.prt.1"));
+    {
+        QFile example(exampleFile("deckel.prt.6"));
+        QVERIFY(example.open(QIODevice::ReadOnly));
+        QFile out(cut);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(example.read(1000));
+    }
+    const QString empty = QDir(files.path()).filePath(QStringLiteral("leer.prt.1"));
+    QVERIFY(QFile(empty).open(QIODevice::WriteOnly));
+    struct Shot {
+        const char* name;
+        QString model;
+        QString output;  // the report folder; empty: the one of init()
+    };
+    const Shot shots[] = {
+        {"status_report_not_saved.png", exampleFile("ritzel_z17.prt.2"),
+         QDir(files.path()).filePath(QStringLiteral("ein/ordner/der/nicht/da/ist"))},
+        {"status_damaged_file.png", cut, {}},
+        {"status_no_model_file.png", empty, {}},
+    };
+    for (const Shot& shot : shots) {
+        if (!shot.output.isEmpty()) m_settings->setValue(QStringLiteral("txt_Pfad.Text"), shot.output + '/');
+        QtSettingsStore store;
+        WindowUnderTest w(&store);
+        w.window().load(shot.model.toStdString());
+        w.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+        save(w.window(), shot.name);
+        init();
+    }
+}
+
+// The parameters of a part with its preview, mass, material and units.
+void ScreenshotsTest::modelFacts() {
+    const auto part = test::realModelFile("bearing.prt.9");
+    if (!part) QSKIP("no real model files");
+    QtSettingsStore store;
+    WindowUnderTest w(&store);
+    w.window().load(part->string());
+    w.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+    QTest::mouseClick(w.find<QPushButton>("cmd_tabelle"), Qt::LeftButton);
+    app::TableWindow* table = w.window().tableWindow();
+    QVERIFY(table);
+    QVERIFY(QTest::qWaitForWindowExposed(table));
+    table->showView(app::TableWindow::View::Parameters);
+    QTest::qWait(50);
+    save(*table, "table_parameters_facts.png");
+}
+
+// Two versions of a model compared, their previews side by side.
+void ScreenshotsTest::versions() {
+    const auto bearing = test::realModelFile("bearing.prt.9");
+    const auto mirrored = test::realModelFile("bearing_mir.prt.1");
+    if (!bearing || !mirrored) QSKIP("no real model files");
+    QTemporaryDir dir;
+    QVERIFY(
+        QFile::copy(QString::fromStdString(bearing->string()), dir.filePath(QStringLiteral("lager.prt.1"))));
+    QVERIFY(
+        QFile::copy(QString::fromStdString(mirrored->string()), dir.filePath(QStringLiteral("lager.prt.2"))));
+    QtSettingsStore store;
+    app::TableWindow table(&store);
+    table.showModel(dir.filePath(QStringLiteral("lager.prt.2")).toStdString());
+    table.showView(app::TableWindow::View::Versions);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QTest::qWait(50);
+    save(table, "table_versions.png");
 }
 
 QTEST_MAIN(ScreenshotsTest)

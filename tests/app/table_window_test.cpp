@@ -6,19 +6,24 @@
 #include "app/table_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
 
 #include "app/controls.h"
+#include "base/thread_start.h"
+#include "index/checked_pages.h"
 #include "index/index_scan.h"
 #include "index/sqlite_db.h"
 #include "index/vault_index.h"
@@ -72,6 +77,32 @@ QByteArray readAll(const QString& file) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
+// The command line's CSV in the German dialect the window writes, for a
+// table with no field that needs quotes and no number with a fraction.
+// The command line's CSV as the window writes it: ";" between cells and a
+// decimal comma in the number columns (the mass; a position such as "2.1"
+// is text).
+QByteArray inGermanDialect(const QByteArray& standard) {
+    if (standard.contains('"') || standard.contains(';'))
+        qWarning("the table needs quotes: compare cells instead");
+    QByteArrayList lines = standard.split('\n');
+    qsizetype massColumn = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray& line = lines[i];
+        const bool cr = line.endsWith('\r');
+        if (cr) line.chop(1);
+        QByteArrayList cells = line.split(',');
+        if (i == 0) {
+            for (qsizetype c = 0; c < cells.size(); ++c)
+                if (cells[c] == "Masse") massColumn = c;
+        } else if (massColumn >= 0 && massColumn < cells.size()) {
+            cells[massColumn].replace('.', ',');
+        }
+        line = cells.join(';') + (cr ? "\r" : "");
+    }
+    return lines.join('\n');
+}
+
 ResultTable crafted() {
     ResultTable table;
     table.header = {"Datei", "BENENNUNG", "Bauteile"};
@@ -110,6 +141,7 @@ private slots:
     void bomShowsTheTreeIndentedWithProblemsMarked();
     void indexAnswersAValueQueryAndAFullTextSearch();
     void indexProblemsAreSaidInGerman();
+    void browserButtonOpensTheSearchOnTheServer();
 
 private:
     void start(const std::string& argument = "");
@@ -313,7 +345,7 @@ void TableWindowTest::batchShowsTheSummaryAndSavesItAsTheCommandLineDoes() {
     QCOMPARE(shownColumn(view, 3), (QStringList{"", "", "12"}));
     QCOMPARE(in<QLabel>(table, "rowCount")->text(), QStringLiteral("3 Zeilen"));
 
-    // Saved as CSV, the bytes are those of the command line's summary table.
+    // Saved as CSV, the command line's summary table for a German spreadsheet.
     m_saveAs = QDir(m_files->path()).filePath(QStringLiteral("fenster"));
     in<QPushButton>(table, "csvButton")->click();
     QCOMPARE(m_dialogs.size(), 1);
@@ -327,7 +359,7 @@ void TableWindowTest::batchShowsTheSummaryAndSavesItAsTheCommandLineDoes() {
                QStringLiteral("--csv"), cliTable});
     QVERIFY(cli.waitForFinished(30000));
     QCOMPARE(cli.exitCode(), 0);
-    QCOMPARE(readAll(m_saveAs + QStringLiteral(".csv")), readAll(cliTable));
+    QCOMPARE(readAll(m_saveAs + QStringLiteral(".csv")), inGermanDialect(readAll(cliTable)));
 
     // Another model file afterwards: the table shows that model again.
     m_w->window().load(exampleFile("ritzel_z17.prt.2").toStdString());
@@ -360,6 +392,8 @@ void TableWindowTest::sortByAColumnGoesUpDownAndBack() {
     for (const Step& step : steps) {
         clickHeader(view, step.column);
         QCOMPARE(shownColumn(view, 0), step.firstColumn);
+        // A heading's click sorts; it selects nothing.
+        QVERIFY(view->selectionModel()->selectedIndexes().isEmpty());
     }
     QCOMPARE(view->horizontalHeader()->sortIndicatorSection(), 1);
     // Turning to another view and back starts in the table's order.
@@ -409,6 +443,22 @@ void TableWindowTest::filterNarrowsTheRowsWhateverTheCase() {
     filter->clear();
     QCOMPARE(shownColumn(view, 0).size(), 5);
     QCOMPARE(count->text(), QStringLiteral("5 Zeilen"));
+
+    // Each view has its own filter: typed in one, the others show all rows.
+    QTest::keyClicks(filter, QStringLiteral("welle"));
+    QCOMPARE(count->text(), QStringLiteral("2 von 5 Zeilen"));
+    table.showModel(exampleFile("getriebe.asm.3").toStdString());
+    table.showView(View::Components);
+    QCOMPARE(filter->text(), QString());
+    QVERIFY(!count->text().contains(QStringLiteral(" von ")));
+    QTest::keyClicks(filter, QStringLiteral("lager"));
+    table.showView(View::Batch);
+    QCOMPARE(filter->text(), QStringLiteral("welle"));
+    QCOMPARE(count->text(), QStringLiteral("2 von 5 Zeilen"));
+    table.showView(View::Components);
+    QCOMPARE(filter->text(), QStringLiteral("lager"));
+    table.showView(View::Batch);
+    filter->clear();
 
     // A large table is filtered once typing pauses, and then surely.
     ResultTable large;
@@ -471,14 +521,30 @@ void TableWindowTest::csvExportWritesWhatIsShownAndSaysWhenItCannot() {
 
     table.findChild<QLineEdit*>(QStringLiteral("filterBox"))->setText(QStringLiteral("asm"));
     clickHeader(table.findChild<QTableView*>(QStringLiteral("tableView")), 2);
-    m_saveAs = QDir(m_files->path()).filePath(QStringLiteral("auswahl.CSV"));
+    QVERIFY(QDir(m_files->path()).mkpath(QStringLiteral("ablage")));
+    m_saveAs = QDir(m_files->path()).filePath(QStringLiteral("ablage/auswahl.CSV"));
     csv->click();
     QVERIFY(m_messages.isEmpty());
+    // ";" between fields, for a spreadsheet program set to German.
     QCOMPARE(readAll(m_saveAs), QByteArray("\xEF\xBB\xBF"
-                                           "Datei,BENENNUNG,Bauteile\r\n"
-                                           "a/klein.asm.1,\"Zoll \"\"2\"\"\",2\r\n"
-                                           "a/getriebe.asm.3,Getriebe,12\r\n"));
-    QVERIFY(table.findChild<QLabel*>(QStringLiteral("noteLabel"))->text().contains(m_saveAs));
+                                           "Datei;BENENNUNG;Bauteile\r\n"
+                                           "a/klein.asm.1;\"Zoll \"\"2\"\"\";2\r\n"
+                                           "a/getriebe.asm.3;Getriebe;12\r\n"));
+    // The filter narrowed what was saved, and the note says so.
+    const QString note = table.findChild<QLabel*>(QStringLiteral("noteLabel"))->text();
+    QVERIFY2(note.contains(m_saveAs) && note.contains(QStringLiteral("nur die 2 angezeigten von 5 Zeilen")) &&
+                 note.contains(QStringLiteral("asm")),
+             qPrintable(note));
+    // The next dialog starts in the folder the last table went to.
+    QStringList suggested;
+    table.setSaveFileChooser([&](const QString&, const QString& path, const QString&) {
+        suggested << path;
+        return QString();
+    });
+    csv->click();
+    QCOMPARE(QFileInfo(suggested.value(0)).absolutePath(),
+             QDir(m_files->path()).filePath(QStringLiteral("ablage")));
+    table.setSaveFileChooser([this](const QString&, const QString&, const QString&) { return m_saveAs; });
 
     m_saveAs = QDir(m_files->path()).filePath(QStringLiteral("fehlt/t.csv"));
     csv->click();
@@ -586,7 +652,7 @@ void TableWindowTest::bomShowsTheTreeIndentedWithProblemsMarked() {
     tabs->setCurrentIndex(static_cast<int>(View::Bom));
     auto* view = in<QTableView>(table, "tableView");
     QCOMPARE(headerOf(view), (QStringList{"Ebene", "Position", "Name", "Art", "Menge", "Datei", "DESCRIPTION",
-                                          "MODELED_BY", "Problem"}));
+                                          "MODELED_BY", "Masse", "Werkstoff", "Problem"}));
     // The tree in the order of the records, each level indented further.
     const QStringList names = shownColumn(view, 2);
     QCOMPARE(names.mid(0, 6), (QStringList{"ASM0007", "    DECK", "    BASEPLATE", "        BASEPLATE",
@@ -594,7 +660,7 @@ void TableWindowTest::bomShowsTheTreeIndentedWithProblemsMarked() {
     QCOMPARE(shownColumn(view, 4).mid(0, 6), (QStringList{"1", "1", "1", "1", "4", "4"}));
     QCOMPARE(shownColumn(view, 3).mid(2, 2), (QStringList{"Baugruppe", "Teil"}));
     // The part BASEPLATE has no file in the folder: its row says so and is marked.
-    const QStringList problems = shownColumn(view, 8);
+    const QStringList problems = shownColumn(view, 10);
     QCOMPARE(problems[3], QStringLiteral("nicht gefunden"));
     QCOMPARE(view->model()->index(3, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("nicht gefunden"));
     for (int row = 0; row < problems.size(); ++row)
@@ -609,7 +675,7 @@ void TableWindowTest::bomShowsTheTreeIndentedWithProblemsMarked() {
     for (int click = 0; click < 3; ++click) clickHeader(view, 4);
     QCOMPARE(shownColumn(view, 2), names);
 
-    // Saved as CSV, it is the bill the command line writes.
+    // Saved as CSV, it is the bill the command line writes, for a German spreadsheet.
     m_saveAs = QDir(m_files->path()).filePath(QStringLiteral("stueckliste.csv"));
     in<QPushButton>(table, "csvButton")->click();
     QCOMPARE(m_dialogs.back()[1], QDir(m_files->path()).filePath(QStringLiteral("asm0007_Stueckliste.csv")));
@@ -620,7 +686,34 @@ void TableWindowTest::bomShowsTheTreeIndentedWithProblemsMarked() {
                QStringLiteral("DESCRIPTION"), QStringLiteral("-p"), QStringLiteral("MODELED_BY"),
                QStringLiteral("--csv"), cliTable});
     QVERIFY(cli.waitForFinished(30000));
-    QCOMPARE(readAll(m_saveAs), readAll(cliTable));
+    // Line by line, so that a difference names its row.
+    const QByteArrayList saved = readAll(m_saveAs).split('\n');
+    const QByteArrayList expected = inGermanDialect(readAll(cliTable)).split('\n');
+    QCOMPARE(saved.size(), expected.size());
+    for (qsizetype line = 0; line < saved.size(); ++line) QCOMPARE(saved[line], expected[line]);
+
+    // Sorted by position, the assembly itself comes first.
+    clickHeader(view, 1);
+    QCOMPARE(shownColumn(view, 2).value(0), QStringLiteral("ASM0007"));
+    QCOMPARE(shownColumn(view, 1).mid(0, 3), (QStringList{"", "1", "2"}));
+    clickHeader(view, 1);
+    clickHeader(view, 1);
+
+    // The flat bill: each file once with its total quantity, as --flat gives it.
+    auto* flat = in<QCheckBox>(table, "bomFlat");
+    QVERIFY(flat->isVisible());
+    flat->click();
+    m_saveAs = QDir(m_files->path()).filePath(QStringLiteral("flach.csv"));
+    in<QPushButton>(table, "csvButton")->click();
+    const QString cliFlat = QDir(m_files->path()).filePath(QStringLiteral("cli_flat.csv"));
+    cli.start(QStringLiteral(WURLO_CLI),
+              {QStringLiteral("--bom"), QString::fromStdString(top->string()), QStringLiteral("-p"),
+               QStringLiteral("DESCRIPTION"), QStringLiteral("-p"), QStringLiteral("MODELED_BY"),
+               QStringLiteral("--flat"), QStringLiteral("--csv"), cliFlat});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(readAll(m_saveAs), inGermanDialect(readAll(cliFlat)));
+    QVERIFY(shownRows(view).size() < names.size());
+    QVERIFY(shownColumn(view, 0).value(0).isEmpty());  // no levels in a flat bill
 
     // A part has no bill: the table turns to its parameters.
     m_w->window().load(exampleFile("deckel.prt.6").toStdString());
@@ -668,15 +761,24 @@ void TableWindowTest::indexAnswersAValueQueryAndAFullTextSearch() {
     QCOMPARE(asked, QStringList{QStringLiteral("Index öffnen")});
     QCOMPARE(line->text(), QString::fromStdString(dbPath));
     QVERIFY(m_messages.isEmpty());
+    // The chosen index is kept for the next session and the timed run.
+    QCOMPARE(m_settings->value(QStringLiteral("Indexdatei")).toString(), QString::fromStdString(dbPath));
 
     // Conditions joined by ";" must all hold; the name list gives the columns.
     table->setNameList({"CTYDH", "CTYZYS"});
     auto* view = in<QTableView>(table, "tableView");
     auto* query = in<QLineEdit>(table, "queryBox");
+    const QSize sizeBefore = table->size();
+    QSignalSpy answered(table, &app::TableWindow::indexQueryAnswered);
     query->setFocus();
     QTest::keyClicks(query, QStringLiteral("CTYDH~caxit; CTYZYS=1"));
     QTest::keyClick(query, Qt::Key_Return);
+    // Asked on a worker: Enter returns at once, and the answer follows.
+    QCOMPARE(answered.count(), 0);
+    QVERIFY(answered.wait(10000));
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+    QCOMPARE(table->size(), sizeBefore);  // a wide answer does not widen the window
+    QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(headerOf(view), (QStringList{"Datei", "CTYDH", "CTYZYS", "Bauteile"}));
     QList<QStringList> rows = shownRows(view);
     QCOMPARE(rows.size(), 1);
@@ -685,6 +787,7 @@ void TableWindowTest::indexAnswersAValueQueryAndAFullTextSearch() {
     query->clear();
     QTest::keyClicks(query, QStringLiteral("CTYDH~caxit; CTYZYS=2"));
     in<QPushButton>(table, "searchButton")->click();
+    QVERIFY(answered.wait(10000));
     QCOMPARE(view->model()->rowCount(), 0);
     QCOMPARE(in<QLabel>(table, "noteLabel")->text(), QStringLiteral("Keine Treffer."));
 
@@ -692,10 +795,22 @@ void TableWindowTest::indexAnswersAValueQueryAndAFullTextSearch() {
     query->clear();
     QTest::keyClicks(query, QStringLiteral("caxit"));
     QTest::keyClick(query, Qt::Key_Return);
+    QVERIFY(answered.wait(10000));
     QCOMPARE(headerOf(view), (QStringList{"Datei", "Parameter", "Wert"}));
     rows = shownRows(view);
     QCOMPARE(shownColumn(view, 2), (QStringList{"www.caxIT.com", "WWW.CAXIT.COM"}));
     QCOMPARE(shownColumn(view, 1), (QStringList{QStringLiteral("精诚网"), "CTYDH"}));
+    // A system that gives no thread gets its answer all the same, at once.
+    {
+        RefuseThreadStarts refused;
+        const qsizetype before = answered.count();
+        query->clear();
+        QTest::keyClicks(query, QStringLiteral("caxit"));
+        QTest::keyClick(query, Qt::Key_Return);
+        QCOMPARE(answered.count(), before + 1);
+        QCOMPARE(shownColumn(view, 2), (QStringList{"www.caxIT.com", "WWW.CAXIT.COM"}));
+        QVERIFY(!QApplication::overrideCursor());
+    }
     // The same filter and exports as the other views.
     QTest::keyClicks(in<QLineEdit>(table, "filterBox"), QStringLiteral("ctydh"));
     QCOMPARE(view->model()->rowCount(), 1);
@@ -718,6 +833,9 @@ void TableWindowTest::indexProblemsAreSaidInGerman() {
     {
         Result<index::Database> db = index::Database::open(newer.toStdString(), true);
         QVERIFY(db);
+        // Its pages carry checksums as every index's do, so that it is its
+        // schema that is refused, not damage.
+        QVERIFY(index::reserveChecksumBytes(db->handle()));
         QVERIFY(
             db->exec("PRAGMA application_id = 1465011279; PRAGMA user_version = 999; CREATE TABLE meta(k);"));
     }
@@ -753,13 +871,75 @@ void TableWindowTest::indexProblemsAreSaidInGerman() {
             table.chooseIndexFile();
             // A file that is no index is said as soon as it is chosen, and again at the search.
             if (c.message.startsWith(QStringLiteral("Der Index"))) QCOMPARE(m_messages.value(0), c.message);
+            // Only an index that opens is kept as the chosen one.
+            QVERIFY(!m_settings->value(QStringLiteral("Indexdatei")).isValid());
             m_messages.clear();
         }
+        QSignalSpy answered(&table, &app::TableWindow::indexQueryAnswered);
         table.runIndexQuery(c.query);
+        QTRY_COMPARE(answered.count(), 1);
         QCOMPARE(table.currentView(), View::Index);
         QVERIFY2(!m_messages.isEmpty(), c.name);
         QCOMPARE(m_messages.back(), c.message);
         QCOMPARE(table.findChild<QTableView*>(QStringLiteral("tableView"))->model()->rowCount(), 0);
+    }
+}
+
+void TableWindowTest::browserButtonOpensTheSearchOnTheServer() {
+    struct Case {
+        const char* name;
+        QString address;  // [Optionen] Webadresse; empty: not set
+        QString query;
+        QString opened;   // the address opened; empty: none
+        QString message;  // what the window says; empty: nothing
+    };
+    const Case cases[] = {
+        {"no address, no button", {}, {}, {}, {}},
+        {"a search on the server",
+         QStringLiteral("http://wurlo.example:8080/"),
+         QStringLiteral("MATERIAL=C45; BENENNUNG~welle"),
+         QStringLiteral("http://wurlo.example:8080/?q=MATERIAL%3DC45%3B%20BENENNUNG~welle"),
+         {}},
+        {"text in any letters",
+         QStringLiteral("https://intern/wurlo"),
+         QStringLiteral("Ölschraube"),
+         QStringLiteral("https://intern/wurlo/?q=%C3%96lschraube"),
+         {}},
+        {"nothing to search",
+         QStringLiteral("http://wurlo.example"),
+         QStringLiteral("  "),
+         {},
+         QStringLiteral("Bitte einen Suchtext oder eine Bedingung NAME=WERT eingeben.")},
+        {"not a web address",
+         QStringLiteral("ftp://wurlo.example"),
+         QStringLiteral("x"),
+         {},
+         QStringLiteral(
+             "Die Webadresse in den Einstellungen ist keine http- oder https-Adresse: ftp://wurlo.example")},
+    };
+    for (const Case& c : cases) {
+        qInfo("case: %s", c.name);
+        m_settings->setValue(QStringLiteral("Webadresse"), c.address);
+        m_messages.clear();
+        m_store = std::make_unique<QtSettingsStore>();
+        m_w = std::make_unique<WindowUnderTest>(m_store.get());
+        start();
+        app::TableWindow* table = openTable();
+        QVERIFY(table);
+        in<QTabBar>(table, "viewTabs")->setCurrentIndex(static_cast<int>(View::Index));
+        auto* button = table->findChild<QPushButton*>(QStringLiteral("openInBrowserButton"));
+        if (c.address.isEmpty()) {
+            QVERIFY(button == nullptr);
+            continue;
+        }
+        QVERIFY(button != nullptr);
+        QVERIFY(button->isVisible());
+        QStringList opened;
+        table->setUrlOpener([&](const QString& url) { opened << url; });
+        in<QLineEdit>(table, "queryBox")->setText(c.query);
+        button->click();
+        QCOMPARE(opened, c.opened.isEmpty() ? QStringList{} : QStringList{c.opened});
+        QCOMPARE(m_messages, c.message.isEmpty() ? QStringList{} : QStringList{c.message});
     }
 }
 

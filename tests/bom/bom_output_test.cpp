@@ -70,7 +70,7 @@ TEST(BomOutput, JsonLinesCarryExactlyTheRowFieldsWithTypedValues) {
     const BillOfMaterials bill = smallBill();
     EXPECT_EQ(bomJsonLine(bill.rows[1]),
               "{\"level\":1,\"name\":\"WELLE\",\"kind\":\"part\",\"quantity\":2,\"file\":\"w/welle.prt.7\","
-              "\"instance_of\":null,\"problem\":null,\"parameters\":["
+              "\"instance_of\":null,\"problem\":null,\"mass\":null,\"material\":null,\"parameters\":["
               "{\"name\":\"BENENNUNG\",\"type\":\"string\",\"value\":\"Welle, lang\"},"
               "{\"name\":\"LAENGE\",\"type\":\"real\",\"value\":120.5},"
               "{\"name\":\"ANZAHL\",\"type\":\"integer\",\"value\":-3},"
@@ -79,12 +79,14 @@ TEST(BomOutput, JsonLinesCarryExactlyTheRowFieldsWithTypedValues) {
               "{\"name\":\"GEWICHT\",\"type\":\"absent\",\"value\":null}]}\n");
     EXPECT_EQ(bomJsonLine(bill.rows[3]),
               "{\"level\":1,\"name\":\"FEHLT\",\"kind\":\"assembly\",\"quantity\":1,\"file\":null,"
-              "\"instance_of\":null,\"problem\":\"not found\",\"parameters\":[]}\n");
+              "\"instance_of\":null,\"problem\":\"not "
+              "found\",\"mass\":null,\"material\":null,\"parameters\":[]}\n");
     BomRow flat = bill.rows[2];
     flat.level.reset();
-    EXPECT_EQ(bomJsonLine(flat),
-              "{\"level\":null,\"name\":\"BIT_25\",\"kind\":\"part\",\"quantity\":1,\"file\":\"w/bit.prt.1\","
-              "\"instance_of\":\"BIT\",\"problem\":null,\"parameters\":[]}\n");
+    EXPECT_EQ(
+        bomJsonLine(flat),
+        "{\"level\":null,\"name\":\"BIT_25\",\"kind\":\"part\",\"quantity\":1,\"file\":\"w/bit.prt.1\","
+        "\"instance_of\":\"BIT\",\"problem\":null,\"mass\":null,\"material\":null,\"parameters\":[]}\n");
 }
 
 TEST(BomOutput, TextIsATreeIndentedByLevel) {
@@ -104,9 +106,9 @@ TEST(BomOutput, TextIsATreeIndentedByLevel) {
 
 TEST(BomTable, ColumnsAndCellsForCsvAndWorkbook) {
     const ResultTable table = bomTable(smallBill());
-    EXPECT_EQ(table.header,
-              (std::vector<std::string>{"Ebene", "Position", "Name", "Art", "Menge", "Datei", "BENENNUNG",
-                                        "LAENGE", "ANZAHL", "GEPRUEFT", "ALT", "GEWICHT", "Problem"}));
+    EXPECT_EQ(table.header, (std::vector<std::string>{"Ebene", "Position", "Name", "Art", "Menge", "Datei",
+                                                      "BENENNUNG", "LAENGE", "ANZAHL", "GEPRUEFT", "ALT",
+                                                      "GEWICHT", "Masse", "Werkstoff", "Problem"}));
     ASSERT_EQ(table.rows.size(), 4u);
     for (const auto& row : table.rows) EXPECT_EQ(row.size(), table.header.size());
     const auto& shaft = table.rows[1];
@@ -126,13 +128,13 @@ TEST(BomTable, ColumnsAndCellsForCsvAndWorkbook) {
     const auto& missing = table.rows[3];
     EXPECT_EQ(missing[3].text, "Baugruppe");
     EXPECT_EQ(missing[5].kind, TableCell::Kind::Empty);
-    EXPECT_EQ(missing[12].text, "nicht gefunden");
+    EXPECT_EQ(missing[14].text, "nicht gefunden");
     EXPECT_EQ(table.rows[0][1].text, "");  // row 0 has no position
 
     const std::string csv = tableCsv(table);
     EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_NE(
-        csv.find("\r\n1,1,WELLE,Teil,2,w/welle.prt.7,\"Welle, lang\",120.5,-3,YES,- nicht lesbar -,,\r\n"),
+        csv.find("\r\n1,1,WELLE,Teil,2,w/welle.prt.7,\"Welle, lang\",120.5,-3,YES,- nicht lesbar -,,,,\r\n"),
         std::string::npos)
         << csv;
 }

@@ -65,7 +65,7 @@ class BomCase(CliTestCase):
         rows = self.json_lines(out)
         for row in rows:
             self.assertEqual(list(row), ["level", "name", "kind", "quantity", "file", "instance_of", "problem",
-                                         "parameters"])
+                                         "mass", "material", "parameters"])
         return code, rows, err.decode()
 
 
@@ -133,10 +133,11 @@ class Gearbox(BomCase):
         self.assertTrue(out.startswith(b"\xef\xbb\xbf"))
         self.assertNotIn(b"\n", out.replace(b"\r\n", b""))
         table = list(csv.reader(io.StringIO(out[3:].decode(), newline="")))
-        self.assertEqual(table[0], ["Ebene", "Position", "Name", "Art", "Menge", "Datei", "BENENNUNG", "Problem"])
+        self.assertEqual(table[0], ["Ebene", "Position", "Name", "Art", "Menge", "Datei", "BENENNUNG", "Masse",
+                                    "Werkstoff", "Problem"])
         self.assertEqual(table[5], ["2", "2.2", "LAGER_6206", "Teil", "2", self.shown("getriebe/lager_6206.prt.1"),
-                                    "Rillenkugellager 6206", ""])
-        self.assertEqual(table[8], ["1", "4", "DECKEL", "Teil", "1", "", "", "nicht gefunden"])
+                                    "Rillenkugellager 6206", "", "", ""])
+        self.assertEqual(table[8], ["1", "4", "DECKEL", "Teil", "1", "", "", "", "", "nicht gefunden"])
         self.assertEqual(len(table), 12)
         self.assertEqual(code, 1)
 
@@ -276,6 +277,39 @@ class RealSkateboard(BomCase):
         self.assertEqual(rows[1]["problem"], "not found")
         self.assertEqual(code, 1)
         self.assertTrue(err.decode().endswith("1 of 12 rows has a problem\n"))
+
+    def test_skateboard_mass_total_and_its_flags(self):
+        """The total is each leaf's mass times the quantities above it: the
+        deck, the base plate's four bolts and nuts, and two trucks of a
+        hanger, two wheels with two steel bearings each, two nuts and a
+        bolt; the steel bearings' masses and the others' volumes (density
+        not set) as the files hold them."""
+        real = real_data_dir()
+        if real is None or not (real / "ashe848__CAD-skateboard").is_dir():
+            self.skipTest("no real model files")
+        top = real / "ashe848__CAD-skateboard" / "asm0007.asm.2"
+        code, out, err = self.run_cli("--bom", top, "--json", "-p", "X")
+        rows = self.json_lines(out)
+        mass = {r["name"]: r["mass"] for r in rows}
+        self.assertEqual(rows[0]["mass"], 1623765.4249918761)  # the assembly's own, with the missing part
+        self.assertEqual(mass["BEARING"], 2.5376367506880067e-05)
+        self.assertEqual({r["name"]: r["material"] for r in rows}["BEARING"], "STEEL")
+        self.assertIsNone(mass["BASEPLATE"])
+        truck = (mass["HANGER1"] + 2 * mass["BEARING"] + mass["WHEEL"] + mass["NUT"] + 2 * mass["BEARING_MIR"]
+                 + mass["WHEEL_MIR"] + mass["NUT2"] + mass["BIGHEXBOLT"])
+        expected = mass["DECK"] + 4 * mass["ROUNDBOLT"] + 4 * mass["SMALLNUT"] + 2 * truck
+        for flat in ([], ["--flat"]):
+            with self.subTest(flat=flat):
+                code, out, err = self.run_cli("--bom", top, "-p", "X", *flat)
+                self.assertEqual(code, 1)
+                total = [line for line in out.decode().splitlines() if line.startswith("total mass: ")]
+                self.assertEqual(len(total), 1, out)
+                number = float(total[0].split()[2])
+                self.assertAlmostEqual(number, expected, delta=1e-6 * expected)
+                self.assertIn("(millimeter Newton Second (mmNs))", total[0])
+                self.assertIn("with the default density 1.0 (mass = volume)", total[0])
+                self.assertIn("without material", total[0])
+                self.assertIn("not found or not readable", total[0])
 
 
 if __name__ == "__main__":

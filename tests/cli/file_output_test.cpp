@@ -41,7 +41,7 @@ TEST(FileOutput, PairsValuesWithNamesAndDropsTheAssemblyHeader) {
     Form1 form;
     form.chk_Tabelle = false;  // the byte cut's output has no source and no types
     form.lbl_File = "m/x.asm.3";
-    form.Pfad = "out/x__Parameter.txt";
+    form.lastReportPath = "out/x__Parameter.txt";
     form.lbl_status = "Datei gespeichert";
     form.List_param.items = {"BENENNUNG", "", "MATERIAL"};
     form.List_ergeb.items = {"Getriebe"};

@@ -25,6 +25,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 from cli_harness import EXAMPLES, REPO, CliTestCase, main  # noqa: E402
 import typed_model_files as models  # noqa: E402
+from index_pages import edited_index  # noqa: E402
 
 REALDATA = Path(os.environ.get("WURLO_REALDATA", REPO.parent / "shared" / "realdata"))
 HOUR_AGO = time.time() - 3600
@@ -143,7 +144,7 @@ class Scanning(IndexCase):
         # did not move between the read and the rewrite.
         write_model(path, [("BENENNUNG", "Antriebswelle"), ("MATERIAL", "42CrMo5")], real="LAENGE")
         st = os.stat(path)
-        with sqlite3.connect(self.db) as c:
+        with edited_index(self.db) as c:
             c.execute("UPDATE files SET size=?, mtime_ns=?, ctime_ns=?, inode=?, device=? WHERE path='welle.prt.1'",
                       (st.st_size, st.st_mtime_ns, st.st_ctime_ns, st.st_ino, st.st_dev))
             # Read less than two seconds after the file's modification time:
@@ -155,7 +156,7 @@ class Scanning(IndexCase):
         # Read long after: trusted, not read again.
         write_model(path, [("BENENNUNG", "Antriebswelle"), ("MATERIAL", "42CrMo6")], real="LAENGE")
         st = os.stat(path)
-        with sqlite3.connect(self.db) as c:
+        with edited_index(self.db) as c:
             c.execute("UPDATE files SET size=?, mtime_ns=?, ctime_ns=?, inode=?, device=?, read_ns=? "
                       "WHERE path='welle.prt.1'",
                       (st.st_size, st.st_mtime_ns, st.st_ctime_ns, st.st_ino, st.st_dev, st.st_mtime_ns + 3 * 10**9))
@@ -373,7 +374,7 @@ class Refusals(IndexCase):
         garbage.write_bytes(b"\x00\x01 not a database " * 40)
         newer = self.tmp / "newer.db"
         self.scan(db=newer)
-        with sqlite3.connect(newer) as c:
+        with edited_index(newer) as c:
             c.execute("PRAGMA user_version = 99")
         c.close()
         other = self.tmp / "other.db"
@@ -428,7 +429,9 @@ class Safety(IndexCase):
 
     def contents(self, db):
         """What an index holds, without row ids and moments of reading."""
-        with sqlite3.connect(db) as c:
+        # Read only: a connection of another program that wrote (or took the
+        # log into the file) would leave pages without their checksums.
+        with sqlite3.connect(f"file:{db}?mode=ro", uri=True) as c:
             files = c.execute("SELECT path, size, mtime_ns, hash, model_type, release, kind, complete, problem "
                               "FROM files ORDER BY path").fetchall()
             params = c.execute("SELECT f.path, p.position, p.name, p.type, p.value, p.number FROM params p "
@@ -440,7 +443,15 @@ class Safety(IndexCase):
         return files, params, components, fts
 
     def integrity(self, db):
-        with sqlite3.connect(db) as c:
+        # On a copy: the check's connection takes the log of a killed scan
+        # into the file, as wurlo-cli's own connections would not, without
+        # page checksums.
+        copy = self.tmp / "integrity-copy.db"
+        for suffix in ("", "-wal"):
+            Path(str(copy) + suffix).unlink(missing_ok=True)
+            if Path(str(db) + suffix).exists():
+                shutil.copyfile(str(db) + suffix, str(copy) + suffix)
+        with sqlite3.connect(copy) as c:
             result = c.execute("PRAGMA integrity_check").fetchall()
             fts = c.execute("INSERT INTO params_fts(params_fts, rank) VALUES ('integrity-check', 1)").fetchall()
         c.close()
@@ -493,11 +504,19 @@ class Safety(IndexCase):
         process.send_signal(signal.SIGINT)
         return process
 
+    def scan_finished(self, db):
+        """Whether the last scan ran to its end (an interrupt that came after
+        the reads, while the lookup indexes were made, ends no scan)."""
+        with sqlite3.connect(f"file:{db}?mode=ro", uri=True) as c:
+            finished = c.execute("SELECT finished_ns FROM scans ORDER BY id DESC LIMIT 1").fetchone()
+        c.close()
+        return finished is not None and finished[0] is not None
+
     def test_an_interrupted_scan_keeps_what_it_stored_and_the_next_one_goes_on(self):
         self.big_tree(3000, 3)
         process = self.interrupt_after_first_commit(stderr=subprocess.PIPE)
         _, err = process.communicate(timeout=60)
-        if process.returncode == 0:
+        if process.returncode == 0 or self.scan_finished(self.db):
             self.skipTest("the scan ended before the interrupt")
         self.assertEqual(process.returncode, 130, err)
         self.assertIn(b"stopped after", err)
@@ -527,7 +546,7 @@ class Safety(IndexCase):
         material = {f"g{i % 20:02d}/teil{i}.prt.1": rng.choice(["S235", "C45", "AlMg3"]) for i in range(3000)}
         process = self.interrupt_after_first_commit(stderr=subprocess.DEVNULL)
         process.wait(timeout=60)
-        if process.returncode == 0:
+        if process.returncode == 0 or self.scan_finished(self.db):
             self.skipTest("the scan ended before the interrupt")
         self.assertEqual(self.integrity(self.db), ([("ok",)], []))
         # Loaded without its lookup indexes, and marked so.
@@ -565,7 +584,7 @@ class Safety(IndexCase):
         clean = self.tmp / "clean.db"
         self.scan(db=clean)
         self.scan()
-        with sqlite3.connect(self.db) as c:
+        with edited_index(self.db) as c:
             c.execute("INSERT INTO meta(key, value) VALUES ('lookup_indexes_pending', '1')")
             c.execute("DROP INDEX params_by_value")
             c.execute("DROP INDEX changes_by_scan")

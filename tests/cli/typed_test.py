@@ -90,7 +90,7 @@ class Table(TypedCase):
         code, out, err = self.run_cli("--typed", "--no-report", "-p", "BENENNUNG", "--csv", table,
                                       EXAMPLES / "deckel.prt.6")
         self.assertEqual((code, err), (0, b""))
-        self.assertTrue(table.read_bytes().startswith(b"\xef\xbb\xbfDatei,BENENNUNG,Bauteile\r\n"))
+        self.assertTrue(table.read_bytes().startswith(b"\xef\xbb\xbfDatei,BENENNUNG,Bauteile,Masse,Dichte,Werkstoff,Einheiten\r\n"))
         self.assertEqual(mine.read_bytes(), b"a file of the user's\n")
         self.assertEqual(sorted(p.name for p in self.tmp.iterdir()), ["home", "out", "out.csv", "out.csv.tmp"])
 

@@ -25,7 +25,8 @@ using test::makeTree;
 using test::TempDir;
 
 const std::string kSep(1, static_cast<char>(fs::path::preferred_separator));
-const std::string kQuestion = "Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?";
+const std::string kQuestionText =
+    "Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?";
 const std::string kStopped = "Die Suche wurde abgebrochen !";
 const std::string kNothing = "Keine Dateien gefunden";
 
@@ -40,6 +41,9 @@ struct BatchFixture : ::testing::Test {
         // the folder the tests run in.
         form.txt_Pfad = folderText(reports.path());
     }
+
+    // The question names the folder the run would go through.
+    [[nodiscard]] std::string question() const { return kQuestionText + "\n" + root; }
 
     [[nodiscard]] std::string at(const std::string& relative) const {
         std::string path = root;
@@ -140,6 +144,56 @@ TEST_F(BatchRun, StopDuringFirstPassKeepsWhatTheStartFolderHolds) {
     EXPECT_EQ(processed, expected) << "the stop shortens the search, not the processing";
     EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{kStopped}));
     EXPECT_TRUE(form.cmd_verzeichnis.Enabled);
+}
+
+TEST_F(BatchRun, StopDuringProcessingEndsTheRunAfterTheFileInHand) {
+    // With one job and with workers: the stop asked after the second file
+    // lets no further file begin, and the summary says how far it came.
+    for (const int jobs : {1, 4}) {
+        SCOPED_TRACE(jobs);
+        makeTree(tmp.path(), {"a.prt.1", "b.prt.1", "c.prt.1", "d.prt.1", "e.prt.1"});
+        form.lbl_stop = "0";
+        host.boxes.clear();
+        BatchOptions options;
+        options.jobs = jobs;
+        std::vector<std::string> statuses;
+        options.afterEachFile = [&](int64_t index) {
+            EXPECT_TRUE(form.img_stop.Enabled && form.img_stop.Visible) << "the stop picture answers";
+            if (index == 1) form.img_stop_Click();
+        };
+        host.onDoEvents = [&] {
+            if (statuses.empty() || statuses.back() != form.lbl_status) statuses.push_back(form.lbl_status);
+        };
+        const Result<BatchSummary> run = runDirectoryBatch(form, options);
+        ASSERT_TRUE(run.ok());
+        EXPECT_TRUE(run->stopped);
+        EXPECT_EQ(run->collected, 5);
+        EXPECT_EQ(run->processed, 2);
+        EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{kStopped}));
+        EXPECT_FALSE(form.img_stop.Enabled || form.img_stop.Visible);
+        EXPECT_EQ(batchSummaryStatus(*run), "Abgebrochen: 2 von 5 gelesen, 2 gespeichert, 0 Fehler");
+        for (const std::string& status : statuses)
+            EXPECT_NE(status, "please wait...") << "the count stays in the status line while files are read";
+    }
+}
+
+TEST_F(BatchRun, StopWhileAFileIsReadIsTakenBeforeTheNextFile) {
+    makeTree(tmp.path(), {"a.prt.1", "b.prt.1", "c.prt.1"});
+    form.List_param.items = {"A", "B", "C"};
+    std::vector<std::string> shown;
+    host.onDoEvents = [&] {
+        if (shown.empty() || shown.back() != form.lbl_status) shown.push_back(form.lbl_status);
+        // The click comes while the second file's names are searched.
+        if (form.lbl_status == "Datei 2 von 3" && !form.bStopSearch) form.img_stop_Click();
+    };
+    BatchOptions options;
+    options.jobs = 1;
+    const Result<BatchSummary> run = runDirectoryBatch(form, options);
+    ASSERT_TRUE(run.ok());
+    EXPECT_TRUE(run->stopped);
+    EXPECT_EQ(run->processed, 2);
+    EXPECT_EQ(form.lbl_File, at("b.prt.1"));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Datei 1 von 3"), shown.end());
 }
 
 TEST_F(BatchRun, StopMessageShowsOnEveryOddClickAcrossRuns) {
@@ -314,7 +368,7 @@ TEST_F(BatchButton, YesRunsTheBatch) {
     makeTree(tmp.path(), {"a.prt.1"});
     form.cmd_verzeichnis_Click();
     ASSERT_FALSE(host.boxes.empty());
-    EXPECT_EQ(host.boxes[0].text, kQuestion);
+    EXPECT_EQ(host.boxes[0].text, question());
     EXPECT_EQ(host.boxes[0].buttons, MsgBoxButtons::YesNo);
     EXPECT_EQ(form.List1.items, (std::vector<std::string>{at("a.prt.1")}));
 }
@@ -324,12 +378,40 @@ TEST_F(BatchButton, NoLeavesEverythingAsItWas) {
     form.List1.AddItem("kept");
     host.answers = {MsgBoxResult::No};
     form.cmd_verzeichnis_Click();
-    EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{kQuestion}));
+    EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{question()}));
     EXPECT_EQ(form.List1.items, (std::vector<std::string>{"kept"}));
     EXPECT_TRUE(form.Frame3.Visible);
     EXPECT_EQ(form.lngMatchCount, 0);
     EXPECT_EQ(form.nSearch, nullptr);
     EXPECT_TRUE(host.pointerChanges.empty());
+}
+
+TEST_F(BatchButton, WindowRunEndsWithItsSummaryInTheStatusLine) {
+    makeTree(tmp.path(), {"a.prt.1", "b.asm.1"});
+    fs::create_directories(reports.path() / "b__Parameter.txt");  // the second report cannot be written
+    form.Verzeichnissuche();
+    EXPECT_EQ(form.lbl_status, "Fertig: 2 von 2 gelesen, 1 gespeichert, 1 Fehler");
+}
+
+TEST_F(BatchButton, DroppedFolderIsNamedInTheQuestionAndTakenOnlyOnYes) {
+    makeTree(tmp.path(), {"drop/a.prt.1"});
+    const std::string dropped = at("drop");
+    form.Dir1.Path = root;
+    form.lbl_Dir = root;
+    form.File1.Path = root;
+    host.answers = {MsgBoxResult::No};
+    form.dropFolder(dropped);
+    EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{kQuestionText + "\n" + dropped}));
+    EXPECT_EQ(form.Dir1.Path, root) << "the file panel stays where it was";
+    EXPECT_EQ(form.File1.Path, root);
+    EXPECT_EQ(form.lbl_Dir, root);
+    EXPECT_EQ(form.List1.ListCount(), 0);
+
+    host.answers = {MsgBoxResult::Yes};
+    form.dropFolder(dropped);
+    EXPECT_EQ(form.Dir1.Path, dropped);
+    EXPECT_EQ(form.lbl_Dir, dropped);
+    EXPECT_EQ(form.List1.items, (std::vector<std::string>{at("drop/a.prt.1")}));
 }
 
 TEST_F(BatchButton, StartsInsideARunAreRefused) {
@@ -346,7 +428,7 @@ TEST_F(BatchButton, StartsInsideARunAreRefused) {
     };
     form.cmd_verzeichnis_Click();
     EXPECT_TRUE(tried);
-    EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{kQuestion})) << "no second question";
+    EXPECT_EQ(host.boxTexts(), (std::vector<std::string>{question()})) << "no second question";
     EXPECT_EQ(form.List1.items, (std::vector<std::string>{at("a.prt.1"), at("b.prt.1"), at("sub/c.asm.1")}));
     EXPECT_EQ(form.lngMatchCount, 3);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <limits>
 
 #include "index/index_query.h"
 
@@ -38,6 +39,13 @@ TEST(Moment, UtcFormsGiveTheirSecondsAndBadOnesNothing) {
         {"2026-12-22T10Z", -1},
         {"yesterday", -1},
         {"2026-12-22T10:05:07+01", -1},
+        {"2026-02-29Z", -1},
+        {"2026-04-31Z", -1},
+        {"2026-1-1Z", -1},
+        {"0000-01-01Z", -1},
+        {"10000-01-01Z", -1},
+        {"2026-12-22T10:05:61Z", -1},
+        {"2026-12-22T10:05:07ZZ", -1},
     };
     for (const auto& c : cases) {
         const auto ns = parseMoment(c.text);
@@ -47,6 +55,34 @@ TEST(Moment, UtcFormsGiveTheirSecondsAndBadOnesNothing) {
             ASSERT_TRUE(ns) << c.text;
             EXPECT_EQ(*ns, c.seconds * 1'000'000'000) << c.text;
         }
+    }
+}
+
+TEST(Moment, MomentsBeyondTheStoredRangeAreHeldAtItsEnds) {
+    constexpr int64_t kLatest = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kEarliest = std::numeric_limits<int64_t>::min();
+    const struct {
+        const char* text;
+        int64_t ns;
+    } cases[] = {
+        {"2262-04-11T23:47:16Z", int64_t{9223372036} * 1'000'000'000},
+        {"2262-04-11T23:47:17Z", kLatest},
+        {"2262-04-12Z", kLatest},
+        {"3000-01-01Z", kLatest},
+        {"9999-12-31T23:59:59Z", kLatest},
+        {"1677-09-21T00:12:44Z", int64_t{-9223372036} * 1'000'000'000},
+        {"1677-09-21T00:12:43Z", kEarliest},
+        {"0001-01-01Z", kEarliest},
+    };
+    for (const auto& c : cases) {
+        const auto ns = parseMoment(c.text);
+        ASSERT_TRUE(ns) << c.text;
+        EXPECT_EQ(*ns, c.ns) << c.text;
+    }
+    for (const char* local : {"2262-04-12", "3000-01-01", "9999-12-31 23:59"}) {
+        const auto ns = parseMoment(local);
+        ASSERT_TRUE(ns) << local;
+        EXPECT_EQ(*ns, kLatest) << local;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "index/checked_pages.h"
 #include "index/index_query.h"
 #include "index/vault_index.h"
 #include "tests/support/temp_dir.h"
@@ -26,10 +27,14 @@ void write(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-// A database made by hand through SQLite, then closed.
-void makeDatabase(const fs::path& p, const std::string& sql) {
+// A database made by hand through SQLite, then closed; `checked`: its
+// pages carry checksums, as an index's do.
+void makeDatabase(const fs::path& p, const std::string& sql, bool checked = false) {
     Result<Database> db = Database::open(p.string(), true);
     ASSERT_TRUE(db) << db.error().message();
+    if (checked) {
+        ASSERT_TRUE(reserveChecksumBytes(db->handle()));
+    }
     ASSERT_TRUE(db->exec(sql)) << sql;
 }
 
@@ -44,13 +49,13 @@ TEST(IndexSchema, FilesThatAreNoIndexAreRefusedAndLeftAsTheyWere) {
         {"garbage.db", std::string("not a database at all\n\x01\x02", 24), nullptr, "not a WURLO index"},
         {"short.db", "SQLite", nullptr, "not a WURLO index"},
         {"other.db", "", "CREATE TABLE t(x); INSERT INTO t VALUES (1);", "another program"},
-        {"newer.db", "", "PRAGMA application_id = 1465011279; PRAGMA user_version = 3; CREATE TABLE meta(k);",
+        {"newer.db", "", "PRAGMA application_id = 1465011279; PRAGMA user_version = 4; CREATE TABLE meta(k);",
          "newer schema"},
     };
     for (const auto& c : cases) {
         const fs::path p = dir.path() / c.name;
         if (c.sql != nullptr)
-            makeDatabase(p, c.sql);
+            makeDatabase(p, c.sql, std::string(c.name) == "newer.db");
         else
             write(p, c.bytes);
         const std::string before = contents(p);
@@ -122,6 +127,8 @@ TEST(IndexSchema, VersionOneIsMigratedAndItsValuesBecomeSearchable) {
     ASSERT_TRUE(st);
     ASSERT_TRUE(st->step().value());
     EXPECT_EQ(st->columnInt(0), kSchemaVersion);
+    // Its pages were rewritten with their checksums.
+    EXPECT_TRUE(pagesCarryChecksums(index->db().handle()));
 }
 
 TEST(IndexSchema, ASecondWriterWaitsThenGivesUp) {

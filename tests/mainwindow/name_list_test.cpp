@@ -35,6 +35,22 @@ TEST(NameList, AddUpperCasesAndAppendsWhateverIsTyped) {
     }
 }
 
+TEST(NameList, EnterAddsTheNameAndEmptiesTheBoxForTheNext) {
+    Form1 form;
+    for (const char* typed : {"description", "modeled_by"}) {
+        form.txt_feed += typed;  // typed on after Enter, as a user does
+        int key = 13;
+        form.txt_feed_KeyPress(key);
+        EXPECT_EQ(form.txt_feed, "");
+    }
+    EXPECT_EQ(form.List_param.items, (Names{"BENENNUNG", "DESCRIPTION", "MODELED_BY"}));
+    int other = 'a';
+    form.txt_feed = "x";
+    form.txt_feed_KeyPress(other);
+    EXPECT_EQ(form.txt_feed, "x") << "only Enter adds";
+    EXPECT_EQ(form.List_param.ListCount(), 3);
+}
+
 TEST(NameList, RemoveTakesOnlyTheSelectedEntry) {
     Form1 form;
     form.List_param.items = {"A", "B", "C", "D", "E"};

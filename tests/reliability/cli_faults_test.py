@@ -265,7 +265,8 @@ class Resources(FaultCase):
             code, out, err = self.run_cli(tree, window_out, program=probe, process_limit=1)
             self.assertEqual((code, err), (0, b""))
             self.assertEqual(out.decode().splitlines(),
-                             ["40 files", "Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?"])
+                             ["40 files", "Wollen Sie jetzt das gesamte Verzeichnis nach Parametern durchsuchen lassen ?",
+                              str(tree)])
             self.assertEqual(len(list(window_out.glob("*__Parameter.txt"))), 40)
 
     def test_a_file_larger_than_the_memory_left_fails_alone(self):

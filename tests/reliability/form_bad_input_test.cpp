@@ -66,7 +66,11 @@ TEST_F(FormRun, ModelFilesThatCannotBeRead) {
         // there was no file to read.
         {"folder", dir.file("ordner.prt.1"), "Bitte zuerst eine Datei wählen !!! ", {}},
         {"missing", dir.file("fehlt.prt.1"), "Bitte zuerst eine Datei wählen !!! ", {}},
-        {"empty file", dir.file("leer.prt.1"), "Datei gespeichert", {"- nicht belegt -"}},
+        // An empty file is read, but it is no model file: the status says so.
+        {"empty file",
+         dir.file("leer.prt.1"),
+         "Keine Modelldatei: Datei gespeichert, ohne Werte",
+         {"- nicht belegt -"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -52,7 +52,8 @@ protected:
         const std::string report = (folder / "welle__Parameter.txt").string();
         EXPECT_FALSE(form.LastReportSaved());
         EXPECT_FALSE(form.cmd_exec.Visible);
-        EXPECT_EQ(form.Pfad, report);
+        EXPECT_EQ(form.lastReportPath, report);
+        EXPECT_EQ(form.Pfad, "") << "no path shown for a report that was never written";
         EXPECT_EQ(form.lbl_status, "Datei nicht gespeichert (" + reason + "): " + report);
         // The values were found all the same; only the report is missing.
         EXPECT_EQ(form.List_ergeb.items, std::vector<std::string>{"NEU"});

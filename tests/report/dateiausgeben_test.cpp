@@ -189,7 +189,8 @@ TEST_F(Dateiausgeben, FailedWriteKeepsTheOldReportAndSaysSo) {
 
         EXPECT_FALSE(f.LastReportSaved());
         EXPECT_FALSE(f.cmd_exec.Visible);
-        EXPECT_EQ(f.Pfad, target);
+        EXPECT_EQ(f.lastReportPath, target);
+        EXPECT_EQ(f.Pfad, "") << "no path shown for a report that was never written";
         EXPECT_EQ(f.lbl_status.find("Datei gespeichert"), std::string::npos) << f.lbl_status;
         EXPECT_NE(f.lbl_status.find(target), std::string::npos) << f.lbl_status;
         EXPECT_EQ(f.lbl_status.rfind("Datei nicht gespeichert", 0), 0u) << f.lbl_status;

@@ -24,6 +24,21 @@ TEST(TableCsv, WritesBomQuotedFieldsAndCrlf) {
               "Öl.asm.2,\"zwei\nZeilen\",12\r\n");
 }
 
+TEST(TableCsv, GermanDialectSeparatesBySemicolonsWithDecimalCommas) {
+    ResultTable table;
+    table.header = {"Datei", "MASSE", "Bauteile"};
+    table.rows = {
+        {TableCell::ofText("a;b.prt.1"), TableCell::ofNumber(0.5, "0.5"), TableCell::empty()},
+        // Only numbers get the comma; a text keeps its points, and a field
+        // with a comma needs no quotes here.
+        {TableCell::ofText("x.prt.1.2"), TableCell::ofText("1,5 kg"), TableCell::ofNumber(12, "12")}};
+    EXPECT_EQ(csvTableText(table, CsvDialect::German),
+              "\xEF\xBB\xBF"
+              "Datei;MASSE;Bauteile\r\n"
+              "\"a;b.prt.1\";0,5;\r\n"
+              "x.prt.1.2;1,5 kg;12\r\n");
+}
+
 TEST(TableCsv, WriteReplacesTheFileOrSaysWhyNot) {
     test::TempDir dir;
     ResultTable table{{"Datei"}, {{TableCell::ofText("x.prt.1")}}};

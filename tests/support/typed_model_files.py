@@ -8,8 +8,8 @@ def _decl(kind, name):
     return b"\xe0" + bytes([kind]) + name + b"\x00"
 
 
-def _text(value):
-    return value.encode("cp1252") + b"\x00"
+def _text(value, encoding="cp1252"):
+    return value.encode(encoding) + b"\x00"
 
 
 # Field numbers of the declarations below, counted from 1 as the reader does.
@@ -20,9 +20,10 @@ def _tail():
     return bytes([0xF7, _BAK, 0xE1, 0xF7, _ACCESS, 0xF6])
 
 
-def parameter_table(strings, real_name=None, set_type=2):
+def parameter_table(strings, real_name=None, set_type=2, encoding="cp1252"):
     """`strings`: (name, value) pairs, at least one; `real_name`: a real
-    parameter of value 50.8 after them."""
+    parameter of value 50.8 after them; values in `encoding` (the reader
+    takes valid UTF-8 as it is)."""
     assert strings
     count = len(strings) + (1 if real_name else 0)
     b = _decl(0, b"Sld_LargeText") + b"\xe3" + _decl(0, b"relsymdata") + b"\xe3"
@@ -32,11 +33,11 @@ def parameter_table(strings, real_name=None, set_type=2):
     name, value = strings[0]
     b += b"\xe3" + _decl(0x0A, b"name") + _text(name) + _decl(1, b"sym_class") + b"\x27"
     b += _decl(1, b"attr") + b"\x88\x20" + _decl(0, b"value") + b"\xe3" + _decl(1, b"type") + b"\x33"
-    b += _decl(0x0A, b"value(s_val)") + _text(value) + _decl(0, b"bak_val") + b"\xf1\xe3"
-    b += bytes([0xF7, 11, 0x33]) + _text(value)
+    b += _decl(0x0A, b"value(s_val)") + _text(value, encoding) + _decl(0, b"bak_val") + b"\xf1\xe3"
+    b += bytes([0xF7, 11, 0x33]) + _text(value, encoding)
     b += _decl(1, b"access_fn_idx") + bytes([0xF6, 0xF1, 0xF7, 6])
     for name, value in strings[1:]:
-        b += b"\xe3" + _text(name) + b"\x27\x88\x20\xe3\x33" + _text(value) + _tail()
+        b += b"\xe3" + _text(name) + b"\x27\x88\x20\xe3\x33" + _text(value, encoding) + _tail()
     if real_name:
         b += b"\xe3" + _text(real_name) + b"\x27\x88\x20\xe3\x32" + _decl(2, b"value(d_val)")
         b += bytes([0x2E, 0x49, 0x66]) + _tail()
@@ -67,8 +68,8 @@ def text_header(kind, components, release=1836):
     return "".join(lines).encode("cp1252")
 
 
-def model_file(strings, components=(), real_name=None):
+def model_file(strings, components=(), real_name=None, encoding="cp1252"):
     """A part file, or an assembly file when `components` names any."""
     kind = "ASSEMBLY" if components else "PART"
     return (text_header(kind, list(components)) + b"#BasicData\n\xe0\x00Sld_BasicData\x00\xe3\xf1#LargeText\n" +
-            parameter_table(list(strings), real_name, 1 if components else 2))
+            parameter_table(list(strings), real_name, 1 if components else 2, encoding))

@@ -277,6 +277,109 @@ TEST(FindSection, TakesTheTableOfContentsWhereTheBytesAgree) {
     }
 }
 
+// A file whose sections are listed in two tables, the second reached by
+// the first one's NEXT_TOC_ENTRY: a tagged section in the first, then in
+// the second a picture whose header no declaration follows, as the later
+// releases write them; the second table follows the last section's bytes
+// without a line end.
+struct ChainedFile {
+    std::string data;
+    std::size_t secondTable = 0;
+    std::size_t pictureHeader = 0;
+    std::string picture;
+};
+
+ChainedFile chainedFile() {
+    const std::string headerLines = paddedLine("#- VERS 0 0 \\") + "#-END_OF_UGC_HEADER\n";
+    std::string line1 = "#UGC:2 PART 1836 1160 800 1 1 15 3400 2015480 00000000 \\\n";
+    const std::size_t base = line1.size() + headerLines.size();
+    const std::string number = hex(base);
+    line1.replace(line1.find("00000000") + 8 - number.size(), number.size(), number);
+
+    ChainedFile f;
+    f.picture = "\xFF\xD8\xFF\xE0 picture bytes #Fake\n\xE0 \xFF\xD9"s;
+    const std::string basicText = "#BasicText\n\xE0\x01n\0\x02"s + fillerWithHashes(200);
+    const std::string picture = "#THMB_IMG_MAIN\n" + f.picture;
+    std::string tail = "#Written by hand\n";
+    const std::size_t firstTable = tail.size();
+    const std::size_t basicAt = firstTable + 81 * 3;
+    const std::size_t secondAt = basicAt + basicText.size();
+    const std::size_t pictureAt = secondAt + 81 * 2;
+    tail += paddedLine("#UGC_TOC 2 2 81 17");
+    tail += paddedLine("BasicText " + hex(basicAt) + " " + hex(basicText.size()) + " " +
+                       hex(basicText.size() - 11) + " 1836 9 -1 0000 0000");
+    tail += paddedLine("NEXT_TOC_ENTRY " + hex(secondAt) + " a2 0 1836 1 -1 0000 0000");
+    tail += basicText;
+    tail += paddedLine("#UGC_TOC 2 1 81 17");
+    tail += paddedLine("THMB_IMG_MAIN " + hex(pictureAt) + " " + hex(picture.size()) + " " +
+                       hex(f.picture.size()) + " 1836 11 -1 0000 0000");
+    tail += picture + "#\n#END_OF_UGC\n";
+    f.data = line1 + headerLines + tail;
+    f.secondTable = base + secondAt;
+    f.pictureHeader = base + pictureAt;
+    return f;
+}
+
+// The picture is found through the second table, its bytes exactly; a
+// chain that turns back, points past the file or to no table ends the
+// search, and a name in no table is not found.
+TEST(FindListedSection, FollowsTheChainOfTablesAndTakesHeadersWithoutADeclaration) {
+    const ChainedFile f = chainedFile();
+    ASSERT_EQ(f.data.compare(f.secondTable, 9, "#UGC_TOC "), 0);
+    ASSERT_EQ(f.data.compare(f.pictureHeader, 15, "#THMB_IMG_MAIN\n"), 0);
+    const auto picture = findListedSection(f.data, "THMB_IMG_MAIN");
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->header, f.pictureHeader);
+    EXPECT_EQ(f.data.substr(picture->begin, picture->end - picture->begin), f.picture);
+    EXPECT_EQ(picture->kind, "11");
+    EXPECT_EQ(picture->dataLength, f.picture.size());
+    // No search finds a header that no declaration follows.
+    EXPECT_FALSE(findSection(f.data, "THMB_IMG_MAIN").has_value());
+    // The tagged section ends where the table says, not at the next
+    // header with a declaration (inside the picture).
+    const auto basic = findSection(f.data, "BasicText");
+    ASSERT_TRUE(basic.has_value());
+    EXPECT_EQ(basic->end, f.secondTable);
+
+    const std::size_t nextLine = f.data.find("NEXT_TOC_ENTRY ");
+    const std::size_t nextOffset = nextLine + 15;
+    const std::size_t digits = f.data.find(' ', nextOffset) - nextOffset;
+    auto withNext = [&](std::size_t offset) {
+        std::string d = f.data;
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%0*zx", static_cast<int>(digits), offset);
+        d.replace(nextOffset, digits, buffer);
+        return d;
+    };
+    const std::size_t base = f.data.find("#-END_OF_UGC_HEADER\n") + 20;
+    const std::size_t firstTable = f.data.find("#UGC_TOC ");
+    struct Row {
+        const char* what;
+        std::string data;
+    } rows[] = {
+        {"back to the first table", withNext(firstTable - base)},
+        {"to the table itself", withNext(f.data.find("#UGC_TOC ") - base)},
+        {"past the file's end", withNext(f.data.size())},
+        {"to bytes that are no table", withNext(f.secondTable - base + 3)},
+        {"the second table's lines cut short", f.data.substr(0, f.secondTable + 100)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_FALSE(findListedSection(row.data, "THMB_IMG_MAIN").has_value());
+        EXPECT_TRUE(findListedSection(row.data, "BasicText").has_value());
+    }
+    EXPECT_FALSE(findListedSection(f.data, "Missing").has_value());
+    // Cut short anywhere, nothing is read past the end and no section is
+    // found that does not lie wholly in what is left.
+    for (std::size_t size = 0; size <= f.data.size(); ++size) {
+        const std::string cut = f.data.substr(0, size);
+        const auto s = findListedSection(cut, "THMB_IMG_MAIN");
+        if (s) {
+            EXPECT_LE(s->end, cut.size());
+        }
+    }
+}
+
 // On every real file, the table of contents gives the same section as the
 // search through the sections: the answer is the same with the section's
 // line of the table spoilt.

@@ -106,9 +106,55 @@ TEST(TypedOutput, ComponentsTheSolidDoesNotHoldAreShownApart) {
     EXPECT_NE(
         j.find("\"components\":[{\"name\":\"BLOCK\",\"kind\":\"part\"}],\"componentsNotInSolid\":[{\"name\":"
                "\"BOLT_5-50<BOLT>\",\"kind\":\"part\"},{\"name\":\"CARB\",\"kind\":\"assembly\"}],"
-               "\"componentsComplete\":true}"),
+               "\"componentsComplete\":true,"),
         std::string::npos)
         << j;
+}
+
+// The preview, mass, material and units close each JSON line under exactly
+// these keys, null where the file holds none; a density in a form not
+// decoded leaves density and mass null, and the text form says so.
+TEST(TypedOutput, FactsOfTheModelInJsonAndText) {
+    TypedFileResult r = part("b.prt", {});
+    EXPECT_NE(
+        typedJsonLine(r, {}).find("\"thumbnail\":null,\"mass\":null,\"material\":null,\"units\":null}\n"),
+        std::string::npos);
+    r.model.thumbnail = Thumbnail{{}, 1234, 256, 128};
+    MassProperties mass;
+    mass.volume = 1250.5;
+    mass.surfaceArea = 0.25;
+    mass.density = 7.83e-09;
+    mass.mass = 1250.5 * 7.83e-09;
+    mass.centreOfGravity = std::array<double, 3>{1.0, -2.5, 0.0};
+    r.model.mass = mass;
+    r.model.material = Material{"ST\"EEL", 7.83e-09};
+    r.model.units = "millimeter Newton Second (mmNs)";
+    EXPECT_NE(
+        typedJsonLine(r, {}).find(
+            "\"thumbnail\":{\"width\":256,\"height\":128,\"bytes\":1234},\"mass\":{\"volume\":1250.5,"
+            "\"surfaceArea\":0.25,\"density\":7.83e-09,\"mass\":9.791415e-06,\"centreOfGravity\":[1,-2.5,0],"
+            "\"defaultDensity\":false},\"material\":\"ST\\\"EEL\",\"units\":\"millimeter Newton Second "
+            "(mmNs)\"}\n"),
+        std::string::npos)
+        << typedJsonLine(r, {});
+    r.model.mass->density.reset();
+    r.model.mass->mass.reset();
+    r.model.mass->centreOfGravity.reset();
+    EXPECT_NE(typedJsonLine(r, {}).find("\"density\":null,\"mass\":null,\"centreOfGravity\":null,"),
+              std::string::npos);
+    EXPECT_NE(typedText(r, {}).find("  mass: unknown (volume 1250.5 x density not decodable)\n"),
+              std::string::npos)
+        << typedText(r, {});
+    r.model.mass->density = 1.0;
+    r.model.mass->mass = 1250.5;
+    r.model.mass->defaultDensity = true;
+    EXPECT_NE(typedJsonLine(r, {}).find("\"defaultDensity\":true}"), std::string::npos);
+    EXPECT_NE(typedText(r, {}).find("density not set: the default 1.0, so the mass is the volume"),
+              std::string::npos);
+    EXPECT_EQ(typedCsv({r}, {}),
+              "\xEF\xBB\xBF"
+              "Datei,Bauteile,Masse,Dichte,Werkstoff,Einheiten\r\n"
+              "b.prt,,1250.5,Dichte nicht gesetzt,\"ST\"\"EEL\",millimeter Newton Second (mmNs)\r\n");
 }
 
 TEST(TypedOutput, JsonReplacesBytesThatAreNotUtf8) {
@@ -129,14 +175,14 @@ TEST(TypedOutput, CsvUnionOfNamesQuotingBomAndLineEnds) {
         {part("a.prt", {text("DESCRIPTION", "line1\nline2"), text("MATL", "AL")}), asmFile, unread}, {});
     EXPECT_EQ(csv,
               "\xEF\xBB\xBF"
-              "Datei,DESCRIPTION,MATL,NOTE,Bauteile\r\n"
-              "a.prt,\"line1\nline2\",AL,,\r\n"
-              "\"dir/b,c.asm\",,x,\"a \"\"b\"\"\",2\r\n"
-              "gone.prt,,,,\r\n");
+              "Datei,DESCRIPTION,MATL,NOTE,Bauteile,Masse,Dichte,Werkstoff,Einheiten\r\n"
+              "a.prt,\"line1\nline2\",AL,,,,,,\r\n"
+              "\"dir/b,c.asm\",,x,\"a \"\"b\"\"\",2,,,,\r\n"
+              "gone.prt,,,,,,,,\r\n");
     const std::string named = typedCsv({part("a.prt", {text("MATL", "AL")})}, {"NOPE", "MATL"});
     EXPECT_EQ(named,
               "\xEF\xBB\xBF"
-              "Datei,NOPE,MATL,Bauteile\r\na.prt,,AL,\r\n");
+              "Datei,NOPE,MATL,Bauteile,Masse,Dichte,Werkstoff,Einheiten\r\na.prt,,AL,,,,,\r\n");
 }
 
 TEST(TypedOutput, NamesThatDifferInAsciiCaseShareOneColumnUnderTheFirstSpelling) {
@@ -148,10 +194,10 @@ TEST(TypedOutput, NamesThatDifferInAsciiCaseShareOneColumnUnderTheFirstSpelling)
                                      {});
     EXPECT_EQ(csv,
               "\xEF\xBB\xBF"
-              "Datei,Material,l\xC3\xA4nge,note,L\xC3\x84NGE,Bauteile\r\n"
-              "a.prt,AL,1,,,\r\n"
-              "b.prt,ST,,x,,\r\n"
-              "c.prt,,,y,2,\r\n");
+              "Datei,Material,l\xC3\xA4nge,note,L\xC3\x84NGE,Bauteile,Masse,Dichte,Werkstoff,Einheiten\r\n"
+              "a.prt,AL,1,,,,,,,\r\n"
+              "b.prt,ST,,x,,,,,,\r\n"
+              "c.prt,,,y,2,,,,,\r\n");
 }
 
 TEST(TypedOutput, EachCellShowsTheFirstParameterOfItsName) {
@@ -160,10 +206,11 @@ TEST(TypedOutput, EachCellShowsTheFirstParameterOfItsName) {
     const TypedFileResult twice = part("a.prt", {text("MATL", "AL"), text("matl", "ST")});
     EXPECT_EQ(typedCsv({twice}, {}),
               "\xEF\xBB\xBF"
-              "Datei,MATL,Bauteile\r\na.prt,AL,\r\n");
+              "Datei,MATL,Bauteile,Masse,Dichte,Werkstoff,Einheiten\r\na.prt,AL,,,,,\r\n");
     EXPECT_EQ(typedCsv({twice, part("b.prt", {text("Matl", "CU")})}, {"MATL", "Matl"}),
               "\xEF\xBB\xBF"
-              "Datei,MATL,Matl,Bauteile\r\na.prt,AL,AL,\r\nb.prt,CU,CU,\r\n");
+              "Datei,MATL,Matl,Bauteile,Masse,Dichte,Werkstoff,Einheiten\r\na.prt,AL,AL,,,,,\r\nb.prt,CU,CU,,"
+              ",,,\r\n");
 }
 
 TEST(TypedOutput, SurveyCountsPerRelease) {

@@ -1,0 +1,50 @@
+#include "app/row_previews.h"
+
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "app/text_conv.h"
+#include "text/path_text.h"
+#include "typed/thumbnail.h"
+
+namespace wurlo::app {
+
+// A preview is not worth reading a file of more than this while painting.
+constexpr std::uintmax_t kLargestFileRead = std::uintmax_t{64} << 20;
+
+QPixmap readModelPreview(const std::string& file, int size) {
+    const std::filesystem::path path = toFsPath(file);
+    std::error_code ec;
+    const std::uintmax_t length = std::filesystem::file_size(path, ec);
+    if (ec || length > kLargestFileRead) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::string bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return {};
+    }
+    const auto thumbnail = typed::readThumbnail(bytes, true);
+    if (!thumbnail) return {};
+    QImage image;
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(thumbnail->jpeg.data()),
+                            static_cast<int>(thumbnail->jpeg.size()), "JPEG"))
+        return {};
+    return QPixmap::fromImage(image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+QPixmap RowPreviews::previewOf(const std::string& file) {
+    if (file.empty()) return {};
+    const QString key = toQt(file);
+    if (const QPixmap* kept = m_cache.object(key)) return *kept;
+    auto* preview = new QPixmap(readModelPreview(file, kSize));
+    const QPixmap out = *preview;
+    m_cache.insert(key, preview);
+    return out;
+}
+
+}  // namespace wurlo::app

@@ -1,0 +1,108 @@
+#include "web/model_answer.h"
+
+#include <ctime>
+
+#include "base/system.h"
+#include "index/model_facts.h"
+#include "index/model_name.h"
+#include "web/json_text.h"
+
+namespace wurlo::web {
+namespace {
+
+std::string kindLabel(const std::string& kind) {
+    if (kind == "part") return "Teil";
+    if (kind == "assembly") return "Baugruppe";
+    return "unbekannt";
+}
+
+std::string fileJson(const index::IndexedModelFile& f) {
+    return "{\"id\":" + std::to_string(f.id) + ",\"path\":" + jsonText(f.path) +
+           ",\"fullPath\":" + jsonText(f.fullPath) + ",\"kind\":" + jsonText(kindLabel(f.kind)) +
+           ",\"version\":" + (f.version ? std::to_string(*f.version) : "null") +
+           ",\"size\":" + std::to_string(f.size) + ",\"modified\":" + jsonText(utcMoment(f.modifiedNs)) +
+           ",\"readOk\":" + (f.readOk ? "true" : "false") +
+           ",\"complete\":" + (f.complete ? "true" : "false") + ",\"problem\":" + jsonText(f.problem) + "}";
+}
+
+// The model's name as its file spells it: the file name before its first dot.
+std::string nameOfFile(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.substr(0, name.find('.'));
+}
+
+}  // namespace
+
+std::string utcMoment(int64_t ns) {
+    const std::time_t seconds = static_cast<std::time_t>(ns / 1'000'000'000);
+    const std::tm parts = universalCalendarTime(seconds);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+Result<std::string> modelJson(index::VaultIndex& index, const std::string& name,
+                              std::optional<int64_t> fileId) {
+    const std::string key = index::modelKey(name);
+    index::ReadSnapshot snapshot(index.db());
+    Result<std::vector<index::IndexedModelFile>> files = index::listModelFiles(index, key);
+    if (!files) return files.error();
+    std::size_t shown = files->size();
+    if (!fileId) {
+        shown = index::newestFile(*files).value_or(files->size());
+    } else {
+        for (std::size_t i = 0; i < files->size(); ++i)
+            if ((*files)[i].id == *fileId) shown = i;
+    }
+    if (shown == files->size())
+        return Error(ErrorKind::NotFound, fileId ? "Diese Datei gehört nicht zum Modell „" + name + "“."
+                                                 : "Das Modell „" + name + "“ ist nicht im Index.");
+    const index::IndexedModelFile& file = (*files)[shown];
+    Result<std::vector<index::ModelParameter>> parameters = index::parametersOfFile(index, file.id);
+    if (!parameters) return parameters.error();
+    Result<std::vector<index::ModelComponent>> components = index::componentsOfFile(index, file.id);
+    if (!components) return components.error();
+
+    std::string out = "{\"key\":" + jsonText(key) + ",\"name\":" + jsonText(nameOfFile(file.path)) +
+                      ",\"kind\":" + jsonText(kindLabel(file.kind)) + ",\"file\":" + fileJson(file) +
+                      ",\"versions\":[";
+    for (std::size_t i = 0; i < files->size(); ++i) out += (i ? "," : "") + fileJson((*files)[i]);
+    out += "],\"parameters\":[";
+    for (std::size_t i = 0; i < parameters->size(); ++i) {
+        const index::ModelParameter& p = (*parameters)[i];
+        out += std::string(i ? "," : "") + "{\"name\":" + jsonText(p.name) + ",\"type\":" + jsonText(p.type) +
+               ",\"value\":" + jsonText(p.value) + "}";
+    }
+    out += "],\"components\":[";
+    for (std::size_t i = 0; i < components->size(); ++i) {
+        const index::ModelComponent& c = (*components)[i];
+        out += std::string(i ? "," : "") + "{\"name\":" + jsonText(c.name) + ",\"key\":" + jsonText(c.key) +
+               ",\"kind\":" + jsonText(kindLabel(c.kind)) + ",\"quantity\":" + std::to_string(c.quantity) +
+               "}";
+    }
+    out += "],\"preview\":null,\"mass\":null,\"material\":null,\"units\":null}";
+    return out;
+}
+
+Result<std::string> statusJson(index::VaultIndex& index) {
+    index::ReadSnapshot snapshot(index.db());
+    Result<std::string> root = index::metaValue(index.db(), "root");
+    if (!root) return root.error();
+    Result<int64_t> count = index::fileCount(index);
+    if (!count) return count.error();
+    Result<std::optional<index::ScanFigures>> scan = index::lastScan(index);
+    if (!scan) return scan.error();
+    std::string out =
+        "{\"root\":" + jsonText(*root) + ",\"files\":" + std::to_string(*count) + ",\"lastScan\":";
+    if (!*scan) return out + "null}";
+    const index::ScanFigures& s = **scan;
+    out += "{\"started\":" + jsonText(utcMoment(s.startedNs)) +
+           ",\"finished\":" + (s.finishedNs ? jsonText(utcMoment(*s.finishedNs)) : "null") +
+           ",\"found\":" + std::to_string(s.found) + ",\"read\":" + std::to_string(s.read) +
+           ",\"unchanged\":" + std::to_string(s.unchanged) + ",\"removed\":" + std::to_string(s.removed) +
+           "}}";
+    return out;
+}
+
+}  // namespace wurlo::web
