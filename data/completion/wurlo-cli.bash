@@ -45,7 +45,7 @@ _wurlo_cli() {
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "-p -o --values --json --csv --xlsx --batch --jobs --latest
+        COMPREPLY=($(compgen -W "-p -o --values --json --csv --csv-raw --xlsx --batch --jobs --latest
             --typed --no-report --survey --bom --search-path --flat --depth --index --full
             --shard --query --search --where-used --changes --since --merge --check --junit --serve --listen
             --token-file --help --version" -- "$cur"))

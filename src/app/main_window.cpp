@@ -167,6 +167,14 @@ void MainWindow::setTabOrder() {
 
 void MainWindow::load(const std::string& argumentText) {
     runHandler([this, &argumentText] { m_form.Form_Load(argumentText); });
+    if (m_form.store && !m_form.store->readStatus()) {
+        // A value or a file of the settings beyond its bound was not used.
+        const std::string why = m_form.store->readStatus().error().message();
+        std::cerr << "wurlo: the settings were not read wholly: " << why << '\n';
+        const std::string text = "Die Einstellungen konnten nicht ganz gelesen werden.\n" + why;
+        m_form.store->clearReadError();
+        m_host.ask(text, MsgBoxButtons::OK);
+    }
 }
 
 void MainWindow::showState() {

@@ -63,6 +63,9 @@ namespace wurlo::app {
 
 namespace {
 
+// The most rows of a bill of materials the window lists.
+constexpr std::size_t kWindowBomRows = 100'000;
+
 // Runs a file dialog with its labels in German (the accept button named by
 // `accept`); the chosen file, or empty when cancelled.
 QString chosenInGerman(QFileDialog& dialog, const QString& accept) {
@@ -165,7 +168,17 @@ void TableWindow::build() {
     m_model = new ResultTableModel(this);
     m_batch = std::make_shared<const ResultTable>();
     m_proxy = new TableSortProxy(m_model, this);
+    buildTabs();
+    buildIndexBar();
+    buildViewBars();
+    buildTable();
+    buildButtons();
+    buildLayout();
+    connectInputs();
+}
 
+// One tab per view, with what each shows as its tooltip.
+void TableWindow::buildTabs() {
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("viewTabs"));
     m_tabs->addTab(QStringLiteral("Parameter"));
@@ -191,7 +204,11 @@ void TableWindow::build() {
         QStringLiteral("Alle Ebenen der Baugruppe mit Mengen und den Parametern der Namensliste"));
     m_tabs->setTabToolTip(static_cast<int>(View::Index),
                           QStringLiteral("Werte aller Modelle eines Index abfragen oder durchsuchen"));
+}
 
+// The index view's file, its query box and, with a web address set, the
+// button that opens the same answer in the browser.
+void TableWindow::buildIndexBar() {
     m_indexBar = new QWidget(this);
     auto* indexLabel = new QLabel(QStringLiteral("Index:"), m_indexBar);
     m_indexLine = new QLineEdit(m_indexBar);
@@ -231,6 +248,15 @@ void TableWindow::build() {
     }
     m_indexBar->hide();
     if (m_store) setIndexFile(readOption(m_store, index::kIndexFileOption, ""));
+    connect(openIndex, &QPushButton::clicked, this, &TableWindow::chooseIndexFile);
+    const auto runQuery = [this] { runIndexQuery(m_queryBox->text()); };
+    connect(m_queryBox, &QLineEdit::returnPressed, this, runQuery);
+    connect(search, &QPushButton::clicked, this, runQuery);
+}
+
+// The bars the "Prüfung", "Versionen" and "Stückliste" views show above
+// the table.
+void TableWindow::buildViewBars() {
     m_checkBar = new CheckBar(
         m_store,
         [this](const QString& caption, const QString& start, const QString& filter) {
@@ -256,19 +282,20 @@ void TableWindow::build() {
     m_bomFlat->setToolTip(
         QStringLiteral("Jede Datei einmal mit ihrer Menge in der ganzen Baugruppe statt des Baums"));
     m_bomFlat->hide();
+}
 
+// The source line, the filter, the table itself and the note below it.
+void TableWindow::buildTable() {
     m_source = new QLabel(this);
     m_source->setObjectName(QStringLiteral("sourceLabel"));
     m_source->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* filterLabel = new QLabel(QStringLiteral("Filter:"), this);
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("filterBox"));
     m_filter->setClearButtonEnabled(true);
     m_filter->setPlaceholderText(QStringLiteral("nur Zeilen mit diesem Text zeigen"));
     m_filter->setToolTip(
         QStringLiteral("Zeigt nur die Zeilen, die den Text in einer Zelle enthalten (Strg+F)"));
-    filterLabel->setBuddy(m_filter);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("rowCount"));
 
@@ -300,7 +327,9 @@ void TableWindow::build() {
     m_note->setObjectName(QStringLiteral("noteLabel"));
     m_note->setWordWrap(true);
     m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
 
+void TableWindow::buildButtons() {
     m_copy = new QPushButton(QStringLiteral("Kopieren"), this);
     m_copy->setObjectName(QStringLiteral("copyButton"));
     m_copy->setToolTip(QStringLiteral("Die gewählten Zellen mit der Kopfzeile kopieren (Strg+C)"));
@@ -310,7 +339,11 @@ void TableWindow::build() {
     m_xlsx->setObjectName(QStringLiteral("xlsxButton"));
     m_close = new QPushButton(QStringLiteral("Schließen"), this);
     m_close->setObjectName(QStringLiteral("closeButton"));
+}
 
+void TableWindow::buildLayout() {
+    auto* filterLabel = new QLabel(QStringLiteral("Filter:"), this);
+    filterLabel->setBuddy(m_filter);
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(filterLabel);
     filterRow->addWidget(m_filter, 1);
@@ -337,7 +370,10 @@ void TableWindow::build() {
     layout->addWidget(m_view, 1);
     layout->addWidget(m_note);
     layout->addLayout(buttonRow);
+}
 
+// The tabs, the filter, the keys and the buttons wired to what they do.
+void TableWindow::connectInputs() {
     connect(m_tabs, &QTabBar::currentChanged, this, [this] { applyView(); });
     m_filterDelay.setSingleShot(true);
     m_filterDelay.setInterval(kFilterDelayMs);
@@ -362,19 +398,15 @@ void TableWindow::build() {
     });
     auto* closeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(closeKey, &QShortcut::activated, this, &QWidget::close);
-    connect(header, &QHeaderView::sectionClicked, this, &TableWindow::sortClicked);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &TableWindow::sortClicked);
     connect(m_copy, &QPushButton::clicked, this, &TableWindow::copySelection);
     connect(m_csv, &QPushButton::clicked, this, &TableWindow::exportCsv);
     connect(m_xlsx, &QPushButton::clicked, this, &TableWindow::exportXlsx);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
-    connect(openIndex, &QPushButton::clicked, this, &TableWindow::chooseIndexFile);
     connect(m_bomFlat, &QCheckBox::toggled, this, [this] {
         m_bomStale = true;
         if (currentView() == View::Bom) applyView();
     });
-    const auto runQuery = [this] { runIndexQuery(m_queryBox->text()); };
-    connect(m_queryBox, &QLineEdit::returnPressed, this, runQuery);
-    connect(search, &QPushButton::clicked, this, runQuery);
 }
 
 void TableWindow::showModel(const std::string& file) {
@@ -544,16 +576,21 @@ void TableWindow::buildBom() {
     bom::BomOptions options;
     options.names = m_names;
     options.flat = m_bomFlat->isChecked();
+    // The window holds every cell of its table; at this many rows the table
+    // is far past reading and its cells still fit in bounded memory. The
+    // rows where it was cut say "abgeschnitten".
+    options.maxRows = kWindowBomRows;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bom::BillOfMaterials bill = bom::buildBillOfMaterials(m_modelFile, options);
     QApplication::restoreOverrideCursor();
     m_bom = std::make_shared<const ResultTable>(bom::bomTable(bill));
-    m_bomLooks.reserve(bill.rows.size());
-    for (const bom::BomRow& row : bill.rows)
-        m_bomLooks.push_back(
-            {row.level.value_or(0), row.problem != bom::RowProblem::None,
-             row.problem == bom::RowProblem::None ? std::string() : bom::problemLabel(row.problem)});
+    m_bomLooks.reserve(bill.rowCount());
+    for (std::size_t i = 0; i < bill.rowCount(); ++i) {
+        const bom::BomRow row = bill.row(i);
+        m_bomLooks.push_back({row.level.value_or(0), row.hasProblem(), bom::problemCellText(row)});
+    }
     m_bomNote = bom::massTotalLineGerman(bom::totalMass(bill)) + ".";
+    if (bill.cut) m_bomNote += " Die Stückliste wurde nach 100000 Zeilen abgeschnitten (markiert).";
     const std::size_t problems = bill.problemCount();
     if (problems == 1) m_bomNote += " 1 Zeile mit einem Problem (markiert).";
     if (problems > 1) m_bomNote += " " + std::to_string(problems) + " Zeilen mit einem Problem (markiert).";

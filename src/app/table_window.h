@@ -152,6 +152,13 @@ protected:
 
 private:
     void build();
+    void buildTabs();
+    void buildIndexBar();
+    void buildViewBars();
+    void buildTable();
+    void buildButtons();
+    void buildLayout();
+    void connectInputs();
     void applyView();
     void buildBom();
     void showCheck();

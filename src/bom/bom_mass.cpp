@@ -1,16 +1,10 @@
 #include "bom/bom_mass.h"
 
+#include <optional>
 #include <vector>
 
 namespace wurlo::bom {
 namespace {
-
-// Whether the row at `i` of a multi-level bill has no rows listed below it.
-bool isLeaf(const BillOfMaterials& bill, std::size_t i) {
-    if (bill.flat) return true;
-    if (i + 1 >= bill.rows.size()) return true;
-    return bill.rows[i + 1].level.value_or(0) <= bill.rows[i].level.value_or(0);
-}
 
 std::string joined(const std::vector<std::string>& parts) {
     std::string out;
@@ -24,20 +18,30 @@ std::string joined(const std::vector<std::string>& parts) {
 }  // namespace
 
 MassTotal totalMass(const BillOfMaterials& bill) {
+    return totalMass(
+        bill.rowCount(), [&bill](std::size_t i) { return bill.row(i); }, bill.flat);
+}
+
+MassTotal totalMass(std::size_t count, const std::function<BomRow(std::size_t)>& rowAt, bool flat) {
     MassTotal total;
     // The product of the quantities of each level's rows above the row at hand.
     std::vector<double> multiplier{1.0};
     bool unitsSeen = false;
-    for (std::size_t i = 0; i < bill.rows.size(); ++i) {
-        const BomRow& row = bill.rows[i];
+    std::optional<BomRow> next;
+    if (count > 0) next = rowAt(0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const BomRow row = std::move(*next);
+        next.reset();
+        if (i + 1 < count) next = rowAt(i + 1);
         double times = static_cast<double>(row.quantity);
-        if (!bill.flat) {
+        if (!flat) {
             const auto level = static_cast<std::size_t>(row.level.value_or(0));
             multiplier.resize(level + 1, 1.0);
             times *= multiplier[level];
             multiplier.push_back(times);
         }
-        if (!isLeaf(bill, i)) continue;
+        // A multi-level row with rows listed below it is no leaf.
+        if (!flat && next && next->level.value_or(0) > row.level.value_or(0)) continue;
         if (row.problem == RowProblem::NotFound || row.problem == RowProblem::Unreadable) {
             ++total.missing;
             continue;

@@ -5,6 +5,7 @@
 // every level above it, with what keeps the total from being the true mass.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "bom/bill_of_materials.h"
@@ -28,6 +29,11 @@ struct MassTotal {
 };
 
 [[nodiscard]] MassTotal totalMass(const BillOfMaterials& bill);
+
+// The same over rows given one at a time: `count` rows, rowAt(i) the row i
+// of a multi-level bill, or of a flat one when `flat`.
+[[nodiscard]] MassTotal totalMass(std::size_t count, const std::function<BomRow(std::size_t)>& rowAt,
+                                  bool flat);
 
 // What keeps the total from being exact, in English ("2 components without
 // computed mass, 1 with the default density 1.0, ..."); empty when nothing.

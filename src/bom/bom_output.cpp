@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "bom/bom_mass.h"
-#include "report/csv_table.h"
 #include "report/json_string.h"
+#include "text/visible_text.h"
 
 namespace wurlo::bom {
 namespace {
@@ -14,7 +13,7 @@ using typed::ParamType;
 std::string valueText(const typed::TypedParameter& p) {
     if (!p.decoded) return "not decodable, raw: " + (p.raw.empty() ? std::string("(none)") : p.raw);
     if (p.type == ParamType::NoValue) return "(no value)";
-    return typed::displayValue(p);
+    return visibleText(typed::displayValue(p));
 }
 
 std::string jsonValue(const typed::TypedParameter& p) {
@@ -30,7 +29,7 @@ std::string jsonOrNull(const std::optional<std::string>& text) {
 
 std::string kindAndInstance(const BomRow& r) {
     std::string out = std::string("(") + typed::componentKindName(r.kind);
-    if (r.instanceOf) out += ", instance of " + *r.instanceOf;
+    if (r.instanceOf) out += ", instance of " + visibleText(*r.instanceOf);
     return out + ")";
 }
 
@@ -40,32 +39,31 @@ std::string jsonNumberOrNull(std::optional<double> value) {
 
 }  // namespace
 
-std::string bomText(const BillOfMaterials& bill) {
+std::string bomTextRow(const BomRow& r) {
     std::string out;
-    for (const BomRow& r : bill.rows) {
-        const std::string indent(static_cast<std::size_t>(2 * r.level.value_or(0)), ' ');
-        out += indent;
-        if (r.level.value_or(1) != 0) out += std::to_string(r.quantity) + " x ";
-        out += r.name + " " + kindAndInstance(r) + "  " + (r.file ? *r.file : std::string("-"));
-        if (r.mass && r.mass->mass) {
-            out += "  mass " + typed::shortestDecimal(*r.mass->mass);
-            if (r.mass->defaultDensity) out += " (density not set)";
-        }
-        if (!r.material.empty()) out += "  material " + r.material;
-        if (r.problem != RowProblem::None) {
-            out += std::string("  [") + rowProblemName(r.problem);
-            if (!r.problemDetail.empty()) out += ": " + r.problemDetail;
-            out += "]";
-        }
+    const std::string indent(static_cast<std::size_t>(2 * r.level.value_or(0)), ' ');
+    out += indent;
+    if (r.level.value_or(1) != 0) out += std::to_string(r.quantity) + " x ";
+    out += visibleText(r.name) + " " + kindAndInstance(r) + "  " +
+           (r.file ? visibleText(*r.file) : std::string("-"));
+    if (r.mass && r.mass->mass) {
+        out += "  mass " + typed::shortestDecimal(*r.mass->mass);
+        if (r.mass->defaultDensity) out += " (density not set)";
+    }
+    if (!r.material.empty()) out += "  material " + visibleText(r.material);
+    if (r.hasProblem()) {
+        out += "  [" + rowProblemText(r);
+        if (!r.problemDetail.empty()) out += ": " + r.problemDetail;
+        out += "]";
+    }
+    out += '\n';
+    for (const BomParameter& p : r.parameters) {
+        out += indent + "    " + visibleText(p.name);
+        if (p.value)
+            out += std::string(" (") + typed::paramTypeName(p.value->type) + ") = " + valueText(*p.value);
+        else
+            out += "  absent";
         out += '\n';
-        for (const BomParameter& p : r.parameters) {
-            out += indent + "    " + p.name;
-            if (p.value)
-                out += std::string(" (") + typed::paramTypeName(p.value->type) + ") = " + valueText(*p.value);
-            else
-                out += "  absent";
-            out += '\n';
-        }
     }
     return out;
 }
@@ -77,8 +75,8 @@ std::string bomJsonLine(const BomRow& r) {
     out += ",\"quantity\":" + std::to_string(r.quantity);
     out += ",\"file\":" + jsonOrNull(r.file);
     out += ",\"instance_of\":" + jsonOrNull(r.instanceOf);
-    const char* problem = rowProblemName(r.problem);
-    out += ",\"problem\":" + (problem ? jsonString(problem) : std::string("null"));
+    const std::string problem = rowProblemText(r);
+    out += ",\"problem\":" + (problem.empty() ? std::string("null") : jsonString(problem));
     out += ",\"mass\":" + jsonNumberOrNull(r.mass ? r.mass->mass : std::nullopt);
     out += ",\"material\":" + (r.material.empty() ? std::string("null") : jsonString(r.material));
     out += ",\"parameters\":[";
@@ -99,7 +97,7 @@ std::string bomJsonLine(const BomRow& r) {
 
 std::string bomTotalText(const MassTotal& total) {
     std::string out = "total mass: " + typed::shortestDecimal(total.mass);
-    if (!total.units.empty()) out += " (" + total.units + ")";
+    if (!total.units.empty()) out += " (" + visibleText(total.units) + ")";
     const std::string flags = massTotalFlags(total);
     if (!flags.empty()) out += "; not exact: " + flags;
     return out + "\n";
@@ -116,20 +114,8 @@ std::string bomTotalJsonLine(const MassTotal& total) {
            ",\"mixedUnits\":" + (total.mixedUnits ? "true" : "false") + "}}\n";
 }
 
-std::string tableCsv(const ResultTable& table) {
-    std::string out(kUtf8ByteOrderMark);
-    out += csvRow(table.header);
-    std::vector<std::string> fields;
-    for (const std::vector<TableCell>& row : table.rows) {
-        fields.clear();
-        for (const TableCell& cell : row) fields.push_back(cell.text);
-        out += csvRow(fields);
-    }
-    return out;
-}
-
 std::string problemLine(const BomRow& r) {
-    if (r.problem == RowProblem::None) return {};
+    if (!r.fails()) return {};
     std::string out = (r.position.empty() ? std::string("row 0") : "position " + r.position) + ", " + r.name +
                       " " + kindAndInstance(r);
     if (!r.heldBy.empty()) out += " in \"" + r.heldBy + "\"";
@@ -149,6 +135,9 @@ std::string problemLine(const BomRow& r) {
         case RowProblem::None:
             break;
     }
+    if (r.cut)
+        out += r.level ? ": cut, its components are not all listed" : ": cut, its total may be too small";
+    if (r.quantityTooLarge) out += ": the quantity is larger than the largest count";
     return out;
 }
 

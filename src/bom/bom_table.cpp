@@ -61,40 +61,70 @@ const char* problemLabel(RowProblem problem) {
     return "";
 }
 
-ResultTable bomTable(const BillOfMaterials& bill) {
-    ResultTable table;
-    table.header = {"Ebene", "Position", "Name", "Art", "Menge", "Datei"};
-    for (const std::string& name : bill.parameterNames) table.header.push_back(name);
-    table.header.insert(table.header.end(), {"Masse", "Werkstoff", "Problem"});
-    std::vector<std::string> folded;
-    for (const std::string& name : bill.parameterNames) folded.push_back(foldName(name));
+std::string problemCellText(const BomRow& row) {
+    std::string out = problemLabel(row.problem);
+    auto add = [&out](const char* text) {
+        if (!out.empty()) out += ", ";
+        out += text;
+    };
+    if (row.cut) add("abgeschnitten");
+    if (row.readIncomplete) add("unvollst\xC3\xA4ndig gelesen");
+    if (row.quantityTooLarge) add("Menge zu gro\xC3\x9F");
+    return out;
+}
 
-    table.rows.reserve(bill.rows.size());
-    for (const BomRow& r : bill.rows) {
-        std::vector<TableCell> cells;
-        cells.reserve(table.header.size());
-        cells.push_back(r.level ? numberCell(*r.level) : TableCell::empty());
-        cells.push_back(TableCell::ofText(r.position));
-        cells.push_back(TableCell::ofText(r.name));
-        cells.push_back(TableCell::ofText(kindLabel(r.kind)));
-        cells.push_back(numberCell(r.quantity));
-        cells.push_back(r.file ? TableCell::ofText(*r.file) : TableCell::empty());
-        for (const std::string& column : folded) {
-            TableCell cell;
-            for (const BomParameter& p : r.parameters) {
-                if (p.value && foldName(p.name) == column) {
-                    cell = valueCell(*p.value);
-                    break;
-                }
-            }
-            cells.push_back(std::move(cell));
-        }
-        cells.push_back(massCell(r));
-        cells.push_back(r.material.empty() ? TableCell::empty() : TableCell::ofText(r.material));
-        cells.push_back(r.problem == RowProblem::None ? TableCell::empty()
-                                                      : TableCell::ofText(problemLabel(r.problem)));
-        table.rows.push_back(std::move(cells));
+BomTableRows::BomTableRows(const std::vector<std::string>& parameterNames) {
+    m_header = {"Ebene", "Position", "Name", "Art", "Menge", "Datei"};
+    for (const std::string& name : parameterNames) {
+        m_header.push_back(name);
+        m_foldedNames.push_back(foldName(name));
     }
+    m_header.insert(m_header.end(), {"Masse", "Werkstoff", "Problem"});
+}
+
+std::vector<TableCell> BomTableRows::cells(const BomRow& r) const {
+    std::vector<TableCell> cells;
+    cells.reserve(m_header.size());
+    cells.push_back(r.level ? numberCell(*r.level) : TableCell::empty());
+    cells.push_back(TableCell::ofText(r.position));
+    cells.push_back(TableCell::ofText(r.name));
+    cells.push_back(TableCell::ofText(kindLabel(r.kind)));
+    cells.push_back(numberCell(r.quantity));
+    cells.push_back(r.file ? TableCell::ofText(*r.file) : TableCell::empty());
+    for (const int index : columnsOf(r.parameters)) {
+        cells.push_back(index < 0 ? TableCell::empty()
+                                  : valueCell(*r.parameters[static_cast<std::size_t>(index)].value));
+    }
+    cells.push_back(massCell(r));
+    cells.push_back(r.material.empty() ? TableCell::empty() : TableCell::ofText(r.material));
+    const std::string problem = problemCellText(r);
+    cells.push_back(problem.empty() ? TableCell::empty() : TableCell::ofText(problem));
+    return cells;
+}
+
+const std::vector<int>& BomTableRows::columnsOf(std::span<const BomParameter> parameters) const {
+    // The rows of one file share its parameters, so the match of names is
+    // made once per file.
+    const auto known = m_columnsOf.find(parameters.data());
+    if (known != m_columnsOf.end()) return known->second;
+    std::vector<int> columns(m_foldedNames.size(), -1);
+    for (std::size_t i = parameters.size(); i > 0; --i) {
+        const BomParameter& p = parameters[i - 1];
+        if (!p.value) continue;
+        const std::string folded = foldName(p.name);
+        for (std::size_t c = 0; c < m_foldedNames.size(); ++c) {
+            if (m_foldedNames[c] == folded) columns[c] = static_cast<int>(i - 1);  // the first one wins
+        }
+    }
+    return m_columnsOf.emplace(parameters.data(), std::move(columns)).first->second;
+}
+
+ResultTable bomTable(const BillOfMaterials& bill) {
+    const BomTableRows rows(bill.parameterNames);
+    ResultTable table;
+    table.header = rows.header();
+    table.rows.reserve(bill.rowCount());
+    for (std::size_t i = 0; i < bill.rowCount(); ++i) table.rows.push_back(rows.cells(bill.row(i)));
     return table;
 }
 

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "text/cp1252.h"
 #include "text/path_text.h"
+#include "text/utf8.h"
 
 namespace wurlo::bom {
 namespace {
@@ -117,7 +119,11 @@ const ComponentFileFinder::FolderIndex& ComponentFileFinder::index(const std::st
     fs::directory_iterator it(toFsPath(folder.empty() ? std::string(".") : folder), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const std::string entry = fromFsPath(it->path().filename());
-        const auto key = modelFileKey(foldName(entry));
+        // Names copied from old Windows shares are Windows-1252 bytes
+        // ("geh\xE4use.prt.1"); the stored component names are UTF-8
+        // ("GEH\xC3\x84USE"). A name that is not UTF-8 is compared as
+        // Windows-1252, so both spellings are found.
+        const auto key = modelFileKey(foldName(isValidUtf8(entry) ? entry : cp1252ToUtf8(entry)));
         if (!key) continue;
         std::error_code typeError;
         Candidate c{entry, key->second, it->is_directory(typeError)};

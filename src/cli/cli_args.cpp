@@ -65,6 +65,8 @@ std::string usageText() {
            "               and says so. text: values cut from the file's text, as the\n"
            "               first versions did (right for files of early releases only)\n"
            "  --csv FILE   also write a summary table (\"-\" writes it to stdout)\n"
+           "  --csv-raw    with --csv: write every field as it is; by default a field that a\n"
+           "               spreadsheet would run as a formula (=, +, -, @) gets a leading '\n"
            "  --xlsx FILE  also write the summary table as an Excel workbook (with --bom the\n"
            "               bill, with --index the answer)\n"
            "  --batch DIR  process every *.prt.* and then every *.asm.* file below DIR\n"
@@ -280,6 +282,7 @@ const Option kOptions[] = {
     {"--batch", true, setText<&CliArgs::batchDir>},
     {"--jobs", true, applyJobs},
     {"--csv", true, setText<&CliArgs::csvFile>},
+    {"--csv-raw", false, setFlag<&CliArgs::csvRaw>},
     {"--xlsx", true, applyXlsx},
     {"--values", true, applyValues},
     {"--latest", false, setFlag<&CliArgs::latest>},
@@ -456,6 +459,7 @@ Result<CliArgs> parseCliArgs(const std::vector<std::string>& argv) {
         if (!problem.empty()) return usageError(std::move(problem));
     }
     if (a.help || a.version) return a;
+    if (a.csvRaw && !a.csvFile) return usageError("--csv-raw needs --csv");
     std::string problem;
     if (a.thumbnailDir)
         problem = thumbnailUsageError(a, given);

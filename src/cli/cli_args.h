@@ -9,6 +9,7 @@
 
 #include "base/error.h"
 #include "engine/value_source.h"
+#include "report/csv_table.h"
 
 namespace wurlo::cli {
 
@@ -27,6 +28,7 @@ struct CliArgs {
     std::optional<std::string> xlsxFile;       // --xlsx FILE
     ValueSource values = kDefaultValueSource;  // --values text|table
     bool latest = false;                       // --latest
+    bool csvRaw = false;                       // --csv-raw: fields as their bytes, none neutralised
 
     bool typed = false;                    // --typed
     bool noReport = false;                 // --no-report
@@ -68,6 +70,12 @@ struct CliArgs {
     bool help = false;     // --help
     bool version = false;  // --version
 };
+
+// How the CSV table writes a field that a spreadsheet would take for a
+// formula: neutralised unless --csv-raw.
+[[nodiscard]] inline CsvCells csvCells(const CliArgs& args) {
+    return args.csvRaw ? CsvCells::Raw : CsvCells::Neutralised;
+}
 
 // The arguments, or an Error of kind Usage whose message says what is
 // wrong, in English.

@@ -12,19 +12,23 @@
 
 namespace wurlo::cli {
 
-std::string summaryHeader(const std::vector<std::string>& names) {
-    return csvRow(wurlo::summaryHeader(names));
+std::string summaryHeader(const std::vector<std::string>& names, CsvCells cells) {
+    return csvRow(wurlo::summaryHeader(names), ',', cells);
 }
 
-std::string summaryRow(const Form1& form, const std::vector<std::string>& names, bool read) {
-    return csvTableRow(summaryCells(form, names, read));
+std::string summaryRow(const Form1& form, const std::vector<std::string>& names, bool read, CsvCells cells) {
+    return csvTableRow(summaryCells(form, names, read), CsvDialect::Standard, cells);
 }
 
-CsvSummary::CsvSummary(std::string target, std::vector<std::string> names)
-    : m_target(std::move(target)), m_names(std::move(names)) {}
+CsvSummary::CsvSummary(std::string target, std::vector<std::string> names, CsvCells cells)
+    : m_target(std::move(target)), m_names(std::move(names)), m_cells(cells) {}
 
 Status CsvSummary::begin() {
-    const std::string head = std::string(kUtf8ByteOrderMark) + summaryHeader(m_names);
+    return begin(wurlo::summaryHeader(m_names));
+}
+
+Status CsvSummary::begin(const std::vector<std::string>& header) {
+    const std::string head = std::string(kUtf8ByteOrderMark) + csvRow(header, ',', m_cells);
     if (toStdout()) {
         std::cout << head;
         return {};
@@ -40,7 +44,7 @@ void CsvSummary::add(const Form1& form, bool read) {
 }
 
 void CsvSummary::addRow(const std::vector<TableCell>& cells) {
-    const std::string row = csvTableRow(cells);
+    const std::string row = csvTableRow(cells, CsvDialect::Standard, m_cells);
     if (toStdout()) {
         std::cout << row;
     } else if (m_file && !m_writeFailure) {

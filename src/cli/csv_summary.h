@@ -13,6 +13,7 @@
 
 #include "base/error.h"
 #include "base/replace_file.h"
+#include "report/csv_table.h"
 #include "table/result_table.h"
 
 namespace wurlo {
@@ -22,21 +23,27 @@ class Form1;
 namespace wurlo::cli {
 
 // The header row, with its line end.
-[[nodiscard]] std::string summaryHeader(const std::vector<std::string>& names);
+[[nodiscard]] std::string summaryHeader(const std::vector<std::string>& names,
+                                        CsvCells cells = CsvCells::Neutralised);
 
 // The row of the file a run has just processed, from the record; `read` says
 // whether the model file could be read.
-[[nodiscard]] std::string summaryRow(const Form1& form, const std::vector<std::string>& names, bool read);
+[[nodiscard]] std::string summaryRow(const Form1& form, const std::vector<std::string>& names, bool read,
+                                     CsvCells cells = CsvCells::Neutralised);
 
 // The table on its way to its target. "-" writes to stdout. Any other
 // target is written beside it under a temporary name and put in its place
 // by finish(), so a run that fails or is cut short keeps an older table.
 class CsvSummary {
 public:
-    CsvSummary(std::string target, std::vector<std::string> names);
+    // `cells`: whether fields that a spreadsheet would take for a formula
+    // are neutralised (report/csv_table.h).
+    CsvSummary(std::string target, std::vector<std::string> names, CsvCells cells = CsvCells::Neutralised);
 
     // Opens the target and writes the byte-order mark and the header.
     [[nodiscard]] Status begin();
+    // The same with a header of the caller's (a table that is not a summary).
+    [[nodiscard]] Status begin(const std::vector<std::string>& header);
     void add(const Form1& form, bool read);
     void addRow(const std::vector<TableCell>& cells);
     // Puts the table in place; a failed row write is reported here.
@@ -49,6 +56,7 @@ public:
 private:
     std::string m_target;
     std::vector<std::string> m_names;
+    CsvCells m_cells;
     std::optional<ReplacingWriter> m_file;
     std::optional<Error> m_writeFailure;
 };

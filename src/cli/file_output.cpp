@@ -7,6 +7,7 @@
 #include "form/batch_pipeline.h"
 #include "form/form1.h"
 #include "report/write_failure.h"
+#include "text/visible_text.h"
 
 namespace wurlo::cli {
 
@@ -66,15 +67,15 @@ FileResult collectResult(const Form1& form) {
 std::string textOutput(const FileResult& r) {
     // Appended piece by piece: an assembly may bring thousands of lines.
     std::string out;
-    out.append(r.file).append("\n");
-    out.append("report: ").append(r.report).append(r.saved ? "" : " (not written)").append("\n");
+    out.append(visibleText(r.file)).append("\n");
+    out.append("report: ").append(visibleText(r.report)).append(r.saved ? "" : " (not written)").append("\n");
     if (r.tableAsked && r.read && !r.fromTable)
         out.append("no readable parameter table: values cut from the text\n");
     for (const auto& [name, value] : r.parameters)
-        out.append(name).append("  :  ").append(value).append("\n");
+        out.append(visibleText(name)).append("  :  ").append(visibleText(value)).append("\n");
     if (!r.components.empty()) {
         out.append("components:\n");
-        for (const std::string& c : r.components) out.append("  ").append(c).append("\n");
+        for (const std::string& c : r.components) out.append("  ").append(visibleText(c)).append("\n");
     }
     return out;
 }

@@ -77,7 +77,7 @@ bool writeFindings(const CliArgs& args, const rules::CheckReport& report) {
         std::cout << tableText(table) << std::flush;
     }
     if (!std::cout) ok = false;
-    if (args.csvFile) wrote(writeTextFile(*args.csvFile, tableCsv(table)));
+    if (args.csvFile) wrote(writeTextFile(*args.csvFile, tableCsv(table, csvCells(args))));
     if (args.xlsxFile) wrote(writeTableXlsx(table, toFsPath(*args.xlsxFile)));
     if (args.junitFile) wrote(writeTextFile(*args.junitFile, rules::junitXml(report, *args.checkRules)));
     return ok;

@@ -38,7 +38,7 @@ const typed::ReadOptions kWithPreview{false, true};
 constexpr int kIndexWaitMilliseconds = 30000;
 
 bool writeTable(const CliArgs& args, const ResultTable& table) {
-    if (args.csvFile) return writeTableTextTo(*args.csvFile, tableCsv(table));
+    if (args.csvFile) return writeTableTextTo(*args.csvFile, tableCsv(table, csvCells(args)));
     if (const Status written = writeTableXlsx(table, toFsPath(*args.xlsxFile)); !written) {
         std::cerr << "wurlo-cli: " << englishFileNotWritten(lineText(*args.xlsxFile), written.error())
                   << '\n';

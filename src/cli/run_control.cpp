@@ -83,7 +83,7 @@ Status stdoutStatus() {
     return {};
 }
 
-std::string stoppedLine(int64_t done, int64_t total) {
+std::string stoppedLine(int64_t done, int64_t total, const std::string& unit) {
     std::string why;
     switch (stopSignal()) {
         case StopSignal::Interrupt:
@@ -104,7 +104,7 @@ std::string stoppedLine(int64_t done, int64_t total) {
     }
     if (why.empty()) return {};
     return "wurlo-cli: stopped (" + why + ") after " + std::to_string(done) + " of " + std::to_string(total) +
-           (total == 1 ? " file\n" : " files\n");
+           " " + unit + (total == 1 ? "\n" : "s\n");
 }
 
 int exitCodeAfterRun(ExitCode code) {

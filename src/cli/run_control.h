@@ -31,8 +31,9 @@ void beginRunControl();
 [[nodiscard]] Status stdoutStatus();
 
 // "wurlo-cli: stopped (interrupted) after 51 of 7200 files" with its line
-// end, naming the reason; empty when the run was not stopped.
-[[nodiscard]] std::string stoppedLine(int64_t done, int64_t total);
+// end, naming the reason; empty when the run was not stopped. `unit` is
+// what was counted, in the singular.
+[[nodiscard]] std::string stoppedLine(int64_t done, int64_t total, const std::string& unit = "file");
 
 // Flushes stdout and gives the exit status for the run's own code: a stop
 // signal or a closed stdout decides it; another failed write to stdout is

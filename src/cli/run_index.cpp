@@ -90,7 +90,8 @@ ExitCode show(const CliArgs& args, const ResultTable& table) {
         return ExitCode::Ok;
     }
     if (args.csvFile) {
-        if (Status s = writeTextFile(*args.csvFile, tableCsv(table)); !s) return fail(s.error());
+        if (Status s = writeTextFile(*args.csvFile, tableCsv(table, csvCells(args))); !s)
+            return fail(s.error());
         return ExitCode::Ok;
     }
     std::cout << (args.json ? tableJsonLines(table) : tableText(table)) << std::flush;

@@ -8,7 +8,7 @@
 namespace wurlo::cli {
 
 RunSummary::RunSummary(const CliArgs& args, std::vector<std::string> names) : m_names(std::move(names)) {
-    if (args.csvFile) m_csv.emplace(*args.csvFile, m_names);
+    if (args.csvFile) m_csv.emplace(*args.csvFile, m_names, csvCells(args));
     m_xlsxTarget = args.xlsxFile;
 }
 

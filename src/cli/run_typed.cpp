@@ -186,7 +186,8 @@ ExitCode runTyped(const CliArgs& args) {
         }
         results.push_back(std::move(r));
     }
-    if (args.csvFile && !writeTableTextTo(*args.csvFile, typed::typedCsv(results, names))) ok = false;
+    if (args.csvFile && !writeTableTextTo(*args.csvFile, typed::typedCsv(results, names, csvCells(args))))
+        ok = false;
     if (args.xlsxFile) {
         // Each file's preview, read again while the workbook is written, so
         // that a run never holds more than one picture.

@@ -12,16 +12,23 @@
 #include "cli/run_control.h"
 #include "report/csv_table.h"
 #include "report/json_string.h"
+#include "report/table_csv.h"
 #include "report/write_failure.h"
 #include "text/path_text.h"
+#include "text/visible_text.h"
 
 namespace wurlo::cli {
 namespace {
 
 // Characters on screen: UTF-8 continuation bytes take no room.
+// The characters a text takes on the terminal, control characters as the
+// escapes they are shown as.
 std::size_t shownWidth(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    auto count = [](const std::string& t) {
+        return static_cast<std::size_t>(std::count_if(
+            t.begin(), t.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    };
+    return hasControlCharacters(text) ? count(visibleText(text)) : count(text);
 }
 
 bool isJsonNumber(const std::string& text) {
@@ -112,14 +119,14 @@ std::string tableText(const ResultTable& table) {
     std::size_t lineWidth = 0;
     for (const std::size_t w : widths) lineWidth += w + 2;
 
-    // A line break in a value would break the rows: it is shown as a blank.
+    // A line break or an escape sequence in a value would break the rows or
+    // reach the terminal: it is shown as text (text/visible_text.h).
     auto cell = [&](std::string& out, std::size_t c, std::size_t count, const std::string& text,
                     std::size_t width) {
-        const std::size_t at = out.size();
-        out += text;
-        std::replace_if(
-            out.begin() + static_cast<std::ptrdiff_t>(at), out.end(),
-            [](char ch) { return ch == '\n' || ch == '\r' || ch == '\t'; }, ' ');
+        if (hasControlCharacters(text))
+            out += visibleText(text);
+        else
+            out += text;
         if (c + 1 < count) out.append(widths[c] - width + 2, ' ');
     };
     auto endLine = [](std::string& out) {
@@ -172,15 +179,11 @@ std::string tableJsonLines(const ResultTable& table) {
     });
 }
 
-std::string tableCsv(const ResultTable& table) {
+std::string tableCsv(const ResultTable& table, CsvCells cells) {
     std::string start(kUtf8ByteOrderMark);
-    start += csvRow(table.header);
-    return rowsText(table, std::move(start), [](const std::vector<TableCell>& row, std::string& out) {
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            if (c > 0) out += ',';
-            out += csvField(row[c].text);
-        }
-        out += "\r\n";
+    start += csvRow(table.header, ',', cells);
+    return rowsText(table, std::move(start), [cells](const std::vector<TableCell>& row, std::string& out) {
+        out += csvTableRow(row, CsvDialect::Standard, cells);
     });
 }
 

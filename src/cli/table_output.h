@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "report/csv_table.h"
 #include "table/result_table.h"
 
 namespace wurlo::cli {
@@ -19,7 +20,7 @@ namespace wurlo::cli {
 [[nodiscard]] std::string tableJsonLines(const ResultTable& table);
 
 // RFC 4180, CRLF, UTF-8 with a byte-order mark, as --csv writes elsewhere.
-[[nodiscard]] std::string tableCsv(const ResultTable& table);
+[[nodiscard]] std::string tableCsv(const ResultTable& table, CsvCells cells = CsvCells::Neutralised);
 
 // A table's text to stdout ("-") or in place of the file `target`; false
 // after a line on stderr that says why (a closed stdout is said once, as the

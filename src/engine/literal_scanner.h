@@ -38,10 +38,17 @@ public:
 
 private:
     struct Database;
-    explicit LiteralScanner(std::unique_ptr<Database> database, std::vector<int64_t> lengths);
+    class PieceScan;
+    // The same over a long rest, in one stretch for each of `scans`,
+    // scanned at once.
+    void findInParts(WindowedBytes& bytes, int64_t from, std::vector<std::unique_ptr<PieceScan>>& scans,
+                     std::vector<int64_t>& found, std::size_t& open) const;
+    explicit LiteralScanner(std::unique_ptr<Database> database, std::vector<std::string> texts);
 
     std::unique_ptr<Database> m_database;
+    std::vector<std::string> m_texts;
     std::vector<int64_t> m_lengths;  // per text
+    int64_t m_longest = 0;
 };
 
 }  // namespace wurlo

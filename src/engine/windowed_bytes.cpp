@@ -5,7 +5,11 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <thread>
 #include <utility>
+#include <vector>
+
+#include "base/thread_start.h"
 
 #include "base/per_thread.h"
 
@@ -18,6 +22,9 @@ constexpr std::size_t kLargestKeptBuffer = 4 * WindowedBytes::kWindow;
 
 // The first read of a file larger than the window.
 constexpr std::size_t kFirstPiece = std::size_t{1} << 20;
+
+// The first read after a jump to another part of a file.
+constexpr std::size_t kJumpPiece = std::size_t{64} << 10;
 
 // The buffer the calling thread's last file gave back.
 WindowBuffer& spareBuffer() {
@@ -134,6 +141,11 @@ bool WindowedBytes::reserve(int64_t count) {
 }
 
 bool WindowedBytes::load(int64_t offset, int64_t needed) {
+    // A read that does not go on from the loaded window is a jump, as to
+    // the value of a name found far ahead: it needs only the bytes there,
+    // so the reads start small again and double only while they go on.
+    const bool goesOn = offset >= m_windowStart && offset <= m_windowStart + m_windowLength;
+    if (!goesOn) m_nextRead = static_cast<int64_t>(kJumpPiece);
     const int64_t want =
         std::min({std::max(needed, std::min(m_nextRead, m_capacity)), m_capacity, m_size - offset});
     m_nextRead = std::min(2 * m_nextRead, m_capacity);
@@ -197,6 +209,70 @@ bool WindowedBytes::eachPiece(int64_t offset, std::size_t piece,
         if (m_pump && sincePump >= m_capacity) {
             m_pump();
             sincePump = 0;
+        }
+    }
+    return true;
+}
+
+bool WindowedBytes::eachPieceInParts(
+    int64_t offset, std::size_t piece, std::size_t parts, int64_t overlap,
+    const std::function<bool(std::size_t, int64_t, std::string_view)>& take) {
+    if (m_failure || !m_file) return false;
+    offset = std::max<int64_t>(offset, 0);
+    if (offset >= m_size) return true;
+    parts = std::max<std::size_t>(parts, 1);
+    const int64_t stretch = (m_size - offset + static_cast<int64_t>(parts) - 1) / static_cast<int64_t>(parts);
+    std::vector<std::optional<Error>> failures(parts);
+    const ReadOnlyFile& file = *m_file;
+    const auto runPart = [&, this](std::size_t part, bool pumps) {
+        const int64_t begin = offset + static_cast<int64_t>(part) * stretch;
+        const int64_t end = std::min(m_size, begin + stretch + overlap);
+        if (begin >= end) return;
+        std::unique_ptr<char[]> buffer;
+        try {
+            buffer.reset(new char[piece]);
+        } catch (const std::bad_alloc&) {
+            failures[part] = Error(ErrorKind::NoMemory, "not enough memory", ENOMEM);
+            return;
+        }
+        int64_t sincePump = 0;
+        for (int64_t at = begin; at < end;) {
+            const auto want =
+                static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(piece), end - at));
+            const Result<std::size_t> got = file.readAt(buffer.get(), want, static_cast<uint64_t>(at));
+            if (!got) {
+                failures[part] = got.error();
+                return;
+            }
+            if (*got < want) {
+                failures[part] = Error(ErrorKind::ReadFailed, "read error");  // cut short while being read
+                return;
+            }
+            if (!take(part, at, {buffer.get(), want})) return;
+            at += static_cast<int64_t>(want);
+            sincePump += static_cast<int64_t>(want);
+            if (pumps && m_pump && sincePump >= m_capacity) {
+                m_pump();
+                sincePump = 0;
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    std::vector<std::size_t> leftOver;
+    for (std::size_t part = 1; part < parts; ++part) {
+        std::optional<std::thread> helper = tryStartThread([&runPart, part] { runPart(part, false); });
+        if (helper)
+            helpers.push_back(std::move(*helper));
+        else
+            leftOver.push_back(part);
+    }
+    runPart(0, true);
+    for (const std::size_t part : leftOver) runPart(part, true);
+    for (std::thread& helper : helpers) helper.join();
+    for (std::optional<Error>& failure : failures) {
+        if (failure) {
+            m_failure = std::move(failure);
+            return false;
         }
     }
     return true;

@@ -83,6 +83,19 @@ public:
     [[nodiscard]] bool eachPiece(int64_t offset, std::size_t piece,
                                  const std::function<bool(std::string_view)>& take);
 
+    // The bytes from `offset` to the end cut into `parts` stretches of
+    // about equal length, each reaching `overlap` bytes into the next, read
+    // and handed to `take` at once, each stretch on a thread of its own (the
+    // first on the calling thread): take(part, pieceOffset, piece) gets the
+    // pieces of one stretch in order, and returning false ends that
+    // stretch. `take` runs on several threads at once. Where threads cannot
+    // be had, the stretches run one after the other on the calling thread.
+    // False where a read failed or the file turned out shorter (failure()
+    // says why). Only for a file: over bytes in memory, eachPiece.
+    [[nodiscard]] bool eachPieceInParts(
+        int64_t offset, std::size_t piece, std::size_t parts, int64_t overlap,
+        const std::function<bool(std::size_t, int64_t, std::string_view)>& take);
+
     // The byte at `offset`, or nothing past the end (or after a failure).
     [[nodiscard]] std::optional<unsigned char> at(int64_t offset) {
         if (offset >= m_windowStart && offset < m_windowStart + m_windowLength)

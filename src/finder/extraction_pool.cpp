@@ -23,27 +23,25 @@ ExtractionPool::ExtractionPool(std::vector<std::string> paths, std::vector<std::
       m_folderText(std::move(folderText)),
       m_window(static_cast<std::size_t>(workers) * kFilesAheadPerWorker + 1),
       m_bytesInFlightLimit(bytesInFlightLimit),
-      m_writerWakes(static_cast<std::size_t>(std::max(1, std::min(workers, kReportWriters)))),
       m_slots(m_window),
       m_date(std::move(date)),
       m_dateGiven(m_date),
       m_takesPerWake(std::max<std::size_t>(1, m_window / 4)) {
-    const auto writers = static_cast<int>(m_writerWakes.size());
-    m_threads.reserve(static_cast<std::size_t>(workers + writers));
+    m_threads.reserve(2 * static_cast<std::size_t>(workers));
+    // Writers wait for the folder, not for the processor: as many as there
+    // are workers let the folder take as many creates and renames at once
+    // as it can while the workers go on extracting. They start first, so
+    // that every worker sees how many there are; without any, the workers
+    // write the reports themselves.
+    for (int w = 0; w < workers; ++w) {
+        std::optional<std::thread> writer = tryStartThread([this] { writeReports(); });
+        if (!writer) break;
+        m_threads.push_back(std::move(*writer));
+        ++m_writers;
+    }
     // The system may refuse a thread (a process or memory limit): the run
     // goes on with the workers it got, or on the calling thread when it got
-    // none or not every writer (the writers share the report names among
-    // them, so each one must run).
-    for (int w = 0; w < writers; ++w) {
-        std::optional<std::thread> writer =
-            tryStartThread([this, w] { writeReports(static_cast<std::size_t>(w)); });
-        if (!writer) {
-            std::lock_guard lock(m_mutex);
-            m_cancelled = true;
-            return;
-        }
-        m_threads.push_back(std::move(*writer));
-    }
+    // none.
     for (int w = 0; w < workers; ++w) {
         std::optional<std::thread> worker = tryStartThread([this] { work(); });
         if (!worker) break;
@@ -63,7 +61,7 @@ void ExtractionPool::cancel() {
         m_cancelled = true;
     }
     m_workerWake.notify_all();
-    for (WriterWake& writer : m_writerWakes) writer.extracted.notify_all();
+    m_writerWake.notify_all();
     m_bytesFree.notify_all();
 }
 
@@ -126,6 +124,18 @@ void ExtractionPool::work() {
             if (m_cancelled || m_next >= m_paths.size()) return;
             index = m_next++;
             moreRoom = roomToClaim();
+            // Claims are made in list order, so the chain of a report key
+            // is in list order too.
+            Slot& slot = m_slots[index % m_window];
+            slot.index = index;
+            slot.key = reportKeyOf(index);
+            slot.later = kNoFile;
+            const auto [last, first] = m_lastOfKey.try_emplace(slot.key, index);
+            slot.afterEarlier = !first;
+            if (!first) {
+                m_slots[last->second % m_window].later = index;
+                last->second = index;
+            }
         }
         // The calling thread wakes one worker for several files taken; each
         // worker woken wakes the next while there is room, so the wakes are
@@ -146,66 +156,75 @@ void ExtractionPool::work() {
                 throw;
             }
             releaseBytes(size);
-            // The report's bytes are made here, so that the writer
-            // thread does nothing but write.
             report = reportOf(*result);
         } catch (...) {
             // Left to the calling thread, which runs the file and the rest
             // of the list again and meets the failure where the one-thread
-            // loop would; whichever writer passes it on.
+            // loop would.
             result.reset();
         }
-        {
-            std::lock_guard lock(m_mutex);
-            Slot& slot = m_slots[index % m_window];
-            slot.result = std::move(result);
-            slot.report = std::move(report);
-            slot.index = index;
-            slot.state = SlotState::Extracted;
+        std::unique_lock lock(m_mutex);
+        Slot& slot = m_slots[index % m_window];
+        slot.result = std::move(result);
+        slot.report = std::move(report);
+        slot.state = SlotState::Extracted;
+        // A file whose earlier namesake is still being written is written
+        // by the thread that writes that one.
+        if (slot.afterEarlier) continue;
+        if (m_writers == 0) {
+            writeInOrder(lock, &slot);
+            continue;
         }
-        // Stored under the lock, so a writer that waits has said so.
-        WriterWake& writer = m_writerWakes[writerOf(index)];
-        if (writer.waiting) writer.extracted.notify_one();
+        m_toWrite.push_back(&slot);
+        lock.unlock();
+        m_writerWake.notify_one();
     }
 }
 
-std::size_t ExtractionPool::writerOf(std::size_t index) const {
+void ExtractionPool::writeReports() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_writerWake.wait(lock, [&] { return m_cancelled || !m_toWrite.empty(); });
+        if (m_cancelled) return;
+        Slot* slot = m_toWrite.front();
+        m_toWrite.pop_front();
+        writeInOrder(lock, slot);
+    }
+}
+
+uint64_t ExtractionPool::reportKeyOf(std::size_t index) const {
     try {
-        return reportWriterOf(Zerlege(m_paths[index]), m_writerWakes.size());
+        return reportNameKey(Zerlege(m_paths[index]));
     } catch (...) {
-        // Out of memory for the name: the first writer takes the file, as
-        // it would every file with only one writer.
+        // Out of memory for the name: one key for all such files keeps
+        // their order, as it keeps every file's with one key.
         return 0;
     }
 }
 
-bool ExtractionPool::holdsExtracted(const Slot& slot, std::size_t index) const {
-    return slot.state == SlotState::Extracted && slot.index == index;
-}
-
-void ExtractionPool::writeReports(std::size_t self) {
-    WriterWake& wake = m_writerWakes[self];
-    for (std::size_t index = 0; index < m_paths.size(); ++index) {
-        // The files of other writers are passed over without a look: the
-        // writer of a file follows from its path alone.
-        if (writerOf(index) != self) continue;
-        Slot& slot = m_slots[index % m_window];
-        if (!holdsExtracted(slot, index)) {
-            std::unique_lock lock(m_mutex);
-            wake.waiting = true;
-            wake.extracted.wait(lock, [&] { return m_cancelled || holdsExtracted(slot, index); });
-            wake.waiting = false;
-        }
-        if (m_cancelled) return;
+void ExtractionPool::writeInOrder(std::unique_lock<std::mutex>& lock, Slot* slot) {
+    while (slot != nullptr && !m_cancelled) {
+        lock.unlock();
         // The slot is this thread's until it is marked written: workers
         // fill other slots, and the calling thread waits for this one.
-        writeReportOf(slot);
-        slot.state = SlotState::Written;
-        if (m_takerWaiting) {
-            // Under the lock, so that the calling thread, which said it
-            // waits, is asleep before it is woken.
-            { std::lock_guard lock(m_mutex); }
-            m_resultReady.notify_one();
+        writeReportOf(*slot);
+        lock.lock();
+        // Read before the slot is marked written: the calling thread may
+        // then take it and a worker claim it again.
+        const std::size_t later = slot->later;
+        const uint64_t key = slot->key;
+        const std::size_t index = slot->index;
+        slot->state = SlotState::Written;
+        if (m_takerWaiting) m_resultReady.notify_one();
+        slot = nullptr;
+        if (later == kNoFile) {
+            const auto last = m_lastOfKey.find(key);
+            if (last != m_lastOfKey.end() && last->second == index) m_lastOfKey.erase(last);
+        } else {
+            Slot& next = m_slots[later % m_window];
+            next.afterEarlier = false;
+            // Not yet extracted: its own worker writes it once it is.
+            if (next.state == SlotState::Extracted) slot = &next;
         }
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The worker side of a batch run: threads that read and extract the
-// collected files, and one that writes their reports, apart from the record,
-// so that no worker ever touches Form1. The thread that owns the record takes the
+// collected files and write their reports, apart from the record, so that no
+// worker ever touches Form1. The thread that owns the record takes the
 // results strictly in order (form/batch_pipeline.cpp).
 
 #include <atomic>
@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/prepared_extraction.h"
@@ -24,30 +25,31 @@
 namespace wurlo {
 
 // How far the workers may run ahead of the file being applied, in files per
-// worker. Only files being extracted hold their bytes; a finished result is
-// small, so memory stays near jobs × the largest file, and below
-// `bytesInFlightLimit` unless one file alone is larger: a worker waits before
-// it reads a file that would exceed the limit while others are being read.
-inline constexpr int kFilesAheadPerWorker = 2;
+// worker: enough that one report whose rename waits for the folder does not
+// hold up the files behind it. Only files being extracted hold their bytes;
+// a finished result is small, so memory stays near jobs × the largest file,
+// and below `bytesInFlightLimit` unless one file alone is larger: a worker
+// waits before it reads a file that would exceed the limit while others are
+// being read.
+inline constexpr int kFilesAheadPerWorker = 32;
 
 // How many model file bytes the workers read and extract at once, unless a
 // single file is larger.
 inline constexpr uint64_t kDefaultBytesInFlightLimit = uint64_t{1} << 30;
 
-// How many threads write a run's reports at most (never more than there are
-// workers). Where an output folder takes one create or rename at a time,
-// more writers gain only the time one of them spends outside the folder;
-// the measurements behind the number are in docs/PERFORMANCE.md.
-inline constexpr int kReportWriters = 2;
-
 // How often the waiting thread lets the window catch up.
 inline constexpr auto kPumpInterval = std::chrono::milliseconds(25);
 
 // The workers, the report writers and the ring of results they fill.
-// Workers extract files ahead; each report name belongs to one writer thread
-// (finder/report_writer_choice.h), which writes the reports of its names in
-// list order, so that the file processed last of a shared report name wins;
-// the calling thread takes each result once its report is written.
+// Workers extract files ahead; any writer writes any report, and there are
+// as many writers as workers, so a folder that takes many creates and
+// renames at once gets them while the workers go on extracting, and one
+// that takes one at a time queues them. Order is kept only where it
+// matters: between files whose report names a folder may take for one file
+// (finder/report_writer_choice.h). Such a file's report waits until the
+// earlier one's is written, and the writer of that one then writes it, so
+// that the file processed last of a shared report name wins. The calling
+// thread takes each result once its report is written.
 //
 // A worker claims the next file only while fewer than `window` files are
 // claimed and not yet taken, so the ring never overwrites a result that was
@@ -56,8 +58,7 @@ class ExtractionPool {
 public:
     ExtractionPool(std::vector<std::string> paths, std::vector<std::string> names, ValueSource source,
                    std::string folderText, std::string date, int workers, uint64_t bytesInFlightLimit);
-    // Stops the workers and the writer and waits for them; results not
-    // taken are dropped.
+    // Stops the workers and waits for them; results not taken are dropped.
     ~ExtractionPool();
 
     ExtractionPool(const ExtractionPool&) = delete;
@@ -77,8 +78,7 @@ public:
     [[nodiscard]] const std::string& folderText() const { return m_folderText; }
 
     // The workers the system gave (it may refuse threads under a process or
-    // memory limit); 0 leaves the whole list to the caller, as does a pool
-    // that got no report writer.
+    // memory limit); 0 leaves the whole list to the caller.
     [[nodiscard]] std::size_t workers() const { return m_workers; }
 
     // The result for file `index`, which must be the next one not yet taken,
@@ -89,40 +89,43 @@ public:
     std::optional<PreparedExtraction> take(std::size_t index, const std::function<bool()>& whileWaiting);
 
 private:
-    // A slot passes from thread to thread by its state alone: a worker
-    // fills it and marks it Extracted, its writer writes the report and marks
-    // it Written, the calling thread empties it. Each stores the state after
-    // its own work on the slot and the next reads the state before its own,
-    // so a result changes hands without a lock; a lock is taken only to
-    // sleep or to wake a thread that sleeps.
+    // A slot passes from thread to thread by its state: a worker fills it
+    // and marks it Extracted, the worker that writes its report marks it
+    // Written, the calling thread empties it. The calling thread reads the
+    // state without the lock, so a result changes hands with a lock taken
+    // only to sleep or to wake a thread that sleeps.
     enum class SlotState { Empty, Extracted, Written };
+    static constexpr std::size_t kNoFile = static_cast<std::size_t>(-1);
     struct Slot {
         std::atomic<SlotState> state{SlotState::Empty};
-        std::atomic<std::size_t> index{0};  // the file the slot holds, once it is not Empty
+        std::size_t index = 0;  // the file the slot holds, once it is claimed
         std::optional<PreparedExtraction> result;
         ReportToWrite report;
-    };
-    // Where a writer sleeps until its next file is extracted.
-    struct WriterWake {
-        std::condition_variable extracted;
-        std::atomic<bool> waiting{false};
+        // Under the lock: the key of the report name, whether the report of
+        // an earlier file with that key is still to be written, and the next
+        // claimed file with that key.
+        uint64_t key = 0;
+        bool afterEarlier = false;
+        std::size_t later = kNoFile;
     };
 
     void work();
-    // Writes, in list order, the reports of the files that belong to writer
-    // `self`, each as soon as its file is extracted; stops when the pool is
-    // shut down.
-    void writeReports(std::size_t self);
+    // Writes the reports of the files handed to the writers until the pool
+    // is shut down.
+    void writeReports();
+    // Writes the report of the file in `slot`, then of each later file of
+    // the same report key that is extracted by then, in list order. Called
+    // with the lock held; writes without it.
+    void writeInOrder(std::unique_lock<std::mutex>& lock, Slot* slot);
     void writeReportOf(Slot& slot) const;
-    [[nodiscard]] bool holdsExtracted(const Slot& slot, std::size_t index) const;
     // Wakes every thread that sleeps, for a stop.
     void cancel();
     // Whether a worker may claim the next file (under the lock).
     [[nodiscard]] bool roomToClaim() const;
     // Wakes one worker that waits for room, if one does.
     void wakeAWorker();
-    // The writer of file index's report.
-    [[nodiscard]] std::size_t writerOf(std::size_t index) const;
+    // The key of file index's report name.
+    [[nodiscard]] uint64_t reportKeyOf(std::size_t index) const;
     static uint64_t sizeOnDisk(const std::string& path);
     void acquireBytes(uint64_t size);
     void releaseBytes(uint64_t size);
@@ -140,12 +143,16 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_workerWake;
-    std::deque<WriterWake> m_writerWakes;  // one for each writer
+    std::condition_variable m_writerWake;
+    std::deque<Slot*> m_toWrite;  // extracted files whose reports may be written now
     std::condition_variable m_resultReady;
     std::atomic<bool> m_takerWaiting{false};  // the calling thread sleeps until a report is written
     std::condition_variable m_bytesFree;
     uint64_t m_bytesInFlight = 0;  // sizes of the files being read and extracted
     std::vector<Slot> m_slots;
+    // The last claimed file of each report key whose report is not written
+    // yet, under the lock.
+    std::unordered_map<uint64_t, std::size_t> m_lastOfKey;
     std::string m_date;                   // for the workers, under the lock
     std::string m_dateGiven;              // the calling thread's own copy
     std::size_t m_next = 0;               // next file to claim
@@ -155,7 +162,8 @@ private:
     const std::size_t m_takesPerWake;
     std::atomic<bool> m_cancelled{false};
     std::atomic<std::size_t> m_idleWorkers{0};  // workers waiting for room in the ring
-    std::size_t m_workers = 0;  // worker threads among m_threads (the writers, started first, are not)
+    std::size_t m_workers = 0;
+    std::size_t m_writers = 0;  // writer threads among m_threads
     std::vector<std::thread> m_threads;
 };
 

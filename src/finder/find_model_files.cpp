@@ -10,7 +10,11 @@ Result<FoundModelFiles> findModelFiles(const std::string& folder, const std::fun
     finder.MatchFound = [&found](const std::string& sFilename, const std::string& sFilePath) {
         found.files.push_back(sFilePath + sFilename);
     };
+    // Each pass meets the same folders; each is said once.
     finder.FolderUnreachable = [&found](const std::string& path, const Error& error) {
+        for (const auto& [known, e] : found.unreachable) {
+            if (known == path) return;
+        }
         found.unreachable.emplace_back(path, error);
     };
     finder.RunStopped = stop;

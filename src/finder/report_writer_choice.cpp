@@ -6,6 +6,10 @@ namespace wurlo {
 
 std::size_t reportWriterOf(std::string_view baseName, std::size_t writers) {
     if (writers <= 1) return 0;
+    return static_cast<std::size_t>(reportNameKey(baseName) % writers);
+}
+
+uint64_t reportNameKey(std::string_view baseName) {
     // FNV-1a over the name with each run of letters folded to one mark.
     uint64_t hash = 14695981039346656037ULL;
     const auto mix = [&](unsigned char c) {
@@ -24,7 +28,7 @@ std::size_t reportWriterOf(std::string_view baseName, std::size_t writers) {
         }
         inLetters = letter;
     }
-    return static_cast<std::size_t>(hash % writers);
+    return hash;
 }
 
 }  // namespace wurlo

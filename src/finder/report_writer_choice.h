@@ -1,11 +1,13 @@
 #pragma once
 
-// Which of a batch run's report writers writes the report of a base name.
-// Each report name belongs to exactly one writer, which writes its reports
-// in list order, so the file processed last of a shared name still decides
-// what the report holds while other names are written beside it.
+// Which report names of a batch run must be written one after the other:
+// names that a folder may take for one file. The run's writers keep list
+// order among the files of one key (finder/extraction_pool.h), so the file
+// processed last of a shared name still decides what the report holds while
+// other names are written beside it.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace wurlo {
@@ -18,5 +20,11 @@ namespace wurlo {
 // the runs of letters stand tell names apart. "Welle_12" and "wELLE_12",
 // "mutter_ä" and "MUTTER_Ä" are written by one writer in list order.
 [[nodiscard]] std::size_t reportWriterOf(std::string_view baseName, std::size_t writers);
+
+// The same choice as a number of its own: names that any folder may take for
+// one file have one key; different keys are different files on every folder
+// (names with one key may still be different files: names of letters alone,
+// "welle" and "mutter", share one).
+[[nodiscard]] uint64_t reportNameKey(std::string_view baseName);
 
 }  // namespace wurlo

@@ -69,7 +69,9 @@ struct BatchOptions {
 // One whole batch run over the folder in form.lbl_Dir, without a question
 // and without a message box. Fails with ErrorKind::Busy (an extraction or
 // another run is in progress; nothing changed), ErrorKind::NotFound (no
-// model file below the folder) or the finder's error (nothing processed).
+// model file below the folder and no folder it could not enter; with such a
+// folder the run succeeds with nothing collected and names the folder in
+// `unreachable`) or the finder's error (nothing processed).
 [[nodiscard]] Result<BatchSummary> runDirectoryBatch(Form1& form, const BatchOptions& options);
 
 // The same with the default options and afterEachFile.

@@ -50,7 +50,11 @@ Result<BatchSummary> runDirectoryBatch(Form1& form, const BatchOptions& options)
     form.bStopSearch = false;
 
     BatchSummary run;
+    // Each pass meets the same folders; each is said once.
     form.nSearch->FolderUnreachable = [&run](const std::string& folder, const Error& error) {
+        for (const auto& [known, e] : run.unreachable) {
+            if (known == folder) return;
+        }
         run.unreachable.emplace_back(folder, error);
     };
     for (const char* pattern : kPasses) {
@@ -77,7 +81,9 @@ Result<BatchSummary> runDirectoryBatch(Form1& form, const BatchOptions& options)
         run.stopped = true;
         return run;
     }
-    if (form.List1.ListCount() == 0)
+    // Folders that could not be entered may hold model files: then the run
+    // found none that it could reach, which is not "none found".
+    if (form.List1.ListCount() == 0 && run.unreachable.empty())
         return Error(ErrorKind::NotFound, "no model files found below " + form.lbl_Dir);
 
     if (options.latestVersionsOnly) form.List1.items = latestVersionsOnly(form.List1.items);
@@ -146,7 +152,12 @@ void Form1::Verzeichnissuche() {
         const Result<BatchSummary> run = runKeepingSummary(*this);
         if (run.ok()) {
             // A run the closing window ended leaves nobody to read it.
-            if (!host->StopRequested()) lbl_status = batchSummaryStatus(*run);
+            if (host->StopRequested()) return;
+            // Nothing collected, only folders it could not enter.
+            if (run->collected == 0 && !run->stopped)
+                host->MsgBox(kNoFilesFoundText, MsgBoxButtons::OK);
+            else
+                lbl_status = batchSummaryStatus(*run);
             return;
         }
         if (run.error().kind() == ErrorKind::Busy) return;

@@ -10,13 +10,6 @@
 namespace wurlo::index {
 namespace {
 
-std::string fullPathOf(const std::string& root, std::string relative) {
-    for (char& c : relative)
-        if (c == '/') c = kNativeSeparator;
-    if (!root.empty() && isFolderSeparator(root.back())) return root + relative;
-    return root + kNativeSeparator + relative;
-}
-
 // "x/welle.prt.12" -> 12; nullopt when the name does not end in digits.
 std::optional<int64_t> versionOf(const std::string& path) {
     const std::size_t dot = path.rfind('.');
@@ -39,7 +32,7 @@ Result<std::vector<IndexedModelFile>> listModelFiles(VaultIndex& index, const st
     Result<std::string> root = metaValue(index.db(), "root");
     if (!root) return root.error();
     Result<Statement> st = index.db().prepare(
-        "SELECT id, path, kind, size, mtime_ns, read_ns, read_ok, complete, problem FROM files "
+        "SELECT id, path, kind, size, mtime_ns, read_ns, read_ok, complete, problem, hash FROM files "
         "WHERE model_key = ?1 ORDER BY path");
     if (!st) return st.error();
     st->bind(1, key);
@@ -51,7 +44,7 @@ Result<std::vector<IndexedModelFile>> listModelFiles(VaultIndex& index, const st
         IndexedModelFile f;
         f.id = st->columnInt(0);
         f.path = st->columnText(1);
-        f.fullPath = fullPathOf(*root, f.path);
+        f.fullPath = fullPath(*root, f.path);
         f.kind = st->columnText(2);
         f.version = versionOf(f.path);
         f.size = st->columnInt(3);
@@ -60,6 +53,7 @@ Result<std::vector<IndexedModelFile>> listModelFiles(VaultIndex& index, const st
         f.readOk = st->columnInt(6) != 0;
         f.complete = st->columnInt(7) != 0;
         f.problem = st->columnText(8);
+        f.hash = st->columnInt(9);
         files.push_back(std::move(f));
     }
     std::stable_sort(files.begin(), files.end(), [](const IndexedModelFile& a, const IndexedModelFile& b) {
@@ -130,7 +124,7 @@ Result<std::vector<std::string>> indexedFolders(VaultIndex& index) {
     }
     std::vector<std::string> out;
     out.reserve(folders.size());
-    for (const std::string& f : folders) out.push_back(f.empty() ? *root : fullPathOf(*root, f));
+    for (const std::string& f : folders) out.push_back(f.empty() ? *root : fullPath(*root, f));
     return out;
 }
 
@@ -154,6 +148,19 @@ Result<std::optional<ScanFigures>> lastScan(VaultIndex& index) {
 
 Result<int64_t> fileCount(VaultIndex& index) {
     return firstNumber(index.db(), "SELECT count(*) FROM files");
+}
+
+Result<std::optional<std::string>> fileWithHash(VaultIndex& index, int64_t hash) {
+    Result<std::string> root = metaValue(index.db(), "root");
+    if (!root) return root.error();
+    Result<Statement> st =
+        index.db().prepare("SELECT path FROM files WHERE hash = ?1 AND read_ok = 1 LIMIT 1");
+    if (!st) return st.error();
+    st->bind(1, hash);
+    Result<bool> found = st->step();
+    if (!found) return found.error();
+    if (!*found) return std::optional<std::string>();
+    return std::optional<std::string>(fullPath(*root, st->columnText(0)));
 }
 
 }  // namespace wurlo::index

@@ -22,6 +22,7 @@ struct IndexedModelFile {
     std::string kind;                // "part" or "assembly"
     std::optional<int64_t> version;  // the file name's trailing number; nullopt without one
     int64_t size = 0;
+    int64_t hash = 0;  // the content hash of the file as it was read
     int64_t modifiedNs = 0;
     int64_t readNs = 0;
     bool readOk = false;
@@ -54,6 +55,10 @@ struct ScanFigures {
 // The files of the model `key` (modelKey's form), newest version first
 // within each folder, the folders in path order. Empty when none.
 [[nodiscard]] Result<std::vector<IndexedModelFile>> listModelFiles(VaultIndex& index, const std::string& key);
+
+// The full path of a file the index holds with this content hash; nullopt
+// where it holds none.
+[[nodiscard]] Result<std::optional<std::string>> fileWithHash(VaultIndex& index, int64_t hash);
 
 // The file that stands for a model: the highest version; of equal versions
 // the first in path order. nullopt for no files.

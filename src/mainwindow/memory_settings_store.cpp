@@ -5,7 +5,12 @@ namespace wurlo {
 std::string MemorySettingsStore::ReadSetting(const std::string& app, const std::string& section,
                                              const std::string& key, const std::string& defaultValue) const {
     const auto it = m_values.find({app, section, key});
-    return it == m_values.end() ? defaultValue : it->second;
+    if (it == m_values.end()) return defaultValue;
+    if (it->second.size() > kMaxSettingBytes) {
+        m_readStatus = Error(ErrorKind::Refused, refusedSettingText(key, it->second.size()));
+        return defaultValue;
+    }
+    return it->second;
 }
 
 void MemorySettingsStore::WriteSetting(const std::string& app, const std::string& section,

@@ -21,6 +21,8 @@ public:
                       const std::string& value) override;
     [[nodiscard]] Status writeStatus() const override { return m_writeStatus; }
     void clearWriteError() override { m_writeStatus = Status(); }
+    [[nodiscard]] Status readStatus() const override { return m_readStatus; }
+    void clearReadError() override { m_readStatus = Status(); }
 
     // While false, every write is refused and leaves the stored values alone.
     void setWritable(bool writable) { m_writable = writable; }
@@ -32,6 +34,7 @@ private:
     using Address = std::tuple<std::string, std::string, std::string>;
     std::map<Address, std::string> m_values;
     Status m_writeStatus;
+    mutable Status m_readStatus;
     bool m_writable = true;
 };
 

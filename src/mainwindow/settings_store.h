@@ -13,6 +13,7 @@
 // always see the store's own writes, flushed or not, and a write that is
 // never flushed still reaches the file when the store is destroyed.
 
+#include <cstddef>
 #include <string>
 
 #include "base/error.h"
@@ -21,6 +22,17 @@ namespace wurlo {
 
 inline constexpr const char* kSettingsApp = "Wurlo";
 inline constexpr const char* kSettingsSection = "Optionen";
+
+// The longest value a store gives back: a longer one (a name of megabytes
+// put into the file by hand or by a fault) is refused, the read yields its
+// default and readStatus() says which key it was. Paths and names of any
+// real use are far shorter.
+inline constexpr std::size_t kMaxSettingBytes = std::size_t{64} << 10;
+// The largest settings file a file-backed store reads. A larger one is put
+// aside under its name with ".too-large" appended, and the store starts
+// empty, so that a damaged file can neither stall the start nor take the
+// memory; readStatus() says so.
+inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{4} << 20;
 
 class SettingsStore {
 public:
@@ -50,7 +62,20 @@ public:
     // it after shutdown.
     [[nodiscard]] virtual Status writeStatus() const = 0;
     virtual void clearWriteError() = 0;
+
+    // Success while every read gave what was stored; otherwise an Error of
+    // kind Refused whose English message says what was refused (a value
+    // over kMaxSettingBytes, a file over kMaxSettingsFileBytes), kept until
+    // clearReadError().
+    [[nodiscard]] virtual Status readStatus() const = 0;
+    virtual void clearReadError() = 0;
 };
+
+// "setting \"KEY\" of N bytes is longer than 65536 and was not read".
+[[nodiscard]] inline std::string refusedSettingText(const std::string& key, std::size_t bytes) {
+    return "setting \"" + key + "\" of " + std::to_string(bytes) + " bytes is longer than " +
+           std::to_string(kMaxSettingBytes) + " and was not read";
+}
 
 // Reads and writes under the program's own application and section through
 // a store that may be absent: without a store every read yields its default

@@ -2,6 +2,7 @@
 
 #include "text/cp1252.h"
 #include "text/utf8.h"
+#include "text/visible_text.h"
 #include "version/version.h"
 
 namespace wurlo {
@@ -47,14 +48,14 @@ std::string reportText(const ReportContents& c) {
         text += kLineEnd;
     };
     line(kReportHeading);
-    line(c.modelFile);
+    line(visibleText(c.modelFile));
     line(kHyphenLine);
     for (std::size_t i = 0; i < values.size(); ++i)
-        line(parameterLine(i < names.size() ? names[i] : std::string(), values[i]));
+        line(parameterLine(visibleText(i < names.size() ? names[i] : std::string()), visibleText(values[i])));
     // The component block is set off by a line that holds one carriage return,
     // which with its line end gives the bytes 13 13 10.
     if (!components.empty()) line("\r");
-    for (const std::string& component : components) line(component);
+    for (const std::string& component : components) line(visibleText(component));
     line(kHyphenLine);
     line(reportFooter());
     line(c.date);

@@ -1,7 +1,6 @@
 #include "report/table_csv.h"
 
 #include "base/replace_file.h"
-#include "report/csv_table.h"
 
 namespace wurlo {
 
@@ -22,22 +21,29 @@ std::string fieldText(const TableCell& cell, CsvDialect dialect) {
 
 }  // namespace
 
-std::string csvTableRow(const std::vector<TableCell>& row, CsvDialect dialect) {
-    std::vector<std::string> fields;
-    fields.reserve(row.size());
-    for (const TableCell& cell : row) fields.push_back(fieldText(cell, dialect));
-    return csvRow(fields, separatorOf(dialect));
+std::string csvTableRow(const std::vector<TableCell>& row, CsvDialect dialect, CsvCells cells) {
+    const char separator = separatorOf(dialect);
+    std::string out;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i > 0) out += separator;
+        // A number is the program's own text, never a formula.
+        out += csvField(fieldText(row[i], dialect), separator,
+                        row[i].kind == TableCell::Kind::Number ? CsvCells::Raw : cells);
+    }
+    out += "\r\n";
+    return out;
 }
 
-std::string csvTableText(const ResultTable& table, CsvDialect dialect) {
+std::string csvTableText(const ResultTable& table, CsvDialect dialect, CsvCells cells) {
     std::string text(kUtf8ByteOrderMark);
-    text += csvRow(table.header, separatorOf(dialect));
-    for (const auto& row : table.rows) text += csvTableRow(row, dialect);
+    text += csvRow(table.header, separatorOf(dialect), cells);
+    for (const auto& row : table.rows) text += csvTableRow(row, dialect, cells);
     return text;
 }
 
-Status writeTableCsv(const ResultTable& table, const std::filesystem::path& target, CsvDialect dialect) {
-    return replaceFileContents(target, csvTableText(table, dialect));
+Status writeTableCsv(const ResultTable& table, const std::filesystem::path& target, CsvDialect dialect,
+                     CsvCells cells) {
+    return replaceFileContents(target, csvTableText(table, dialect, cells));
 }
 
 }  // namespace wurlo

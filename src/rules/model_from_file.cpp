@@ -21,7 +21,8 @@ std::vector<std::string> billProblemsOf(const std::string& path,
     options.jobs = 1;
     const bom::BillOfMaterials bill = bom::buildBillOfMaterials(path, options);
     std::vector<std::string> problems;
-    for (const bom::BomRow& row : bill.rows) {
+    for (std::size_t i = 0; i < bill.rowCount(); ++i) {
+        const bom::BomRow row = bill.row(i);
         if (row.problem == bom::RowProblem::None || row.problem == bom::RowProblem::Depth) continue;
         problems.push_back(row.name + ": " + bom::rowProblemName(row.problem));
     }

@@ -53,11 +53,39 @@ std::size_t utf8SequenceAt(std::string_view text, std::size_t at) {
     return length;
 }
 
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A workbook's reader takes "_xHHHH_" in a cell for the character U+HHHH
+// (the way the format writes characters XML cannot carry), so a value that
+// holds those letters would be read as another text: "_x0041_" as "A". The
+// underscore of each such literal is written as "_x005F_", which readers
+// take for the underscore itself.
+std::string withLiteralEscapesKept(std::string_view text) {
+    std::string out;
+    std::size_t copied = 0;  // text before this is in out
+    for (std::size_t at = text.find("_x"); at != std::string_view::npos; at = text.find("_x", at + 1)) {
+        if (at + 7 > text.size() || text[at + 6] != '_') continue;
+        if (!isHexDigit(text[at + 2]) || !isHexDigit(text[at + 3]) || !isHexDigit(text[at + 4]) ||
+            !isHexDigit(text[at + 5]))
+            continue;
+        out.append(text, copied, at - copied);
+        out += "_x005F";
+        copied = at;
+    }
+    out.append(text, copied, std::string_view::npos);
+    return out;
+}
+
 // The text as well-formed UTF-8 without the control characters XML cannot
 // carry: a byte that is not UTF-8 (a Linux file name in another code page)
-// becomes U+FFFD, a control character other than tab and line ends a blank.
-// Cut at a character boundary to what a cell holds.
-std::string cellText(std::string_view text) {
+// becomes U+FFFD, a control character other than tab and line ends a blank,
+// and a literal "_xHHHH_" is kept as it is (withLiteralEscapesKept). Cut at
+// a character boundary to what a cell holds.
+std::string cellText(std::string_view original) {
+    const std::string kept = withLiteralEscapesKept(original);
+    const std::string_view text = kept;
     std::string out;
     out.reserve(std::min(text.size(), kMaxCellBytes));
     for (std::size_t i = 0; i < text.size();) {

@@ -7,6 +7,7 @@
 #include "report/csv_table.h"
 #include "report/json_string.h"
 #include "report/table_csv.h"
+#include "text/visible_text.h"
 #include "typed/sections.h"
 #include "typed/typed_tables.h"
 
@@ -28,7 +29,7 @@ bool sameName(std::string_view a, std::string_view b) {
 std::string valueText(const TypedParameter& p) {
     if (!p.decoded) return "not decodable, raw: " + (p.raw.empty() ? std::string("(none)") : p.raw);
     if (p.type == ParamType::NoValue) return "(no value)";
-    return displayValue(p);
+    return visibleText(displayValue(p));
 }
 
 std::string problemText(const std::optional<Error>& problem) {
@@ -124,25 +125,25 @@ std::vector<std::pair<std::string, const TypedParameter*>> selectParameters(
 }
 
 std::string typedText(const TypedFileResult& r, const std::vector<std::string>& names) {
-    std::string out = r.file + "\n";
+    std::string out = visibleText(r.file) + "\n";
     if (!r.read) return out + "  cannot read: " + r.readError + "\n";
     const TypedModel& m = r.model;
     for (const auto& [name, p] : selectParameters(m, names)) {
         if (!p) {
-            out += "  " + name + "  absent\n";
+            out += "  " + visibleText(name) + "  absent\n";
             continue;
         }
-        out += "  " + name + " (" + paramTypeName(p->type) + ") = " + valueText(*p) + "\n";
+        out += "  " + visibleText(name) + " (" + paramTypeName(p->type) + ") = " + valueText(*p) + "\n";
     }
     if (m.isAssembly()) {
         out += "  components: " + std::to_string(m.components.size()) + "\n";
         for (const Component& c : m.components)
-            out += "    " + c.name + " (" + componentKindName(c.kind) + ")\n";
+            out += "    " + visibleText(c.name) + " (" + componentKindName(c.kind) + ")\n";
         if (!m.componentsNotInSolid.empty()) {
             out += "  placed but not in the solid (suppressed or excluded; the file does not say which): " +
                    std::to_string(m.componentsNotInSolid.size()) + "\n";
             for (const Component& c : m.componentsNotInSolid)
-                out += "    " + c.name + " (" + componentKindName(c.kind) + ")\n";
+                out += "    " + visibleText(c.name) + " (" + componentKindName(c.kind) + ")\n";
         }
         if (!m.componentsComplete)
             out += "  component list may be incomplete: " + problemText(m.componentsProblem) + "\n";
@@ -191,11 +192,12 @@ std::string typedJsonLine(const TypedFileResult& r, const std::vector<std::strin
     return out;
 }
 
-std::string typedCsv(const std::vector<TypedFileResult>& results, const std::vector<std::string>& names) {
+std::string typedCsv(const std::vector<TypedFileResult>& results, const std::vector<std::string>& names,
+                     CsvCells cells) {
     const ResultTable table = typedSummaryTable(results, names);
     std::string out(kUtf8ByteOrderMark);
-    out += csvRow(table.header);
-    for (const std::vector<TableCell>& row : table.rows) out += csvTableRow(row);
+    out += csvRow(table.header, ',', cells);
+    for (const std::vector<TableCell>& row : table.rows) out += csvTableRow(row, CsvDialect::Standard, cells);
     return out;
 }
 

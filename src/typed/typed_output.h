@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/csv_table.h"
 #include "typed/typed_model.h"
 
 namespace wurlo::typed {
@@ -41,7 +42,8 @@ struct TypedFileResult {
 // empty for parts); without names the union of the files' names in order
 // of first appearance. RFC 4180 quoting, CRLF, UTF-8 with byte order mark.
 [[nodiscard]] std::string typedCsv(const std::vector<TypedFileResult>& results,
-                                   const std::vector<std::string>& names);
+                                   const std::vector<std::string>& names,
+                                   CsvCells cells = CsvCells::Neutralised);
 
 // Figures per release number over many files.
 struct SurveyRow {

@@ -6,10 +6,12 @@
 #include <sstream>
 #include <system_error>
 
+#include "index/model_facts.h"
 #include "report/table_csv.h"
 #include "table/table_xlsx.h"
 #include "web/json_text.h"
 #include "web/model_answer.h"
+#include "web/model_preview.h"
 #include "web/request_limits.h"
 #include "web/table_page.h"
 #include "web/table_questions.h"
@@ -164,7 +166,7 @@ WebAnswer pictureAnswer(std::string png, const std::string& hash, const std::str
         a.contentType.clear();
         return a;
     }
-    a.contentType = "image/png";
+    a.contentType = "image/jpeg";
     a.body = std::move(png);
     return a;
 }
@@ -175,12 +177,17 @@ WebAnswer answerApi(const std::string& path, const QueryParameters& parameters,
     constexpr std::string_view kPreview = "preview/";
     if (route.rfind(kPreview, 0) == 0) {
         const std::string hash = route.substr(kPreview.size());
-        if (!isHexHash(hash))
+        const std::optional<int64_t> contentHash = isHexHash(hash) ? contentHashOfKey(hash) : std::nullopt;
+        if (!contentHash)
             return errorAnswer(400, "Eine Vorschau wird mit ihrem Prüfwert (hexadezimal) erfragt.");
-        // The index holds no pictures yet: every hash is answered as without
-        // one; pictureAnswer sends a picture once one can be had.
-        (void)ifNoneMatch;
-        return errorAnswer(404, "keine Vorschau");
+        Result<index::VaultIndex*> index = context.readers.forThisThread();
+        if (!index) return indexMissingAnswer(index.error());
+        Result<std::optional<std::string>> file = index::fileWithHash(**index, *contentHash);
+        if (!file) return failureAnswer(file.error());
+        if (!*file) return errorAnswer(404, "keine Vorschau");
+        Result<std::optional<std::string>> jpeg = previewOfFile(**file);
+        if (!jpeg || !*jpeg) return errorAnswer(404, "keine Vorschau");
+        return pictureAnswer(std::move(**jpeg), hash, ifNoneMatch);
     }
     std::string question = route;
     std::string format;

@@ -24,7 +24,7 @@ struct ApiContext {
 [[nodiscard]] WebAnswer answerApi(const std::string& path, const QueryParameters& parameters,
                                   const std::string& ifNoneMatch, ApiContext& context);
 
-// A preview picture (PNG) under its content hash: cached for a year, since
+// A preview picture (JPEG) under its content hash: cached for a year, since
 // the hash names its content; 304 when the browser holds it already.
 [[nodiscard]] WebAnswer pictureAnswer(std::string png, const std::string& hash,
                                       const std::string& ifNoneMatch);

@@ -6,6 +6,7 @@
 #include "index/model_facts.h"
 #include "index/model_name.h"
 #include "web/json_text.h"
+#include "web/model_preview.h"
 
 namespace wurlo::web {
 namespace {
@@ -26,6 +27,11 @@ std::string fileJson(const index::IndexedModelFile& f) {
 }
 
 // The model's name as its file spells it: the file name before its first dot.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
 std::string nameOfFile(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -81,7 +87,18 @@ Result<std::string> modelJson(index::VaultIndex& index, const std::string& name,
                ",\"kind\":" + jsonText(kindLabel(c.kind)) + ",\"quantity\":" + std::to_string(c.quantity) +
                "}";
     }
-    out += "],\"preview\":null,\"mass\":null,\"material\":null,\"units\":null}";
+    out += "]" + factsJson(file.fullPath, file.hash);
+    // The version before this one: the file listed after it in its folder
+    // (each folder's versions are listed newest first).
+    const index::IndexedModelFile* previous = nullptr;
+    if (shown + 1 < files->size()) {
+        const index::IndexedModelFile& candidate = (*files)[shown + 1];
+        if (folderOf(candidate.path) == folderOf(file.path) && candidate.kind == file.kind)
+            previous = &candidate;
+    }
+    out += previous ? changesJson(previous->fullPath, previous->id, previous->hash, file.fullPath)
+                    : noChangesJson();
+    out += "}";
     return out;
 }
 

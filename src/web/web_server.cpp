@@ -61,7 +61,12 @@ std::string germanStatusText(int status) {
 
 void put(httplib::Response& res, const WebAnswer& answer) {
     res.status = answer.status;
-    for (const auto& [name, value] : answer.headers) res.set_header(name, value);
+    // An answer's own header takes the place of the default of that name
+    // (a picture's long Cache-Control instead of no-store).
+    for (const auto& [name, value] : answer.headers) {
+        res.headers.erase(name);
+        res.set_header(name, value);
+    }
     if (!answer.contentType.empty()) res.set_content(answer.body, answer.contentType);
 }
 

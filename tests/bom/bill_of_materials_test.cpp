@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <random>
 
 #include "tests/bom/model_tree.h"
 
@@ -42,7 +44,7 @@ TEST(BillOfMaterials, MultiLevelRowsCountRecordsAndRepeatTheSubTreeUnderEachUse)
                                   "1 SCHRAUBE part 3 schraube.prt.2",
                               }));
     std::vector<std::string> positions;
-    for (const BomRow& r : bill.rows) positions.push_back(r.position);
+    for (const BomRow& r : test::rowsOf(bill)) positions.push_back(r.position);
     EXPECT_EQ(positions, (Rows{"", "1", "2", "2.1", "2.2", "3", "4"}));
     EXPECT_EQ(bill.problemCount(), 0u);
     // Every file once, although the sub-assembly and the bearing recur.
@@ -63,7 +65,7 @@ TEST(BillOfMaterials, FlatRowsMultiplyAlongEachPathAndSumOverPaths) {
                                   "- WELLE_ROH part 2 welle_roh.prt.7",
                                   "- SCHRAUBE part 3 schraube.prt.2",
                               }));
-    EXPECT_EQ(bill.rows[1].position, "2");
+    EXPECT_EQ(bill.row(1).position, "2");
 }
 
 TEST(BillOfMaterials, ParametersAreTheAskedNamesOrEveryUserParameter) {
@@ -71,14 +73,14 @@ TEST(BillOfMaterials, ParametersAreTheAskedNamesOrEveryUserParameter) {
     gearbox(t);
     const BillOfMaterials all = t.bill("getriebe.asm.3");
     EXPECT_EQ(all.parameterNames, (Rows{"BENENNUNG", "MATERIAL"}));
-    ASSERT_EQ(all.rows[1].parameters.size(), 2u);
-    EXPECT_EQ(all.rows[1].parameters[1].value->text, "EN-GJL-250");
+    ASSERT_EQ(all.row(1).parameters.size(), 2u);
+    EXPECT_EQ(all.row(1).parameters[1].value->text, "EN-GJL-250");
 
     BomOptions options;
     options.names = {"material", "GEWICHT"};
     const BillOfMaterials asked = t.bill("getriebe.asm.3", options);
     EXPECT_EQ(asked.parameterNames, options.names);
-    const BomRow& housing = asked.rows[1];
+    const BomRow& housing = asked.row(1);
     ASSERT_EQ(housing.parameters.size(), 2u);
     EXPECT_EQ(housing.parameters[0].name, "material");
     ASSERT_TRUE(housing.parameters[0].value);
@@ -108,7 +110,7 @@ TEST(BillOfMaterials, ProblemsAreRowsAndTheRestOfTheBillStays) {
                                   "1 GUT part 1 gut.prt.1",
                               }));
     EXPECT_EQ(bill.problemCount(), 3u);
-    EXPECT_EQ(bill.rows[1].heldBy, t.file("top.asm.1"));
+    EXPECT_EQ(bill.row(1).heldBy, t.file("top.asm.1"));
 
     // Flat: the parts summed, and every row whose contents are unknown kept.
     BomOptions flat;
@@ -131,8 +133,8 @@ TEST(BillOfMaterials, FamilyInstancesReadTheGenericAndStayApart) {
                                   "1 BIT_25 part 2 bit.prt.3 <BIT>",
                                   "1 BIT_12 part 1 bit.prt.3 <BIT>",
                               }));
-    ASSERT_EQ(bill.rows[1].parameters.size(), 1u);
-    EXPECT_EQ(bill.rows[1].parameters[0].value->text, "Bohrer generisch");
+    ASSERT_EQ(bill.row(1).parameters.size(), 1u);
+    EXPECT_EQ(bill.row(1).parameters[0].value->text, "Bohrer generisch");
     EXPECT_EQ(t.reads().at("bit.prt.3"), 1);
     BomOptions flat;
     flat.flat = true;
@@ -151,7 +153,7 @@ TEST(BillOfMaterials, ComponentsFoundOnlyThroughASearchFolder) {
     options.searchFolders = {t.file("leer"), t.file("normteile")};
     const BillOfMaterials bill = t.bill("werk/top.asm.1", options);
     EXPECT_EQ(describe(bill)[1], "1 NORM part 1 norm.prt.2");
-    EXPECT_EQ(bill.rows[1].file, t.file("normteile/norm.prt.2"));
+    EXPECT_EQ(bill.row(1).file, t.file("normteile/norm.prt.2"));
 }
 
 // A chain of assemblies, each holding the next, the last holding a part.
@@ -166,8 +168,8 @@ TEST(BillOfMaterials, DepthLimitCutsTheTreeAndSaysWhere) {
     ModelTree t;
     chain(t, 200);
     const BillOfMaterials cut = t.bill("a0.asm.1");  // the default limit of 50
-    ASSERT_EQ(cut.rows.size(), 51u);
-    EXPECT_EQ(describe(cut.rows[50]), "50 A50 assembly 1 a50.asm.1 depth");
+    ASSERT_EQ(cut.rowCount(), 51u);
+    EXPECT_EQ(describe(cut.row(50)), "50 A50 assembly 1 a50.asm.1 depth");
     EXPECT_EQ(cut.problemCount(), 1u);
     // Nothing below the limit is read.
     EXPECT_EQ(t.reads().count("a52.asm.1"), 0u);
@@ -175,8 +177,8 @@ TEST(BillOfMaterials, DepthLimitCutsTheTreeAndSaysWhere) {
     BomOptions deep;
     deep.maxDepth = 1000;
     const BillOfMaterials whole = t.bill("a0.asm.1", deep);
-    ASSERT_EQ(whole.rows.size(), 202u);
-    EXPECT_EQ(describe(whole.rows.back()), "201 ENDE part 1 ende.prt.1");
+    ASSERT_EQ(whole.rowCount(), 202u);
+    EXPECT_EQ(describe(whole.row(whole.rowCount() - 1)), "201 ENDE part 1 ende.prt.1");
     EXPECT_EQ(whole.problemCount(), 0u);
 
     BomOptions none;
@@ -195,8 +197,11 @@ TEST(BillOfMaterials, FlatTotalsTooLargeForACountStopAtTheLargest) {
     BomOptions flat;
     flat.flat = true;
     const BillOfMaterials bill = t.bill("a0.asm.1", flat);
-    ASSERT_EQ(bill.rows.size(), 1u);
-    EXPECT_EQ(bill.rows[0].quantity, std::numeric_limits<std::int64_t>::max());
+    ASSERT_EQ(bill.rowCount(), 1u);
+    EXPECT_EQ(bill.row(0).quantity, std::numeric_limits<std::int64_t>::max());
+    // Never a silent wrap or a silent stop: the row says so and fails the bill.
+    EXPECT_EQ(describe(bill.row(0)), "- SCHRAUBE part 9223372036854775807 schraube.prt.1 quantity too large");
+    EXPECT_EQ(bill.problemCount(), 1u);
 }
 
 TEST(BillOfMaterials, TreesThatMultiplyTheirRowsAreCutAtTheRowLimit) {
@@ -215,20 +220,126 @@ TEST(BillOfMaterials, TreesThatMultiplyTheirRowsAreCutAtTheRowLimit) {
     options.maxRows = 5000;
     const BillOfMaterials bill = t.bill("l0.asm.1", options);
     EXPECT_TRUE(bill.cut);
-    EXPECT_EQ(bill.rows.size(), 5000u);
+    EXPECT_EQ(bill.rowCount(), 5000u);
     // Still each reachable file once: l0, l1..l40, r1..r40 and the part.
     EXPECT_EQ(t.reads().size(), 82u);
     for (const auto& [file, count] : t.reads()) EXPECT_EQ(count, 1) << file;
 
+    // The rows on the path where the walk stopped say "cut", the top row
+    // (the whole assembly) among them, and fail the bill.
+    EXPECT_TRUE(bill.row(0).cut);
+    std::size_t cutRows = 0;
+    for (const BomRow& r : test::rowsOf(bill)) cutRows += r.cut ? 1 : 0;
+    EXPECT_GE(cutRows, 2u);
+    EXPECT_LE(cutRows, 41u);
+    EXPECT_EQ(bill.problemCount(), cutRows);
+    EXPECT_EQ(describe(bill.row(0)), "0 L0 assembly 1 l0.asm.1 cut");
+
+    // A flat bill of a graph without a cycle is summed over the graph: every
+    // one of the 2^40 paths counts, and nothing is cut.
     options.flat = true;
     const BillOfMaterials flat = t.bill("l0.asm.1", options);
-    EXPECT_TRUE(flat.cut);
-    ASSERT_EQ(flat.rows.size(), 1u);
-    EXPECT_GT(flat.rows[0].quantity, 0);
+    EXPECT_FALSE(flat.cut);
+    EXPECT_EQ(describe(flat), (Rows{"- TEIL part 1099511627776 teil.prt.1"}));
+    EXPECT_EQ(flat.problemCount(), 0u);
 
     BomOptions small;
     small.maxDepth = 3;
     EXPECT_FALSE(t.bill("l0.asm.1", small).cut);
+}
+
+TEST(BillOfMaterials, ACutFlatBillNeverLooksWhole) {
+    // The tree above with a cycle from the bottom back to the top: walked
+    // path by path, it is cut at the row limit. Every total may then lack
+    // paths, and the sub-assemblies whose walk was cut stay as rows.
+    ModelTree t;
+    for (int i = 0; i < 40; ++i) {
+        const std::string next = std::to_string(i + 1);
+        for (const char* side : {"l", "r"})
+            t.assembly(side + std::to_string(i) + ".asm.1", {"L" + next + "/asm", "R" + next + "/asm"});
+    }
+    t.assembly("l40.asm.1", {"TEIL"});
+    t.assembly("r40.asm.1", {"TEIL", "L0/asm"});
+    t.part("teil.prt.1");
+    BomOptions options;
+    options.maxRows = 5000;
+    options.flat = true;
+    options.maxDepth = 100;
+    const BillOfMaterials flat = t.bill("l0.asm.1", options);
+    EXPECT_TRUE(flat.cut);
+    ASSERT_GE(flat.rowCount(), 2u);
+    for (const BomRow& r : test::rowsOf(flat)) EXPECT_TRUE(r.cut) << describe(r);
+    // The top assembly itself is the first sub-assembly whose walk was cut.
+    EXPECT_EQ(describe(flat.row(0)), "- L0 assembly 1 l0.asm.1 cut");
+    std::size_t parts = 0;
+    for (const BomRow& r : test::rowsOf(flat)) parts += r.name == "TEIL" ? 1 : 0;
+    EXPECT_EQ(parts, 1u);
+    EXPECT_EQ(flat.problemCount(), flat.rowCount());
+}
+
+TEST(BillOfMaterials, SharedSubAssembliesAreOneNodeAndTheFlatTotalIsExact) {
+    // Each level holds the next three times under three spellings (three
+    // rows) and a part of its own: 3^20 paths to the last part from 42 files.
+    ModelTree t;
+    for (int i = 0; i <= 20; ++i) {
+        const std::string next = std::to_string(i + 1);
+        std::vector<std::string> components;
+        if (i < 20) components = {"STUFE" + next + "/asm", "stufe" + next + "/asm", "Stufe" + next + "/asm"};
+        components.push_back("TEIL" + std::to_string(i));
+        t.assembly("stufe" + std::to_string(i) + ".asm.1", components,
+                   {{"BENENNUNG", std::string(2000, 'x')}});
+        t.part("teil" + std::to_string(i) + ".prt.1", {{"BENENNUNG", "Teil " + std::to_string(i)}});
+    }
+    BomOptions options;
+    options.flat = true;
+    const BillOfMaterials flat = t.bill("stufe0.asm.1", options);
+    ASSERT_EQ(flat.rowCount(), 21u);
+    EXPECT_EQ(describe(flat.row(0)), "- TEIL20 part 3486784401 teil20.prt.1");
+    EXPECT_EQ(describe(flat.row(20)), "- TEIL0 part 1 teil0.prt.1");
+    EXPECT_FALSE(flat.cut);
+    for (const auto& [file, count] : t.reads()) EXPECT_EQ(count, 1) << file;
+    EXPECT_EQ(t.reads().size(), 42u);
+
+    // Multi-level: cut at the row limit; each row's parameters are its
+    // file's, kept once.
+    BomOptions tree;
+    tree.maxRows = 10'000;
+    const BillOfMaterials cut = t.bill("stufe0.asm.1", tree);
+    EXPECT_TRUE(cut.cut);
+    EXPECT_EQ(cut.rowCount(), 10'000u);
+    // Every row of stufe18.asm.1, whichever of its spellings, points to one copy.
+    const BomParameter* copy = nullptr;
+    std::size_t rowsOfTheFile = 0;
+    for (std::size_t i = 0; i < cut.rowCount(); ++i) {
+        const BomRow r = cut.row(i);
+        if (!r.file || fs::path(*r.file).filename() != "stufe18.asm.1") continue;
+        ++rowsOfTheFile;
+        ASSERT_EQ(r.parameters.size(), 1u);
+        if (!copy) copy = r.parameters.data();
+        EXPECT_EQ(r.parameters.data(), copy);
+    }
+    EXPECT_GE(rowsOfTheFile, 3u);
+}
+
+TEST(BillOfMaterials, FilesWhoseDataPassesTheBoundKeepNoneAndSayCut) {
+    ModelTree t;
+    t.assembly("top.asm.1", {"KLEIN", "GROSS"});
+    t.part("klein.prt.1", {{"BENENNUNG", "klein"}});
+    t.part("gross.prt.1", {{"BENENNUNG", std::string(100'000, 'g')}});
+    BomOptions options;
+    options.maxModelBytes = 50'000;
+    options.jobs = 1;
+    const BillOfMaterials bill = t.bill("top.asm.1", options);
+    EXPECT_EQ(describe(bill), (Rows{
+                                  "0 TOP assembly 1 top.asm.1",
+                                  "1 KLEIN part 1 klein.prt.1",
+                                  "1 GROSS part 1 gross.prt.1 cut",
+                              }));
+    EXPECT_TRUE(bill.row(2).parameters.empty());
+    EXPECT_EQ(bill.problemCount(), 1u);
+    ASSERT_EQ(bill.warnings.size(), 1u);
+    EXPECT_NE(bill.warnings[0].find("gross.prt.1\" does not fit the bill's bound"), std::string::npos)
+        << bill.warnings[0];
 }
 
 TEST(BillOfMaterials, AStopRequestEndsTheBillAndSaysItIsIncomplete) {
@@ -273,10 +384,10 @@ TEST(BillOfMaterials, FilesThatCannotBeReadSayWhy) {
                                   "1 KAPUTT part 1 kaputt.prt.1 unreadable",
                                   "1 GUT part 1 gut.prt.1",
                               }));
-    EXPECT_EQ(bill.rows[1].problemDetail, "is a folder");
-    EXPECT_EQ(bill.rows[2].problemDetail, "no such file");
-    EXPECT_EQ(bill.rows[3].problemDetail, "no model given to the test");
-    EXPECT_TRUE(bill.rows[1].parameters.empty());
+    EXPECT_EQ(bill.row(1).problemDetail, "is a folder");
+    EXPECT_EQ(bill.row(2).problemDetail, "no such file");
+    EXPECT_EQ(bill.row(3).problemDetail, "no model given to the test");
+    EXPECT_TRUE(bill.row(1).parameters.empty());
 }
 
 TEST(BillOfMaterials, TheTopFileItself) {
@@ -309,6 +420,78 @@ TEST(BillOfMaterials, ReadsOnManyThreadsGiveTheSameBill) {
     many.jobs = 8;
     EXPECT_EQ(describe(t.bill("top.asm.1", one)), describe(t.bill("top.asm.1", many)));
     for (const auto& [file, count] : t.reads()) EXPECT_EQ(count, 2) << file;  // once per bill
+}
+
+// The flat bill as the sum over the paths of the multi-level bill: a row
+// that the next row does not go below is a flat row, its total the product
+// of the quantities on its path; assemblies without a problem that are not
+// expanded drop out.
+std::vector<std::string> flatFromTheTree(const BillOfMaterials& tree) {
+    std::vector<std::string> order;
+    std::map<std::string, std::pair<std::int64_t, BomRow>> totals;
+    std::vector<std::int64_t> multiplier;  // by level
+    const std::vector<BomRow> rows = test::rowsOf(tree);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const BomRow& r = rows[i];
+        const auto level = static_cast<std::size_t>(*r.level);
+        multiplier.resize(level + 1);
+        multiplier[level] = (level == 0 ? 1 : multiplier[level - 1]) * r.quantity;
+        const bool expanded = i + 1 < rows.size() && *rows[i + 1].level > *r.level;
+        if (expanded) continue;
+        if (r.kind == typed::ComponentKind::Assembly && r.problem == RowProblem::None) continue;
+        const std::string key = std::string(rowProblemName(r.problem) ? rowProblemName(r.problem) : "") +
+                                "|" + r.file.value_or("") + "|" + r.name + "|" +
+                                typed::componentKindName(r.kind);
+        auto [it, inserted] = totals.try_emplace(key, 0, r);
+        if (inserted) order.push_back(key);
+        it->second.first += multiplier[level];
+    }
+    std::vector<std::string> out;
+    for (const std::string& key : order) {
+        BomRow r = totals.at(key).second;
+        r.level.reset();
+        r.quantity = totals.at(key).first;
+        out.push_back(describe(r));
+    }
+    return out;
+}
+
+TEST(BillOfMaterials, TheFlatSumOverTheGraphEqualsTheSumOverEveryPath) {
+    // Random trees without a cycle: assemblies hold parts and assemblies of
+    // higher numbers, some several times, some missing, some instances.
+    std::mt19937 random(20270104);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        ModelTree t;
+        const int assemblies = 12;
+        const int parts = 8;
+        for (int a = 0; a < assemblies; ++a) {
+            std::vector<std::string> components;
+            const int count = static_cast<int>(random() % 6);
+            for (int c = 0; c < count; ++c) {
+                const auto pick = random() % 10;
+                if (pick < 4 && a + 1 < assemblies)
+                    components.push_back(
+                        "A" + std::to_string(a + 1 + static_cast<int>(random() % (assemblies - a - 1))) +
+                        "/asm");
+                else if (pick < 8)
+                    components.push_back("P" + std::to_string(random() % parts));
+                else if (pick < 9)
+                    components.push_back("FEHLT" + std::to_string(random() % 2));
+                else
+                    components.push_back("I" + std::to_string(random() % 2) + "<P0>");
+            }
+            t.assembly("a" + std::to_string(a) + ".asm.1", components);
+        }
+        for (int p = 0; p < parts; ++p) t.part("p" + std::to_string(p) + ".prt.1");
+        BomOptions tree;
+        tree.maxDepth = 2 + static_cast<int>(random() % 5);
+        const BillOfMaterials multiLevel = t.bill("a0.asm.1", tree);
+        ASSERT_FALSE(multiLevel.cut);
+        BomOptions flat = tree;
+        flat.flat = true;
+        EXPECT_EQ(describe(t.bill("a0.asm.1", flat)), flatFromTheTree(multiLevel));
+    }
 }
 
 }  // namespace

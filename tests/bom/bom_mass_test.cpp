@@ -27,6 +27,11 @@ BomRow row(int level, const char* name, typed::ComponentKind kind, std::int64_t 
     return r;
 }
 
+MassTotal totalOf(const std::vector<BomRow>& rows, bool flat) {
+    return totalMass(
+        rows.size(), [&rows](std::size_t i) { return rows[i]; }, flat);
+}
+
 constexpr auto kPart = typed::ComponentKind::Part;
 constexpr auto kAssembly = typed::ComponentKind::Assembly;
 
@@ -34,10 +39,10 @@ constexpr auto kAssembly = typed::ComponentKind::Assembly;
 // whose rows are listed adds nothing of its own (its components do), one
 // whose components are not listed adds its own mass.
 TEST(BomMass, RollsUpTheLeavesTimesTheQuantitiesAbove) {
-    BillOfMaterials bill;
+    std::vector<BomRow> bill;
     BomRow cycle = row(1, "LOOP", kAssembly, 2, 100.0);
     cycle.problem = RowProblem::Cycle;
-    bill.rows = {
+    bill = {
         row(0, "TOP", kAssembly, 1, 999999.0),
         row(1, "SUB", kAssembly, 3, 777.0),
         row(2, "BOLT", kPart, 4, 2.0, "STEEL"),
@@ -46,7 +51,7 @@ TEST(BomMass, RollsUpTheLeavesTimesTheQuantitiesAbove) {
         row(1, "PLATE", kPart, 1, 10.0, "ALU"),
         cycle,
     };
-    MassTotal total = totalMass(bill);
+    MassTotal total = totalOf(bill, false);
     // 3*4*2 + 3*2*5*0.5 + 10 + 2*100
     EXPECT_DOUBLE_EQ(total.mass, 24.0 + 15.0 + 10.0 + 200.0);
     EXPECT_TRUE(total.exact());
@@ -54,28 +59,27 @@ TEST(BomMass, RollsUpTheLeavesTimesTheQuantitiesAbove) {
     EXPECT_EQ(massTotalFlags(total), "");
 
     // A flat bill holds the totals already.
-    BillOfMaterials flat;
-    flat.flat = true;
-    flat.rows = {row(0, "BOLT", kPart, 12, 2.0, "STEEL"), row(0, "PIN", kPart, 30, 0.5, "STEEL")};
-    for (BomRow& r : flat.rows) r.level.reset();
-    EXPECT_DOUBLE_EQ(totalMass(flat).mass, 24.0 + 15.0);
+    std::vector<BomRow> flat = {row(0, "BOLT", kPart, 12, 2.0, "STEEL"),
+                                row(0, "PIN", kPart, 30, 0.5, "STEEL")};
+    for (BomRow& r : flat) r.level.reset();
+    EXPECT_DOUBLE_EQ(totalOf(flat, true).mass, 24.0 + 15.0);
 }
 
 // What keeps the total from being exact is counted per row and said.
 TEST(BomMass, FlagsWhatTheTotalLacks) {
-    BillOfMaterials bill;
+    std::vector<BomRow> bill;
     BomRow missing = row(1, "GONE", kPart, 1, std::nullopt);
     missing.problem = RowProblem::NotFound;
     missing.file.reset();
     missing.units.clear();
-    bill.rows = {
+    bill = {
         row(0, "TOP", kAssembly, 1, std::nullopt),
         row(1, "VOLUME_ONLY", kPart, 2, 5.0, "", true),
         row(1, "UNCOMPUTED", kPart, 1, std::nullopt, "STEEL"),
         missing,
         row(1, "INCH", kPart, 1, 1.0, "STEEL", false, "Inch lbm Second"),
     };
-    const MassTotal total = totalMass(bill);
+    const MassTotal total = totalOf(bill, false);
     EXPECT_DOUBLE_EQ(total.mass, 11.0);
     EXPECT_FALSE(total.exact());
     EXPECT_EQ(total.withoutMass, 1u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bom/bom_table.h"
+#include "report/table_csv.h"
 
 namespace wurlo::bom {
 namespace {
@@ -23,23 +24,59 @@ typed::TypedParameter param(const char* name, ParamType type, const char* text, 
 }
 
 // A small bill: the assembly, a part with a parameter of every kind, an
-// instance, and a component that was not found.
-BillOfMaterials smallBill() {
-    BillOfMaterials bill;
-    BomRow top;
-    top.level = 0;
-    top.name = "GETRIEBE";
-    top.kind = typed::ComponentKind::Assembly;
-    top.file = "w/getriebe.asm.3";
-    top.parameters = {{"BENENNUNG", param("BENENNUNG", ParamType::String, "Getriebe \"A\"")}};
-    BomRow shaft;
-    shaft.level = 1;
-    shaft.position = "1";
-    shaft.name = "WELLE";
-    shaft.kind = typed::ComponentKind::Part;
-    shaft.quantity = 2;
-    shaft.file = "w/welle.prt.7";
-    shaft.parameters = {
+// instance, and a component that was not found. Its rows point into its own
+// parameters, so it stays where it was made.
+struct SmallBill {
+    SmallBill() {
+        BomRow top;
+        top.level = 0;
+        top.name = "GETRIEBE";
+        top.kind = typed::ComponentKind::Assembly;
+        top.file = "w/getriebe.asm.3";
+        top.parameters = topParameters;
+        BomRow shaft;
+        shaft.level = 1;
+        shaft.position = "1";
+        shaft.name = "WELLE";
+        shaft.kind = typed::ComponentKind::Part;
+        shaft.quantity = 2;
+        shaft.file = "w/welle.prt.7";
+        shaft.parameters = shaftParameters;
+        BomRow bit;
+        bit.level = 1;
+        bit.position = "2";
+        bit.name = "BIT_25";
+        bit.instanceOf = "BIT";
+        bit.kind = typed::ComponentKind::Part;
+        bit.file = "w/bit.prt.1";
+        BomRow missing;
+        missing.level = 1;
+        missing.position = "3";
+        missing.name = "FEHLT";
+        missing.kind = typed::ComponentKind::Assembly;
+        missing.problem = RowProblem::NotFound;
+        missing.heldBy = "w/getriebe.asm.3";
+        rows = {top, shaft, bit, missing};
+    }
+    SmallBill(const SmallBill&) = delete;
+    SmallBill& operator=(const SmallBill&) = delete;
+
+    [[nodiscard]] std::string text() const {
+        std::string out;
+        for (const BomRow& r : rows) out += bomTextRow(r);
+        return out;
+    }
+    [[nodiscard]] ResultTable table() const {
+        const BomTableRows cells(parameterNames);
+        ResultTable t;
+        t.header = cells.header();
+        for (const BomRow& r : rows) t.rows.push_back(cells.cells(r));
+        return t;
+    }
+
+    std::vector<BomParameter> topParameters{
+        {"BENENNUNG", param("BENENNUNG", ParamType::String, "Getriebe \"A\"")}};
+    std::vector<BomParameter> shaftParameters{
         {"BENENNUNG", param("BENENNUNG", ParamType::String, "Welle, lang")},
         {"LAENGE", param("LAENGE", ParamType::Real, "", 120.5)},
         {"ANZAHL", param("ANZAHL", ParamType::Integer, "", 0, -3)},
@@ -47,27 +84,12 @@ BillOfMaterials smallBill() {
         {"ALT", param("ALT", ParamType::Real, "", 0, 0, false)},
         {"GEWICHT", std::nullopt},
     };
-    BomRow bit;
-    bit.level = 1;
-    bit.position = "2";
-    bit.name = "BIT_25";
-    bit.instanceOf = "BIT";
-    bit.kind = typed::ComponentKind::Part;
-    bit.file = "w/bit.prt.1";
-    BomRow missing;
-    missing.level = 1;
-    missing.position = "3";
-    missing.name = "FEHLT";
-    missing.kind = typed::ComponentKind::Assembly;
-    missing.problem = RowProblem::NotFound;
-    missing.heldBy = "w/getriebe.asm.3";
-    bill.rows = {top, shaft, bit, missing};
-    bill.parameterNames = {"BENENNUNG", "LAENGE", "ANZAHL", "GEPRUEFT", "ALT", "GEWICHT"};
-    return bill;
-}
+    std::vector<BomRow> rows;
+    std::vector<std::string> parameterNames{"BENENNUNG", "LAENGE", "ANZAHL", "GEPRUEFT", "ALT", "GEWICHT"};
+};
 
 TEST(BomOutput, JsonLinesCarryExactlyTheRowFieldsWithTypedValues) {
-    const BillOfMaterials bill = smallBill();
+    const SmallBill bill;
     EXPECT_EQ(bomJsonLine(bill.rows[1]),
               "{\"level\":1,\"name\":\"WELLE\",\"kind\":\"part\",\"quantity\":2,\"file\":\"w/welle.prt.7\","
               "\"instance_of\":null,\"problem\":null,\"mass\":null,\"material\":null,\"parameters\":["
@@ -90,7 +112,7 @@ TEST(BomOutput, JsonLinesCarryExactlyTheRowFieldsWithTypedValues) {
 }
 
 TEST(BomOutput, TextIsATreeIndentedByLevel) {
-    EXPECT_EQ(bomText(smallBill()),
+    EXPECT_EQ(SmallBill().text(),
               "GETRIEBE (assembly)  w/getriebe.asm.3\n"
               "    BENENNUNG (string) = Getriebe \"A\"\n"
               "  2 x WELLE (part)  w/welle.prt.7\n"
@@ -105,7 +127,7 @@ TEST(BomOutput, TextIsATreeIndentedByLevel) {
 }
 
 TEST(BomTable, ColumnsAndCellsForCsvAndWorkbook) {
-    const ResultTable table = bomTable(smallBill());
+    const ResultTable table = SmallBill().table();
     EXPECT_EQ(table.header, (std::vector<std::string>{"Ebene", "Position", "Name", "Art", "Menge", "Datei",
                                                       "BENENNUNG", "LAENGE", "ANZAHL", "GEPRUEFT", "ALT",
                                                       "GEWICHT", "Masse", "Werkstoff", "Problem"}));
@@ -131,16 +153,16 @@ TEST(BomTable, ColumnsAndCellsForCsvAndWorkbook) {
     EXPECT_EQ(missing[14].text, "nicht gefunden");
     EXPECT_EQ(table.rows[0][1].text, "");  // row 0 has no position
 
-    const std::string csv = tableCsv(table);
+    const std::string csv = csvTableText(table);
     EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_NE(
-        csv.find("\r\n1,1,WELLE,Teil,2,w/welle.prt.7,\"Welle, lang\",120.5,-3,YES,- nicht lesbar -,,,,\r\n"),
+        csv.find("\r\n1,1,WELLE,Teil,2,w/welle.prt.7,\"Welle, lang\",120.5,-3,YES,'- nicht lesbar -,,,,\r\n"),
         std::string::npos)
         << csv;
 }
 
 TEST(BomOutput, ProblemLinesNameTheRowAndItsHolder) {
-    const BillOfMaterials bill = smallBill();
+    const SmallBill bill;
     EXPECT_EQ(problemLine(bill.rows[1]), "");
     EXPECT_EQ(problemLine(bill.rows[3]), "position 3, FEHLT (assembly) in \"w/getriebe.asm.3\": not found");
     BomRow folder = bill.rows[1];

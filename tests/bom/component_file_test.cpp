@@ -105,6 +105,21 @@ TEST(ComponentFileFinder, TakesTheFirstFolderHoldingAnyVersionAndInItTheHighest)
          "BOLT",
          ComponentKind::Unknown,
          "own/bolt.prt.1"},
+        {"a Windows-1252 file name, for the UTF-8 component name",
+         {"own/geh\xE4use.prt.1"},
+         "GEH\xC3\x84USE",
+         ComponentKind::Part,
+         "own/geh\xE4use.prt.1"},
+        {"a UTF-8 file name, for the same",
+         {"own/geh\xC3\xA4use.prt.2"},
+         "GEH\xC3\x84USE",
+         ComponentKind::Part,
+         "own/geh\xC3\xA4use.prt.2"},
+        {"both spellings are versions of one model",
+         {"own/geh\xE4use.prt.4", "own/geh\xC3\xA4use.prt.3"},
+         "geh\xC3\xA4use",
+         ComponentKind::Part,
+         "own/geh\xE4use.prt.4"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

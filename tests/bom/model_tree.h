@@ -101,13 +101,20 @@ inline std::string describe(const BomRow& r) {
                       typed::componentKindName(r.kind) + " " + std::to_string(r.quantity);
     out += " " + (r.file ? std::filesystem::path(*r.file).filename().string() : std::string("null"));
     if (r.instanceOf) out += " <" + *r.instanceOf + ">";
-    if (const char* p = rowProblemName(r.problem)) out += std::string(" ") + p;
+    if (r.hasProblem()) out += " " + rowProblemText(r);
     return out;
+}
+
+// Every row of the bill; they point into the bill, which must outlive them.
+inline std::vector<BomRow> rowsOf(const BillOfMaterials& bill) {
+    std::vector<BomRow> rows;
+    for (std::size_t i = 0; i < bill.rowCount(); ++i) rows.push_back(bill.row(i));
+    return rows;
 }
 
 inline std::vector<std::string> describe(const BillOfMaterials& bill) {
     std::vector<std::string> out;
-    for (const BomRow& r : bill.rows) out.push_back(describe(r));
+    for (const BomRow& r : rowsOf(bill)) out.push_back(describe(r));
     return out;
 }
 

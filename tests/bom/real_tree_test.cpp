@@ -50,7 +50,7 @@ TEST(RealTree, SkateboardMultiLevelTellsThePartBaseplateFromTheAssembly) {
     // same name must not stand in for it.
     EXPECT_EQ(bill.problemCount(), 2u);
     // Every file's own parameters, as the files hold them.
-    for (const BomRow& r : bill.rows) {
+    for (const BomRow& r : test::rowsOf(bill)) {
         if (!r.file) continue;
         ASSERT_EQ(r.parameters.size(), 2u) << r.name;
         EXPECT_EQ(r.parameters[0].name, "DESCRIPTION");
@@ -81,9 +81,9 @@ TEST(RealTree, SkateboardFlatMultipliesTheTrucksAndWheels) {
                                         "- NUT2 part 2 nut2.prt.2",
                                         "- BIGHEXBOLT part 2 bighexbolt.prt.3",
                                     }));
-    ASSERT_EQ(bill.rows[0].parameters.size(), 2u);
-    EXPECT_TRUE(bill.rows[0].parameters[0].value);
-    EXPECT_FALSE(bill.rows[0].parameters[1].value);  // absent
+    ASSERT_EQ(bill.row(0).parameters.size(), 2u);
+    EXPECT_TRUE(bill.row(0).parameters[0].value);
+    EXPECT_FALSE(bill.row(0).parameters[1].value);  // absent
 }
 
 }  // namespace

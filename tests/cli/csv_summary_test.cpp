@@ -47,15 +47,15 @@ struct SummaryRow : ::testing::Test {
 
 TEST_F(SummaryRow, PartAssemblyAndUnreadableFile) {
     form.List_ergeb.items = {"Welle", "- nicht belegt -", "1,5"};
-    EXPECT_EQ(summaryRow(form, names, true), "d/x.asm.3,Welle,- nicht belegt -,\"1,5\",\r\n")
+    EXPECT_EQ(summaryRow(form, names, true), "d/x.asm.3,Welle,'- nicht belegt -,\"1,5\",\r\n")
         << "part: no count";
 
     form.List_ASM.items = {std::string(kAssemblyHeader), "LAGER", "", "LAGER"};
-    EXPECT_EQ(summaryRow(form, names, true), "d/x.asm.3,Welle,- nicht belegt -,\"1,5\",2\r\n")
+    EXPECT_EQ(summaryRow(form, names, true), "d/x.asm.3,Welle,'- nicht belegt -,\"1,5\",2\r\n")
         << "every component name counts, a repeated one too, an empty line not";
 
     form.List_ASM.items = {std::string(kAssemblyHeader), ""};
-    EXPECT_EQ(summaryRow(form, names, true), "d/x.asm.3,Welle,- nicht belegt -,\"1,5\",0\r\n")
+    EXPECT_EQ(summaryRow(form, names, true), "d/x.asm.3,Welle,'- nicht belegt -,\"1,5\",0\r\n")
         << "an assembly without components";
 
     form.List_ergeb.items.clear();

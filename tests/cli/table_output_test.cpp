@@ -27,12 +27,12 @@ TEST(TableOutput, EachFormWritesEveryCellAsItMustAppear) {
         std::string expected;
     } cases[] = {
         // Columns padded by what is shown (an umlaut is one place), line
-        // breaks and tabs of a value shown as blanks, no blanks at a line's end.
+        // breaks and tabs of a value shown as escapes, no blanks at a line's end.
         {"text", tableText(sample()),
-         "Datei          BENENNUNG                   Bauteile\n"
+         "Datei          BENENNUNG                     Bauteile\n"
          "gehäuse.prt.1  Deckel\n"
-         "a.asm.1        zwei Zeilen und \"mehr\", ja  12\n"
-         "b.prt.1                                    01\n"},
+         "a.asm.1        zwei\\nZeilen\\tund \"mehr\", ja  12\n"
+         "b.prt.1                                      01\n"},
         // Numbers as numbers where JSON allows them, empty cells as null.
         {"json", tableJsonLines(sample()),
          "{\"Datei\": \"gehäuse.prt.1\", \"BENENNUNG\": \"Deckel\", \"Bauteile\": null}\n"
@@ -75,8 +75,7 @@ TEST(TableOutput, ALargeTableIsWrittenInRowOrderWithTheWidestCellOfAnyRow) {
         const std::string& name = table.rows[i][0].text;
         const std::string& value = table.rows[i][1].text;
         const std::string n = std::to_string(i);
-        std::string shown = value;
-        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        const std::string shown = i > 0 ? "v\\n" + n : value;
         text += padded(name, 32) + padded(shown, 14) + n + "\n";
         std::string escaped = value;
         if (i > 0) escaped = "v\\n" + n;

@@ -272,6 +272,10 @@ class Workbook(CliTestCase):
         for r, row in enumerate(rows):
             for c, field in enumerate(row):
                 ref = f"{column(c)}{r + 1}"
+                # The CSV neutralises what a spreadsheet would run as a formula;
+                # the workbook's inline strings need no such care.
+                if field.startswith("'") and field[1:2] in ("=", "+", "-", "@", "\t", "\r"):
+                    field = field[1:]
                 if field == "":
                     self.assertNotIn(ref, cells)
                     continue

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,7 +18,9 @@
 #include <sys/stat.h>
 #endif
 
+#include "base/thread_start.h"
 #include "engine/extraction.h"
+#include "engine/literal_scanner.h"
 #include "engine/model_file.h"
 #include "engine/multi_text_searcher.h"
 #include "engine/read_only_file.h"
@@ -152,6 +156,120 @@ TEST(MultiTextSearcher, FindsWhatEachTextFindsAlone) {
             }
         }
     }
+}
+
+// The rest of a file goes to the literal scanner piece by piece: a name that
+// ends anywhere near the end of a piece, of the window or of the file is
+// found where it begins, as one search from the start finds it.
+TEST(MultiTextSearcher, NamesEndingNearAPieceOrTheFileEndAreFound) {
+    std::mt19937 rng(20270104u);
+    test::TempDir dir;
+    const std::size_t window = 100000;
+    // The scanner's pieces are 256 KiB, counted from the end of the window.
+    const int64_t pieceEnd = static_cast<int64_t>(window) + (int64_t{256} << 10);
+    const std::vector<std::string> texts = {"NEAR_WINDOW_END", "NEAR_PIECE_END", "NEAR_FILE_END",
+                                            "NOWHERE_NAME", "ALSO_NOWHERE"};
+    const MultiTextSearcher searcher(texts);
+    for (int64_t before = 0; before <= 40; ++before) {
+        std::string haystack(400000, '\0');
+        for (char& c : haystack) c = static_cast<char>('a' + rng() % 26);
+        const auto endAt = [&](int64_t end, const std::string& text) {
+            haystack.replace(static_cast<std::size_t>(end - before) - text.size(), text.size(), text);
+        };
+        endAt(static_cast<int64_t>(window), texts[0]);
+        endAt(pieceEnd, texts[1]);
+        endAt(static_cast<int64_t>(haystack.size()), texts[2]);
+        test::writeBytes(dir.path() / "nah.prt.1", haystack);
+        std::vector<int64_t> expected;
+        for (const std::string& t : texts) {
+            const auto at = haystack.find(t);
+            expected.push_back(at == std::string::npos ? -1 : static_cast<int64_t>(at));
+        }
+        OpenedModelFile file = openModelFile(dir.file("nah.prt.1"), {}, window);
+        ASSERT_TRUE(file.bytes);
+        EXPECT_EQ(searcher.findFirst(*file.bytes, 0), expected) << before << " bytes before the ends";
+    }
+}
+
+// A long rest of a file is scanned in parts at once: texts that straddle
+// the parts' borders, that occur in several parts or only in the last, and
+// that are absent must come out as one pass from the start finds them.
+TEST(LiteralScanner, ALongRestScannedInPartsFindsEveryFirstOccurrence) {
+    if (!LiteralScanner::built()) GTEST_SKIP() << "built without Vectorscan";
+    std::mt19937 rng(20270104u);
+    std::string haystack(std::size_t{20} << 20, '\0');
+    for (char& c : haystack) c = static_cast<char>('a' + rng() % 26);
+    const int64_t from = 70001;
+    const auto rest = static_cast<int64_t>(haystack.size()) - from;
+    std::vector<std::string> texts;
+    const auto place = [&](int64_t at, const std::string& text) {
+        haystack.replace(static_cast<std::size_t>(at), text.size(), text);
+    };
+    // Every border of 2, 3 and 4 parts, with a text across it, one that
+    // ends just before it and one that begins on it.
+    for (const int64_t parts : {2, 3, 4}) {
+        const int64_t stretch = (rest + parts - 1) / parts;
+        for (int64_t p = 1; p < parts; ++p) {
+            const int64_t border = from + p * stretch;
+            const std::string tag = std::to_string(parts) + "_" + std::to_string(p);
+            texts.push_back("ACROSS_" + tag);
+            place(border - 5, texts.back());
+            texts.push_back("BEFORE_" + tag);
+            place(border - static_cast<int64_t>(texts.back().size()), texts.back());
+            texts.push_back("ON_" + tag);
+            place(border, texts.back());
+        }
+    }
+    // Twice, in the first and in the last quarter: the first one counts.
+    texts.push_back("TWICE_TEXT");
+    place(from + rest / 5, texts.back());
+    place(from + rest - 100, texts.back());
+    texts.push_back("ONLY_LAST_TEXT");
+    place(static_cast<int64_t>(haystack.size()) - 14, texts.back());
+    // Before `from` only: not found.
+    texts.push_back("BEFORE_FROM");
+    place(10, texts.back());
+    texts.push_back("NOWHERE_TEXT");
+
+    test::TempDir dir;
+    test::writeBytes(dir.path() / "lang.prt.1", haystack);
+    const std::shared_ptr<const LiteralScanner> scanner = LiteralScanner::make(texts);
+    ASSERT_TRUE(scanner);
+    std::vector<int64_t> expected;
+    for (const std::string& t : texts) {
+        const auto at = haystack.find(t, static_cast<std::size_t>(from));
+        expected.push_back(at == std::string::npos ? -1 : static_cast<int64_t>(at));
+    }
+    // Texts already found before the scan keep where they were found; with
+    // no thread to be had, the parts run one after the other.
+    for (const int round : {0, 1, 2}) {
+        const bool someFound = round == 1;
+        std::optional<RefuseThreadStarts> refused;
+        if (round == 2) refused.emplace();
+        OpenedModelFile file = openModelFile(dir.file("lang.prt.1"));
+        ASSERT_TRUE(file.bytes);
+        std::vector<int64_t> found(texts.size(), -1);
+        std::size_t open = texts.size();
+        std::vector<int64_t> want = expected;
+        if (someFound) {
+            found[0] = want[0] = 3;
+            found[1] = want[1] = 4;
+            open -= 2;
+        }
+        scanner->findRemaining(*file.bytes, from, found, open);
+        EXPECT_FALSE(file.bytes->failure());
+        EXPECT_EQ(found, want);
+        EXPECT_EQ(open, static_cast<std::size_t>(std::count(want.begin(), want.end(), -1)));
+    }
+    // Cut short before the scan: a read error, as in one pass.
+    OpenedModelFile file = openModelFile(dir.file("lang.prt.1"));
+    ASSERT_TRUE(file.bytes);
+    std::filesystem::resize_file(dir.file("lang.prt.1"), haystack.size() - (std::size_t{3} << 20));
+    std::vector<int64_t> found(texts.size(), -1);
+    std::size_t open = texts.size();
+    scanner->findRemaining(*file.bytes, from, found, open);
+    ASSERT_TRUE(file.bytes->failure());
+    EXPECT_EQ(file.bytes->failure()->kind(), ErrorKind::ReadFailed);
 }
 
 TEST(WindowedBytes, AFileCutShortWhileItIsReadIsAReadError) {

@@ -412,6 +412,38 @@ class DeepTrees(FaultCase):
                         lines)
         self.assertTrue((self.out / "ebene2__Parameter.txt").exists())
         self.assertRegex(lines[-1], r"^wurlo-cli: 1 file processed, [1-9]\d* problems?$")
+        # Each folder once, although both passes (parts, assemblies) meet it,
+        # and counted once.
+        unreachable = [line for line in lines if line.startswith("wurlo-cli: cannot enter folder")]
+        self.assertEqual(len(unreachable), len(set(unreachable)), unreachable)
+        self.assertEqual(lines[-1], f"wurlo-cli: 1 file processed, {len(unreachable)} "
+                                    f"{'problem' if len(unreachable) == 1 else 'problems'}")
+
+    def test_a_model_file_only_beyond_the_path_limit_is_not_none_found(self):
+        root = self.tmp / "tief"
+        root.mkdir()
+        fd = os.open(root, os.O_RDONLY)
+        try:
+            for _ in range(19):
+                os.mkdir("x" * 250, dir_fd=fd)
+                inner = os.open("x" * 250, os.O_RDONLY, dir_fd=fd)
+                os.close(fd)
+                fd = inner
+            with open(os.open("ebene19.prt.1", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd), "wb") as f:
+                f.write(model_bytes())
+        finally:
+            os.close(fd)
+        for mode in ([], ["--typed", "--no-report"]):
+            with self.subTest(mode=mode):
+                code, _, err = self.run_cli(*mode, "--batch", root, *([] if mode else ["-o", self.out]))
+                lines = err.decode().splitlines()
+                self.assertEqual(code, 1, lines)
+                self.assertNotIn("no model files found", err.decode())
+                unreachable = [line for line in lines if line.startswith("wurlo-cli: cannot enter folder")]
+                self.assertEqual(len(unreachable), 1, lines)
+                self.assertRegex(unreachable[0], r'^wurlo-cli: cannot enter folder ".*": path too long$')
+                if not mode:
+                    self.assertEqual(lines[-1], "wurlo-cli: 0 files processed, 1 problem")
 
 
 if __name__ == "__main__":

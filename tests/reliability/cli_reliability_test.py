@@ -103,7 +103,8 @@ class BadModelFiles(ReliabilityCase):
                 base = raw.split(b".")[0]
                 report = Path(os.fsdecode(os.fsencode(self.out) + b"/" + base + b"__Parameter.txt"))
                 self.assertTrue(report.is_file(), report)
-                self.assertIn(os.fsencode(path), report.read_bytes())
+                # A line feed in the name is shown as text: the report keeps its lines.
+                self.assertIn(os.fsencode(path).replace(b"\n", b"\\n"), report.read_bytes())
 
     def test_leading_minus_without_separator_is_a_usage_error(self):
         (self.tmp / "-minus.prt.1").write_bytes(model_bytes())

@@ -3,13 +3,18 @@
 bounded memory (its peak resident memory read from the kernel's accounting
 of the finished child), an address-space limit that leaves no room for the
 read window (that file fails with "not enough memory", the run goes on),
-and a model file swapped for a FIFO while runs open it (no run hangs).
+a model file swapped for a FIFO while runs open it (no run hangs), and the
+bill of materials of the "diamond" tree in bounded memory.
 
 Usage: cli_resources_test.py WURLO_CLI [TEST_NAME...]   or   --list
 """
 
+import csv
+import importlib.util
+import io
 import os
 import resource
+import signal
 import subprocess
 import sys
 import threading
@@ -17,7 +22,8 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
-from cli_harness import CliTestCase, command_line_argument, main
+from cli_harness import REPO, CliTestCase, command_line_argument, main
+from diamond_tree import write_diamond_tree
 
 MIB = 1024 * 1024
 
@@ -173,5 +179,108 @@ class BlockingFiles(ResourceCase):
         self.assertIn("read", outcomes)
 
 
+class BillMemory(ResourceCase):
+    # The bill's stated bound, and the address space it must manage in.
+    PEAK_BOUND = 256 * MIB
+    ADDRESS_SPACE = 1024 * MIB
+
+    def run_with_peak(self, args, stdout_to, limit=None):
+        """Runs the binary in a child of its own, stdout into `stdout_to`,
+        under an address-space limit when given; returns (code, peak
+        resident bytes, stderr)."""
+        script = ("import resource, subprocess, sys\n"
+                  "limit = int(sys.argv[1])\n"
+                  "def cap():\n"
+                  "    if limit:\n"
+                  "        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))\n"
+                  "with open(sys.argv[2], 'wb') as out:\n"
+                  "    done = subprocess.run(sys.argv[3:], stdout=out, stderr=subprocess.PIPE, preexec_fn=cap)\n"
+                  "sys.stdout.write(str(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss))\n"
+                  "sys.stderr.buffer.write(done.stderr)\n"
+                  "sys.exit(done.returncode)\n")
+        argv = [sys.executable, "-c", script, str(limit or 0), str(stdout_to), self.cli] + [str(a) for a in args]
+        done = subprocess.run(argv, capture_output=True, env=self.environment(), cwd=self.tmp, timeout=600)
+        return done.returncode, int(done.stdout or 0) * 1024, done.stderr.decode()
+
+    def test_the_diamond_tree_in_bounded_memory(self):
+        # A sanitizer build needs terabytes of address space.
+        if self.run_measured("--help", limit_address_space=self.ADDRESS_SPACE, timeout=60)[0] != 0:
+            self.skipTest("the program does not start within 1 GiB of address space")
+        top = write_diamond_tree(self.tmp / "diamond")
+        with self.subTest("multi-level, cut at the row limit"):
+            # One parameter per row, or the output would be 200 GB: the rows
+            # and the files are the same either way.
+            code, peak, err = self.run_with_peak(["--bom", top, "-p", "P000", "--json"], os.devnull,
+                                                 limit=self.ADDRESS_SPACE)
+            lines = err.splitlines()
+            self.assertEqual(code, 1, lines[-3:])
+            self.assertIn("wurlo-cli: the bill was cut after 1000000 rows", err)
+            self.assertRegex(lines[-1], r"^wurlo-cli: \d+ of 1000000 rows have problems$")
+            self.assertLessEqual(peak, self.PEAK_BOUND, f"peak resident memory {peak // MIB} MiB")
+        with self.subTest("flat, every parameter"):
+            table = self.tmp / "flach.csv"
+            code, peak, err = self.run_with_peak(["--bom", top, "--flat", "--csv", table], os.devnull,
+                                                 limit=self.ADDRESS_SPACE)
+            self.assertEqual((code, err), (0, ""))
+            self.assertLessEqual(peak, self.PEAK_BOUND, f"peak resident memory {peak // MIB} MiB")
+            rows = list(csv.reader(io.StringIO(table.read_bytes().decode("utf-8-sig"), newline="")))
+            self.assertEqual(len(rows), 22)
+            self.assertEqual(len(rows[0]), 6 + 100 + 3)  # and Masse, Werkstoff, Problem
+            # The total over all 3^20 paths, not the paths walked, and whole.
+            self.assertEqual(rows[1][2:5], ["TEIL20", "Teil", "3486784401"])
+            self.assertEqual(rows[1][-1], "")
+            self.assertEqual(rows[21][2:5], ["TEIL0", "Teil", "1"])
+
+    def test_a_stop_signal_ends_the_output_of_a_large_bill(self):
+        # Every parameter of every row: 200 GB would follow.
+        top = write_diamond_tree(self.tmp / "diamond")
+        argv = [self.cli, "--bom", str(top), "--json"]
+        child = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.environment(),
+                                 cwd=self.tmp)
+        # The signal once the rows are being written, whatever the reads took.
+        self.assertEqual(len(child.stdout.read(1 << 20)), 1 << 20)
+        child.send_signal(signal.SIGINT)
+        try:
+            rest, err = child.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            child.kill()
+            child.communicate()
+            self.fail("the bill went on writing after the stop")
+        self.assertEqual(child.returncode, 130, err[-300:])
+        # It stops between rows: a row and a piece of output at most follow.
+        self.assertLess(len(rest), 4 << 20)
+        self.assertRegex(err.decode().splitlines()[-1],
+                         r"^wurlo-cli: stopped \(interrupted\) after \d+ of 1000000 rows$")
+
+    def test_a_cut_flat_bill_says_so_in_its_table(self):
+        # Two sub-assemblies on each of 40 levels holding the same two of the
+        # next, and the bottom holding the top again: a flat bill of a tree
+        # with a cycle is walked path by path and cut at the row limit.
+        spec = importlib.util.spec_from_file_location("make_examples", REPO / "scripts" / "make-examples.py")
+        make_examples = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(make_examples)
+        asm, part = make_examples.ASM, make_examples.PART
+        tree = self.tmp / "zyklus"
+        tree.mkdir()
+        for level in range(40):
+            for side in ("l", "r"):
+                components = [(f"L{level + 1}", asm), (f"R{level + 1}", asm)]
+                (tree / f"{side}{level}.asm.1").write_bytes(
+                    make_examples.typed_model_file("ASSEMBLY", {"BENENNUNG": side}, components))
+        for side, components in (("l", [("TEIL", part)]), ("r", [("TEIL", part), ("L0", asm)])):
+            (tree / f"{side}40.asm.1").write_bytes(
+                make_examples.typed_model_file("ASSEMBLY", {"BENENNUNG": side}, components))
+        (tree / "teil.prt.1").write_bytes(make_examples.typed_model_file("PART", {"BENENNUNG": "Teil"}, []))
+        code, out, err = self.run_measured("--bom", tree / "l0.asm.1", "--flat", "--depth", "100", "--csv", "-")
+        self.assertEqual(code, 1, err[-300:])
+        rows = list(csv.reader(io.StringIO(out.decode("utf-8-sig"), newline="")))
+        self.assertEqual(rows[0][-1], "Problem")
+        self.assertGreater(len(rows), 2)
+        # Every total may lack paths: no row of the table looks whole.
+        for row in rows[1:]:
+            self.assertIn("abgeschnitten", row[-1], row)
+        self.assertIn("TEIL", [row[2] for row in rows[1:]])
+
+
 if __name__ == "__main__":
-    main([BoundedMemory, BlockingFiles])
+    main([BoundedMemory, BlockingFiles, BillMemory])

@@ -17,6 +17,7 @@
 #include "tests/support/fake_form_host.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/without_privileges.h"
+#include "text/visible_text.h"
 
 namespace wurlo {
 namespace {
@@ -119,8 +120,9 @@ TEST_F(FormRun, NamesThatCannotBeFoundOrAreUnusual) {
     EXPECT_EQ(form.List_ergeb.items[3], "LANG_1");
     EXPECT_EQ(form.List_ergeb.items[4], "NUL_2");
     EXPECT_EQ(form.lbl_status, "Datei gespeichert");
-    // Every name reaches the report as it is, NUL included.
-    EXPECT_NE(report("namen").find(withNul), std::string::npos);
+    // Every name reaches the report, its NUL shown as text so the line stays
+    // one line of plain text.
+    EXPECT_NE(report("namen").find(visibleText(withNul)), std::string::npos);
 }
 
 TEST_F(FormRun, FileThatGrowsAndShrinksWhileItIsRead) {

@@ -88,6 +88,22 @@ using StoreKinds = ::testing::Types<MemoryStoreKind>;
 #endif
 TYPED_TEST_SUITE(SettingsStoreContract, StoreKinds);
 
+TYPED_TEST(SettingsStoreContract, AValueOverTheBoundIsRefusedAndSaid) {
+    this->store->WriteSetting("Wurlo", "Optionen", "0", std::string(kMaxSettingBytes, 'n'));
+    this->store->WriteSetting("Wurlo", "Optionen", "1", std::string(kMaxSettingBytes + 1, 'n'));
+    this->store->flush();
+    SettingsStore& next = *this->kind.reopen();
+    EXPECT_EQ(this->read(next, "0").size(), kMaxSettingBytes);
+    EXPECT_TRUE(next.readStatus().ok());
+    EXPECT_EQ(this->read(next, "1"), "<default>");
+    ASSERT_FALSE(next.readStatus().ok());
+    EXPECT_EQ(next.readStatus().error().kind(), ErrorKind::Refused);
+    EXPECT_EQ(next.readStatus().error().message(),
+              "setting \"1\" of 65537 bytes is longer than 65536 and was not read");
+    next.clearReadError();
+    EXPECT_TRUE(next.readStatus().ok());
+}
+
 TYPED_TEST(SettingsStoreContract, AbsentKeyYieldsTheDefault) {
     EXPECT_EQ(this->read(*this->store, "Dir1.Path", "C:\\"), "C:\\");
     EXPECT_EQ(this->read(*this->store, "0", ""), "");
@@ -223,6 +239,8 @@ public:
     }
     [[nodiscard]] Status writeStatus() const override { return inner.writeStatus(); }
     void clearWriteError() override { inner.clearWriteError(); }
+    [[nodiscard]] Status readStatus() const override { return inner.readStatus(); }
+    void clearReadError() override { inner.clearReadError(); }
 
     QtSettingsStore inner;
     int rewritesDuringWrites = 0;
@@ -278,6 +296,29 @@ TEST_F(QtStoreFile, ShutdownSaveOfALongNameListRewritesTheFileOnceAndCompletely)
     again.store = &next;
     again.Form_Load("");
     EXPECT_EQ(again.List_param.items, names);
+}
+
+TEST_F(QtStoreFile, AFileOverTheBoundIsPutAsideUnreadAndTheStoreStartsEmpty) {
+    std::filesystem::create_directories(iniFile().parent_path());
+    // 60 MB of one name: read, it took the start seconds and the memory
+    // fifteen times its size.
+    const std::string huge = "[Optionen]\nlbl_cnt.Caption=1\n0=" + std::string(60'000'000, 'n') + "\n";
+    test::writeBytes(iniFile(), huge);
+    {
+        QtSettingsStore store;
+        EXPECT_EQ(store.ReadSetting("Wurlo", "Optionen", "lbl_cnt.Caption", "<default>"), "<default>");
+        ASSERT_FALSE(store.readStatus().ok());
+        EXPECT_EQ(store.readStatus().error().message(), "the settings file \"" + iniFile().string() +
+                                                            "\" is larger than 4 MiB; " +
+                                                            "it was put aside as \"" + iniFile().string() +
+                                                            ".too-large\" and the defaults are used");
+        store.WriteSetting("Wurlo", "Optionen", "0", "BENENNUNG");
+    }
+    // Nothing lost: the file is kept aside as it was, and the new one is small.
+    EXPECT_EQ(std::filesystem::file_size(iniFile().string() + ".too-large"), huge.size());
+    auto file = fileCopy();
+    EXPECT_EQ(value(*file, "0"), "BENENNUNG");
+    EXPECT_LT(std::filesystem::file_size(iniFile()), 1000u);
 }
 
 TEST_F(QtStoreFile, WritesNeverFlushedReachTheFileWhenTheStoreGoes) {

@@ -102,6 +102,11 @@ TEST(TableXlsx, TextThatXmlCannotCarryBecomesValidText) {
                            "c")});  // control characters
     t.rows.push_back({TableCell::ofText("<&>\"'")});
     t.rows.push_back({TableCell::ofText(std::string(40000, 'x') + "\xC3\xA4")});
+    // Readers take "_xHHHH_" for a character; a literal one keeps its text.
+    t.rows.push_back({TableCell::ofText("_x0041_ _x00e4__x1_ _X0041_ _x004G_")});
+    t.rows.push_back({TableCell::ofText("_x0041_")});
+    // The C1 controls where the unassigned Windows-1252 bytes land stay.
+    t.rows.push_back({TableCell::ofText("\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D")});
     ASSERT_TRUE(writeTableXlsx(t, target).ok());
     const auto cells = sheetCells(target);
     ASSERT_TRUE(cells);
@@ -110,6 +115,9 @@ TEST(TableXlsx, TextThatXmlCannotCarryBecomesValidText) {
     EXPECT_EQ(cells->at("A4").text, "<&>\"'");
     // A cell holds at most 32767 characters.
     EXPECT_EQ(cells->at("A5").text, std::string(32767, 'x'));
+    EXPECT_EQ(cells->at("A6").text, "_x005F_x0041_ _x005F_x00e4__x1_ _X0041_ _x004G_");
+    EXPECT_EQ(cells->at("A7").text, "_x005F_x0041_");
+    EXPECT_EQ(cells->at("A8").text, "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D");
 }
 
 TEST(TableXlsx, NumbersExcelCannotHoldKeepTheirText) {

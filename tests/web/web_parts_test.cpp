@@ -167,7 +167,7 @@ TEST(SearchPageAddress, EncodesTheTextAndRefusesWhatIsNoWebAddress) {
 TEST(PictureAnswer, CachedForAYearUnderItsHash) {
     const WebAnswer first = pictureAnswer("PNG", "00ff", "");
     EXPECT_EQ(first.status, 200);
-    EXPECT_EQ(first.contentType, "image/png");
+    EXPECT_EQ(first.contentType, "image/jpeg");
     EXPECT_EQ(first.body, "PNG");
     const WebAnswer again = pictureAnswer("PNG", "00ff", "\"00ff\"");
     EXPECT_EQ(again.status, 304);

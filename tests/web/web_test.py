@@ -272,7 +272,8 @@ class ApiCase(WebCase):
             ("unknown format", "/api/search.pdf?q=a", 404, "gibt es nicht"),
             ("a path outside", "/../../etc/passwd", 404, "gibt es nicht"),
             ("an encoded path outside", "/api/preview/..%2f..%2fetc%2fpasswd", 400, "Prüfwert"),
-            ("preview not yet there", "/api/preview/0123abcd", 404, "keine Vorschau"),
+            ("a preview of no form", "/api/preview/0123abcd", 400, "Prüfwert"),
+            ("a preview the index does not hold", "/api/preview/" + "0123abcd" * 2, 404, "keine Vorschau"),
         ]
         for name, path, status, text in cases:
             with self.subTest(name):
@@ -313,6 +314,59 @@ class ApiCase(WebCase):
                     self.assertEqual(response.status, 200)
         connection.close()
         self.assert_alive(server)
+
+
+class PreviewCase(WebCase):
+    def test_a_model_page_gives_its_facts_and_its_preview_under_its_hash(self):
+        realdata = Path(os.environ.get("WURLO_REALDATA", Path(__file__).resolve().parents[3] / "shared" / "realdata"))
+        bearing = realdata / "ashe848__CAD-skateboard" / "bearing.prt.9"
+        if not bearing.is_file():
+            self.skipTest("no real data")
+        vault = self.tmp / "real"
+        vault.mkdir()
+        shutil.copyfile(bearing, vault / "bearing.prt.9")
+        db = self.tmp / "real.db"
+        code, _, err = self.run_cli("--index", db, "--batch", vault)
+        self.assertEqual(code, 0, err)
+        server = self.serve(db=db)
+        model = server.json(query("/api/model", name="bearing"))
+        self.assertEqual(model["material"], "STEEL")
+        self.assertEqual(model["units"], "millimeter Newton Second (mmNs)")
+        self.assertAlmostEqual(model["mass"]["volume"], 3242.1236, places=3)
+        self.assertFalse(model["mass"]["defaultDensity"])
+        status, headers, body = server.get("/api/preview/" + model["preview"])
+        self.assertEqual(status, 200)
+        self.assertEqual(headers["Content-Type"], "image/jpeg")
+        self.assertEqual((body[:2], body[-2:]), (b"\xff\xd8", b"\xff\xd9"))
+        self.assertEqual(headers["Cache-Control"], "public, max-age=31536000, immutable")
+        status, _, body = server.get("/api/preview/" + model["preview"], headers={"If-None-Match": headers["ETag"]})
+        self.assertEqual((status, body), (304, b""))
+        self.assertIsNone(model["changes"])
+
+    def test_a_version_shows_its_changes_against_the_one_before(self):
+        realdata = Path(os.environ.get("WURLO_REALDATA", Path(__file__).resolve().parents[3] / "shared" / "realdata"))
+        folder = realdata / "ashe848__CAD-skateboard"
+        if not (folder / "bearing.prt.9").is_file():
+            self.skipTest("no real data")
+        vault = self.tmp / "real"
+        vault.mkdir()
+        shutil.copyfile(folder / "bearing.prt.9", vault / "lager.prt.1")
+        shutil.copyfile(folder / "bearing_mir.prt.1", vault / "lager.prt.2")
+        db = self.tmp / "real.db"
+        code, _, err = self.run_cli("--index", db, "--batch", vault)
+        self.assertEqual(code, 0, err)
+        server = self.serve(db=db)
+        newest = server.json(query("/api/model", name="lager"))
+        self.assertEqual(Path(newest["previous"]["path"]).name, "lager.prt.1")
+        self.assertTrue(newest["previous"]["preview"])
+        # The same answer as the command line's comparison of the two files.
+        code, out, _ = self.run_cli("--compare", vault / "lager.prt.1", vault / "lager.prt.2", "--json")
+        self.assertEqual(code, 1)
+        expected = self.json_lines(out)[0]
+        for key in ("parameters", "components", "facts"):
+            self.assertEqual(newest["changes"][key], expected[key])
+        oldest = server.json(query("/api/model", name="lager", file=newest["previous"]["id"]))
+        self.assertIsNone(oldest["changes"])
 
 
 class AccessCase(WebCase):
@@ -601,4 +655,4 @@ class BrowserCase(WebCase):
 
 
 if __name__ == "__main__":
-    main([ApiCase, AccessCase, RobustnessCase, LoadCase, BrowserCase])
+    main([ApiCase, PreviewCase, AccessCase, RobustnessCase, LoadCase, BrowserCase])

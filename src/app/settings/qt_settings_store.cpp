@@ -1,6 +1,9 @@
 #include "app/settings/qt_settings_store.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -29,6 +32,16 @@ std::unique_ptr<QSettings> openStore(const std::string& app) {
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, name, name);
 }
 
+// The file of app's settings, without reading it: a QSettings reads its
+// file when it is made, so the name is taken from one made for an
+// application that has no file, in the same folder tree.
+QString settingsFileOf(const std::string& app) {
+    const QString probe = QStringLiteral("wurlo-settings-probe");
+    const QSettings empty(QSettings::IniFormat, QSettings::UserScope, probe, probe);
+    const QDir root = QFileInfo(QFileInfo(empty.fileName()).absolutePath()).dir();
+    return root.filePath(fromUtf8(app) + '/' + fromUtf8(app) + QStringLiteral(".ini"));
+}
+
 QString keyPath(const std::string& section, const std::string& key) {
     return fromUtf8(section) + '/' + fromUtf8(key);
 }
@@ -51,7 +64,28 @@ QtSettingsStore::~QtSettingsStore() {
 
 QtSettingsStore::OpenFile& QtSettingsStore::open(const std::string& app) const {
     OpenFile& entry = m_files[app];
-    if (!entry.settings) entry.settings = openStore(app);
+    if (!entry.settings) {
+        const QString file = settingsFileOf(app);
+        const QFileInfo info(file);
+        if (info.exists() && info.size() > static_cast<qint64>(kMaxSettingsFileBytes)) {
+            const QString aside = file + QStringLiteral(".too-large");
+            QFile::remove(aside);
+            const bool moved = QFile::rename(file, aside);
+            m_readStatus =
+                Error(ErrorKind::Refused,
+                      "the settings file \"" + toUtf8(file) + "\" is larger than " +
+                          std::to_string(kMaxSettingsFileBytes >> 20) + " MiB; " +
+                          (moved ? "it was put aside as \"" + toUtf8(aside) + "\" and the defaults are used"
+                                 : std::string("it could not be put aside and is not used")));
+            if (!moved) {
+                // Not read and never written over: the store keeps its keys in
+                // memory only.
+                entry.settings = std::make_unique<QSettings>(QString(), QSettings::IniFormat);
+                return entry;
+            }
+        }
+        entry.settings = openStore(app);
+    }
     return entry;
 }
 
@@ -63,6 +97,15 @@ std::string QtSettingsStore::ReadSetting(const std::string& app, const std::stri
                                          const std::string& key, const std::string& defaultValue) const {
     const QVariant value = open(app).settings->value(keyPath(section, key));
     if (!value.isValid()) return defaultValue;
+    std::string text = textOf(value);
+    if (text.size() > kMaxSettingBytes) {
+        m_readStatus = Error(ErrorKind::Refused, refusedSettingText(key, text.size()));
+        return defaultValue;
+    }
+    return text;
+}
+
+std::string QtSettingsStore::textOf(const QVariant& value) {
     // Raw bytes stand for themselves. An INI file edited by hand may hold a
     // value with unquoted commas, which reads as a list; it is given back as
     // the text that was written.

@@ -26,6 +26,7 @@
 #include "mainwindow/settings_store.h"
 
 class QSettings;
+class QVariant;
 
 namespace wurlo {
 
@@ -44,6 +45,8 @@ public:
     void flush() override;
     [[nodiscard]] Status writeStatus() const override { return m_writeStatus; }
     void clearWriteError() override { m_writeStatus = Status(); }
+    [[nodiscard]] Status readStatus() const override { return m_readStatus; }
+    void clearReadError() override { m_readStatus = Status(); }
 
     // The INI file that holds the keys of app.
     [[nodiscard]] static std::string fileName(const std::string& app);
@@ -61,10 +64,12 @@ private:
     };
 
     [[nodiscard]] OpenFile& open(const std::string& app) const;
+    [[nodiscard]] static std::string textOf(const QVariant& value);
 
     // Opened lazily from const reads too; mutable for that.
     mutable std::map<std::string, OpenFile> m_files;
     Status m_writeStatus;
+    mutable Status m_readStatus;
 };
 
 }  // namespace wurlo

@@ -178,6 +178,40 @@ function factsList(pairs) {
   return dl;
 }
 
+// The mass as a person reads it: the number in the file's own units, and
+// a word where the density is the unset default (the "mass" is the volume).
+function massText(mass) {
+  if (!mass || mass.mass === null) return null;
+  return String(mass.mass) + (mass.defaultDensity ? ' (Dichte nicht gesetzt)' : '');
+}
+
+function previewBox(key, id) {
+  const box = el('div', { class: 'vorschau', id: id });
+  if (key) box.append(el('img', { src: '/api/preview/' + encodeURIComponent(key), alt: 'Vorschau', width: '256', height: '256' }));
+  else box.textContent = 'keine Vorschau';
+  return box;
+}
+
+// What changed against the version before: both previews side by side and
+// one row per change.
+function changesSection(model) {
+  const c = model.changes;
+  const section = el('div', { id: 'aenderungen' });
+  section.append(el('h2', {}, 'Änderungen gegenüber ', valueNode(model.previous.path)));
+  section.append(el('div', { class: 'kopf' }, previewBox(model.previous.preview, 'vorschau-alt'), previewBox(model.preview, 'vorschau-neu')));
+  const words = { added: 'hinzugefügt', removed: 'entfernt', changed: 'geändert' };
+  const facts = { mass: 'Masse', volume: 'Volumen', density: 'Dichte', material: 'Werkstoff', units: 'Einheiten', preview: 'Vorschau' };
+  const side = (s) => (s ? s.value : '');
+  const rows = [
+    ...c.parameters.map((p) => ['Parameter', p.name, words[p.change], side(p.old), side(p.new)]),
+    ...c.components.map((k) => ['Bauteil', k.name, words[k.change], k.old, k.new]),
+    ...c.facts.map((f) => [facts[f.name] || f.name, '', words[f.change], f.old === null ? '' : f.old, f.new === null ? '' : f.new]),
+  ];
+  if (rows.length) section.append(simpleTable(['Bereich', 'Name', 'Änderung', 'Alt', 'Neu'], rows, 'aenderungstabelle'));
+  else section.append(el('p', { class: 'hinweis', text: 'Keine Änderung.' }));
+  return section;
+}
+
 function simpleTable(header, rows, id) {
   const table = el('table', { id: id });
   table.append(el('thead', {}, el('tr', {}, ...header.map((h) => el('th', { text: h })))));
@@ -206,13 +240,11 @@ async function modelPage() {
   document.title = model.name + ' – WURLO';
   main.replaceChildren();
   main.append(el('h1', { id: 'modellname' }, valueNode(model.name)));
-  const preview = el('div', { class: 'vorschau', id: 'vorschau' });
-  if (model.preview) preview.append(el('img', { src: '/api/preview/' + encodeURIComponent(model.preview), alt: 'Vorschau', width: '256', height: '256' }));
-  else preview.textContent = 'keine Vorschau';
+  const preview = previewBox(model.preview, 'vorschau');
   const f = model.file;
   main.append(el('div', { class: 'kopf' }, preview, factsList([
     ['Art', model.kind], ['Datei', f.fullPath], ['Version', f.version], ['Größe', f.size + ' Bytes'],
-    ['geändert', f.modified], ['Masse', model.mass], ['Material', model.material], ['Einheiten', model.units],
+    ['geändert', f.modified], ['Masse', massText(model.mass)], ['Werkstoff', model.material], ['Einheiten', model.units],
     ['Problem', f.problem],
   ])));
 
@@ -220,6 +252,7 @@ async function modelPage() {
   main.append(simpleTable(['Datei', 'Version', 'geändert'], model.versions.map((v) => [
     v.id === f.id ? valueNode(v.path) : el('a', { href: modelHref(model.key, { file: String(v.id) }) }, valueNode(v.path)),
     v.version === null ? '' : v.version, v.modified]), 'versionen'));
+  if (model.changes) main.append(changesSection(model));
 
   main.append(el('h2', { text: 'Parameter' }));
   main.append(simpleTable(['Name', 'Typ', 'Wert'], model.parameters.map((p) => [p.name, p.type, p.value]), 'parameter'));
