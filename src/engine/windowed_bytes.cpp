@@ -9,9 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/thread_start.h"
-
 #include "base/per_thread.h"
+#include "base/thread_start.h"
 
 namespace wurlo {
 namespace {
