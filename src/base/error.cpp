@@ -17,7 +17,9 @@ ErrorKind errorKindOfErrno(int errnum) {
         case EROFS:
             return ErrorKind::NoPermission;
         case ENOSPC:
+#ifdef EDQUOT
         case EDQUOT:
+#endif
         case EFBIG:
             return ErrorKind::NoSpace;
         case ENAMETOOLONG:

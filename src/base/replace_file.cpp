@@ -19,13 +19,15 @@ namespace fs = std::filesystem;
 constexpr std::string_view kTemporaryPrefix = ".wurlo-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
 
-[[nodiscard]] std::string quoted(const fs::path& path) {
-    return "\"" + path.string() + "\"";
+// A path's UTF-8 text: path::string() would convert to the ANSI code page on
+// Windows, and fail for a name beyond it.
+[[nodiscard]] std::string utf8Of(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
-[[nodiscard]] int errnoOf(const std::error_code& ec) {
-    const int value = ec.default_error_condition().value();
-    return value != 0 ? value : EIO;
+[[nodiscard]] std::string quoted(const fs::path& path) {
+    return "\"" + utf8Of(path) + "\"";
 }
 
 // A name the file system refuses reads EINVAL on some systems: it is a name
@@ -165,9 +167,9 @@ Result<ReplacingWriter> ReplacingWriter::openTemporary(const fs::path& target) {
     constexpr int kAttempts = 1000;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         fs::path temporary = temporaryBeside(target, counter++);
-        FileHandle file = kNoFile;
-        const int err = createNewFile(temporary, file);
-        if (err == 0) return ReplacingWriter(target, std::move(temporary), file);
+        Result<FileHandle> file = createNewFile(temporary);
+        if (file) return ReplacingWriter(target, std::move(temporary), *file);
+        const int err = file.error().systemError();
         if (err != EEXIST)
             return targetError(target,
                                nameError(err, "cannot create a temporary file beside " + quoted(target)));
@@ -175,17 +177,17 @@ Result<ReplacingWriter> ReplacingWriter::openTemporary(const fs::path& target) {
     return Error(ErrorKind::Other, "no free temporary file name beside " + quoted(target), EEXIST);
 }
 
-Status ReplacingWriter::fail(int errnum) {
-    m_failure = Error::fromErrno(errnum, "cannot write " + quoted(m_target));
+Status ReplacingWriter::fail(const Error& systemFailure) {
+    m_failure = Error::fromErrno(systemFailure.systemError(), "cannot write " + quoted(m_target));
     discard();
     return *m_failure;
 }
 
 Status ReplacingWriter::flushBuffer() {
     if (m_buffer.empty()) return {};
-    const int err = writeToFile(m_file, m_buffer);
+    const Status written = writeToFile(m_file, m_buffer);
     m_buffer.clear();
-    if (err != 0) return fail(err);
+    if (!written) return fail(written.error());
     return {};
 }
 
@@ -204,7 +206,7 @@ Status ReplacingWriter::write(std::string_view bytes) {
         m_buffer.assign(bytes);
         return {};
     }
-    if (const int err = writeToFile(m_file, bytes); err != 0) return fail(err);
+    if (Status written = writeToFile(m_file, bytes); !written) return fail(written.error());
     return {};
 }
 
@@ -214,13 +216,11 @@ Status ReplacingWriter::commit() {
     if (m_file != kNoFile) {
         if (Status flushed = flushBuffer(); !flushed) return flushed;
         startWritingOut(m_file);
-        if (const int err = closeFile(std::exchange(m_file, kNoFile)); err != 0) return fail(err);
+        if (Status closed = closeFile(std::exchange(m_file, kNoFile)); !closed) return fail(closed.error());
     }
-    std::error_code ec;
-    fs::rename(m_temporary, m_target, ec);
-    if (ec) {
-        m_failure =
-            targetError(m_target, nameError(errnoOf(ec), "cannot put " + quoted(m_target) + " in place"));
+    if (Status renamed = renameOver(m_temporary, m_target); !renamed) {
+        m_failure = targetError(m_target, nameError(renamed.error().systemError(),
+                                                    "cannot put " + quoted(m_target) + " in place"));
         discard();
         return *m_failure;
     }
@@ -258,7 +258,7 @@ int64_t removeStaleTemporaries(const fs::path& folder) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = utf8Of(it->path().filename());
         const std::optional<TemporaryOwner> owner = ownerOfTemporary(name);
         if (!owner || owner->computer != computerTag() || processIsRunning(owner->processId)) continue;
         std::error_code typeError;

@@ -66,7 +66,7 @@ private:
     [[nodiscard]] static Result<ReplacingWriter> openTemporary(const std::filesystem::path& target);
     ReplacingWriter(std::filesystem::path target, std::filesystem::path temporary, FileHandle file);
     void discard();
-    Status fail(int errnum);
+    Status fail(const Error& systemFailure);
     Status flushBuffer();
 
     std::filesystem::path m_target;

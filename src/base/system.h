@@ -2,8 +2,8 @@
 
 // The few operating-system services the program needs that the standard
 // library lacks. Their one implementation per system lives in a single file
-// (system_posix.cpp on Linux; a Windows build puts its own file beside it),
-// so nothing else calls the system.
+// (system_posix.cpp, system_win32.cpp; CMake picks one), so nothing else
+// calls the system.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/error.h"
 
 namespace wurlo {
 
@@ -25,17 +28,22 @@ namespace wurlo {
 [[nodiscard]] bool processIsRunning(int64_t processId);
 
 // A file written through the system's own calls, without a buffer of the
-// C library in between: a descriptor here, a handle on other systems.
+// C library in between: a descriptor on POSIX systems, a handle on Windows.
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 
-// Creates path for writing only if no entry of that name exists (a taken
-// name is never opened, so nobody else's file is ever truncated). Returns 0
-// and sets file, or the system's error number (EEXIST for a taken name).
-[[nodiscard]] int createNewFile(const std::filesystem::path& path, FileHandle& file);
+// Every failure below is an Error whose systemError() is an errno value
+// (EEXIST, ENOENT, EACCES, ...), on Windows translated from the system's
+// own code, so that callers decide alike on every system; its kind is the
+// one errorKindOfErrno gives, its message the system's words.
 
-// Writes all of bytes, going on after a short write; 0 or the error number.
-[[nodiscard]] int writeToFile(FileHandle file, std::string_view bytes);
+// Creates path for writing only if no entry of that name exists (a taken
+// name is never opened, so nobody else's file is ever truncated). A taken
+// name fails with EEXIST.
+[[nodiscard]] Result<FileHandle> createNewFile(const std::filesystem::path& path);
+
+// Writes all of bytes, going on after a short write.
+[[nodiscard]] Status writeToFile(FileHandle file, std::string_view bytes);
 
 // Asks the system to begin writing the file's bytes to the disk, without
 // waiting for it. A file system that gives a file its blocks only when it is
@@ -44,25 +52,31 @@ inline constexpr FileHandle kNoFile = -1;
 // other change. Nothing happens where the system has no such request.
 void startWritingOut(FileHandle file);
 
-// Closes the file; 0 or the error number (a network share may report a
-// failed write only here).
-[[nodiscard]] int closeFile(FileHandle file);
+// Closes the file (a network share may report a failed write only here).
+[[nodiscard]] Status closeFile(FileHandle file);
 
-// Opens an existing file for reading only, named by its bytes. The open
-// never waits (a FIFO without a writer cannot hang it), and the file keeps
-// that mode, so a read that would block fails with EAGAIN instead of
-// waiting. Returns 0 and sets file, or the error number; EINTR is retried.
-[[nodiscard]] int openFileForReading(const std::string& path, FileHandle& file);
+// Puts the file `from` in the place of `to` in one step, replacing a file
+// there: either `to` is the new file afterwards, or it is as it was (also
+// when another program holds it open on Windows: the error then is EBUSY).
+// Both name the same folder.
+[[nodiscard]] Status renameOver(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Reads up to count bytes at offset into `into` with one call; 0 and the
-// number read (0 at the end), or the error number (EINTR included: the
-// caller decides whether to ask again).
-[[nodiscard]] int readFileAt(FileHandle file, char* into, std::size_t count, uint64_t offset,
-                             std::size_t& got);
+// Opens an existing file for reading only, named by its UTF-8 (on POSIX
+// systems: raw) bytes. The open never waits (a FIFO without a writer cannot
+// hang it) and takes nothing from other programs: on Windows they may go on
+// reading, writing, renaming and deleting the file. On POSIX systems the file
+// keeps its non-blocking mode, so a read that would block fails with EAGAIN
+// instead of waiting.
+[[nodiscard]] Result<FileHandle> openFileForReading(const std::string& path);
+
+// Reads up to count bytes at offset into `into` with one call: the number
+// read, 0 at the end. An interrupted read is asked again.
+[[nodiscard]] Result<std::size_t> readFileAt(FileHandle file, char* into, std::size_t count, uint64_t offset);
 
 // What the system knows of a file: its kind, size, modification and change
-// times in nanoseconds since 1970, and the inode and device that tell one
-// file from another.
+// times in nanoseconds since 1970, and the numbers that tell one file from
+// another (inode and device; on Windows the file index and the volume's
+// serial number).
 struct FileFacts {
     bool regular = false;
     bool folder = false;
@@ -73,16 +87,27 @@ struct FileFacts {
     int64_t device = 0;
 };
 
-// The facts of an open file; 0 or the error number.
-[[nodiscard]] int lookAtOpenFile(FileHandle file, FileFacts& facts);
+// The facts of an open file.
+[[nodiscard]] Result<FileFacts> lookAtOpenFile(FileHandle file);
 
-// The facts of the file a path names, following a symbolic link; 0 or the
-// error number.
-[[nodiscard]] int lookAtFile(const std::string& path, FileFacts& facts);
+// The facts of the file a path names, following a symbolic link.
+[[nodiscard]] Result<FileFacts> lookAtFile(const std::string& path);
+
+// The program's arguments after its name, as UTF-8 (on POSIX systems the
+// bytes of argv as they came; on Windows the command line's UTF-16 text, so
+// that names beyond the ANSI code page arrive whole).
+[[nodiscard]] std::vector<std::string> programArguments(int argc, char** argv);
+
+// Standard output and error pass their bytes unchanged (no "\n" made
+// "\r\n" on Windows), and a Windows console shows them as UTF-8.
+void useStandardStreamsAsBytes();
 
 // The calendar parts of a moment in the computer's time zone, without the
 // shared buffer of std::localtime (safe on any thread).
 [[nodiscard]] std::tm localCalendarTime(std::time_t moment);
+
+// The calendar parts of a moment in UTC, safe on any thread as well.
+[[nodiscard]] std::tm universalCalendarTime(std::time_t moment);
 
 // Whether standard output or standard error goes to a terminal (a person
 // watching) rather than a file or a pipe.
@@ -98,14 +123,18 @@ struct FileFacts {
 void growMemoryInLargeSteps(std::size_t bytes);
 
 // The signals that ask a run to stop: interrupt (Ctrl+C), terminate and
-// hang-up (the terminal went away).
+// hang-up (the terminal went away). On Windows the console's events: Ctrl+C
+// and Ctrl+Break interrupt, closing the console window hangs up, logging off
+// and shutting down terminate.
 enum class StopSignal { None, Interrupt, Terminate, HangUp };
 
 // From now on, the first interrupt, terminate or hang-up signal is only
 // recorded (stopSignal() returns it) and the default action is put back, so
 // that a second one ends the program at once. A closed pipe and an exceeded
 // file size limit no longer end the program: the write that meets them fails
-// with EPIPE or EFBIG and is handled as a failed write.
+// with EPIPE or EFBIG and is handled as a failed write. On Windows, where the
+// system ends the program a few seconds after the console is closed or the
+// session ends, the run has those seconds to complete the file in hand.
 void catchStopSignals();
 
 // The first stop signal received since catchStopSignals, or None.

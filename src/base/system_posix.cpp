@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <initializer_list>
+#include <system_error>
 
 #include "base/system.h"
 
@@ -29,6 +30,15 @@ void handle(int signalNumber, void (*handler)(int), int flags) {
     sigaction(signalNumber, &action, nullptr);
 }
 
+[[nodiscard]] Error systemError(int errnum) {
+    return Error::fromErrno(errnum, std::generic_category().message(errnum));
+}
+
+// The failure errno holds now (EIO should a call fail without saying why).
+[[nodiscard]] Error lastError() {
+    return systemError(errno != 0 ? errno : EIO);
+}
+
 }  // namespace
 
 int64_t currentProcessId() {
@@ -47,27 +57,26 @@ bool processIsRunning(int64_t processId) {
     return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
 }
 
-int createNewFile(const std::filesystem::path& path, FileHandle& file) {
+Result<FileHandle> createNewFile(const std::filesystem::path& path) {
     int fd = -1;
     do {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return errno != 0 ? errno : EIO;
-    file = fd;
-    return 0;
+    if (fd < 0) return lastError();
+    return FileHandle{fd};
 }
 
-int writeToFile(FileHandle file, std::string_view bytes) {
+Status writeToFile(FileHandle file, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(static_cast<int>(file), bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            return errno != 0 ? errno : EIO;
+            return lastError();
         }
-        if (written == 0) return EIO;
+        if (written == 0) return systemError(EIO);
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return 0;
+    return {};
 }
 
 void startWritingOut(FileHandle file) {
@@ -78,28 +87,33 @@ void startWritingOut(FileHandle file) {
 #endif
 }
 
-int closeFile(FileHandle file) {
+Status closeFile(FileHandle file) {
     // After EINTR the descriptor is released all the same on Linux: closing
     // it again could close another thread's new file.
-    if (::close(static_cast<int>(file)) != 0 && errno != EINTR) return errno != 0 ? errno : EIO;
-    return 0;
+    if (::close(static_cast<int>(file)) != 0 && errno != EINTR) return lastError();
+    return {};
 }
 
-int openFileForReading(const std::string& path, FileHandle& file) {
+Status renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return lastError();
+    return {};
+}
+
+Result<FileHandle> openFileForReading(const std::string& path) {
     int fd = -1;
     do {
         fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return errno != 0 ? errno : EIO;
-    file = fd;
-    return 0;
+    if (fd < 0) return lastError();
+    return FileHandle{fd};
 }
 
-int readFileAt(FileHandle file, char* into, std::size_t count, uint64_t offset, std::size_t& got) {
-    const ssize_t read = ::pread(static_cast<int>(file), into, count, static_cast<off_t>(offset));
-    if (read < 0) return errno != 0 ? errno : EIO;
-    got = static_cast<std::size_t>(read);
-    return 0;
+Result<std::size_t> readFileAt(FileHandle file, char* into, std::size_t count, uint64_t offset) {
+    for (;;) {
+        const ssize_t read = ::pread(static_cast<int>(file), into, count, static_cast<off_t>(offset));
+        if (read >= 0) return static_cast<std::size_t>(read);
+        if (errno != EINTR) return lastError();
+    }
 }
 
 namespace {
@@ -118,23 +132,34 @@ FileFacts factsOf(const struct stat& st) {
 
 }  // namespace
 
-int lookAtOpenFile(FileHandle file, FileFacts& facts) {
+Result<FileFacts> lookAtOpenFile(FileHandle file) {
     struct stat st {};
-    if (::fstat(static_cast<int>(file), &st) != 0) return errno != 0 ? errno : EIO;
-    facts = factsOf(st);
-    return 0;
+    if (::fstat(static_cast<int>(file), &st) != 0) return lastError();
+    return factsOf(st);
 }
 
-int lookAtFile(const std::string& path, FileFacts& facts) {
+Result<FileFacts> lookAtFile(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return errno != 0 ? errno : EIO;
-    facts = factsOf(st);
-    return 0;
+    if (::stat(path.c_str(), &st) != 0) return lastError();
+    return factsOf(st);
 }
+
+std::vector<std::string> programArguments(int argc, char** argv) {
+    if (argc < 1) return {};
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+void useStandardStreamsAsBytes() {}
 
 std::tm localCalendarTime(std::time_t moment) {
     std::tm parts{};
     ::localtime_r(&moment, &parts);
+    return parts;
+}
+
+std::tm universalCalendarTime(std::time_t moment) {
+    std::tm parts{};
+    ::gmtime_r(&moment, &parts);
     return parts;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/system.h"
 #include "cli/cli_args.h"
 #include "cli/line_text.h"
 #include "cli/modes.h"
@@ -14,7 +15,7 @@
 int main(int argc, char** argv) {
     using namespace wurlo::cli;
     beginRunControl();
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = wurlo::programArguments(argc, argv);
     const wurlo::Result<CliArgs> parsed = parseCliArgs(args);
     if (!parsed) {
         std::cerr << "wurlo-cli: " << parsed.error().message() << "\n\n" << usageText();

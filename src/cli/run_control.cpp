@@ -70,6 +70,7 @@ StdoutSink& sink() {
 
 void beginRunControl() {
     catchStopSignals();
+    useStandardStreamsAsBytes();
     std::cout.rdbuf(&sink());
 }
 

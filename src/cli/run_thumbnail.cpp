@@ -76,11 +76,19 @@ struct Job {
     fs::path target;
 };
 
+// The picture's name: the model file's whole name and ".jpg" (path's +=,
+// which works on the system's own characters, UTF-16 on Windows).
+fs::path pictureName(const fs::path& modelFile) {
+    fs::path name = modelFile.filename();
+    name += ".jpg";
+    return name;
+}
+
 bool collectJobs(const CliArgs& args, std::vector<Job>& jobs) {
     const fs::path dir = toFsPath(*args.thumbnailDir);
     if (!args.batchDir) {
         for (const std::string& file : args.modelFiles)
-            jobs.push_back({file, dir / (toFsPath(file).filename().native() + ".jpg")});
+            jobs.push_back({file, dir / pictureName(toFsPath(file))});
         return true;
     }
     const fs::path tree = toFsPath(*args.batchDir);
@@ -90,7 +98,7 @@ bool collectJobs(const CliArgs& args, std::vector<Job>& jobs) {
         const fs::path path = toFsPath(file);
         const fs::path relative = path.lexically_relative(tree);
         const fs::path folder = relative.empty() ? fs::path() : relative.parent_path();
-        jobs.push_back({file, dir / folder / (path.filename().native() + ".jpg")});
+        jobs.push_back({file, dir / folder / pictureName(path)});
     }
     return ok;
 }

@@ -10,6 +10,8 @@
 #include <hs/hs.h>
 #endif
 
+#include "base/per_thread.h"
+
 namespace wurlo {
 
 #ifdef WURLO_HAVE_VECTORSCAN
@@ -186,7 +188,7 @@ private:
 
 void LiteralScanner::findRemaining(WindowedBytes& bytes, int64_t from, std::vector<int64_t>& found,
                                    std::size_t& open) const {
-    thread_local ThreadScratch scratch;
+    ThreadScratch& scratch = perThread<ThreadScratch, struct ScratchTag>();
     if (open == 0 || hs_alloc_scratch(m_database->db, &scratch.scratch) != HS_SUCCESS) return;
     const std::size_t seam = static_cast<std::size_t>(m_longest) + kSeamGuard;
     const std::size_t parts =

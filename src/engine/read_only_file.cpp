@@ -57,10 +57,12 @@ ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
 
 Result<ReadOnlyFile> ReadOnlyFile::open(const std::string& path) {
     if (path.empty()) return Error(ErrorKind::NotFound, "no such file");
-    FileHandle handle = kNoFile;
-    if (const int err = openFileForReading(path, handle); err != 0) return openError(err);
-    ReadOnlyFile file(handle);
-    if (const int err = lookAtOpenFile(handle, file.m_facts); err != 0) return openError(err);
+    Result<FileHandle> handle = openFileForReading(path);
+    if (!handle) return openError(handle.error().systemError());
+    ReadOnlyFile file(*handle);
+    Result<FileFacts> looked = lookAtOpenFile(*handle);
+    if (!looked) return openError(looked.error().systemError());
+    file.m_facts = *looked;
     if (file.m_facts.folder) return Error(ErrorKind::IsAFolder, "is a folder", EISDIR);
     // A FIFO, a device or a socket: nothing to read a model from, and a
     // read could block.
@@ -71,10 +73,9 @@ Result<ReadOnlyFile> ReadOnlyFile::open(const std::string& path) {
 Result<std::size_t> ReadOnlyFile::readAt(char* into, std::size_t count, uint64_t offset) const {
     std::size_t done = 0;
     while (done < count) {
-        std::size_t got = 0;
-        if (const int errnum = readFileAt(m_handle, into + done, count - done, offset + done, got);
-            errnum != 0) {
-            if (errnum == EINTR) continue;
+        Result<std::size_t> read = readFileAt(m_handle, into + done, count - done, offset + done);
+        if (!read) {
+            const int errnum = read.error().systemError();
             if (errnum == ENOMEM) return Error(ErrorKind::NoMemory, "not enough memory", errnum);
             // A read that would block comes from a special file that only
             // claims to be regular; it will not pass by waiting.
@@ -84,8 +85,8 @@ Result<std::size_t> ReadOnlyFile::readAt(char* into, std::size_t count, uint64_t
                 return Error(ErrorKind::Transient, systemMessage(errnum), errnum);
             return Error(ErrorKind::ReadFailed, "read error", errnum);
         }
-        if (got == 0) break;
-        done += got;
+        if (*read == 0) break;
+        done += *read;
         // A short read at the size the file had at the open is its end; not
         // asking again saves a system call per small file. A read cut short
         // before that (a file that shrank) is asked again and gets 0.

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/per_thread.h"
 #include "engine/model_file.h"
 #include "engine/multi_text_searcher.h"
 #include "engine/text_searcher.h"
@@ -18,7 +19,7 @@ namespace {
 // shared, so one that leaves the cache lives on while a search holds it.
 std::shared_ptr<const TextSearcher> cachedSearcher(std::string_view text) {
     constexpr std::size_t kCachedTexts = 32;
-    thread_local std::vector<std::shared_ptr<const TextSearcher>> cache;
+    auto& cache = perThread<std::vector<std::shared_ptr<const TextSearcher>>, struct SearcherCacheTag>();
     thread_local std::size_t nextVictim = 0;
     for (const auto& entry : cache) {
         if (entry->text() == text) return entry;
@@ -36,7 +37,7 @@ std::shared_ptr<const TextSearcher> cachedSearcher(std::string_view text) {
 // The multi-text searcher of these texts, kept for the next file of a batch,
 // which searches for the same names.
 std::shared_ptr<const MultiTextSearcher> cachedMultiSearcher(const std::vector<std::string>& texts) {
-    thread_local std::shared_ptr<const MultiTextSearcher> last;
+    auto& last = perThread<std::shared_ptr<const MultiTextSearcher>, struct MultiSearcherTag>();
     if (!last || last->texts() != texts) last = std::make_shared<const MultiTextSearcher>(texts);
     return last;
 }

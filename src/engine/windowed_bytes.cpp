@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/per_thread.h"
 #include "base/thread_start.h"
 
 namespace wurlo {
@@ -26,8 +27,7 @@ constexpr std::size_t kJumpPiece = std::size_t{64} << 10;
 
 // The buffer the calling thread's last file gave back.
 WindowBuffer& spareBuffer() {
-    thread_local WindowBuffer spare;
-    return spare;
+    return perThread<WindowBuffer, struct SpareBufferTag>();
 }
 
 WindowBuffer takeBuffer(std::size_t atLeast) {
@@ -174,12 +174,15 @@ bool WindowedBytes::eachPiece(int64_t offset, std::size_t piece,
     }
     if (offset >= m_size) return true;
     if (!m_file) return true;
-    thread_local std::unique_ptr<char[]> buffer;
-    thread_local std::size_t bufferSize = 0;
+    struct PieceBuffer {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+    };
+    PieceBuffer& buffer = perThread<PieceBuffer, struct PieceBufferTag>();
     try {
-        if (bufferSize < piece) {
-            buffer.reset(new char[piece]);
-            bufferSize = piece;
+        if (buffer.size < piece) {
+            buffer.bytes.reset(new char[piece]);
+            buffer.size = piece;
         }
     } catch (const std::bad_alloc&) {
         m_failure = Error(ErrorKind::NoMemory, "not enough memory", ENOMEM);
@@ -189,7 +192,8 @@ bool WindowedBytes::eachPiece(int64_t offset, std::size_t piece,
     while (offset < m_size) {
         const auto want =
             static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(piece), m_size - offset));
-        const Result<std::size_t> got = m_file->readAt(buffer.get(), want, static_cast<uint64_t>(offset));
+        const Result<std::size_t> got =
+            m_file->readAt(buffer.bytes.get(), want, static_cast<uint64_t>(offset));
         if (!got) {
             m_failure = got.error();
             return false;
@@ -198,7 +202,7 @@ bool WindowedBytes::eachPiece(int64_t offset, std::size_t piece,
             m_failure = Error(ErrorKind::ReadFailed, "read error");  // cut short while being read
             return false;
         }
-        if (!take({buffer.get(), want})) return true;
+        if (!take({buffer.bytes.get(), want})) return true;
         offset += static_cast<int64_t>(want);
         sincePump += static_cast<int64_t>(want);
         if (m_pump && sincePump >= m_capacity) {

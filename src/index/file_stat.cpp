@@ -7,9 +7,9 @@
 namespace wurlo::index {
 
 Result<FileStat> statFile(const std::string& path) {
-    FileFacts facts;
-    if (const int err = lookAtFile(path, facts); err != 0)
-        return Error::fromErrno(err, "cannot look at \"" + path + "\"");
+    Result<FileFacts> looked = lookAtFile(path);
+    if (!looked) return Error::fromErrno(looked.error().systemError(), "cannot look at \"" + path + "\"");
+    const FileFacts& facts = *looked;
     FileStat s;
     s.regularFile = facts.regular;
     s.size = static_cast<int64_t>(facts.size);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "base/per_thread.h"
 #include "finder/output_target.h"
 #include "index/checked_pages.h"
 #include "index/index_schema.h"
@@ -36,7 +37,7 @@ void containsFunction(sqlite3_context* context, int, sqlite3_value** argv) {
                             [](void* p) { delete static_cast<std::string*>(p); });
         folded = &local;
     }
-    thread_local std::string haystack;
+    std::string& haystack = perThread<std::string, struct HaystackTag>();
     foldCaseInto({text, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))}, haystack);
     sqlite3_result_int(context, haystack.find(*folded) != std::string::npos ? 1 : 0);
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/per_thread.h"
 #include "base/system.h"
 
 namespace wurlo {
@@ -42,7 +43,7 @@ std::string shortDate(std::chrono::system_clock::time_point when) {
     // within the same second; formatting it costs more than the rest of
     // taking a file's result. The cache holds the last second asked for.
     thread_local std::optional<std::time_t> cachedSecond;
-    thread_local std::string cachedText;
+    std::string& cachedText = perThread<std::string, struct DateTextTag>();
     const std::time_t second = std::chrono::system_clock::to_time_t(when);
     if (cachedSecond != second) {
         cachedText = shortDate(when, userLocale());

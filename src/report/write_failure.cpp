@@ -18,6 +18,9 @@ std::string germanWriteReason(const Error& e) {
             return "kein Platz auf dem Datenträger";
         case ErrorKind::NameTooLong:
             return "ungültiger Dateiname";
+        // A file that another program holds open (on Windows).
+        case ErrorKind::Busy:
+            return "von einem anderen Programm geöffnet";
         default:
             return "Schreibfehler";
     }
@@ -36,6 +39,8 @@ std::string englishWriteReason(const Error& e) {
             return "no space left on the device";
         case ErrorKind::NameTooLong:
             return "invalid file name";
+        case ErrorKind::Busy:
+            return "in use by another program";
         default:
             return "write error";
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "base/per_thread.h"
 #include "bom/component_file.h"
 #include "rules/number_text.h"
 #include "text/name_match.h"
@@ -361,8 +362,8 @@ void checkModel(const RuleSet& rules, const CheckedModel& model, std::vector<Fin
         return;
     }
     // Kept from model to model on each thread: a check runs for every file.
-    thread_local std::vector<char> selected;
-    thread_local KeyedParameters keyed;
+    std::vector<char>& selected = perThread<std::vector<char>, struct SelectedTag>();
+    KeyedParameters& keyed = perThread<KeyedParameters, struct KeyedTag>();
     selected.assign(rules.selectors.size(), 0);
     const std::string folder = folderOf(model.path);
     for (std::size_t i = 0; i < rules.selectors.size(); ++i)

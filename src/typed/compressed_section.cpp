@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/per_thread.h"
+
 namespace wurlo::typed {
 namespace {
 
@@ -74,13 +76,19 @@ Result<std::string> decompressSection(std::string_view stream, std::size_t limit
     // The dictionary: each code above 255 is an earlier code and one byte.
     // Only entries below the next free code are read, so the tables are
     // the thread's own, kept from stream to stream instead of made anew.
-    thread_local std::vector<std::uint16_t> prefix(std::size_t{1} << kMaxBits);
-    thread_local std::vector<std::uint8_t> suffix = [] {
-        std::vector<std::uint8_t> table(std::size_t{1} << kMaxBits);
-        for (unsigned c = 0; c < 256; ++c) table[c] = static_cast<std::uint8_t>(c);
-        return table;
-    }();
-    thread_local std::vector<std::uint8_t> stack;
+    struct Dictionary {
+        std::vector<std::uint16_t> prefix = std::vector<std::uint16_t>(std::size_t{1} << kMaxBits);
+        std::vector<std::uint8_t> suffix = [] {
+            std::vector<std::uint8_t> table(std::size_t{1} << kMaxBits);
+            for (unsigned c = 0; c < 256; ++c) table[c] = static_cast<std::uint8_t>(c);
+            return table;
+        }();
+        std::vector<std::uint8_t> stack;
+    };
+    Dictionary& dictionary = perThread<Dictionary, struct DictionaryTag>();
+    std::vector<std::uint16_t>& prefix = dictionary.prefix;
+    std::vector<std::uint8_t>& suffix = dictionary.suffix;
+    std::vector<std::uint8_t>& stack = dictionary.stack;
 
     CodeReader reader(stream.substr(3));
     std::string out;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/per_thread.h"
 #include "typed/real_code.h"
 #include "typed/stream_tokens.h"
 #include "typed/tagged_stream_walk.h"
@@ -94,8 +95,7 @@ struct WalkRoom {
 };
 
 WalkRoom& walkRoom() {
-    thread_local WalkRoom room;
-    return room;
+    return perThread<WalkRoom, struct WalkRoomTag>();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/per_thread.h"
 #include "index/file_stat.h"
 
 namespace wurlo::web {
@@ -20,7 +21,10 @@ struct ThreadConnection {
     std::optional<index::VaultIndex> index;
 };
 
-thread_local ThreadConnection connection;
+// The calling thread's connection.
+ThreadConnection& threadConnection() {
+    return perThread<ThreadConnection, struct ConnectionTag>();
+}
 
 }  // namespace
 
@@ -33,6 +37,7 @@ void IndexReaders::noteState(int64_t identity, const std::string& text) {
 }
 
 Result<index::VaultIndex*> IndexReaders::forThisThread() {
+    ThreadConnection& connection = threadConnection();
     Result<index::FileStat> stat = index::statFile(m_path);
     if (!stat || !stat->regularFile) {
         connection.index.reset();

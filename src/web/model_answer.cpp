@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "base/system.h"
 #include "index/model_facts.h"
 #include "index/model_name.h"
 #include "web/json_text.h"
@@ -41,8 +42,7 @@ std::string nameOfFile(const std::string& path) {
 
 std::string utcMoment(int64_t ns) {
     const std::time_t seconds = static_cast<std::time_t>(ns / 1'000'000'000);
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
+    const std::tm parts = universalCalendarTime(seconds);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
     return text;

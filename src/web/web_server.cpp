@@ -1,7 +1,6 @@
 #include "web/web_server.h"
 
 #include <httplib.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +8,8 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <random>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -77,11 +78,20 @@ QueryParameters parametersOf(const httplib::Request& req) {
 
 class Scratch {
 public:
+    // A new folder that only this user may enter, under a name nobody had
+    // (create_directory fails on a taken one), on every system.
     Scratch() {
         std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "wurlo-web-XXXXXX").string();
-        if (ec) pattern = "/tmp/wurlo-web-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) m_folder = pattern;
+        fs::path base = fs::temp_directory_path(ec);
+        if (ec) base = "/tmp";
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        for (int attempt = 0; attempt < 100 && m_folder.empty(); ++attempt) {
+            const fs::path folder = base / ("wurlo-web-" + std::to_string(random() % 1'000'000'000'000ULL));
+            if (!fs::create_directory(folder, ec) || ec) continue;
+            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+            m_folder = folder;
+        }
     }
     ~Scratch() {
         std::error_code ec;
@@ -182,7 +192,8 @@ Status serveIndex(const ServeOptions& options) {
     // lets a second server take the same port and half of the requests.
     server.set_socket_options([](socket_t sock) {
         int yes = 1;
-        (void)setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        // (Windows takes the value as char bytes, POSIX systems as any.)
+        (void)setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
     });
     // Headers and body go out in separate writes; without this the second
     // waits for the client's delayed acknowledgement (some 40 ms).

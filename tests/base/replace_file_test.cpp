@@ -1,7 +1,9 @@
 #include "base/replace_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -84,6 +86,9 @@ TEST(ReplaceFile, FailuresSayWhyAndKeepTheOldFile) {
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"datei", "ordner"}));
 }
 
+// A file size limit (POSIX only) makes writes fail partway, as a full disk
+// would.
+#ifndef _WIN32
 TEST(ReplaceFile, AWriteThatFailsHalfwayKeepsTheOldFileAndRemovesTheTemporary) {
     TempDir dir;
     const fs::path target = dir.path() / "bericht.txt";
@@ -134,6 +139,7 @@ TEST(ReplaceFile, AFailureOfGatheredPiecesIsReportedAndKeepsTheOldFile) {
     EXPECT_EQ(readBytes(target), "the previous table");
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"summe.csv"});
 }
+#endif
 
 TEST(ReplaceFile, AWriterDroppedBeforeCommitLeavesTheTargetAsItWas) {
     TempDir dir;
@@ -212,8 +218,10 @@ TEST(ReplaceFile, OnlyTemporariesOfEndedProcessesAreRemoved) {
     const std::string ownTag = temporaryName(kDeadProcess, 0).substr(7, 8);
     const std::string otherTag = ownTag == "00000000" ? "11111111" : "00000000";
     const std::vector<std::string> kept = {
-        temporaryName(self, 3),                        // this process's own
-        temporaryName(1, 3),                           // a running process
+        temporaryName(self, 3),  // this process's own
+#ifndef _WIN32
+        temporaryName(1, 3),  // a running process (init)
+#endif
         ".wurlo-" + otherTag + "-" + dead + "-1.tmp",  // another computer's, on a share
         ".wurlo-" + ownTag + "-" + dead + ".tmp",      // no counter
         ".wurlo-" + ownTag + "-x-1.tmp",               // no process id

@@ -127,9 +127,9 @@ TEST(ComponentFileFinder, TakesTheFirstFolderHoldingAnyVersionAndInItTheHighest)
         fs::create_directories(dir.path() / "own");
         for (const std::string& f : row.files) {
             if (f.back() == '/')
-                fs::create_directories(dir.path() / f);
+                fs::create_directories(toFsPath(dir.file(f)));
             else
-                touch(dir.path() / f);
+                touch(toFsPath(dir.file(f)));
         }
         ComponentFileFinder finder({dir.file("first"), dir.file("missing"), dir.file("second")});
         const auto found = finder.find(dir.file("own"), row.base, row.kind);

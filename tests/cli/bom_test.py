@@ -10,7 +10,9 @@ Usage: bom_test.py WURLO_CLI [TEST_NAME...]   or   bom_test.py --list
 import csv
 import importlib.util
 import io
+import ntpath
 import os
+import posixpath
 import shutil
 import sys
 import zipfile
@@ -33,7 +35,9 @@ def row_summary(row):
     """level name kind quantity file-name [<generic>] [problem], one text per row."""
     level = "-" if row["level"] is None else str(row["level"])
     text = f'{level} {row["name"]} {row["kind"]} {row["quantity"]} '
-    text += Path(row["file"]).name if row["file"] is not None else "null"
+    # The file's own name, by the rules of the system that wrote the path.
+    file_name = ntpath.basename if CliTestCase.windows else posixpath.basename
+    text += file_name(row["file"]) if row["file"] is not None else "null"
     if row["instance_of"] is not None:
         text += f' <{row["instance_of"]}>'
     if row["problem"] is not None:
@@ -85,7 +89,7 @@ class Gearbox(BomCase):
                                                   "value": "Gehaeuse Version 10"}])
         # An instance carries the generic's parameters.
         self.assertEqual(rows[6]["parameters"][0]["value"], "Sechskantschraube ISO 4017")
-        self.assertEqual(rows[9]["file"], os.path.join("normteile", "normstift.prt.5"))
+        self.assertEqual(rows[9]["file"], "normteile" + self.separator + "normstift.prt.5")
         self.assertEqual(code, 1)
         self.assertIn('position 4, DECKEL (part) in "getriebe/getriebe.asm.4": not found\n', err)
         self.assertTrue(err.endswith("wurlo-cli: 1 of 11 rows has a problem\n"), err)
@@ -117,8 +121,8 @@ class Gearbox(BomCase):
         lines = out.decode().splitlines()
         self.assertEqual(lines[0], "GETRIEBE (assembly)  getriebe/getriebe.asm.4")
         self.assertEqual(lines[1], "    MATERIAL  absent")
-        self.assertIn("  2 x ANTRIEB (assembly)  getriebe/antrieb.asm.2", lines)
-        self.assertIn("    2 x LAGER_6206 (part)  getriebe/lager_6206.prt.1", lines)
+        self.assertIn("  2 x ANTRIEB (assembly)  " + self.shown("getriebe/antrieb.asm.2"), lines)
+        self.assertIn("    2 x LAGER_6206 (part)  " + self.shown("getriebe/lager_6206.prt.1"), lines)
         self.assertIn("        MATERIAL (string) = 100Cr6", lines)
         self.assertIn("  1 x DECKEL (part)  -  [not found]", lines)
         self.assertEqual(code, 1)
@@ -131,7 +135,7 @@ class Gearbox(BomCase):
         table = list(csv.reader(io.StringIO(out[3:].decode(), newline="")))
         self.assertEqual(table[0], ["Ebene", "Position", "Name", "Art", "Menge", "Datei", "BENENNUNG", "Masse",
                                     "Werkstoff", "Problem"])
-        self.assertEqual(table[5], ["2", "2.2", "LAGER_6206", "Teil", "2", "getriebe/lager_6206.prt.1",
+        self.assertEqual(table[5], ["2", "2.2", "LAGER_6206", "Teil", "2", self.shown("getriebe/lager_6206.prt.1"),
                                     "Rillenkugellager 6206", "", "", ""])
         self.assertEqual(table[8], ["1", "4", "DECKEL", "Teil", "1", "", "", "", "", "nicht gefunden"])
         self.assertEqual(len(table), 12)

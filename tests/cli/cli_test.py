@@ -96,7 +96,7 @@ class ExampleFiles(CliCase):
         default_report = self.report("getriebe__Parameter.txt")
         code, out, err = self.run_cli("--values", "text", *names)
         self.assertEqual((code, err), (0, b""))
-        report_path = str(self.out / "getriebe__Parameter.txt")
+        report_path = str(self.out) + self.separator + "getriebe__Parameter.txt"
         components = ["GEHAEUSE_UNTERTEIL", "GEHAEUSE_OBERTEIL", "ANTRIEBSWELLE", "ABTRIEBSWELLE", "RITZEL_Z17",
                       "ZAHNRAD_Z51", "KUGELLAGER_6206", "KUGELLAGER_6208", "WELLENDICHTRING_30X47",
                       "PASSFEDER_A8X7X40", "DECKEL", "ÖLSCHRAUBE_M16"]
@@ -115,7 +115,7 @@ class ExampleFiles(CliCase):
                                      b"GEWICHT" + b" " * 12 + b"  :  18.40 kg"])
         self.assertEqual(lines[6], b"\r")
         self.assertEqual(lines[7], "folgende Teile sind in diese Baugruppe eingebaut:".encode())
-        self.assertEqual(lines[8:20], [c.encode("utf-8") for c in components])
+        self.assertEqual(lines[8:20], [c.encode(self.report_encoding) for c in components])
         self.assertEqual(lines[20:22], [HYPHENS, f"WURLO {VERSION}".encode()])
         self.assertRegex(lines[22].decode(), r"^\d\d/\d\d/\d\d$")  # the C locale's short date
         self.assertEqual(lines[23:], [b""])  # the date line ends in CR LF, nothing follows
@@ -160,7 +160,7 @@ class ExampleFiles(CliCase):
     def test_default_output_folder_is_the_current_folder(self):
         code, out, _ = self.run_cli(EXAMPLES / "deckel.prt.6", cwd=self.out)
         self.assertEqual(code, 0)
-        self.assertIn(b"report: ./deckel__Parameter.txt\n", out)
+        self.assertIn(f"report: .{self.separator}deckel__Parameter.txt\n".encode(), out)
         self.assertTrue((self.out / "deckel__Parameter.txt").is_file())
 
     def test_invalid_locale_environment_still_writes_the_report(self):
@@ -205,7 +205,7 @@ class Problems(CliCase):
             with self.subTest(folder=folder):
                 code, out, err = self.run_cli("--json", "-o", folder, EXAMPLES / "deckel.prt.6")
                 self.assertEqual(code, 1)
-                report = f"{folder}/deckel__Parameter.txt"
+                report = f"{folder}{self.separator}deckel__Parameter.txt"
                 self.assertEqual(err.decode().splitlines(),
                                  [f'wurlo-cli: cannot write report "{report}": no such folder'])
                 result = self.json_lines(out)[0]
@@ -233,6 +233,8 @@ class Problems(CliCase):
         self.assertEqual(old.read_bytes(), b"old report")
 
     def test_file_names_that_are_not_utf8_still_give_valid_json(self):
+        if self.windows:
+            self.skipTest("Windows file names are UTF-16 text, never arbitrary bytes")
         odd = self.tmp / os.fsdecode(b"teil\xff\"\x01\\.prt.1")
         shutil.copy(EXAMPLES / "deckel.prt.6", odd)
         code, out, err = self.run_cli("--json", "-o", self.out, odd)

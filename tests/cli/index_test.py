@@ -97,7 +97,7 @@ class IndexCase(CliTestCase):
         for row in rows:
             for key in ("Datei", "Baugruppe"):
                 if key in row:
-                    row[key] = Path(row[key]).relative_to(self.tree).as_posix()
+                    row[key] = self.local(row[key]).relative_to(self.tree).as_posix()
         return rows
 
 
@@ -135,6 +135,8 @@ class Scanning(IndexCase):
         self.assertEqual(self.ask("--changes"), [])
 
     def test_a_rewrite_within_the_timestamp_tick_is_caught_by_its_hash(self):
+        if self.windows:
+            self.skipTest("the figures are written from this machine's stat, not Windows' own")
         self.make_tree(with_examples=False)
         self.scan()
         path = self.tree / "welle.prt.1"
@@ -196,6 +198,8 @@ class Scanning(IndexCase):
         self.assertFalse((self.tmp / "new.db").exists())
 
     def test_progress_line_only_on_a_terminal(self):
+        if self.windows:
+            self.skipTest("Wine redraws a terminal's output with escape sequences of its own")
         self.make_tree(with_examples=False)
         code, text = self.run_cli_on_terminal("--index", self.db, "--batch", self.tree)
         self.assertEqual(code, 0)
@@ -342,7 +346,7 @@ class Questions(IndexCase):
     def test_text_and_csv_forms(self):
         code, out, _ = self.run_cli("--index", self.db, "--query", "BENENNUNG=Getriebe", "-p", "BENENNUNG")
         self.assertEqual(code, 0)
-        path = str(self.tree / "baugruppen/getriebe.asm.1")
+        path = self.absolute(self.tree / "baugruppen/getriebe.asm.1")
         self.assertEqual(out.decode(), f"{'Datei'.ljust(len(path))}  BENENNUNG  Bauteile\n"
                                        f"{path}  Getriebe   4\n")
         table = self.tmp / "rows.csv"
@@ -350,8 +354,8 @@ class Questions(IndexCase):
         self.assertEqual((code, out), (0, b""))
         self.assertEqual(table.read_bytes().decode("utf-8"),
                          "\ufeffDatei,Parameter,Wert\r\n"
-                         f"{self.tree / 'baugruppen/antrieb.asm.1'},BENENNUNG,Antrieb\r\n"
-                         f"{self.tree / 'welle.prt.1'},BENENNUNG,Antriebswelle\r\n")
+                         f"{self.absolute(self.tree / 'baugruppen/antrieb.asm.1')},BENENNUNG,Antrieb\r\n"
+                         f"{self.absolute(self.tree / 'welle.prt.1')},BENENNUNG,Antriebswelle\r\n")
 
 
     def test_workbook_form(self):
@@ -468,7 +472,7 @@ class Safety(IndexCase):
                         path.unlink(missing_ok=True)
                     else:
                         write_model(path, [("BENENNUNG", f"Teil {i}"), ("MATERIAL", f"R{round_}")])
-                argv = [self.cli, "--index", str(self.db), "--batch", str(self.tree), "--jobs", "2"]
+                argv = self.runner + [self.cli, "--index", str(self.db), "--batch", str(self.tree), "--jobs", "2"]
                 if round_ % 2:
                     argv.append("--full")
                 process = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -485,7 +489,7 @@ class Safety(IndexCase):
 
     def interrupt_after_first_commit(self, stderr):
         """Starts a scan of the tree on one thread and interrupts it once its first batch is committed."""
-        process = subprocess.Popen([self.cli, "--index", str(self.db), "--batch", str(self.tree), "--jobs", "1"],
+        process = subprocess.Popen(self.runner + [self.cli, "--index", str(self.db), "--batch", str(self.tree), "--jobs", "1"],
                                    stdout=subprocess.DEVNULL, stderr=stderr, env=self.environment())
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
@@ -595,6 +599,8 @@ class Safety(IndexCase):
         self.assertEqual(self.lookups(self.db)[1], 0)
 
     def test_a_full_disk_keeps_the_previous_index(self):
+        if self.windows:
+            self.skipTest("a file size limit (POSIX) stands in for the full disk")
         self.big_tree(800, 2)
         self.scan()
         before = self.contents(self.db)
@@ -608,7 +614,7 @@ class Safety(IndexCase):
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (48 * 1024, 48 * 1024))
 
-        done = subprocess.run([self.cli, "--index", str(self.db), "--batch", str(self.tree)], capture_output=True,
+        done = subprocess.run(self.runner + [self.cli, "--index", str(self.db), "--batch", str(self.tree)], capture_output=True,
                               env=self.environment(), preexec_fn=small_disk, timeout=120)
         self.assertEqual(done.returncode, 1, done.stderr)
         self.assertIn(b"wurlo-cli: ", done.stderr)
@@ -662,7 +668,7 @@ class Shards(IndexCase):
         self.make_tree(with_real=True)
         joblog = self.tmp / "jobs.log"
         done = subprocess.run(["parallel", "--will-cite", "--jobs", "4", "--joblog", str(joblog),
-                               self.cli, "--index", str(self.tmp / "shard{}.db"), "--batch", str(self.tree),
+                               *self.runner, self.cli, "--index", str(self.tmp / "shard{}.db"), "--batch", str(self.tree),
                                "--shard", "{}/4", ":::", "0", "1", "2", "3"],
                               capture_output=True, env=self.environment(), timeout=300)
         self.assertEqual(done.returncode, 0, done.stderr)

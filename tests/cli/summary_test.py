@@ -17,17 +17,19 @@ from cli_harness import EXAMPLES, CliTestCase, main
 
 BOM = b"\xef\xbb\xbf"
 
+# A name with a comma and quotes, which the CSV must quote; Windows takes no
+# double quote in a file name, so there the quotes are single.
+ODD = "sub/Teil, 'neu'.prt.1" if CliTestCase.windows else 'sub/Teil, "neu".prt.1'
 TREE = {
     "deckel.prt.6": "deckel.prt.6",
     "deckel.prt.12": "deckel.prt.6",
     "getriebe.asm.3": "getriebe.asm.3",
     "sub/ritzel_z17.prt.2": "ritzel_z17.prt.2",
     "sub/ritzel_z17.prt.10": "zahnrad_z51.prt.2",
-    'sub/Teil, "neu".prt.1': "kugellager_6206.prt.1",
+    ODD: "kugellager_6206.prt.1",
 }
 # Processing order: the start folder's parts, those below, then assemblies.
-ORDER = ["deckel.prt.6", "deckel.prt.12", "sub/ritzel_z17.prt.2", "sub/ritzel_z17.prt.10", 'sub/Teil, "neu".prt.1',
-         "getriebe.asm.3"]
+ORDER = ["deckel.prt.6", "deckel.prt.12", "sub/ritzel_z17.prt.2", "sub/ritzel_z17.prt.10", ODD, "getriebe.asm.3"]
 
 
 class SummaryCase(CliTestCase):
@@ -42,7 +44,7 @@ class SummaryCase(CliTestCase):
             shutil.copyfile(EXAMPLES / source, path)
 
     def in_tree(self, relative):
-        return str(self.tree / relative)
+        return self.shown(self.tree / relative)
 
     def reports(self):
         return {p.name: p.read_bytes() for p in sorted(self.out.iterdir())}
@@ -124,7 +126,7 @@ class Batch(SummaryCase):
         self.assertEqual((code, err.decode()), (0, "wurlo-cli: 4 files processed, 0 problems\n"))
         files = [line.rsplit(",", 2)[0] for line in out[len(BOM):].decode().split("\r\n")[1:-1]]
         self.assertEqual(files, [quoted(self.in_tree(r)) for r in
-                                 ["deckel.prt.12", "sub/ritzel_z17.prt.10", 'sub/Teil, "neu".prt.1', "getriebe.asm.3"]])
+                                 ["deckel.prt.12", "sub/ritzel_z17.prt.10", ODD, "getriebe.asm.3"]])
 
     def test_any_number_of_jobs_gives_the_same_output_and_reports(self):
         results = []
@@ -139,6 +141,8 @@ class Batch(SummaryCase):
         self.assertEqual(results[2], results[0])
 
     def test_progress_line_only_on_a_terminal(self):
+        if self.windows:
+            self.skipTest("Wine redraws a terminal's output with escape sequences of its own")
         code, out, err = self.run_cli("--batch", self.tree, "-o", self.out)
         self.assertEqual(err.decode(), "wurlo-cli: 6 files processed, 0 problems\n")
 

@@ -31,7 +31,7 @@ class TypedCase(CliTestCase):
     def files_read(self, *args):
         code, out, err = self.run_cli("--typed", "--json", "--no-report", *args)
         self.assertEqual((code, err), (0, b""))
-        return [Path(line["file"]).relative_to(self.tree).as_posix() for line in self.json_lines(out)]
+        return [self.local(line["file"]).relative_to(self.tree).as_posix() for line in self.json_lines(out)]
 
 
 class FolderRun(TypedCase):
@@ -78,7 +78,7 @@ class Survey(TypedCase):
         self.assertEqual(code, 1)
         self.assertIn(b"(1 files could not be read)", out, "the table is still printed")
         self.assertIn(b"total", out)
-        self.assertEqual(err, f'wurlo-cli: cannot read "{self.tree / "kaputt.prt.1"}": not a file\n'.encode())
+        self.assertEqual(err, f'wurlo-cli: cannot read "{self.shown(self.tree / "kaputt.prt.1")}": not a file\n'.encode())
 
 
 class Table(TypedCase):

@@ -114,8 +114,8 @@ class TableValues(CliTestCase):
                 self.assertEqual(line["components"], [c["name"] for c in truth["components"]])
 
                 # The report: its layout as ever, the values from the table.
-                report = Path(line["report"]).read_bytes().decode("utf-8").split("\r\n")
-                values = [report_line(p["name"], p["value"]) for p in got]
+                report = self.local(line["report"]).read_bytes().decode(self.report_encoding).split("\r\n")
+                values = [self.in_report_code_page(report_line(p["name"], p["value"])) for p in got]
                 self.assertEqual(report[3:3 + len(values)], values)
                 if name.startswith("motor"):
                     # Components the text cut does not find in this release.
@@ -234,7 +234,7 @@ class TableValues(CliTestCase):
                 self.assertEqual((table[file]["source"], table[file]["status"]), ("table", "Datei gespeichert"))
                 if truth["modelType"].startswith("ASSEMBLY"):
                     self.assertEqual(table[file]["components"], [c["name"] for c in truth["components"]])
-                    self.assertEqual(not truth["components"], Path(file).name in without_components)
+                    self.assertEqual(not truth["components"], self.local(file).name in without_components)
 
     def test_batch_with_workers_gives_what_one_thread_gives(self):
         if not REALDATA.is_dir():

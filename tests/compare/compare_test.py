@@ -112,14 +112,20 @@ class History(CompareCase):
         code, out, err = self.run_cli("--history", "WELLE", "--batch", root, "--json")
         self.assertEqual((code, err), (0, b""))
         steps = self.json_lines(out)
-        self.assertEqual([Path(s["file"]).name for s in steps], ["welle.asm.1", "welle.asm.2", "welle.asm.10"])
+        self.assertEqual([self.local(s["file"]).name for s in steps], ["welle.asm.1", "welle.asm.2", "welle.asm.10"])
         self.assertIsNone(steps[0]["changes"])
         self.assertEqual([p["name"] for p in steps[1]["changes"]["parameters"]], ["MATERIAL"])
-        self.assertEqual(Path(steps[2]["previous"]).name, "welle.asm.2")
+        self.assertEqual(self.local(steps[2]["previous"]).name, "welle.asm.2")
         self.assertEqual([k["name"] for k in steps[2]["changes"]["components"]], ["LAGER", "MUTTER"])
         code, out, _ = self.run_cli("--history", "welle", "--batch", self.tmp)
         self.assertEqual(code, 0)
         self.assertEqual(out.decode().count("(3 versions)"), 2)
+
+    def paths_local(self, changes):
+        if not isinstance(changes, dict):
+            return changes
+        return {key: str(self.local(value)) if key in ("old", "new") and value else value
+                for key, value in changes.items()}
 
     def test_the_index_answers_with_its_scan_dates(self):
         root = self.write_versions()
@@ -129,12 +135,14 @@ class History(CompareCase):
         code, out, err = self.run_cli("--history", "welle.asm", "--index", db, "--json")
         self.assertEqual((code, err), (0, b""))
         steps = self.json_lines(out)
-        self.assertEqual([Path(s["file"]).name for s in steps], ["welle.asm.1", "welle.asm.2", "welle.asm.10"])
+        self.assertEqual([self.local(s["file"]).name for s in steps], ["welle.asm.1", "welle.asm.2", "welle.asm.10"])
         self.assertRegex(steps[0]["scanned"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$")
         # The index keeps what the files said: the same changes as the files.
         code, from_files, _ = self.run_cli("--history", "welle.asm", "--batch", root, "--json")
+        # (Paths compared as this machine names them: under Wine the index
+        # holds them with their drive, the folder run as it was given.)
         for a, b in zip(steps, self.json_lines(from_files)):
-            self.assertEqual(a["changes"], b["changes"])
+            self.assertEqual(self.paths_local(a["changes"]), self.paths_local(b["changes"]))
 
     def test_a_model_without_versions_is_said(self):
         root = self.write_versions()

@@ -308,7 +308,9 @@ TEST_F(BatchRun, RealModelTreeIsCollectedInFullAndEveryFileReported) {
     form.lbl_Dir = folderText(*test::realDataDir());
     std::vector<std::string> parts;
     std::vector<std::string> assemblies;
-    for (const fs::path& file : test::realModelFiles()) {
+    // The finder writes every separator as the system's own.
+    for (fs::path file : test::realModelFiles()) {
+        file.make_preferred();
         const std::string name = folderText(file.filename());
         if (wildcardMatch("*.prt.*", name))
             parts.push_back(folderText(file));

@@ -52,7 +52,7 @@ class BatchCase(CliTestCase):
                 shutil.copyfile(EXAMPLES / source, path)
 
     def in_tree(self, relative):
-        return str(self.tree / relative)
+        return self.shown(self.tree / relative)
 
 
 class Batch(BatchCase):

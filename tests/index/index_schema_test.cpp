@@ -11,6 +11,7 @@
 #include "index/index_query.h"
 #include "index/vault_index.h"
 #include "tests/support/temp_dir.h"
+#include "text/path_text.h"
 
 namespace wurlo::index {
 namespace {
@@ -117,7 +118,9 @@ TEST(IndexSchema, VersionOneIsMigratedAndItsValuesBecomeSearchable) {
     Result<ResultTable> hits = searchValues(*index, "verz");
     ASSERT_TRUE(hits) << hits.error().message();
     ASSERT_EQ(hits->rows.size(), 1U);
-    EXPECT_EQ(hits->rows[0][0].text, "/vault/a/welle.prt.2");
+    // The stored path below the root, joined by the system's separator.
+    EXPECT_EQ(hits->rows[0][0].text,
+              std::string("/vault") + kNativeSeparator + "a" + kNativeSeparator + "welle.prt.2");
     EXPECT_EQ(hits->rows[0][2].text, "Stahl verzinkt");
 
     Result<Statement> st = index->db().prepare("PRAGMA user_version");

@@ -103,10 +103,11 @@ struct CountedQuestion {
 };
 
 std::string fullPath(const std::string& relative) {
-    std::string path = std::string(kRoot) + '/' + relative;
+    // The root as the scan was given it, the rest joined by the system.
+    std::string path = relative;
     for (char& c : path)
         if (c == '/') c = kNativeSeparator;
-    return path;
+    return std::string(kRoot) + kNativeSeparator + path;
 }
 
 // The table as text: the header, then one line of cells per row.

@@ -8,10 +8,12 @@
 
 #include "engine/extraction.h"
 #include "form/form1.h"
+#include "report/report_text.h"
 #include "report/short_date.h"
 #include "tests/support/fake_form_host.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/without_privileges.h"
+#include "text/path_text.h"
 #include "version/version.h"
 
 namespace wurlo {
@@ -74,7 +76,8 @@ TEST_F(Dateiausgeben, AssemblyComponentsFollowACarriageReturnLine) {
                                  "\r\n"
                                  "ZAHNRAD_Ü\r\n" +
                                  kHyphens + "\r\nWURLO " + std::string(wurlo::kVersion) + "\r\n" + dateLine();
-    EXPECT_EQ(readBytes(reportFile()), expected);
+    // In the report's code page: the UTF-8 bytes on Linux, one byte for "Ü" on Windows.
+    EXPECT_EQ(readBytes(reportFile()), toReportEncoding(expected));
 }
 
 TEST_F(Dateiausgeben, EmptyRunWritesSixLinesWithTheDateLast) {
@@ -116,7 +119,7 @@ TEST_F(Dateiausgeben, ReplacesTheReportOfTheSameBaseName) {
 TEST_F(Dateiausgeben, FolderTextEndingInASeparatorKeepsBothSeparators) {
     form.txt_Pfad = dir.path().string() + "/";
     form.Dateiausgeben();
-    EXPECT_EQ(form.Pfad, dir.path().string() + "//x__Parameter.txt");
+    EXPECT_EQ(form.Pfad, dir.path().string() + "/" + kNativeSeparator + "x__Parameter.txt");
     EXPECT_TRUE(fs::exists(reportFile()));
 }
 
@@ -176,7 +179,7 @@ TEST_F(Dateiausgeben, FailedWriteKeepsTheOldReportAndSaysSo) {
         f.List_ergeb.items = {"v"};
         f.List_param.items = {"BENENNUNG"};
         f.txt_Pfad = row.prepare(d);
-        const std::string target = f.txt_Pfad + "/x__Parameter.txt";
+        const std::string target = f.txt_Pfad + kNativeSeparator + "x__Parameter.txt";
         if (std::string(row.name) == "read-only folder" && std::ofstream(f.txt_Pfad + "/probe").is_open())
             continue;  // the superuser writes anyway
         const std::string before = fs::is_regular_file(target) ? readBytes(target) : std::string();

@@ -27,6 +27,7 @@ TEST(WriteFailure, EachErrorHasItsWordsInBothLanguages) {
         {ENOMEM, "Schreibfehler", "write error"},
         {EIO, "Schreibfehler", "write error"},
         {EMFILE, "Schreibfehler", "write error"},
+        {EBUSY, "von einem anderen Programm geöffnet", "in use by another program"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.errnum);

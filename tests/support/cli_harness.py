@@ -82,6 +82,15 @@ class CliTestCase(unittest.TestCase):
     empty .config) and an empty output folder self.out."""
 
     cli = None  # the binary under test, set by main()
+    # What runs the binary where it cannot run by itself (a Windows build
+    # under Wine): WURLO_CLI_RUNNER, its words separated by "|".
+    runner = [word for word in os.environ.get("WURLO_CLI_RUNNER", "").split("|") if word]
+    # A Windows build (run through a runner) joins folder and file name with
+    # "\\" and writes its reports in Windows-1252; file names there are
+    # UTF-16 text, never arbitrary bytes.
+    windows = bool(runner)
+    separator = "\\" if windows else "/"
+    report_encoding = "cp1252" if windows else "utf-8"
     temp_prefix = "wurlo-cli-test-"
     temp_mode = None  # permissions of self.tmp when mkdtemp's 0700 is too tight
     # Variables handed on from the caller's environment when set there.
@@ -112,11 +121,40 @@ class CliTestCase(unittest.TestCase):
         cannot change the results."""
         environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(self.home),
                        "XDG_CONFIG_HOME": str(self.home / ".config"), "LC_ALL": "C"}
+        if self.windows:
+            # Wine turns this machine's file names and arguments into UTF-16
+            # by the locale's code page: UTF-8 keeps every name whole.
+            environment["LC_ALL"] = "C.UTF-8"
         for name in self.inherited_variables:
             if name in os.environ:
                 environment[name] = os.environ[name]
         environment.update(extra or {})
         return environment
+
+    def shown(self, path):
+        """A path as the program shows what it found by itself (a folder
+        run's files, a bill's components): with the system's separators."""
+        return str(path).replace("/", self.separator)
+
+    def in_report_code_page(self, text):
+        """Text as a report shows it: on Windows, "?" for each character that
+        Windows-1252 lacks."""
+        return text.encode(self.report_encoding, errors="replace").decode(self.report_encoding)
+
+    def absolute(self, path):
+        """An absolute path as the program makes it (a vault index holds
+        them): under Wine on drive Z:, with "\\"."""
+        return "Z:" + self.shown(path) if self.windows else str(path)
+
+    def local(self, shown):
+        """A path the program printed, as this machine names it (under Wine
+        this machine's "/" is drive Z:)."""
+        if not self.windows:
+            return Path(shown)
+        text = str(shown)
+        if text[1:3] == ":\\":
+            text = text[2:]
+        return Path(text.replace("\\", "/"))
 
     def run_cli(self, *args, env=None, cwd=None, timeout=120, prefix=(), as_nobody=False, process_limit=None,
                 program=None):
@@ -127,11 +165,13 @@ class CliTestCase(unittest.TestCase):
         `process_limit` sets RLIMIT_NPROC for it (the user's processes and
         threads), which binds only a user without privileges, so it implies
         `as_nobody`. Returns (code, stdout, stderr)."""
+        if (as_nobody or process_limit is not None) and self.windows:
+            self.skipTest("POSIX permissions, another user and process limits: not under Wine")
         binary = program or self.cli
         drop = (as_nobody or process_limit is not None) and run_as_nobody_possible()
         if drop:
             binary = reachable_copy(binary)
-        argv = list(prefix) + [binary] + [command_line_argument(a) for a in args]
+        argv = list(prefix) + self.runner + [binary] + [command_line_argument(a) for a in args]
         done = subprocess.run(argv, capture_output=True, env=self.environment(env), cwd=cwd or self.tmp,
                               timeout=timeout, preexec_fn=_child_setup(drop, process_limit))
         return done.returncode, done.stdout, done.stderr
@@ -148,7 +188,7 @@ class CliTestCase(unittest.TestCase):
         """Runs the binary in self.tmp with stderr on a pseudo-terminal (stdout
         thrown away), as a person at a terminal would see it. Returns (code,
         what stderr showed, decoded)."""
-        argv = [self.cli] + [command_line_argument(a) for a in args]
+        argv = self.runner + [self.cli] + [command_line_argument(a) for a in args]
         controller, terminal = pty.openpty()
         try:
             done = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=terminal, env=self.environment(),

@@ -40,7 +40,11 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::file(std::string_view name) const {
-    return (m_path / name).string();
+    // UTF-8 on every system (path::string() would be the ANSI code page on
+    // Windows), with the system's own separators, as the program joins names.
+    std::filesystem::path path = m_path / std::filesystem::path(std::u8string(name.begin(), name.end()));
+    const std::u8string text = path.make_preferred().u8string();
+    return std::string(text.begin(), text.end());
 }
 
 void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
