@@ -1,6 +1,5 @@
 #include "compare/model_comparison.h"
 
-#include <charconv>
 #include <functional>
 #include <map>
 #include <set>
@@ -88,12 +87,6 @@ void compareComponents(const ModelSnapshot& older, const ModelSnapshot& newer, M
     }
 }
 
-std::string shortest(double value) {
-    char text[32];
-    const auto r = std::to_chars(text, text + sizeof text, value);
-    return r.ec == std::errc() ? std::string(text, r.ptr) : std::string();
-}
-
 void addFact(ModelSnapshot& out, Fact fact, std::string shown, std::string compared = {}) {
     if (compared.empty()) compared = shown;
     out.facts.push_back({fact, std::move(shown), std::move(compared)});
@@ -101,11 +94,12 @@ void addFact(ModelSnapshot& out, Fact fact, std::string shown, std::string compa
 
 void factsOf(const typed::TypedModel& model, ModelSnapshot& out) {
     if (model.mass) {
-        if (model.mass->mass) addFact(out, Fact::Mass, shortest(*model.mass->mass));
-        addFact(out, Fact::Volume, shortest(model.mass->volume));
+        if (model.mass->mass) addFact(out, Fact::Mass, typed::shortestDecimal(*model.mass->mass));
+        addFact(out, Fact::Volume, typed::shortestDecimal(model.mass->volume));
         if (model.mass->density)
             addFact(out, Fact::Density,
-                    shortest(*model.mass->density) + (model.mass->defaultDensity ? " (default)" : ""));
+                    typed::shortestDecimal(*model.mass->density) +
+                        (model.mass->defaultDensity ? " (default)" : ""));
     }
     if (model.material) addFact(out, Fact::Material, model.material->name);
     if (!model.units.empty()) addFact(out, Fact::Units, model.units);

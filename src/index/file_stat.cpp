@@ -9,7 +9,10 @@ namespace wurlo::index {
 Result<FileStat> statFile(const std::string& path) {
     Result<FileFacts> looked = lookAtFile(path);
     if (!looked) return Error::fromErrno(looked.error().systemError(), "cannot look at \"" + path + "\"");
-    const FileFacts& facts = *looked;
+    return fileStatOf(*looked);
+}
+
+FileStat fileStatOf(const FileFacts& facts) {
     FileStat s;
     s.regularFile = facts.regular;
     s.size = static_cast<int64_t>(facts.size);

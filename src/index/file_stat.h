@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/system.h"
 
 namespace wurlo::index {
 
@@ -23,6 +24,9 @@ struct FileStat {
                device == o.device;
     }
 };
+
+// The figures the system layer gives of a file, as a scan compares them.
+[[nodiscard]] FileStat fileStatOf(const FileFacts& facts);
 
 // The file's figures, following a symbolic link as the finder does.
 [[nodiscard]] Result<FileStat> statFile(const std::string& path);

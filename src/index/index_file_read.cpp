@@ -18,17 +18,6 @@ Error readError(const std::string& full, const Error& error) {
     return Error(error.kind(), "cannot read \"" + full + "\": " + error.message(), error.systemError());
 }
 
-FileStat statOf(const FileFacts& facts) {
-    FileStat s;
-    s.regularFile = facts.regular;
-    s.size = static_cast<int64_t>(facts.size);
-    s.mtimeNs = facts.mtimeNs;
-    s.ctimeNs = facts.ctimeNs;
-    s.inode = facts.inode;
-    s.device = facts.device;
-    return s;
-}
-
 std::string kindOf(const typed::TypedModel& model, const std::string& relative) {
     if (model.isAssembly()) return "assembly";
     if (!model.modelType.empty()) return "part";
@@ -72,7 +61,7 @@ Result<IndexedFile> readFileForIndex(const std::string& full, const std::string&
     r.readNs = wallClockNs();
     Result<ReadOnlyFile> opened = ReadOnlyFile::open(full);
     if (!opened) return readError(full, opened.error());
-    r.stat = statOf(opened->factsAtOpen());
+    r.stat = fileStatOf(opened->factsAtOpen());
     try {
         Result<WindowedBytes> bytes = WindowedBytes::ofFile(std::move(*opened));
         if (!bytes) return readError(full, bytes.error());

@@ -58,22 +58,6 @@ std::string thumbnailJson(const TypedModel& m) {
            ",\"bytes\":" + std::to_string(m.thumbnail->bytes) + "}";
 }
 
-std::string massJson(const TypedModel& m) {
-    if (!m.mass) return "null";
-    const MassProperties& mp = *m.mass;
-    std::string out = "{\"volume\":" + jsonNumber(mp.volume) +
-                      ",\"surfaceArea\":" + jsonNumber(mp.surfaceArea) +
-                      ",\"density\":" + jsonNumber(mp.density) + ",\"mass\":" + jsonNumber(mp.mass) +
-                      ",\"centreOfGravity\":";
-    if (mp.centreOfGravity) {
-        const auto& cg = *mp.centreOfGravity;
-        out += "[" + jsonNumber(cg[0]) + "," + jsonNumber(cg[1]) + "," + jsonNumber(cg[2]) + "]";
-    } else {
-        out += "null";
-    }
-    return out + ",\"defaultDensity\":" + (mp.defaultDensity ? "true" : "false") + "}";
-}
-
 std::string factsText(const TypedModel& m) {
     std::string out;
     if (m.thumbnail)
@@ -103,6 +87,22 @@ std::string factsText(const TypedModel& m) {
 }
 
 }  // namespace
+
+std::string massJson(const TypedModel& m) {
+    if (!m.mass) return "null";
+    const MassProperties& mp = *m.mass;
+    std::string out = "{\"volume\":" + jsonNumber(mp.volume) +
+                      ",\"surfaceArea\":" + jsonNumber(mp.surfaceArea) +
+                      ",\"density\":" + jsonNumber(mp.density) + ",\"mass\":" + jsonNumber(mp.mass) +
+                      ",\"centreOfGravity\":";
+    if (mp.centreOfGravity) {
+        const auto& cg = *mp.centreOfGravity;
+        out += "[" + jsonNumber(cg[0]) + "," + jsonNumber(cg[1]) + "," + jsonNumber(cg[2]) + "]";
+    } else {
+        out += "null";
+    }
+    return out + ",\"defaultDensity\":" + (mp.defaultDensity ? "true" : "false") + "}";
+}
 
 std::vector<std::pair<std::string, const TypedParameter*>> selectParameters(
     const TypedModel& model, const std::vector<std::string>& names) {

@@ -27,6 +27,12 @@ struct TypedFileResult {
 [[nodiscard]] std::vector<std::pair<std::string, const TypedParameter*>> selectParameters(
     const TypedModel& model, const std::vector<std::string>& names);
 
+// The mass properties as `--typed --json` gives them: {"volume",
+// "surfaceArea", "density", "mass", "centreOfGravity": [x, y, z],
+// "defaultDensity"}, numbers as the shortest decimal, null where unknown;
+// null without mass properties.
+[[nodiscard]] std::string massJson(const TypedModel& m);
+
 // Lines ending in '\n'.
 [[nodiscard]] std::string typedText(const TypedFileResult& r, const std::vector<std::string>& names);
 

@@ -1,10 +1,10 @@
 #include "web/model_answer.h"
 
-#include <ctime>
-
-#include "base/system.h"
+#include "index/index_query.h"
 #include "index/model_facts.h"
 #include "index/model_name.h"
+#include "text/path_text.h"
+#include "typed/typed_reader.h"
 #include "web/json_text.h"
 #include "web/model_preview.h"
 
@@ -21,17 +21,18 @@ std::string fileJson(const index::IndexedModelFile& f) {
     return "{\"id\":" + std::to_string(f.id) + ",\"path\":" + jsonText(f.path) +
            ",\"fullPath\":" + jsonText(f.fullPath) + ",\"kind\":" + jsonText(kindLabel(f.kind)) +
            ",\"version\":" + (f.version ? std::to_string(*f.version) : "null") +
-           ",\"size\":" + std::to_string(f.size) + ",\"modified\":" + jsonText(utcMoment(f.modifiedNs)) +
+           ",\"size\":" + std::to_string(f.size) + ",\"modified\":" + jsonText(index::utcText(f.modifiedNs)) +
            ",\"readOk\":" + (f.readOk ? "true" : "false") +
            ",\"complete\":" + (f.complete ? "true" : "false") + ",\"problem\":" + jsonText(f.problem) + "}";
 }
 
-// The model's name as its file spells it: the file name before its first dot.
+// The folder part of an index path ("a/b/x.prt.1" -> "a/b").
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// The model's name as its file spells it: the file name before its first dot.
 std::string nameOfFile(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -39,14 +40,6 @@ std::string nameOfFile(const std::string& path) {
 }
 
 }  // namespace
-
-std::string utcMoment(int64_t ns) {
-    const std::time_t seconds = static_cast<std::time_t>(ns / 1'000'000'000);
-    const std::tm parts = universalCalendarTime(seconds);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return text;
-}
 
 Result<std::string> modelJson(index::VaultIndex& index, const std::string& name,
                               std::optional<int64_t> fileId) {
@@ -87,7 +80,6 @@ Result<std::string> modelJson(index::VaultIndex& index, const std::string& name,
                ",\"kind\":" + jsonText(kindLabel(c.kind)) + ",\"quantity\":" + std::to_string(c.quantity) +
                "}";
     }
-    out += "]" + factsJson(file.fullPath, file.hash);
     // The version before this one: the file listed after it in its folder
     // (each folder's versions are listed newest first).
     const index::IndexedModelFile* previous = nullptr;
@@ -96,7 +88,13 @@ Result<std::string> modelJson(index::VaultIndex& index, const std::string& name,
         if (folderOf(candidate.path) == folderOf(file.path) && candidate.kind == file.kind)
             previous = &candidate;
     }
-    out += previous ? changesJson(previous->fullPath, previous->id, previous->hash, file.fullPath)
+    // Read once for its facts and its changes; the preview's bytes only
+    // where there is a version to compare them with.
+    const Result<typed::TypedModel> read =
+        typed::readTypedFile(toFsPath(file.fullPath), typed::ReadOptions{false, previous != nullptr});
+    const typed::TypedModel* model = read ? &*read : nullptr;
+    out += "]" + factsJson(model, file.hash);
+    out += previous ? changesJson(previous->fullPath, previous->id, previous->hash, file.fullPath, model)
                     : noChangesJson();
     out += "}";
     return out;
@@ -114,8 +112,8 @@ Result<std::string> statusJson(index::VaultIndex& index) {
         "{\"root\":" + jsonText(*root) + ",\"files\":" + std::to_string(*count) + ",\"lastScan\":";
     if (!*scan) return out + "null}";
     const index::ScanFigures& s = **scan;
-    out += "{\"started\":" + jsonText(utcMoment(s.startedNs)) +
-           ",\"finished\":" + (s.finishedNs ? jsonText(utcMoment(*s.finishedNs)) : "null") +
+    out += "{\"started\":" + jsonText(index::utcText(s.startedNs)) +
+           ",\"finished\":" + (s.finishedNs ? jsonText(index::utcText(*s.finishedNs)) : "null") +
            ",\"found\":" + std::to_string(s.found) + ",\"read\":" + std::to_string(s.read) +
            ",\"unchanged\":" + std::to_string(s.unchanged) + ",\"removed\":" + std::to_string(s.removed) +
            "}}";

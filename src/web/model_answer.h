@@ -26,7 +26,4 @@ namespace wurlo::web {
 // {"started", "finished", "found", "read", "unchanged", "removed"}|null}.
 [[nodiscard]] Result<std::string> statusJson(index::VaultIndex& index);
 
-// "2026-12-22T18:30:00Z" of nanoseconds since 1970.
-[[nodiscard]] std::string utcMoment(int64_t ns);
-
 }  // namespace wurlo::web

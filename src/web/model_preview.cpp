@@ -6,38 +6,11 @@
 #include "compare/comparison_output.h"
 #include "compare/model_comparison.h"
 #include "text/path_text.h"
+#include "typed/typed_output.h"
 #include "typed/typed_reader.h"
 #include "web/json_text.h"
 
 namespace wurlo::web {
-namespace {
-
-std::string number(double value) {
-    char text[32];
-    const auto r = std::to_chars(text, text + sizeof text, value);
-    return r.ec == std::errc() ? std::string(text, r.ptr) : std::string("null");
-}
-
-std::string optionalNumber(const std::optional<double>& value) {
-    return value ? number(*value) : std::string("null");
-}
-
-std::string massJson(const typed::MassProperties& m) {
-    std::string out = "{\"volume\":" + number(m.volume) +
-                      ",\"surfaceArea\":" + optionalNumber(m.surfaceArea) +
-                      ",\"density\":" + optionalNumber(m.density) + ",\"mass\":" + optionalNumber(m.mass) +
-                      ",\"centreOfGravity\":";
-    if (m.centreOfGravity) {
-        const auto& c = *m.centreOfGravity;
-        out += "[" + number(c[0]) + "," + number(c[1]) + "," + number(c[2]) + "]";
-    } else {
-        out += "null";
-    }
-    return out + ",\"defaultDensity\":" + (m.defaultDensity ? "true" : "false") + "}";
-}
-
-}  // namespace
-
 std::string previewKey(int64_t contentHash) {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(contentHash));
@@ -59,24 +32,23 @@ Result<std::optional<std::string>> previewOfFile(const std::string& path) {
     return std::optional<std::string>(std::move(model->thumbnail->jpeg));
 }
 
-std::string factsJson(const std::string& path, int64_t contentHash) {
-    const Result<typed::TypedModel> model = typed::readTypedFile(toFsPath(path));
+std::string factsJson(const typed::TypedModel* model, int64_t contentHash) {
     if (!model) return ",\"preview\":null,\"mass\":null,\"material\":null,\"units\":null";
     const typed::TypedModel& m = *model;
     return ",\"preview\":" + (m.thumbnail ? "\"" + previewKey(contentHash) + "\"" : std::string("null")) +
-           ",\"mass\":" + (m.mass ? massJson(*m.mass) : std::string("null")) +
+           ",\"mass\":" + typed::massJson(m) +
            ",\"material\":" + (m.material ? jsonText(m.material->name) : std::string("null")) +
            ",\"units\":" + (m.units.empty() ? std::string("null") : jsonText(m.units));
 }
 
 std::string changesJson(const std::string& previousPath, int64_t previousId, int64_t previousHash,
-                        const std::string& path) {
-    const typed::ReadOptions withPreview{false, true};
-    const Result<typed::TypedModel> older = typed::readTypedFile(toFsPath(previousPath), withPreview);
-    const Result<typed::TypedModel> newer = typed::readTypedFile(toFsPath(path), withPreview);
-    if (!older || !newer) return noChangesJson();
+                        const std::string& path, const typed::TypedModel* shown) {
+    if (!shown) return noChangesJson();
+    const Result<typed::TypedModel> older =
+        typed::readTypedFile(toFsPath(previousPath), typed::ReadOptions{false, true});
+    if (!older) return noChangesJson();
     std::string changes =
-        compare::comparisonJson({previousPath, path}, compare::compareModels(*older, *newer));
+        compare::comparisonJson({previousPath, path}, compare::compareModels(*older, *shown));
     changes.pop_back();  // its line end
     return ",\"previous\":{\"id\":" + std::to_string(previousId) + ",\"path\":" + jsonText(previousPath) +
            ",\"preview\":" +

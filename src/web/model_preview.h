@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "typed/typed_model.h"
 
 namespace wurlo::web {
 
@@ -21,16 +22,18 @@ namespace wurlo::web {
 // The JPEG picture of the model file, or nullopt where it holds none.
 [[nodiscard]] Result<std::optional<std::string>> previewOfFile(const std::string& path);
 
-// `,"preview":KEY|null,"mass":{...}|null,"material":TEXT|null,"units":TEXT|null` for the file,
-// the keys and shapes of wurlo-cli --typed --json; all null where the file cannot be read.
-[[nodiscard]] std::string factsJson(const std::string& path, int64_t contentHash);
+// `,"preview":KEY|null,"mass":{...}|null,"material":TEXT|null,"units":TEXT|null` of a model
+// read from its file, the keys and shapes of wurlo-cli --typed --json; all
+// null for a file that could not be read (nullptr).
+[[nodiscard]] std::string factsJson(const typed::TypedModel* model, int64_t contentHash);
 
-// `,"previous":{"id","path","preview"},"changes":{...}` for a version and
-// the one before it (the object of wurlo-cli --compare --json), or
-// `,"previous":null,"changes":null` without one; `previousId` and
-// `previousPath` name the earlier file.
+// `,"previous":{"id","path","preview"},"changes":{...}` for the version shown
+// (read with its preview's bytes) and the file before it, the object of
+// wurlo-cli --compare --json; `,"previous":null,"changes":null` where either
+// cannot be read, or (noChangesJson) without an earlier version.
 [[nodiscard]] std::string changesJson(const std::string& previousPath, int64_t previousId,
-                                      int64_t previousHash, const std::string& path);
+                                      int64_t previousHash, const std::string& path,
+                                      const typed::TypedModel* shown);
 [[nodiscard]] std::string noChangesJson();
 
 }  // namespace wurlo::web
