@@ -80,6 +80,13 @@ QStringList itemsOf(QListWidget* list) {
     return items;
 }
 
+QStringList columnTexts(QTableView* view, int column) {
+    QStringList cells;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        cells << view->model()->index(row, column).data().toString();
+    return cells;
+}
+
 void clickItem(QListWidget* list, const QString& text) {
     const auto found = list->findItems(text, Qt::MatchExactly);
     QVERIFY2(!found.isEmpty(), qPrintable(text));

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <memory>
@@ -88,6 +89,9 @@ protected:
 
 // The texts of a list's entries, in order.
 [[nodiscard]] QStringList itemsOf(QListWidget* list);
+
+// The texts of one column of a table view, row by row as its model holds them.
+[[nodiscard]] QStringList columnTexts(QTableView* view, int column);
 // A click on the entry of that text, as the user does it.
 void clickItem(QListWidget* list, const QString& text);
 // A folder list entry chosen as the user does it: selected, then Enter.

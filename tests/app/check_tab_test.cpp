@@ -29,13 +29,6 @@ QString writeRules(const QTemporaryDir& dir, const QString& name, const QByteArr
     return path;
 }
 
-QStringList column(QTableView* view, int c) {
-    QStringList cells;
-    for (int row = 0; row < view->model()->rowCount(); ++row)
-        cells << view->model()->index(row, c).data().toString();
-    return cells;
-}
-
 }  // namespace
 
 class CheckTabTest : public QObject {
@@ -68,10 +61,11 @@ void CheckTabTest::findingsOfTheModelAndTheFolderRunWithErrorsMarked() {
     QCOMPARE(view->model()->columnCount(), 8);
     QCOMPARE(view->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Gefunden"));
     // The model first, then the run's other file; each file's rules in order.
-    QCOMPARE(column(view, 0), (QStringList{QString::fromStdString(part), QString::fromStdString(part),
-                                           QString::fromStdString(other), QString::fromStdString(other)}));
-    QCOMPARE(column(view, 6), (QStringList{"error", "warning", "error", "warning"}));
-    QCOMPARE(column(view, 7).first(), QStringLiteral("Benennung fehlt"));
+    QCOMPARE(test::columnTexts(view, 0),
+             (QStringList{QString::fromStdString(part), QString::fromStdString(part),
+                          QString::fromStdString(other), QString::fromStdString(other)}));
+    QCOMPARE(test::columnTexts(view, 6), (QStringList{"error", "warning", "error", "warning"}));
+    QCOMPARE(test::columnTexts(view, 7).first(), QStringLiteral("Benennung fehlt"));
     for (int row = 0; row < 4; ++row)
         QCOMPARE(view->model()->index(row, 0).data(Qt::BackgroundRole).isValid(), row % 2 == 0);
     QCOMPARE(table.findChild<QLabel*>(QStringLiteral("noteLabel"))->text(),
@@ -84,7 +78,7 @@ void CheckTabTest::findingsOfTheModelAndTheFolderRunWithErrorsMarked() {
     rules.write("warning ALT present\n");
     rules.close();
     table.showModel(part);
-    QCOMPARE(column(view, 6), (QStringList{"warning", "warning"}));
+    QCOMPARE(test::columnTexts(view, 6), (QStringList{"warning", "warning"}));
 }
 
 void CheckTabTest::anotherRulesFileChosenInTheTab() {
@@ -105,7 +99,7 @@ void CheckTabTest::anotherRulesFileChosenInTheTab() {
     });
     table.findChild<QPushButton*>(QStringLiteral("chooseRulesButton"))->click();
     QCOMPARE(asked, QStringList{QStringLiteral("Regeldatei öffnen")});
-    QCOMPARE(column(view, 3), QStringList{QStringLiteral("NEU")});
+    QCOMPARE(test::columnTexts(view, 3), QStringList{QStringLiteral("NEU")});
     QCOMPARE(table.findChild<QLineEdit*>(QStringLiteral("rulesFile"))->text(), chosen);
 }
 

@@ -22,13 +22,6 @@ namespace {
 
 using View = app::TableWindow::View;
 
-QStringList column(QTableView* view, int c) {
-    QStringList cells;
-    for (int row = 0; row < view->model()->rowCount(); ++row)
-        cells << view->model()->index(row, c).data().toString();
-    return cells;
-}
-
 }  // namespace
 
 class VersionsTabTest : public QObject {
@@ -69,7 +62,7 @@ void VersionsTabTest::theNewestTwoWithTheirPreviewsAndAnotherPair() {
         QCOMPARE(shown.width(), 128);
     }
     auto* view = table.findChild<QTableView*>(QStringLiteral("tableView"));
-    QVERIFY(column(view, 0).contains(QStringLiteral("Vorschau")));
+    QVERIFY(test::columnTexts(view, 0).contains(QStringLiteral("Vorschau")));
 
     // The two alike: nothing changed.
     older->setCurrentIndex(0);

@@ -159,6 +159,22 @@ class WebCase(CliTestCase):
         self.servers.append(server)
         return server
 
+    def real_index(self, copies):
+        """An index of copies of real model files: `copies` maps a file of the
+        real skateboard folder to its name in the vault. Skips without real data."""
+        realdata = Path(os.environ.get("WURLO_REALDATA", Path(__file__).resolve().parents[3] / "shared" / "realdata"))
+        folder = realdata / "ashe848__CAD-skateboard"
+        if not all((folder / source).is_file() for source in copies):
+            self.skipTest("no real data")
+        vault = self.tmp / "real"
+        vault.mkdir()
+        for source, name in copies.items():
+            shutil.copyfile(folder / source, vault / name)
+        db = self.tmp / "real.db"
+        code, _, err = self.run_cli("--index", db, "--batch", vault)
+        self.assertEqual(code, 0, err)
+        return vault, db
+
     def cli_json(self, *args):
         code, out, err = self.run_cli("--index", self.db, *args, "--json")
         self.assertEqual(code, 0, err)
@@ -318,16 +334,7 @@ class ApiCase(WebCase):
 
 class PreviewCase(WebCase):
     def test_a_model_page_gives_its_facts_and_its_preview_under_its_hash(self):
-        realdata = Path(os.environ.get("WURLO_REALDATA", Path(__file__).resolve().parents[3] / "shared" / "realdata"))
-        bearing = realdata / "ashe848__CAD-skateboard" / "bearing.prt.9"
-        if not bearing.is_file():
-            self.skipTest("no real data")
-        vault = self.tmp / "real"
-        vault.mkdir()
-        shutil.copyfile(bearing, vault / "bearing.prt.9")
-        db = self.tmp / "real.db"
-        code, _, err = self.run_cli("--index", db, "--batch", vault)
-        self.assertEqual(code, 0, err)
+        _, db = self.real_index({"bearing.prt.9": "bearing.prt.9"})
         server = self.serve(db=db)
         model = server.json(query("/api/model", name="bearing"))
         self.assertEqual(model["material"], "STEEL")
@@ -344,17 +351,7 @@ class PreviewCase(WebCase):
         self.assertIsNone(model["changes"])
 
     def test_a_version_shows_its_changes_against_the_one_before(self):
-        realdata = Path(os.environ.get("WURLO_REALDATA", Path(__file__).resolve().parents[3] / "shared" / "realdata"))
-        folder = realdata / "ashe848__CAD-skateboard"
-        if not (folder / "bearing.prt.9").is_file():
-            self.skipTest("no real data")
-        vault = self.tmp / "real"
-        vault.mkdir()
-        shutil.copyfile(folder / "bearing.prt.9", vault / "lager.prt.1")
-        shutil.copyfile(folder / "bearing_mir.prt.1", vault / "lager.prt.2")
-        db = self.tmp / "real.db"
-        code, _, err = self.run_cli("--index", db, "--batch", vault)
-        self.assertEqual(code, 0, err)
+        vault, db = self.real_index({"bearing.prt.9": "lager.prt.1", "bearing_mir.prt.1": "lager.prt.2"})
         server = self.serve(db=db)
         newest = server.json(query("/api/model", name="lager"))
         self.assertEqual(Path(newest["previous"]["path"]).name, "lager.prt.1")
@@ -617,17 +614,7 @@ class BrowserCase(WebCase):
     def test_a_real_models_preview_in_chromium(self):
         if not (BROWSER_DIR / "node_modules" / "playwright-core").is_dir() or not Path("/usr/bin/chromium").exists():
             self.skipTest("chromium or playwright-core missing (scripts/install-deps --test installs them)")
-        realdata = Path(os.environ.get("WURLO_REALDATA", Path(__file__).resolve().parents[3] / "shared" / "realdata"))
-        folder = realdata / "ashe848__CAD-skateboard"
-        if not (folder / "bearing.prt.9").is_file():
-            self.skipTest("no real data")
-        vault = self.tmp / "real"
-        vault.mkdir()
-        shutil.copyfile(folder / "bearing.prt.9", vault / "lager.prt.1")
-        shutil.copyfile(folder / "bearing_mir.prt.1", vault / "lager.prt.2")
-        db = self.tmp / "real.db"
-        code, _, err = self.run_cli("--index", db, "--batch", vault)
-        self.assertEqual(code, 0, err)
+        vault, db = self.real_index({"bearing.prt.9": "lager.prt.1", "bearing_mir.prt.1": "lager.prt.2"})
         server = self.serve(db=db)
         shots = Path(os.environ.get("WURLO_SCREENSHOTS", self.tmp / "screenshots"))
         shots.mkdir(parents=True, exist_ok=True)
