@@ -28,13 +28,6 @@ std::string_view fileNameOf(std::string_view path) {
     return path.substr(at);
 }
 
-std::string folderOf(std::string_view path) {
-    std::string folder(path.substr(0, path.size() - fileNameOf(path).size()));
-    while (folder.size() > 1 && isFolderSeparator(folder.back())) folder.pop_back();
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    return folder;
-}
-
 // The folder itself or any of its tails after a separator: "norm*" takes
 // /vault/normteile and /vault/normteile/din, "/vault/*" the whole vault.
 bool folderMatches(const std::string& pattern, const std::string& folder) {
@@ -61,10 +54,6 @@ struct Held {
     // The value as a number, read from its text when it is not one itself.
     [[nodiscard]] std::optional<double> asNumber() const { return number ? number : parseNumber(text); }
 };
-
-// The model's parameter of each of the rules' keys, or null: found once
-// per model.
-using KeyedParameters = std::vector<const CheckedParameter*>;
 
 void heldValue(const Rule& rule, const CheckedModel& model, const KeyedParameters& keyed, Held& held) {
     held.text = kAbsent;
@@ -161,61 +150,6 @@ std::string joined(const std::vector<std::string>& values) {
     return out;
 }
 
-// What the rule wants, in words, for the finding's column.
-std::string wantedText(const Rule& rule) {
-    const std::string no = rule.negated ? "not " : "";
-    std::string words;
-    switch (rule.check) {
-        case Check::Present:
-            words = rule.subject == Subject::Component ? "a component like " + rule.name : "present";
-            break;
-        case Check::Absent:
-            words = rule.subject == Subject::Component ? "no component like " + rule.name : "absent";
-            break;
-        case Check::NotEmpty:
-            words = "not empty";
-            break;
-        case Check::IsType:
-            words = typeWords(rule.type);
-            break;
-        case Check::Equals:
-            words = (rule.negated ? "!= " : "= ") + rule.values.front();
-            break;
-        case Check::OneOf:
-            words = no + "one of " + joined(rule.values);
-            break;
-        case Check::Less:
-            words = "< " + numberText(rule.number);
-            break;
-        case Check::LessEqual:
-            words = "<= " + numberText(rule.number);
-            break;
-        case Check::Greater:
-            words = "> " + numberText(rule.number);
-            break;
-        case Check::GreaterEqual:
-            words = ">= " + numberText(rule.number);
-            break;
-        case Check::InRange:
-            words = "from " + numberText(rule.low) + " to " + numberText(rule.high);
-            break;
-        case Check::Like:
-            words = no + "like " + rule.values.front();
-            break;
-        case Check::Matches:
-            words = no + "matching " + rule.values.front();
-            break;
-        case Check::NotDefault:
-            words = "a density that is not the default";
-            break;
-        case Check::Found:
-            words = "every component file found";
-            break;
-    }
-    if (rule.anyCase) words += " (any case)";
-    return words;
-}
-
 // Nullopt when the value meets the rule; else the text of what was found.
 std::optional<std::string> valueProblem(const Rule& rule, const Held& held, const CheckedModel& model) {
     if (rule.check == Check::Absent) {
@@ -304,6 +238,127 @@ bool needsFacts(Subject subject) {
            subject == Subject::Units || subject == Subject::Preview;
 }
 
+}  // namespace
+
+std::string folderOf(std::string_view path) {
+    std::string folder(path.substr(0, path.size() - fileNameOf(path).size()));
+    while (folder.size() > 1 && isFolderSeparator(folder.back())) folder.pop_back();
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    return folder;
+}
+
+bool selectsFile(const Selector& s, const CheckedModel& model) {
+    if (!(model.assembly ? s.assemblies : s.parts)) return false;
+    if (s.releaseLow && (model.release == 0 || model.release < *s.releaseLow)) return false;
+    if (s.releaseHigh && (model.release == 0 || model.release > *s.releaseHigh)) return false;
+    if (!s.namePatterns.empty()) {
+        const std::string_view name = fileNameOf(model.path);
+        if (std::none_of(s.namePatterns.begin(), s.namePatterns.end(),
+                         [&](const std::string& p) { return wildcardMatch(p, name); }))
+            return false;
+    }
+    return true;
+}
+
+bool selectsFolder(const Selector& s, const std::string& folder) {
+    return s.folderPatterns.empty() ||
+           std::any_of(s.folderPatterns.begin(), s.folderPatterns.end(),
+                       [&](const std::string& p) { return folderMatches(p, folder); });
+}
+
+bool selects(const Selector& s, const CheckedModel& model) {
+    return selectsFile(s, model) && selectsFolder(s, folderOf(model.path));
+}
+
+void keyParameters(const RuleSet& rules, const CheckedModel& model, KeyedParameters& keyed) {
+    // The first parameter of a name counts, as everywhere in the program.
+    keyed.assign(rules.keys.size(), nullptr);
+    for (const CheckedParameter& p : model.parameters) {
+        for (std::size_t k = 0; k < rules.keys.size(); ++k)
+            if (keyed[k] == nullptr && p.key == rules.keys[k]) keyed[k] = &p;
+    }
+}
+
+std::optional<RuleProblem> ruleProblem(const Rule& rule, const CheckedModel& model,
+                                       const KeyedParameters& keyed) {
+    std::optional<std::string> problem;
+    Severity severity = rule.severity;
+    if (needsFacts(rule.subject) && !model.facts) {
+        problem = kNotRead;
+        severity = Severity::Warning;
+    } else if (rule.subject == Subject::Component) {
+        problem = componentProblem(rule, model);
+    } else if (rule.subject == Subject::Components) {
+        problem = billProblem(model);
+    } else {
+        Held held;
+        heldValue(rule, model, keyed, held);
+        problem = valueProblem(rule, held, model);
+    }
+    if (!problem) return std::nullopt;
+    return RuleProblem{std::move(*problem), severity};
+}
+
+bool dependsOnValueAlone(const Rule& rule) {
+    return rule.subject == Subject::Parameter && rule.check != Check::NotDefault &&
+           rule.check != Check::Found;
+}
+
+// What the rule wants, in words, for the finding's column.
+std::string wantedText(const Rule& rule) {
+    const std::string no = rule.negated ? "not " : "";
+    std::string words;
+    switch (rule.check) {
+        case Check::Present:
+            words = rule.subject == Subject::Component ? "a component like " + rule.name : "present";
+            break;
+        case Check::Absent:
+            words = rule.subject == Subject::Component ? "no component like " + rule.name : "absent";
+            break;
+        case Check::NotEmpty:
+            words = "not empty";
+            break;
+        case Check::IsType:
+            words = typeWords(rule.type);
+            break;
+        case Check::Equals:
+            words = (rule.negated ? "!= " : "= ") + rule.values.front();
+            break;
+        case Check::OneOf:
+            words = no + "one of " + joined(rule.values);
+            break;
+        case Check::Less:
+            words = "< " + numberText(rule.number);
+            break;
+        case Check::LessEqual:
+            words = "<= " + numberText(rule.number);
+            break;
+        case Check::Greater:
+            words = "> " + numberText(rule.number);
+            break;
+        case Check::GreaterEqual:
+            words = ">= " + numberText(rule.number);
+            break;
+        case Check::InRange:
+            words = "from " + numberText(rule.low) + " to " + numberText(rule.high);
+            break;
+        case Check::Like:
+            words = no + "like " + rule.values.front();
+            break;
+        case Check::Matches:
+            words = no + "matching " + rule.values.front();
+            break;
+        case Check::NotDefault:
+            words = "a density that is not the default";
+            break;
+        case Check::Found:
+            words = "every component file found";
+            break;
+    }
+    if (rule.anyCase) words += " (any case)";
+    return words;
+}
+
 std::string subjectText(const Rule& rule) {
     switch (rule.subject) {
         case Subject::Parameter:
@@ -326,39 +381,18 @@ std::string subjectText(const Rule& rule) {
     return {};
 }
 
-}  // namespace
-
-namespace {
-
-// `folder` is the model's folder (folderOf), made once for all selectors.
-bool selectsIn(const Selector& s, const CheckedModel& model, const std::string& folder) {
-    if (!(model.assembly ? s.assemblies : s.parts)) return false;
-    if (s.releaseLow && (model.release == 0 || model.release < *s.releaseLow)) return false;
-    if (s.releaseHigh && (model.release == 0 || model.release > *s.releaseHigh)) return false;
-    if (!s.namePatterns.empty()) {
-        const std::string_view name = fileNameOf(model.path);
-        if (std::none_of(s.namePatterns.begin(), s.namePatterns.end(),
-                         [&](const std::string& p) { return wildcardMatch(p, name); }))
-            return false;
-    }
-    if (!s.folderPatterns.empty()) {
-        if (std::none_of(s.folderPatterns.begin(), s.folderPatterns.end(),
-                         [&](const std::string& p) { return folderMatches(p, folder); }))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool selects(const Selector& s, const CheckedModel& model) {
-    return selectsIn(s, model, folderOf(model.path));
+Finding unreadableFinding(const CheckedModel& model) {
+    Finding f;
+    f.file = model.path;
+    f.subject = "file";
+    f.found = model.unreadable;
+    f.wanted = "a model file that can be read";
+    return f;
 }
 
 void checkModel(const RuleSet& rules, const CheckedModel& model, std::vector<Finding>& out) {
     if (!model.unreadable.empty()) {
-        out.push_back({model.path, 0, "", "file", model.unreadable, "a model file that can be read",
-                       Severity::Error, ""});
+        out.push_back(unreadableFinding(model));
         return;
     }
     // Kept from model to model on each thread: a check runs for every file.
@@ -367,32 +401,13 @@ void checkModel(const RuleSet& rules, const CheckedModel& model, std::vector<Fin
     selected.assign(rules.selectors.size(), 0);
     const std::string folder = folderOf(model.path);
     for (std::size_t i = 0; i < rules.selectors.size(); ++i)
-        selected[i] = selectsIn(rules.selectors[i], model, folder);
-    // The first parameter of a name counts, as everywhere in the program.
-    keyed.assign(rules.keys.size(), nullptr);
-    for (const CheckedParameter& p : model.parameters) {
-        for (std::size_t k = 0; k < rules.keys.size(); ++k)
-            if (keyed[k] == nullptr && p.key == rules.keys[k]) keyed[k] = &p;
-    }
+        selected[i] = selectsFile(rules.selectors[i], model) && selectsFolder(rules.selectors[i], folder);
+    keyParameters(rules, model, keyed);
     for (const Rule& rule : rules.rules) {
         if (!selected[rule.selector]) continue;
-        Severity severity = rule.severity;
-        std::optional<std::string> problem;
-        if (needsFacts(rule.subject) && !model.facts) {
-            problem = kNotRead;
-            severity = Severity::Warning;
-        } else if (rule.subject == Subject::Component) {
-            problem = componentProblem(rule, model);
-        } else if (rule.subject == Subject::Components) {
-            problem = billProblem(model);
-        } else {
-            Held held;
-            heldValue(rule, model, keyed, held);
-            problem = valueProblem(rule, held, model);
-        }
-        if (problem)
-            out.push_back({model.path, rule.line, rule.text, subjectText(rule), *problem, wantedText(rule),
-                           severity, rule.message});
+        if (std::optional<RuleProblem> problem = ruleProblem(rule, model, keyed))
+            out.push_back({model.path, rule.line, rule.text, subjectText(rule), std::move(problem->found),
+                           wantedText(rule), problem->severity, rule.message});
     }
 }
 
