@@ -150,6 +150,16 @@ std::string joined(const std::vector<std::string>& values) {
     return out;
 }
 
+// RE2's own match, without the layers of FullMatch and PartialMatch that
+// fill arguments: a rule asks for none, and runs for every file.
+bool wholeMatch(const RE2& re, std::string_view text) {
+    return re.Match(text, 0, text.size(), RE2::ANCHOR_BOTH, nullptr, 0);
+}
+
+bool partMatch(const RE2& re, std::string_view text) {
+    return re.Match(text, 0, text.size(), RE2::UNANCHORED, nullptr, 0);
+}
+
 // Nullopt when the value meets the rule; else the text of what was found.
 std::optional<std::string> valueProblem(const Rule& rule, const Held& held, const CheckedModel& model) {
     if (rule.check == Check::Absent) {
@@ -195,10 +205,10 @@ std::optional<std::string> valueProblem(const Rule& rule, const Held& held, cons
             return std::string(held.text);
         }
         case Check::Like:
-            if (RE2::FullMatch(held.text, *rule.regex) != rule.negated) return std::nullopt;
+            if (wholeMatch(*rule.regex, held.text) != rule.negated) return std::nullopt;
             return std::string(held.text);
         case Check::Matches:
-            if (RE2::PartialMatch(held.text, *rule.regex) != rule.negated) return std::nullopt;
+            if (partMatch(*rule.regex, held.text) != rule.negated) return std::nullopt;
             return std::string(held.text);
         case Check::NotDefault:
             if (!model.facts->defaultDensity) return std::nullopt;
