@@ -112,21 +112,24 @@ private:
 // A file of a range that goes into the report: one with findings, or
 // every file when the report lists them all.
 struct Entry {
-    std::string relative;  // the index's path, which sorts as the full one
+    std::size_t pathAt;  // the index's path, which sorts as the full one, in RangeFindings::paths
+    std::size_t pathSize;
     std::size_t firstFinding;
     std::size_t findingCount;
 };
 
-bool byPath(const Entry& a, const Entry& b) {
-    return a.relative < b.relative;
-}
-
 // One range of the files: its entries in path order and their findings in
-// the order the files were checked.
+// the order the files were checked. The entries' paths lie one after the
+// other in one string, so that they are compared and freed in one piece.
 struct RangeFindings {
+    std::string paths;
     std::vector<Entry> entries;
     std::vector<Finding> findings;
     std::size_t files = 0;
+
+    [[nodiscard]] std::string_view pathOf(const Entry& e) const {
+        return std::string_view(paths).substr(e.pathAt, e.pathSize);
+    }
 };
 
 // A statement read one row ahead, so that rows of several tables in file
@@ -293,22 +296,25 @@ Result<RangeFindings> RangeReader::check(int64_t first, int64_t last) {
         const std::size_t before = out.findings.size();
         m_checker.check(m, m_keyed, out.findings);
         const std::size_t found = out.findings.size() - before;
-        if (found > 0 || m_c.everyFile) out.entries.push_back({std::string(relative), before, found});
+        if (found > 0 || m_c.everyFile) {
+            out.entries.push_back({out.paths.size(), relative.size(), before, found});
+            out.paths += relative;
+        }
     }
     // Sorted here, on the reader's thread; the caller merges the ranges.
-    std::sort(out.entries.begin(), out.entries.end(), byPath);
+    std::sort(out.entries.begin(), out.entries.end(),
+              [&](const Entry& a, const Entry& b) { return out.pathOf(a) < out.pathOf(b); });
     return out;
 }
 
 // Whether every range's entries come after those of the ranges before it,
-// as where the ids were given in path order, which a scan of a vault in
-// one go does.
+// as where the ids were given in path order.
 bool rangesInPathOrder(const std::vector<RangeFindings>& ranges) {
-    const Entry* last = nullptr;
+    std::optional<std::string_view> last;
     for (const RangeFindings& r : ranges) {
         if (r.entries.empty()) continue;
-        if (last != nullptr && !byPath(*last, r.entries.front())) return false;
-        last = &r.entries.back();
+        if (last && !(*last < r.pathOf(r.entries.front()))) return false;
+        last = r.pathOf(r.entries.back());
     }
     return true;
 }
@@ -326,7 +332,7 @@ CheckReport mergedReport(std::vector<RangeFindings>& ranges, const std::string& 
     report.findings.reserve(findings);
     if (listEveryFile) report.files.reserve(entries);
     auto take = [&](RangeFindings& range, const Entry& e) {
-        if (listEveryFile) report.files.push_back(fullPath(root, e.relative));
+        if (listEveryFile) report.files.push_back(fullPath(root, std::string(range.pathOf(e))));
         for (std::size_t i = 0; i < e.findingCount; ++i)
             report.findings.push_back(std::move(range.findings[e.firstFinding + i]));
     };
@@ -340,21 +346,20 @@ CheckReport mergedReport(std::vector<RangeFindings>& ranges, const std::string& 
     // first entry: the ranges overlap in few places, where ids and paths
     // go different ways.
     std::vector<std::size_t> next(ranges.size(), 0);
+    auto nextPath = [&](std::size_t k) { return ranges[k].pathOf(ranges[k].entries[next[k]]); };
     std::vector<std::size_t> heap;
-    const auto later = [&](std::size_t a, std::size_t b) {
-        return byPath(ranges[b].entries[next[b]], ranges[a].entries[next[a]]);
-    };
+    const auto later = [&](std::size_t a, std::size_t b) { return nextPath(b) < nextPath(a); };
     for (std::size_t k = 0; k < ranges.size(); ++k)
         if (!ranges[k].entries.empty()) heap.push_back(k);
     std::make_heap(heap.begin(), heap.end(), later);
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), later);
         const std::size_t k = heap.back();
-        const Entry* bound = heap.size() > 1 ? &ranges[heap.front()].entries[next[heap.front()]] : nullptr;
+        const std::optional<std::string_view> bound =
+            heap.size() > 1 ? std::optional<std::string_view>(nextPath(heap.front())) : std::nullopt;
         do {
             take(ranges[k], ranges[k].entries[next[k]++]);
-        } while (next[k] < ranges[k].entries.size() &&
-                 (bound == nullptr || byPath(ranges[k].entries[next[k]], *bound)));
+        } while (next[k] < ranges[k].entries.size() && (!bound || nextPath(k) < *bound));
         if (next[k] < ranges[k].entries.size())
             std::push_heap(heap.begin(), heap.end(), later);
         else
