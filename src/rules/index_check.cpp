@@ -22,7 +22,10 @@ namespace {
 
 // Below this many files one connection answers sooner than several.
 constexpr int64_t kFilesPerReader = 4000;
-constexpr int kMostReaders = 8;
+// The rules run for every file, so that a check, unlike a question of the
+// index, has work for every core; the cap keeps the connections few on a
+// large machine.
+constexpr int kMostReaders = 32;
 // The files are dealt out in this many ranges per reader, each reader
 // taking the next range when done with one, so that a reader slowed down
 // by a busy machine or a range of large files holds up no one for long.
