@@ -27,7 +27,13 @@ error LAENGE > 10
 error LAENGE = 50.8
 warning LAENGE in 1 .. 49
 error NR matches "^Z-[0-9]{4}$"
+warning NR matches "0$"
+error NR not-matches "^X"
+error NR like "Z-*"
+warning NR not-like "*9"
 error NR not-empty
+warning MATERIAL not-like "s*" any-case
+warning MATERIAL matches "5" any-case
 warning ALT absent
 [folder=normteile]
 error NORM present
