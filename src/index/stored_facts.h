@@ -1,0 +1,58 @@
+#pragma once
+
+// What the index keeps of a model file beyond its parameters: the mass
+// properties, material and units beside the file, and its preview picture
+// once per content (the hash of the picture's bytes names it).
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "base/error.h"
+#include "index/vault_index.h"
+
+namespace wurlo::index {
+
+struct StoredMass {
+    double volume = 0.0;
+    std::optional<double> surfaceArea;
+    std::optional<double> density;
+    std::optional<double> mass;
+    std::optional<std::array<double, 3>> centreOfGravity;
+    bool defaultDensity = false;  // the density is the default 1.0 nobody set
+};
+
+struct StoredFacts {
+    // The facts were read: false for an entry stored before the index kept
+    // them, which the next scan reads again.
+    bool read = false;
+    std::optional<StoredMass> mass;  // absent where the file holds no computed values
+    std::optional<std::string> material;
+    std::optional<double> materialDensity;
+    std::optional<std::string> units;
+    std::optional<int64_t> previewHash;  // absent without a preview
+    int previewWidth = 0;
+    int previewHeight = 0;
+};
+
+struct StoredPreview {
+    int width = 0;
+    int height = 0;
+    std::string jpeg;  // byte for byte as the model file holds it
+};
+
+// The facts of one file of the index; a file it does not hold has none read.
+[[nodiscard]] Result<StoredFacts> factsOfFile(VaultIndex& index, int64_t fileId);
+
+// The picture of this hash, nullopt where the index holds none.
+[[nodiscard]] Result<std::optional<StoredPreview>> previewWithHash(VaultIndex& index, int64_t hash);
+
+// Calls `each` with the stored path ("/" between folders) and the picture
+// of every file that has one, in path order; stops at the first failure
+// `each` returns.
+Status forEachPreview(VaultIndex& index,
+                      const std::function<Status(const std::string& path, const StoredPreview&)>& each);
+
+}  // namespace wurlo::index
