@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/threads.h"
+#include "index/value_condition.h"
 
 namespace wurlo::cli {
 namespace {
@@ -84,7 +85,10 @@ std::string usageText() {
            "  --full       with --index and --batch: read every file again\n"
            "  --shard K/N  with --index and --batch: only the files of shard K of N\n"
            "  --query C    models whose parameter NAME equals VALUE (NAME=VALUE; numbers\n"
-           "               as numbers) or contains TEXT in any case (NAME~TEXT); repeat for \"and\"\n"
+           "               as numbers), contains TEXT in any case (NAME~TEXT), or compares\n"
+           "               as a number (NAME<N, <=, >, >=); NAME may be model.mass,\n"
+           "               model.volume, model.density, model.material or model.units;\n"
+           "               repeat for \"and\"\n"
            "  --search T   full-text search over every parameter value\n"
            "  --where-used MODEL  the assemblies that hold MODEL, on up to the top\n"
            "  --changes    files added, changed and removed by the last scan\n"
@@ -247,8 +251,8 @@ std::string applyDepth(CliArgs& a, Given&, const std::string& v) {
 }
 
 std::string applyQuery(CliArgs& a, Given&, const std::string& v) {
-    const std::size_t mark = v.find_first_of("=~");
-    if (mark == std::string::npos || mark == 0) return "--query needs NAME=VALUE or NAME~TEXT";
+    if (const std::string problem = index::conditionProblem(v); !problem.empty())
+        return "--query: " + problem;
     a.queries.push_back(v);
     return {};
 }
