@@ -50,7 +50,7 @@ std::string usageText() {
            "  wurlo-cli --history MODEL (--batch DIR | --index DB) [--json | --csv FILE | --xlsx FILE]\n"
            "  wurlo-cli --check RULES (MODELFILE... | --batch DIR | --index DB) [--json] [--csv FILE]\n"
            "            [--xlsx FILE] [--junit FILE] [--search-path DIR]... [--jobs N] [--latest]\n"
-           "  wurlo-cli --thumbnail DIR (MODELFILE... | --batch DIR [--latest])\n"
+           "  wurlo-cli --thumbnail DIR (MODELFILE... | --batch DIR [--latest] | --index DB)\n"
            "  wurlo-cli --serve DB [--listen ADDRESS:PORT] [--token-file FILE]\n"
            "\n"
            "Reads parameter values out of part and assembly model files (*.prt.N, *.asm.N)\n"
@@ -102,7 +102,8 @@ std::string usageText() {
            "               one row per finding; with --index answered from the index alone\n"
            "  --junit FILE with --check: also write the findings as JUnit XML\n"
            "  --thumbnail DIR  write each model's preview picture as DIR/<model file name>.jpg\n"
-           "               (with --batch in the tree's folders below DIR)\n"
+           "               (with --batch in the tree's folders below DIR; with --index from\n"
+           "               the index, in the indexed folders below DIR)\n"
            "  --serve DB   serve a read-only web page over the index DB until stopped\n"
            "  --listen ADDRESS:PORT  with --serve: where to listen (default: 127.0.0.1:8080)\n"
            "  --token-file FILE  with --serve: every request must carry the token in FILE\n"
@@ -418,16 +419,17 @@ std::string compareUsageError(const CliArgs& a, const Given& given) {
     return {};
 }
 
-// What --thumbnail takes: model files or one tree, and --latest with it.
+// What --thumbnail takes: model files, one tree (and --latest with it) or
+// an index.
 std::string thumbnailUsageError(const CliArgs& a, const Given& given) {
-    if (a.typed || a.surveyDir || a.indexPath || a.mergeTarget || a.bomFile || a.compare || a.historyModel ||
-        a.checkRules || a.junitFile || a.namesGiven || given.outputDir || given.values || a.json ||
-        a.csvFile || a.xlsxFile || a.noReport || a.jobs != 0 || !a.queries.empty() || a.searchText ||
-        a.whereUsedModel || a.changes || a.since || a.fullScan || a.shardCount != 1 || a.flat || a.depth ||
-        !a.searchPaths.empty())
-        return "--thumbnail takes model files or --batch DIR [--latest], nothing else";
-    if (a.batchDir && !a.modelFiles.empty()) return "--batch takes no model files";
-    if (!a.batchDir && a.modelFiles.empty()) return "no model file given";
+    if (a.typed || a.surveyDir || a.mergeTarget || a.bomFile || a.compare || a.historyModel || a.checkRules ||
+        a.junitFile || a.namesGiven || given.outputDir || given.values || a.json || a.csvFile || a.xlsxFile ||
+        a.noReport || a.jobs != 0 || !a.queries.empty() || a.searchText || a.whereUsedModel || a.changes ||
+        a.since || a.fullScan || a.shardCount != 1 || a.flat || a.depth || !a.searchPaths.empty())
+        return "--thumbnail takes model files, --batch DIR [--latest] or --index DB, nothing else";
+    if ((a.batchDir ? 1 : 0) + (a.indexPath ? 1 : 0) + (a.modelFiles.empty() ? 0 : 1) > 1)
+        return "--thumbnail takes one of model files, --batch DIR and --index DB";
+    if (!a.batchDir && !a.indexPath && a.modelFiles.empty()) return "no model file given";
     if (a.latest && !a.batchDir) return "--latest needs --batch";
     return {};
 }

@@ -60,20 +60,22 @@ Result<std::optional<StoredPreview>> previewWithHash(VaultIndex& index, int64_t 
                                                       static_cast<int>(st->columnInt(1)), st->columnBlob(2)});
 }
 
-Status forEachPreview(VaultIndex& index,
-                      const std::function<Status(const std::string& path, const StoredPreview&)>& each) {
+Status forEachFilePreview(VaultIndex& index, const std::function<Status(const FilePreview&)>& each) {
     ReadSnapshot snapshot(index.db());
     Result<Statement> st = index.db().prepare(
-        "SELECT f.path, p.width, p.height, p.jpeg FROM files f JOIN previews p ON p.hash = f.preview_hash "
-        "ORDER BY f.path");
+        "SELECT f.path, f.facts_read, p.width, p.height, p.jpeg FROM files f LEFT JOIN previews p ON p.hash "
+        "= "
+        "f.preview_hash ORDER BY f.path");
     if (!st) return st.error();
     for (;;) {
         Result<bool> row = st->step();
         if (!row) return row.error();
         if (!*row) return {};
-        const StoredPreview preview{static_cast<int>(st->columnInt(1)), static_cast<int>(st->columnInt(2)),
-                                    st->columnBlob(3)};
-        if (Status s = each(st->columnText(0), preview); !s) return s;
+        FilePreview file{st->columnText(0), st->columnInt(1) != 0, std::nullopt};
+        if (!st->columnIsNull(4))
+            file.preview = StoredPreview{static_cast<int>(st->columnInt(2)),
+                                         static_cast<int>(st->columnInt(3)), st->columnBlob(4)};
+        if (Status s = each(file); !s) return s;
     }
 }
 

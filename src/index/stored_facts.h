@@ -49,10 +49,15 @@ struct StoredPreview {
 // The picture of this hash, nullopt where the index holds none.
 [[nodiscard]] Result<std::optional<StoredPreview>> previewWithHash(VaultIndex& index, int64_t hash);
 
-// Calls `each` with the stored path ("/" between folders) and the picture
-// of every file that has one, in path order; stops at the first failure
-// `each` returns.
-Status forEachPreview(VaultIndex& index,
-                      const std::function<Status(const std::string& path, const StoredPreview&)>& each);
+// What the index holds of one file's preview.
+struct FilePreview {
+    std::string path;                      // as stored: relative, "/" between folders
+    bool factsRead = false;                // false: stored before the index kept previews
+    std::optional<StoredPreview> preview;  // nullopt where the file holds none
+};
+
+// Calls `each` for every file of the index in path order, on one commit;
+// stops at the first failure `each` returns.
+Status forEachFilePreview(VaultIndex& index, const std::function<Status(const FilePreview&)>& each);
 
 }  // namespace wurlo::index
