@@ -49,6 +49,17 @@ Result<StoredFacts> factsOfFile(VaultIndex& index, int64_t fileId) {
     return facts;
 }
 
+Result<std::optional<int64_t>> previewHashOfPath(VaultIndex& index, const std::string& path) {
+    Result<Statement> st = index.db().prepare(
+        "SELECT f.preview_hash FROM files f JOIN previews p ON p.hash = f.preview_hash WHERE f.path = ?1");
+    if (!st) return st.error();
+    st->bind(1, path);
+    Result<bool> row = st->step();
+    if (!row) return row.error();
+    if (!*row) return std::optional<int64_t>();
+    return std::optional<int64_t>(st->columnInt(0));
+}
+
 Result<std::optional<StoredPreview>> previewWithHash(VaultIndex& index, int64_t hash) {
     Result<Statement> st = index.db().prepare("SELECT width, height, jpeg FROM previews WHERE hash = ?1");
     if (!st) return st.error();

@@ -46,6 +46,10 @@ struct StoredPreview {
 // The facts of one file of the index; a file it does not hold has none read.
 [[nodiscard]] Result<StoredFacts> factsOfFile(VaultIndex& index, int64_t fileId);
 
+// The preview's hash of the file at the stored path ("/" between folders
+// below the index's folder); nullopt where it has none or is not indexed.
+[[nodiscard]] Result<std::optional<int64_t>> previewHashOfPath(VaultIndex& index, const std::string& path);
+
 // The picture of this hash, nullopt where the index holds none.
 [[nodiscard]] Result<std::optional<StoredPreview>> previewWithHash(VaultIndex& index, int64_t hash);
 

@@ -26,7 +26,7 @@ struct ApiContext {
 
 // A preview picture (JPEG) under its content hash: cached for a year, since
 // the hash names its content; 304 when the browser holds it already.
-[[nodiscard]] WebAnswer pictureAnswer(std::string png, const std::string& hash,
+[[nodiscard]] WebAnswer pictureAnswer(std::string jpeg, const std::string& hash,
                                       const std::string& ifNoneMatch);
 
 }  // namespace wurlo::web

@@ -69,7 +69,8 @@ Result<std::string> fileOfModel(index::VaultIndex& index, const std::string& key
     return (*files)[*newest].fullPath;
 }
 
-Result<ResultTable> askBill(index::VaultIndex& index, const QueryParameters& parameters) {
+Result<ResultTable> askBill(index::VaultIndex& index, const QueryParameters& parameters,
+                            std::optional<bom::MassTotal>* massTotal) {
     Result<std::string> name = requiredParameter(parameters, "name", "das Modell");
     if (!name) return name.error();
     Result<std::optional<std::string>> flat = singleParameter(parameters, "flat");
@@ -87,18 +88,21 @@ Result<ResultTable> askBill(index::VaultIndex& index, const QueryParameters& par
     options.flat = flat->value_or("0") == "1";
     options.jobs = 2;
     options.maxRows = kMaxBillRows;
-    return bom::bomTable(bom::buildBillOfMaterials(*file, options));
+    const bom::BillOfMaterials bill = bom::buildBillOfMaterials(*file, options);
+    if (massTotal != nullptr) *massTotal = bom::totalMass(bill);
+    return bom::bomTable(bill);
 }
 
 Result<ResultTable> askTableUnbounded(index::VaultIndex& index, const std::string& question,
-                                      const QueryParameters& parameters) {
+                                      const QueryParameters& parameters,
+                                      std::optional<bom::MassTotal>* massTotal) {
     if (question == "search") return askSearch(index, parameters);
     if (question == "where-used") {
         Result<std::string> name = requiredParameter(parameters, "name", "das Modell");
         if (!name) return name.error();
         return index::whereUsed(index, *name);
     }
-    if (question == "bill") return askBill(index, parameters);
+    if (question == "bill") return askBill(index, parameters, massTotal);
     Result<std::optional<std::string>> since = singleParameter(parameters, "since");
     if (!since) return since.error();
     std::optional<int64_t> moment;
@@ -162,8 +166,8 @@ bool isTableQuestion(const std::string& question) {
 }
 
 Result<ResultTable> askTable(index::VaultIndex& index, const std::string& question,
-                             const QueryParameters& parameters) {
-    Result<ResultTable> table = askTableUnbounded(index, question, parameters);
+                             const QueryParameters& parameters, std::optional<bom::MassTotal>* massTotal) {
+    Result<ResultTable> table = askTableUnbounded(index, question, parameters, massTotal);
     if (table && table->rows.size() > kMaxAnswerRows)
         return badRequest("Die Antwort hätte " + std::to_string(table->rows.size()) + " Zeilen, mehr als " +
                           std::to_string(kMaxAnswerRows) + "; bitte die Frage enger fassen.");

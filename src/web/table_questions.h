@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "bom/bom_mass.h"
 #include "index/index_query.h"
 #include "index/vault_index.h"
 #include "table/result_table.h"
@@ -34,9 +35,11 @@ namespace wurlo::web {
 
 [[nodiscard]] bool isTableQuestion(const std::string& question);
 
-// The answer's rows, at most kMaxAnswerRows of them.
+// The answer's rows, at most kMaxAnswerRows of them; for a bill, its total
+// mass too, where `massTotal` is given.
 [[nodiscard]] Result<ResultTable> askTable(index::VaultIndex& index, const std::string& question,
-                                           const QueryParameters& parameters);
+                                           const QueryParameters& parameters,
+                                           std::optional<bom::MassTotal>* massTotal = nullptr);
 
 // The search's rows as the search page lists them: "Datei" becomes "Name"
 // (the model), "Art", "Ordner" (below the index's folder) and "Version".

@@ -60,6 +60,15 @@ function downloads(question, params) {
   return bar;
 }
 
+// A row's preview: the picture, loaded only when the row is scrolled into
+// sight, or the words where the model holds none.
+function smallPreview(key) {
+  const box = el('div', { class: 'vorschau klein' });
+  if (key) box.append(el('img', { src: '/api/preview/' + encodeURIComponent(key), alt: 'Vorschau', width: '48', height: '48', loading: 'lazy' }));
+  else box.textContent = 'keine Vorschau';
+  return box;
+}
+
 // One page of a table answer, with sortable headings and paging; `state`
 // holds sort, desc and offset, `reload(state)` asks again.
 function tableView(page, state, reload, options) {
@@ -80,7 +89,7 @@ function tableView(page, state, reload, options) {
   const body = el('tbody');
   page.rows.forEach((row, r) => {
     const tr = el('tr');
-    if (options && options.preview) tr.append(el('td', {}, el('div', { class: 'vorschau klein', text: 'keine Vorschau' })));
+    if (options && options.preview) tr.append(el('td', {}, smallPreview(page.previews ? page.previews[r] : null)));
     row.forEach((cell, c) => {
       const td = el('td');
       if (cell === null) {
@@ -283,6 +292,8 @@ async function modelPage() {
       const page = await ask(view[2], { ...params, ...next });
       answer.replaceChildren(el('div', { class: 'leiste' }, el('span', { text: view[1] + ' herunterladen:' }), downloads(view[2], params)),
         tableView(page, next, run));
+      // A bill ends in its total mass and what keeps it from being exact.
+      if (page.massTotalText) answer.append(el('p', { class: 'gesamtmasse', id: 'gesamtmasse', text: page.massTotalText }));
     } catch (e) {
       showError(answer, e);
     }
