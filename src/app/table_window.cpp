@@ -54,6 +54,7 @@
 #include "table/tab_separated.h"
 #include "table/table_xlsx.h"
 #include "text/path_text.h"
+#include "typed/preview_workbook.h"
 #include "typed/typed_note.h"
 #include "typed/typed_reader.h"
 #include "typed/typed_tables.h"
@@ -951,8 +952,10 @@ void TableWindow::exportCsv() {
 }
 
 void TableWindow::exportXlsx() {
+    // A table of model files shows each one's preview, as the command line's
+    // workbooks do.
     exportWith(QStringLiteral("Tabelle als Excel-Datei speichern"), QStringLiteral(".xlsx"),
-               QStringLiteral("Excel-Dateien (*.xlsx)"), writeTableXlsx);
+               QStringLiteral("Excel-Dateien (*.xlsx)"), typed::writeTableXlsxWithPreviews);
 }
 
 bool TableWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <charconv>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <system_error>
 
@@ -14,9 +13,8 @@
 #include "index/stored_facts.h"
 #include "report/table_csv.h"
 #include "table/table_xlsx.h"
-#include "table/xlsx_table_writer.h"
 #include "text/path_text.h"
-#include "typed/thumbnail.h"
+#include "typed/preview_workbook.h"
 #include "web/json_text.h"
 #include "web/model_answer.h"
 #include "web/model_preview.h"
@@ -107,27 +105,9 @@ std::string downloadName(const std::string& question) {
 }
 
 // The workbook as the command line writes it: a bill ends in a column of
-// each row's preview, read once per file.
+// each row's preview.
 Status writeWorkbook(const ResultTable& table, const std::filesystem::path& file, bool withPreviews) {
-    const auto fileColumn = std::find(table.header.begin(), table.header.end(), "Datei");
-    if (!withPreviews || fileColumn == table.header.end()) return writeTableXlsx(table, file);
-    const auto at = static_cast<std::size_t>(fileColumn - table.header.begin());
-    std::vector<std::string> header = table.header;
-    const auto pictureColumn = static_cast<int64_t>(header.size());
-    header.push_back("Vorschau");
-    XlsxTableWriter book;
-    Status status = book.begin(file, std::move(header));
-    std::map<std::string, std::string> pictures;
-    for (const std::vector<TableCell>& row : table.rows) {
-        if (status) status = book.addRow(row);
-        if (!status) return status;
-        const std::string& path = row[at].text;
-        if (path.empty()) continue;
-        auto [it, added] = pictures.try_emplace(path);
-        if (added) it->second = typed::readPreviewOfFile(toFsPath(path));
-        status = book.addPicture(pictureColumn, it->second);
-    }
-    return status ? book.finish() : status;
+    return withPreviews ? typed::writeTableXlsxWithPreviews(table, file) : writeTableXlsx(table, file);
 }
 
 Result<std::string> workbookBytes(const ResultTable& table, const std::filesystem::path& folder,
