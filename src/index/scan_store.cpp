@@ -239,13 +239,16 @@ private:
             st.bindNull(12);
         if (r.previewHash) {
             st.bind(13, *r.previewHash);
+        } else {
+            st.bindNull(13);
+        }
+        // Versions and copies share their picture: it is written once.
+        if (r.previewHash && m_previewsStored.insert(*r.previewHash).second) {
             m_w.insertPreview.bind(1, *r.previewHash)
                 .bind(2, int64_t{m.thumbnail->width})
                 .bind(3, int64_t{m.thumbnail->height})
                 .bindBlobUncopied(4, m.thumbnail->jpeg);
             if (Status s = m_w.insertPreview.run(); !s) return s;
-        } else {
-            st.bindNull(13);
         }
         return st.run();
     }
@@ -319,6 +322,7 @@ private:
     int64_t m_scanId;
     int64_t m_startNs;
     std::vector<int64_t> m_maybeUnused;  // previews a changed or removed file referred to
+    std::unordered_set<int64_t> m_previewsStored;  // by this scan
 };
 
 Result<ScanStore> ScanStore::prepare(VaultIndex& index, int64_t scanId, int64_t startNs) {
