@@ -225,8 +225,10 @@ void TableWindow::buildIndexBar() {
     m_queryBox->setClearButtonEnabled(true);
     m_queryBox->setPlaceholderText(QStringLiteral("NAME=WERT, NAME~TEXT (mehrere mit ;) oder Suchtext"));
     m_queryBox->setToolTip(QStringLiteral(
-        "NAME=WERT: gleicher Wert; NAME~TEXT: Wert enthält den Text; mehrere Bedingungen, mit "
-        "\";\" getrennt, müssen alle gelten. Jeder andere Text wird in allen Werten gesucht."));
+        "NAME=WERT: gleicher Wert; NAME~TEXT: Wert enthält den Text; NAME<ZAHL, <=, >, >=: Zahl "
+        "vergleichen; model.mass, model.volume, model.density, model.material und model.units fragen "
+        "Masse, Volumen, Dichte, Werkstoff und Einheiten. Mehrere Bedingungen, mit \";\" getrennt, "
+        "müssen alle gelten. Jeder andere Text wird in allen Werten gesucht."));
     queryLabel->setBuddy(m_queryBox);
     auto* search = new QPushButton(QStringLiteral("Suchen"), m_indexBar);
     search->setObjectName(QStringLiteral("searchButton"));

@@ -147,7 +147,7 @@ function searchPage() {
   names.value = state.p || '';
   form.append(input, names, el('button', { type: 'submit', class: 'haupt', id: 'suchen', text: 'Suchen' }));
   main.append(form);
-  main.append(el('p', { class: 'hinweis', text: 'Ein Wort sucht in allen Werten; MATERIAL=C45 oder BENENNUNG~welle findet Modelle nach Werten (mehrere mit „;“).' }));
+  main.append(el('p', { class: 'hinweis', text: 'Ein Wort sucht in allen Werten; MATERIAL=C45 oder BENENNUNG~welle findet Modelle nach Werten, LAENGE>50 vergleicht Zahlen, model.material=STEEL und model.mass>0.5 fragen Werkstoff und Masse (mehrere mit „;“).' }));
   const answer = el('div', { id: 'antwort' });
   main.append(answer);
 
