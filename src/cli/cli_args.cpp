@@ -51,7 +51,7 @@ std::string usageText() {
            "  wurlo-cli --check RULES (MODELFILE... | --batch DIR | --index DB) [--json] [--csv FILE]\n"
            "            [--xlsx FILE] [--junit FILE] [--search-path DIR]... [--jobs N] [--latest]\n"
            "  wurlo-cli --thumbnail DIR (MODELFILE... | --batch DIR [--latest] | --index DB)\n"
-           "  wurlo-cli --serve DB [--listen ADDRESS:PORT] [--token-file FILE]\n"
+           "  wurlo-cli --serve DB [--listen ADDRESS:PORT] [--token-file FILE] [--check RULES]\n"
            "\n"
            "Reads parameter values out of part and assembly model files (*.prt.N, *.asm.N)\n"
            "and writes one report BASENAME__Parameter.txt per model file into DIR.\n"
@@ -99,7 +99,8 @@ std::string usageText() {
            "  --history MODEL  every version of MODEL below --batch DIR or in --index DB,\n"
            "               each with what changed against the one before\n"
            "  --check RULES  check the models against the rules file RULES (docs/RULES.md);\n"
-           "               one row per finding; with --index answered from the index alone\n"
+           "               one row per finding; with --index answered from the index alone;\n"
+           "               with --serve the page's findings (\"Prüfung\")\n"
            "  --junit FILE with --check: also write the findings as JUnit XML\n"
            "  --thumbnail DIR  write each model's preview picture as DIR/<model file name>.jpg\n"
            "               (with --batch in the tree's folders below DIR; with --index from\n"
@@ -366,8 +367,8 @@ std::string serveUsageError(const CliArgs& a, const Given& given) {
                        a.csvFile || a.xlsxFile || a.jobs != 0 || a.latest || a.noReport ||
                        !a.queries.empty() || a.searchText || a.whereUsedModel || a.changes || a.since ||
                        a.fullScan || a.shardCount != 1 || a.flat || a.depth || !a.searchPaths.empty() ||
-                       a.compare || a.historyModel || a.checkRules || a.junitFile;
-    if (other) return "--serve takes the index, --listen and --token-file, nothing else";
+                       a.compare || a.historyModel || a.junitFile;
+    if (other) return "--serve takes the index, --listen, --token-file and --check RULES, nothing else";
     return {};
 }
 

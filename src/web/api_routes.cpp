@@ -101,6 +101,7 @@ std::string downloadName(const std::string& question) {
     if (question == "search") return "suche";
     if (question == "where-used") return "verwendung";
     if (question == "bill") return "stueckliste";
+    if (question == "check") return "pruefung";
     return "aenderungen";
 }
 
@@ -151,8 +152,9 @@ Result<std::vector<std::optional<std::string>>> previewsOfPage(index::VaultIndex
 
 WebAnswer tableAnswer(index::VaultIndex& index, const std::string& question, const std::string& format,
                       const QueryParameters& parameters, ApiContext& context) {
-    std::optional<bom::MassTotal> massTotal;
-    Result<ResultTable> table = askTable(index, question, parameters, &massTotal);
+    TableQuestionExtras extras;
+    extras.rules = context.rules;
+    Result<ResultTable> table = askTable(index, question, parameters, extras);
     if (!table) return failureAnswer(table.error());
     if (format == "csv" || format == "xlsx") {
         WebAnswer a;
@@ -184,8 +186,9 @@ WebAnswer tableAnswer(index::VaultIndex& index, const std::string& question, con
     std::vector<std::size_t> order(table->rows.size());
     for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
     if (page->sortColumn) order = sortTable(*table, *page->sortColumn, page->descending);
-    if (massTotal)
-        return jsonAnswer(withMassTotal(tablePageJson(*table, *page, linkColumns(*table)), *massTotal));
+    if (extras.massTotal)
+        return jsonAnswer(
+            withMassTotal(tablePageJson(*table, *page, linkColumns(*table)), *extras.massTotal));
     if (files.empty()) return jsonAnswer(tablePageJson(*table, *page, linkColumns(*table)));
     Result<std::vector<std::optional<std::string>>> previews =
         previewsOfPage(index, root, files, order, *page);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "rules/rule_set.h"
 #include "web/index_readers.h"
 #include "web/web_answer.h"
 
@@ -17,7 +18,8 @@ namespace wurlo::web {
 
 struct ApiContext {
     IndexReaders& readers;
-    std::filesystem::path scratchFolder;  // for workbooks while they are made; the server's own
+    std::filesystem::path scratchFolder;    // for workbooks while they are made; the server's own
+    const rules::RuleSet* rules = nullptr;  // the findings page's; none given
 };
 
 // `path` begins with "/api/". `ifNoneMatch` is the request's If-None-Match.

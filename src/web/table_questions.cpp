@@ -6,6 +6,8 @@
 #include "bom/bom_table.h"
 #include "index/model_facts.h"
 #include "index/model_name.h"
+#include "rules/findings_table.h"
+#include "rules/index_check.h"
 #include "text/path_text.h"
 #include "web/request_limits.h"
 
@@ -93,16 +95,27 @@ Result<ResultTable> askBill(index::VaultIndex& index, const QueryParameters& par
     return bom::bomTable(bill);
 }
 
+// The findings of the server's rules on every file of the index.
+Result<ResultTable> askCheck(index::VaultIndex& index, const rules::RuleSet* rules) {
+    if (rules == nullptr)
+        return Error(ErrorKind::NotFound,
+                     "Dieser Server prüft keine Regeln: er wurde ohne Regeldatei (--check) gestartet.");
+    // One connection per request, as every question here.
+    Result<rules::CheckReport> report = rules::checkIndex(index, *rules, false, 1);
+    if (!report) return report.error();
+    return rules::findingsTable(*report);
+}
+
 Result<ResultTable> askTableUnbounded(index::VaultIndex& index, const std::string& question,
-                                      const QueryParameters& parameters,
-                                      std::optional<bom::MassTotal>* massTotal) {
+                                      const QueryParameters& parameters, TableQuestionExtras& extras) {
     if (question == "search") return askSearch(index, parameters);
     if (question == "where-used") {
         Result<std::string> name = requiredParameter(parameters, "name", "das Modell");
         if (!name) return name.error();
         return index::whereUsed(index, *name);
     }
-    if (question == "bill") return askBill(index, parameters, massTotal);
+    if (question == "bill") return askBill(index, parameters, &extras.massTotal);
+    if (question == "check") return askCheck(index, extras.rules);
     Result<std::optional<std::string>> since = singleParameter(parameters, "since");
     if (!since) return since.error();
     std::optional<int64_t> moment;
@@ -162,12 +175,13 @@ Result<std::optional<std::string>> singleParameter(const QueryParameters& parame
 }
 
 bool isTableQuestion(const std::string& question) {
-    return question == "search" || question == "where-used" || question == "bill" || question == "changes";
+    return question == "search" || question == "where-used" || question == "bill" || question == "changes" ||
+           question == "check";
 }
 
 Result<ResultTable> askTable(index::VaultIndex& index, const std::string& question,
-                             const QueryParameters& parameters, std::optional<bom::MassTotal>* massTotal) {
-    Result<ResultTable> table = askTableUnbounded(index, question, parameters, massTotal);
+                             const QueryParameters& parameters, TableQuestionExtras& extras) {
+    Result<ResultTable> table = askTableUnbounded(index, question, parameters, extras);
     if (table && table->rows.size() > kMaxAnswerRows)
         return badRequest("Die Antwort hätte " + std::to_string(table->rows.size()) + " Zeilen, mehr als " +
                           std::to_string(kMaxAnswerRows) + "; bitte die Frage enger fassen.");

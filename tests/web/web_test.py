@@ -311,7 +311,7 @@ class ApiCase(WebCase):
         import random
         rng = random.Random(27)
         server = self.serve()
-        routes = ["search", "where-used", "bill", "changes", "model", "status", "search.csv", "bill.xlsx",
+        routes = ["search", "where-used", "bill", "changes", "check", "model", "status", "search.csv", "bill.xlsx",
                   "preview/" + "ab" * 8, "nichts", "", "../x", "model.csv"]
         names = ["q", "p", "name", "flat", "since", "offset", "limit", "sort", "desc", "file", "x"]
         values = ["", "welle", "GETRIEBE", "MATERIAL=C45", "A~", "=", "~", ";;", "1", "-1", "999999999999999999999",
@@ -415,6 +415,45 @@ class PreviewCase(WebCase):
             self.assertEqual(newest["changes"][key], expected[key])
         oldest = server.json(query("/api/model", name="lager", file=newest["previous"]["id"]))
         self.assertIsNone(oldest["changes"])
+
+
+RULES = """error MATERIAL one-of C45, 42CrMo4, 100Cr6 -- Werkstoff der Liste
+[assembly]
+error model.components found
+warning BENENNUNG matches "^[A-Z][a-z]+$"
+"""
+
+
+class CheckCase(WebCase):
+    def test_the_findings_page_is_the_command_lines_check_of_the_index(self):
+        rules = self.tmp / "regeln.txt"
+        rules.write_text(RULES, encoding="utf-8")
+        server = self.serve("--check", rules)
+        code, out, err = self.run_cli("--check", rules, "--index", self.db, "--csv", "-")
+        self.assertEqual(code, 1, err)
+        _, csv_headers, csv = server.get("/api/check.csv")
+        self.assertEqual(csv, out)
+        self.assertIn("pruefung.csv", csv_headers["Content-Disposition"])
+        page = server.json(query("/api/check", sort="6"))
+        code, out, _ = self.run_cli("--check", rules, "--index", self.db, "--json")
+        expected = self.json_lines(out)
+        self.assertEqual(page["total"], len(expected))
+        self.assertEqual(page["header"], ["Datei", "Zeile", "Regel", "Parameter", "Gefunden", "Verlangt", "Schwere",
+                                          "Meldung"])
+        self.assertEqual(sorted((r[0], int(r[1]), r[4]) for r in page["rows"]),
+                         sorted((f["file"], f["line"], f["found"]) for f in expected))
+        # Each finding links to its model's page.
+        self.assertTrue(all(links[0] for links in page["links"]))
+
+    def test_without_rules_the_page_says_so_and_bad_rules_stop_the_start(self):
+        server = self.serve()
+        answer = server.json("/api/check", expected=404)
+        self.assertIn("ohne Regeldatei", answer["fehler"])
+        rules = self.tmp / "kaputt.txt"
+        rules.write_text("error MATERIAL gleich x\n", encoding="utf-8")
+        code, _, err = self.run_cli("--serve", self.db, "--listen", "127.0.0.1:0", "--check", rules)
+        self.assertEqual(code, 2)
+        self.assertIn(b"kaputt.txt", err)
 
 
 class AccessCase(WebCase):
@@ -678,7 +717,10 @@ class BrowserCase(WebCase):
     def test_the_page_in_chromium(self):
         if not (BROWSER_DIR / "node_modules" / "playwright-core").is_dir() or not Path("/usr/bin/chromium").exists():
             self.skipTest("chromium or playwright-core missing (scripts/install-deps --test installs them)")
-        server = self.serve()
+        rules = self.tmp / "regeln.txt"
+        rules.write_text(RULES, encoding="utf-8")
+        server = self.serve("--check", rules)
+        _, findings, _ = self.run_cli("--check", rules, "--index", self.db, "--json")
         shots = Path(os.environ.get("WURLO_SCREENSHOTS", self.tmp / "screenshots"))
         shots.mkdir(parents=True, exist_ok=True)
         expected = {
@@ -689,6 +731,7 @@ class BrowserCase(WebCase):
             "assembly": "getriebe",
             "components": [[c["name"], c["quantity"]] for c in server.json(query("/api/model", name="getriebe"))["components"]],
             "hostile": HOSTILE,
+            "findings": len(self.json_lines(findings)),
             "searchCsv": str(self.out / "search.csv"),
             "searchXlsx": str(self.out / "search.xlsx"),
             "billCsv": str(self.out / "bill.csv"),
@@ -716,4 +759,4 @@ class BrowserCase(WebCase):
 
 
 if __name__ == "__main__":
-    main([ApiCase, PreviewCase, AccessCase, RobustnessCase, LoadCase, BrowserCase])
+    main([ApiCase, PreviewCase, CheckCase, AccessCase, RobustnessCase, LoadCase, BrowserCase])

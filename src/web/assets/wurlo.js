@@ -333,6 +333,28 @@ function changesPage() {
   run(state);
 }
 
+// The findings of the server's rules file on every model of the index.
+function checkPage() {
+  const state = readState(['sort', 'desc', 'offset']);
+  main.replaceChildren(el('h1', { text: 'Prüfung' }),
+    el('p', { class: 'hinweis', text: 'Die Befunde der Regeldatei des Servers über alle Modelle des Index; ein Klick auf „Schwere“ ordnet sie nach Fehlern und Warnungen.' }));
+  const answer = el('div', { id: 'antwort' });
+  main.append(answer);
+  async function run(next) {
+    pushState(next);
+    answer.replaceChildren(el('p', { class: 'hinweis', text: 'wird geprüft …' }));
+    try {
+      const page = await ask('check', next);
+      const text = page.total === 0 ? 'Keine Befunde.' : page.total + (page.total === 1 ? ' Befund' : ' Befunde');
+      answer.replaceChildren(el('div', { class: 'leiste' }, el('span', { id: 'befunde', text: text + ' · Herunterladen:' }), downloads('check', {})),
+        tableView(page, next, run));
+    } catch (e) {
+      showError(answer, e);
+    }
+  }
+  run(state);
+}
+
 async function footer() {
   const foot = document.getElementById('status');
   try {
@@ -348,6 +370,7 @@ function route() {
   for (const a of document.querySelectorAll('header nav a')) a.classList.toggle('aktiv', a.getAttribute('href') === location.pathname);
   if (location.pathname === '/modell') modelPage();
   else if (location.pathname === '/aenderungen') changesPage();
+  else if (location.pathname === '/pruefung') checkPage();
   else searchPage();
 }
 
