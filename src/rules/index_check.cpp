@@ -167,6 +167,7 @@ struct Context {
     std::vector<std::pair<std::string, std::size_t>> sortedKeys;
     IndexedBills* bills;  // null when no rule looks at the bill
     bool everyFile;       // the report lists every file, not only those with findings
+    bool facts;           // a rule looks at the facts beyond parameters
 };
 
 // The index of a parameter's key among the rules' keys, or npos.
@@ -293,7 +294,7 @@ Result<RangeFindings> RangeReader::check(int64_t first, int64_t last) {
             m.unreadable = files.columnText(5);
             if (m.unreadable.empty()) m.unreadable = "cannot read \"" + m.path + "\"";
         }
-        m.facts = indexFactsOfRow(files, 6);
+        if (m_c.facts) m.facts = indexFactsOfRow(files, 6);
         if (Status s = readParameters(id); !s) return s.error();
         if (Status s = readComponents(id); !s) return s.error();
         const std::size_t before = out.findings.size();
@@ -387,8 +388,11 @@ Result<CheckReport> checkIndex(index::VaultIndex& index, const RuleSet& rules, b
     const int64_t low = bounds->columnInt(0);
     const int64_t high = bounds->columnInt(1);
 
-    Context c{&rules, *root, {}, {}, {}, {}, nullptr, listEveryFile};
-    c.filesSql = "SELECT id, path, kind, release, read_ok, problem" + indexFactColumns() +
+    // The facts' columns, and the picture's size from another table, cost
+    // as much again as the rest of a file's row: asked for where a rule
+    // looks at them.
+    Context c{&rules, *root, {}, {}, {}, {}, nullptr, listEveryFile, rules.needsFacts()};
+    c.filesSql = "SELECT id, path, kind, release, read_ok, problem" + (c.facts ? indexFactColumns() : "") +
                  " FROM files f WHERE id BETWEEN ?1 AND ?2 ORDER BY id";
     const std::vector<std::string>& keys = rules.parameterKeys();
     if (!keys.empty()) {
