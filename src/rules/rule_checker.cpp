@@ -11,9 +11,12 @@
 namespace wurlo::rules {
 namespace {
 
-// Values kept per checker, at most: a vault whose values are all different
-// takes no more memory than this many.
-constexpr std::size_t kMostRememberedValues = std::size_t{1} << 16;
+// Memory for the values kept and their answers, per checker: however many
+// rules a key has and however long its values, a vault whose values are
+// all different takes no more than this.
+constexpr std::size_t kMostRememberedBytes = std::size_t{8} << 20;
+// What a value kept costs besides its texts and answers: the map's node.
+constexpr std::size_t kBytesPerValue = 96;
 // After this many models, a key is no longer remembered unless at least
 // half of them brought a value seen before: for a key of unique values
 // (a drawing number) keeping them costs more than asking the rules.
@@ -95,14 +98,20 @@ RuleChecker::Answers* RuleChecker::remembered(KeyMemory& memory, const CheckedPa
     if (const auto found = memory.values.find(value); found != memory.values.end()) {
         ++memory.repeats;
         answers = &found->second;
-    } else if (m_rememberedValues < kMostRememberedValues) {
-        StoredValue stored{parameter.value, parameter.type, value.hasNumber, value.numberBits};
-        answers = &memory.values.emplace(std::move(stored), Answers(memory.rules.size())).first->second;
-        ++m_rememberedValues;
+    } else {
+        const std::size_t bytes = kBytesPerValue + parameter.value.size() + parameter.type.size() +
+                                  memory.rules.size() * sizeof(Answer);
+        if (m_rememberedBytes + bytes <= kMostRememberedBytes) {
+            StoredValue stored{parameter.value, parameter.type, value.hasNumber, value.numberBits};
+            answers = &memory.values.emplace(std::move(stored), Answers(memory.rules.size())).first->second;
+            memory.bytes += bytes;
+            m_rememberedBytes += bytes;
+        }
     }
     if (memory.lookups == kTrialLookups && memory.repeats * 2 < memory.lookups) {
         memory.remembering = false;
-        m_rememberedValues -= memory.values.size();
+        m_rememberedBytes -= memory.bytes;
+        memory.bytes = 0;
         memory.values = {};
         return nullptr;
     }
@@ -140,6 +149,12 @@ void RuleChecker::check(const CheckedModel& model, const KeyedParameters& keyed,
         if (!answer.known) {
             answer.problem = ruleProblem(rule, model, keyed);
             answer.known = true;
+            // The found texts count too: each is the value and a few words
+            // at most, so the answers take little more than the values.
+            if (answer.problem) {
+                m_keys[rule.keyIndex].bytes += answer.problem->found.size();
+                m_rememberedBytes += answer.problem->found.size();
+            }
         }
         if (answer.problem)
             out.push_back({model.path, rule.line, rule.text, m_subjects[i], answer.problem->found,

@@ -73,6 +73,7 @@ private:
     struct KeyMemory {
         std::vector<std::size_t> rules;  // the key's value rules, by index
         std::unordered_map<StoredValue, Answers, ValueHash, ValueEqual> values;
+        std::size_t bytes = 0;  // what the values kept and their answers take
         std::size_t lookups = 0;
         std::size_t repeats = 0;
         bool remembering = true;
@@ -87,7 +88,7 @@ private:
     std::vector<std::string> m_wanted;    // per rule
     std::vector<std::size_t> m_place;     // per rule: its place among its key's value rules, or npos
     std::vector<KeyMemory> m_keys;        // per key of the rules
-    std::size_t m_rememberedValues = 0;
+    std::size_t m_rememberedBytes = 0;
 
     // Of the model being checked.
     std::vector<char> m_selected;     // per selector

@@ -140,5 +140,28 @@ TEST(RuleChecker, FindsWhatCheckModelFindsModelByModel) {
     }
 }
 
+TEST(RuleChecker, AKeyOfManyRulesAndValuesGoesOnPastTheMemoryItKeeps) {
+    // A hundred rules on one name and thousands of values, each seen three
+    // times: more than the checker keeps answers for.
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "warning MATERIAL like \"*" + std::to_string(i) + "*\"\n";
+    Result<RuleSet> rules = parseRules(text, "viele.txt");
+    ASSERT_TRUE(rules) << rules.error().message();
+    RuleChecker checker(*rules);
+    KeyedParameters keyed;
+    for (int i = 0; i < 12000; ++i) {
+        CheckedModel m;
+        m.path = "/vault/teil" + std::to_string(i) + ".prt.1";
+        m.parameters.push_back(checkedParameter("MATERIAL", "string", "W" + std::to_string(i / 3 * 7)));
+        std::vector<Finding> want;
+        checkModel(*rules, m, want);
+        keyParameters(*rules, m, keyed);
+        std::vector<Finding> got;
+        checker.check(m, keyed, got);
+        expectSameFindings(want, got, i);
+        if (HasFatalFailure() || HasNonfatalFailure()) return;
+    }
+}
+
 }  // namespace
 }  // namespace wurlo::rules
