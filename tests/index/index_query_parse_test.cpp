@@ -81,7 +81,8 @@ TEST(Moment, MomentsBeyondTheStoredRangeAreHeldAtItsEnds) {
         ASSERT_TRUE(ns) << c.text;
         EXPECT_EQ(*ns, c.ns) << c.text;
     }
-    for (const char* local : {"2262-04-12", "3000-01-01", "9999-12-31 23:59"}) {
+    // A day beyond the end, so that it is beyond it in every zone.
+    for (const char* local : {"2262-04-13", "3000-01-01", "9999-12-31 23:59"}) {
         const auto ns = parseMoment(local);
         ASSERT_TRUE(ns) << local;
         EXPECT_EQ(*ns, kLatest) << local;
