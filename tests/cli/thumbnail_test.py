@@ -88,7 +88,7 @@ class Thumbnail(CliTestCase):
         self.assertIn("yang/sub/template_yang.prt.jpg", expected)  # a compressed one
         # One line on stderr per file without a preview, naming it.
         for model in missing:
-            self.assertIn(f'no preview in "{model}"'.encode(), err)
+            self.assertIn(f'no preview in "{self.shown(model)}"'.encode(), err)
 
     def test_files_given_by_name_and_files_that_cannot_be_read(self):
         self.need_real()
