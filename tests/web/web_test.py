@@ -435,8 +435,9 @@ class AccessCase(WebCase):
                 self.assertIn("the server has stopped", server.stderr())
                 held.close()
         # The scratch folder of the workbooks went with it (where the test
-        # chose the temporary folder).
-        self.assertEqual(list((self.tmp / "scratch").iterdir()), [])
+        # can choose the temporary folder).
+        if not self.windows:
+            self.assertEqual(list((self.tmp / "scratch").iterdir()), [])
 
 
 class RobustnessCase(WebCase):
