@@ -229,7 +229,7 @@ class FactsFromTheIndex(CliTestCase):
         db = self.tmp / "vault.db"
         code, _, err = self.run_cli("--index", db, "--batch", tree)
         self.assertEqual(code, 0, err)
-        _, from_files, err = self.run_cli("--check", rules, "--batch", tree, "--json")
+        _, from_files, err = self.run_cli("--check", rules, "--batch", self.absolute(tree), "--json")
         shutil.rmtree(tree)
         code, from_index, err = self.run_cli("--check", rules, "--index", db, "--json")
         self.assertEqual(code, 1, err)

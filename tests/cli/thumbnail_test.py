@@ -96,7 +96,8 @@ class Thumbnail(CliTestCase):
         shutil.copytree(self.real / "ashe848__CAD-skateboard", tree / "skate")
         shutil.copytree(self.real / "Xoin-Yang__Creo-Files", tree / "yang")
         from_tree = self.tmp / "from-tree"
-        code, _, tree_err = self.run_cli("--thumbnail", from_tree, "--batch", tree)
+        # The tree as the index names its files (on Windows with the drive).
+        code, _, tree_err = self.run_cli("--thumbnail", from_tree, "--batch", self.absolute(tree))
         self.assertEqual(code, 0, tree_err)
         db = self.tmp / "vault.db"
         code, _, err = self.run_cli("--index", db, "--batch", tree)

@@ -83,7 +83,8 @@ TEST(StoredFacts, EveryRealFileKeepsWhatItsBytesSayAndEachPictureOnce) {
     std::set<std::string> pictures;
     int withMaterial = 0;
     for (const fs::path& file : test::realModelFiles()) {
-        const std::string relative = fromFsPath(file.lexically_relative(root));
+        // As the index names it, with "/" between folders on every system.
+        const std::string relative = fromFsPath(file.lexically_relative(root).generic_u8string());
         const int64_t id = idOf(*index, relative);
         ASSERT_NE(id, 0) << relative;
         Result<typed::TypedModel> m = typed::readTypedFile(file, typed::ReadOptions{false, true});
@@ -101,6 +102,8 @@ void copyRealFile(const std::string& name, const fs::path& to) {
     ASSERT_TRUE(from) << name;
     fs::create_directories(to.parent_path());
     fs::copy_file(*from, to, fs::copy_options::overwrite_existing);
+    // The real files are read-only, and Windows deletes no read-only file.
+    fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
     // Written long ago, so that an unchanged file is trusted without a read.
     fs::last_write_time(to, fs::file_time_type::clock::now() - std::chrono::hours(1));
 }
