@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -83,8 +84,9 @@ TEST(StoredFacts, EveryRealFileKeepsWhatItsBytesSayAndEachPictureOnce) {
     std::set<std::string> pictures;
     int withMaterial = 0;
     for (const fs::path& file : test::realModelFiles()) {
-        // As the index names it, with "/" between folders on every system.
-        const std::string relative = fromFsPath(file.lexically_relative(root).generic_u8string());
+        // As the index stores it: "/" between folders on every system.
+        std::string relative = fromFsPath(file.lexically_relative(root));
+        std::replace(relative.begin(), relative.end(), kNativeSeparator, '/');
         const int64_t id = idOf(*index, relative);
         ASSERT_NE(id, 0) << relative;
         Result<typed::TypedModel> m = typed::readTypedFile(file, typed::ReadOptions{false, true});
@@ -102,7 +104,7 @@ void copyRealFile(const std::string& name, const fs::path& to) {
     ASSERT_TRUE(from) << name;
     fs::create_directories(to.parent_path());
     fs::copy_file(*from, to, fs::copy_options::overwrite_existing);
-    // The real files are read-only, and Windows deletes no read-only file.
+    // The real files may be read-only; a copy the test removes must not be.
     fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
     // Written long ago, so that an unchanged file is trusted without a read.
     fs::last_write_time(to, fs::file_time_type::clock::now() - std::chrono::hours(1));
