@@ -210,6 +210,14 @@ Status ReplacingWriter::write(std::string_view bytes) {
     return {};
 }
 
+Status ReplacingWriter::leaveTemporaryToLibrary() {
+    if (m_failure) return *m_failure;
+    if (m_file == kNoFile) return {};
+    if (Status flushed = flushBuffer(); !flushed) return flushed;
+    if (Status closed = closeFile(std::exchange(m_file, kNoFile)); !closed) return fail(closed.error());
+    return {};
+}
+
 Status ReplacingWriter::commit() {
     if (m_failure) return *m_failure;
     if (m_done) return Error(ErrorKind::Other, "commit of " + quoted(m_target) + " after it was finished");
