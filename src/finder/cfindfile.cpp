@@ -17,15 +17,33 @@ namespace wurlo {
 
 namespace {
 
-// Reads one folder's entries and keeps the names that `keep` accepts, in
-// natural order. A folder that cannot be opened, or stops answering midway,
-// gives what was read so far; `openError` holds why it could not be opened.
-// `stop` is asked after every entry and ends the listing early.
-template <typename Keep>
-std::vector<std::string> listFolder(const fs::path& folder, const std::function<void()>& doEvents,
-                                    const std::function<bool()>& stop, std::error_code& openError,
-                                    Keep keep) {
-    std::vector<std::string> names;
+// A folder reached through a symbolic link is never entered: a link to a
+// folder above it would make the walk endless. It is still reported when
+// its name matches.
+bool isFolderToEnter(const fs::directory_entry& entry) {
+    std::error_code ec;
+    return !entry.is_symlink(ec) && entry.is_directory(ec);
+}
+
+// One folder's entries as a walk uses them, each list in natural order.
+struct FolderListing {
+    std::vector<std::string> subfolders;  // the folders to enter
+    std::vector<std::string> matches;     // every entry whose name the pattern takes
+};
+
+void sortNaturally(std::vector<std::string>& names) {
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return naturalLess(a, b); });
+}
+
+// Reads one folder's entries once and keeps the folders to enter and the
+// names `match` accepts. A folder that cannot be opened, or stops answering
+// midway, gives what was read so far; `openError` holds why it could not be
+// opened. `stop` is asked after every entry and ends the listing early.
+template <typename Match>
+FolderListing listFolder(const fs::path& folder, const std::function<void()>& doEvents,
+                         const std::function<bool()>& stop, std::error_code& openError, Match match) {
+    FolderListing listing;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     openError = ec;
@@ -33,22 +51,17 @@ std::vector<std::string> listFolder(const fs::path& folder, const std::function<
     while (!ec && it != end) {
         const fs::directory_entry& entry = *it;
         std::string name = fromFsPath(entry.path().filename());
-        if (name != "." && name != ".." && keep(entry, name)) names.push_back(std::move(name));
+        if (name != "." && name != "..") {
+            if (match(name)) listing.matches.push_back(name);
+            if (isFolderToEnter(entry)) listing.subfolders.push_back(std::move(name));
+        }
         it.increment(ec);
         if (doEvents) doEvents();
         if (stop && stop()) break;
     }
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return naturalLess(a, b); });
-    return names;
-}
-
-// A folder reached through a symbolic link is never entered: a link to a
-// folder above it would make the walk endless. It is still reported when
-// its name matches.
-bool isFolderToEnter(const fs::directory_entry& entry, const std::string&) {
-    std::error_code ec;
-    return !entry.is_symlink(ec) && entry.is_directory(ec);
+    sortNaturally(listing.subfolders);
+    sortNaturally(listing.matches);
+    return listing;
 }
 
 }  // namespace
@@ -63,7 +76,9 @@ std::string walkFolderText(std::string folder) {
 
 std::vector<std::string> subfoldersToEnter(const std::string& folder) {
     std::error_code openError;
-    return listFolder(toFsPath(walkFolderText(folder)), {}, {}, openError, isFolderToEnter);
+    return listFolder(toFsPath(walkFolderText(folder)), {}, {}, openError,
+                      [](const std::string&) { return false; })
+        .subfolders;
 }
 
 // One folder of the walk: its text and the sub-folders still to enter.
@@ -100,23 +115,19 @@ cFindFile::Level cFindFile::openLevel(const std::string& folder) {
     const auto stopped = [this] { return RunStopped && RunStopped(); };
 
     std::error_code openError;
-    level.subfolders = listFolder(folderPath, DoEvents, RunStopped, openError, isFolderToEnter);
+    FolderListing listing =
+        listFolder(folderPath, DoEvents, RunStopped, openError,
+                   [&pattern](const std::string& name) { return wildcardMatch(pattern, name); });
     if (openError) {
         // Only a path the system cannot take is a problem to report; an
         // unreadable folder is skipped silently, as it always was.
         if (openError == std::errc::filename_too_long && FolderUnreachable)
             FolderUnreachable(folder, Error(ErrorKind::NameTooLong, "path too long", ENAMETOOLONG));
-        level.subfolders.clear();
         return level;
     }
+    level.subfolders = std::move(listing.subfolders);
     if (stopped()) return level;
-
-    const std::vector<std::string> matches =
-        listFolder(folderPath, DoEvents, RunStopped, openError,
-                   [&pattern](const fs::directory_entry&, const std::string& name) {
-                       return wildcardMatch(pattern, name);
-                   });
-    for (const std::string& name : matches) {
+    for (const std::string& name : listing.matches) {
         if (stopped()) break;
         if (MatchFound) MatchFound(name, folder);
     }
