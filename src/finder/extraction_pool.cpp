@@ -27,18 +27,7 @@ ExtractionPool::ExtractionPool(std::vector<std::string> paths, std::vector<std::
       m_date(std::move(date)),
       m_dateGiven(m_date),
       m_takesPerWake(std::max<std::size_t>(1, m_window / 4)) {
-    m_threads.reserve(2 * static_cast<std::size_t>(workers));
-    // Writers wait for the folder, not for the processor: as many as there
-    // are workers let the folder take as many creates and renames at once
-    // as it can while the workers go on extracting. They start first, so
-    // that every worker sees how many there are; without any, the workers
-    // write the reports themselves.
-    for (int w = 0; w < workers; ++w) {
-        std::optional<std::thread> writer = tryStartThread([this] { writeReports(); });
-        if (!writer) break;
-        m_threads.push_back(std::move(*writer));
-        ++m_writers;
-    }
+    m_threads.reserve(static_cast<std::size_t>(workers));
     // The system may refuse a thread (a process or memory limit): the run
     // goes on with the workers it got, or on the calling thread when it got
     // none.
@@ -61,7 +50,6 @@ void ExtractionPool::cancel() {
         m_cancelled = true;
     }
     m_workerWake.notify_all();
-    m_writerWake.notify_all();
     m_bytesFree.notify_all();
 }
 
@@ -113,6 +101,7 @@ void ExtractionPool::work() {
     for (;;) {
         std::size_t index = 0;
         bool moreRoom = false;
+        std::string date;
         {
             std::unique_lock lock(m_mutex);
             if (!m_cancelled && m_next < m_paths.size() && !roomToClaim()) {
@@ -124,6 +113,7 @@ void ExtractionPool::work() {
             if (m_cancelled || m_next >= m_paths.size()) return;
             index = m_next++;
             moreRoom = roomToClaim();
+            date = m_date;
             // Claims are made in list order, so the chain of a report key
             // is in list order too.
             Slot& slot = m_slots[index % m_window];
@@ -156,7 +146,7 @@ void ExtractionPool::work() {
                 throw;
             }
             releaseBytes(size);
-            report = reportOf(*result);
+            report = reportOf(*result, std::move(date));
         } catch (...) {
             // Left to the calling thread, which runs the file and the rest
             // of the list again and meets the failure where the one-thread
@@ -171,24 +161,7 @@ void ExtractionPool::work() {
         // A file whose earlier namesake is still being written is written
         // by the thread that writes that one.
         if (slot.afterEarlier) continue;
-        if (m_writers == 0) {
-            writeInOrder(lock, &slot);
-            continue;
-        }
-        m_toWrite.push_back(&slot);
-        lock.unlock();
-        m_writerWake.notify_one();
-    }
-}
-
-void ExtractionPool::writeReports() {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_writerWake.wait(lock, [&] { return m_cancelled || !m_toWrite.empty(); });
-        if (m_cancelled) return;
-        Slot* slot = m_toWrite.front();
-        m_toWrite.pop_front();
-        writeInOrder(lock, slot);
+        writeInOrder(lock, &slot);
     }
 }
 
@@ -251,31 +224,44 @@ uint64_t ExtractionPool::sizeOnDisk(const std::string& path) {
 }
 
 void ExtractionPool::acquireBytes(uint64_t size) {
+    const auto take = [&] {
+        uint64_t inFlight = m_bytesInFlight.load();
+        while (inFlight == 0 || inFlight + size <= m_bytesInFlightLimit) {
+            if (m_bytesInFlight.compare_exchange_weak(inFlight, inFlight + size)) return true;
+        }
+        return false;
+    };
+    // Without the lock while the budget has room, which is nearly always:
+    // the lock is shared by every worker.
+    if (take()) return;
     std::unique_lock lock(m_mutex);
+    // Counted before the budget is read again, so that a worker giving
+    // bytes back either sees this one waiting or leaves the room it reads.
+    ++m_bytesWaiters;
     m_bytesFree.wait(lock, [&] {
-        return m_cancelled || m_bytesInFlight == 0 || m_bytesInFlight + size <= m_bytesInFlightLimit;
+        if (!m_cancelled) return take();
+        m_bytesInFlight += size;
+        return true;
     });
-    m_bytesInFlight += size;
+    --m_bytesWaiters;
 }
 
 void ExtractionPool::releaseBytes(uint64_t size) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_bytesInFlight -= size;
-    }
+    m_bytesInFlight -= size;
+    if (m_bytesWaiters == 0) return;
+    // Under the lock, so that a worker that has just found no room is
+    // asleep before it is woken.
+    { std::lock_guard lock(m_mutex); }
     m_bytesFree.notify_all();
 }
 
-ReportToWrite ExtractionPool::reportOf(const PreparedExtraction& prepared) {
+ReportToWrite ExtractionPool::reportOf(const PreparedExtraction& prepared, std::string date) const {
     ReportContents contents;
     contents.modelFile = prepared.path;
     contents.names = &prepared.names;
     contents.values = &prepared.result.List_ergeb;
     contents.components = &prepared.result.List_ASM;
-    {
-        std::lock_guard lock(m_mutex);
-        contents.date = m_date;
-    }
+    contents.date = std::move(date);
     return makeReport(m_folderText, contents);
 }
 

@@ -10,7 +10,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -40,16 +39,16 @@ inline constexpr uint64_t kDefaultBytesInFlightLimit = uint64_t{1} << 30;
 // How often the waiting thread lets the window catch up.
 inline constexpr auto kPumpInterval = std::chrono::milliseconds(25);
 
-// The workers, the report writers and the ring of results they fill.
-// Workers extract files ahead; any writer writes any report, and there are
-// as many writers as workers, so a folder that takes many creates and
-// renames at once gets them while the workers go on extracting, and one
-// that takes one at a time queues them. Order is kept only where it
-// matters: between files whose report names a folder may take for one file
-// (finder/report_writer_choice.h). Such a file's report waits until the
-// earlier one's is written, and the writer of that one then writes it, so
-// that the file processed last of a shared report name wins. The calling
-// thread takes each result once its report is written.
+// The workers and the ring of results they fill. Workers extract files
+// ahead, and each writes the report of the file it extracted, so a folder
+// that takes many creates and renames at once gets as many as there are
+// workers, and no report changes threads on its way to the folder. Order is
+// kept only where it matters: between files whose report names a folder may
+// take for one file (finder/report_writer_choice.h). Such a file's report
+// waits until the earlier one's is written, and the worker that wrote that
+// one then writes it, so that the file processed last of a shared report
+// name wins. The calling thread takes each result once its report is
+// written.
 //
 // A worker claims the next file only while fewer than `window` files are
 // claimed and not yet taken, so the ring never overwrites a result that was
@@ -110,9 +109,6 @@ private:
     };
 
     void work();
-    // Writes the reports of the files handed to the writers until the pool
-    // is shut down.
-    void writeReports();
     // Writes the report of the file in `slot`, then of each later file of
     // the same report key that is extracted by then, in list order. Called
     // with the lock held; writes without it.
@@ -130,8 +126,8 @@ private:
     void acquireBytes(uint64_t size);
     void releaseBytes(uint64_t size);
     // The report of a prepared file, as Dateiausgeben would write it, with
-    // the date the calling thread last gave.
-    ReportToWrite reportOf(const PreparedExtraction& prepared);
+    // the date the calling thread had given when the file was claimed.
+    [[nodiscard]] ReportToWrite reportOf(const PreparedExtraction& prepared, std::string date) const;
 
     const std::vector<std::string> m_paths;
     const std::vector<std::string> m_names;
@@ -143,12 +139,11 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_workerWake;
-    std::condition_variable m_writerWake;
-    std::deque<Slot*> m_toWrite;  // extracted files whose reports may be written now
     std::condition_variable m_resultReady;
     std::atomic<bool> m_takerWaiting{false};  // the calling thread sleeps until a report is written
     std::condition_variable m_bytesFree;
-    uint64_t m_bytesInFlight = 0;  // sizes of the files being read and extracted
+    std::atomic<uint64_t> m_bytesInFlight{0};  // sizes of the files being read and extracted
+    std::atomic<int> m_bytesWaiters{0};        // workers asleep until bytes are given back
     std::vector<Slot> m_slots;
     // The last claimed file of each report key whose report is not written
     // yet, under the lock.
@@ -163,7 +158,6 @@ private:
     std::atomic<bool> m_cancelled{false};
     std::atomic<std::size_t> m_idleWorkers{0};  // workers waiting for room in the ring
     std::size_t m_workers = 0;
-    std::size_t m_writers = 0;  // writer threads among m_threads
     std::vector<std::thread> m_threads;
 };
 
