@@ -85,6 +85,11 @@ std::optional<PreparedExtraction> ExtractionPool::take(std::size_t index,
     return result;
 }
 
+void ExtractionPool::drop(std::vector<PreparedExtraction> applied) {
+    std::lock_guard lock(m_mutex);
+    m_dropped.push_back(std::move(applied));
+}
+
 bool ExtractionPool::roomToClaim() const {
     return m_next < m_paths.size() && m_next < m_taken + m_window - 1;
 }
@@ -102,6 +107,7 @@ void ExtractionPool::work() {
         std::size_t index = 0;
         bool moreRoom = false;
         std::string date;
+        std::vector<std::vector<PreparedExtraction>> toFree;
         {
             std::unique_lock lock(m_mutex);
             if (!m_cancelled && m_next < m_paths.size() && !roomToClaim()) {
@@ -114,6 +120,7 @@ void ExtractionPool::work() {
             index = m_next++;
             moreRoom = roomToClaim();
             date = m_date;
+            toFree.swap(m_dropped);
             // Claims are made in list order, so the chain of a report key
             // is in list order too.
             Slot& slot = m_slots[index % m_window];
@@ -131,6 +138,7 @@ void ExtractionPool::work() {
         // worker woken wakes the next while there is room, so the wakes are
         // spread over the workers.
         if (moreRoom) wakeAWorker();
+        toFree.clear();
         std::optional<PreparedExtraction> result;
         ReportToWrite report;
         try {

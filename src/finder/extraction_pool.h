@@ -87,6 +87,10 @@ public:
     // worker starts another file, and take gives nullopt at once.
     std::optional<PreparedExtraction> take(std::size_t index, const std::function<bool()>& whileWaiting);
 
+    // Results the calling thread is done with, freed by the next worker
+    // that claims a file.
+    void drop(std::vector<PreparedExtraction> applied);
+
 private:
     // A slot passes from thread to thread by its state: a worker fills it
     // and marks it Extracted, the worker that writes its report marks it
@@ -148,10 +152,11 @@ private:
     // The last claimed file of each report key whose report is not written
     // yet, under the lock.
     std::unordered_map<uint64_t, std::size_t> m_lastOfKey;
-    std::string m_date;                   // for the workers, under the lock
-    std::string m_dateGiven;              // the calling thread's own copy
-    std::size_t m_next = 0;               // next file to claim
-    std::atomic<std::size_t> m_taken{0};  // files taken by the calling thread
+    std::vector<std::vector<PreparedExtraction>> m_dropped;  // to be freed, under the lock
+    std::string m_date;                                      // for the workers, under the lock
+    std::string m_dateGiven;                                 // the calling thread's own copy
+    std::size_t m_next = 0;                                  // next file to claim
+    std::atomic<std::size_t> m_taken{0};                     // files taken by the calling thread
     // How many files the calling thread takes before it wakes the workers
     // that wait for room in the ring: one wake for several files.
     const std::size_t m_takesPerWake;
