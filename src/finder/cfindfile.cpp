@@ -27,8 +27,8 @@ bool isFolderToEnter(const fs::directory_entry& entry) {
 
 // One folder's entries as a walk uses them, each list in natural order.
 struct FolderListing {
-    std::vector<std::string> subfolders;  // the folders to enter
-    std::vector<std::string> matches;     // every entry whose name the pattern takes
+    std::vector<std::string> subfolders;            // the folders to enter
+    std::vector<std::vector<std::string>> matches;  // per pattern, every entry whose name it takes
 };
 
 void sortNaturally(std::vector<std::string>& names) {
@@ -36,14 +36,16 @@ void sortNaturally(std::vector<std::string>& names) {
               [](const std::string& a, const std::string& b) { return naturalLess(a, b); });
 }
 
-// Reads one folder's entries once and keeps the folders to enter and the
-// names `match` accepts. A folder that cannot be opened, or stops answering
-// midway, gives what was read so far; `openError` holds why it could not be
-// opened. `stop` is asked after every entry and ends the listing early.
-template <typename Match>
+// Reads one folder's entries once and keeps the folders to enter and, per
+// pattern, the names it takes. A folder that cannot be opened, or stops
+// answering midway, gives what was read so far; `openError` holds why it
+// could not be opened. `stop` is asked after every entry and ends the
+// listing early.
 FolderListing listFolder(const fs::path& folder, const std::function<void()>& doEvents,
-                         const std::function<bool()>& stop, std::error_code& openError, Match match) {
+                         const std::function<bool()>& stop, std::error_code& openError,
+                         const std::vector<const std::string*>& patterns) {
     FolderListing listing;
+    listing.matches.resize(patterns.size());
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     openError = ec;
@@ -52,7 +54,9 @@ FolderListing listFolder(const fs::path& folder, const std::function<void()>& do
         const fs::directory_entry& entry = *it;
         std::string name = fromFsPath(entry.path().filename());
         if (name != "." && name != "..") {
-            if (match(name)) listing.matches.push_back(name);
+            for (std::size_t p = 0; p < patterns.size(); ++p) {
+                if (wildcardMatch(*patterns[p], name)) listing.matches[p].push_back(name);
+            }
             if (isFolderToEnter(entry)) listing.subfolders.push_back(std::move(name));
         }
         it.increment(ec);
@@ -60,7 +64,7 @@ FolderListing listFolder(const fs::path& folder, const std::function<void()>& do
         if (stop && stop()) break;
     }
     sortNaturally(listing.subfolders);
-    sortNaturally(listing.matches);
+    for (std::vector<std::string>& names : listing.matches) sortNaturally(names);
     return listing;
 }
 
@@ -76,9 +80,7 @@ std::string walkFolderText(std::string folder) {
 
 std::vector<std::string> subfoldersToEnter(const std::string& folder) {
     std::error_code openError;
-    return listFolder(toFsPath(walkFolderText(folder)), {}, {}, openError,
-                      [](const std::string&) { return false; })
-        .subfolders;
+    return listFolder(toFsPath(walkFolderText(folder)), {}, {}, openError, {}).subfolders;
 }
 
 // One folder of the walk: its text and the sub-folders still to enter.
@@ -109,15 +111,17 @@ Status cFindFile::sStartSearch() {
 }
 
 cFindFile::Level cFindFile::openLevel(const std::string& folder) {
+    // Copies: a handler may set other patterns while the level is read.
     const std::string pattern = m_fileToFind;
+    const std::vector<std::string> also = m_alsoToFind;
+    std::vector<const std::string*> patterns{&pattern};
+    for (const std::string& p : also) patterns.push_back(&p);
     const fs::path folderPath = toFsPath(folder);
     Level level{folder, {}, 0};
     const auto stopped = [this] { return RunStopped && RunStopped(); };
 
     std::error_code openError;
-    FolderListing listing =
-        listFolder(folderPath, DoEvents, RunStopped, openError,
-                   [&pattern](const std::string& name) { return wildcardMatch(pattern, name); });
+    FolderListing listing = listFolder(folderPath, DoEvents, RunStopped, openError, patterns);
     if (openError) {
         // Only a path the system cannot take is a problem to report; an
         // unreadable folder is skipped silently, as it always was.
@@ -127,9 +131,15 @@ cFindFile::Level cFindFile::openLevel(const std::string& folder) {
     }
     level.subfolders = std::move(listing.subfolders);
     if (stopped()) return level;
-    for (const std::string& name : listing.matches) {
+    for (const std::string& name : listing.matches[0]) {
         if (stopped()) break;
         if (MatchFound) MatchFound(name, folder);
+    }
+    for (std::size_t p = 1; p < listing.matches.size(); ++p) {
+        for (const std::string& name : listing.matches[p]) {
+            if (stopped()) break;
+            if (AlsoMatchFound) AlsoMatchFound(p - 1, name, folder);
+        }
     }
     if (!m_inclSubfolders) level.subfolders.clear();
     return level;
@@ -185,6 +195,10 @@ void cFindFile::sFileToFind(std::string vData) {
 
 std::string cFindFile::sFileToFind() const {
     return m_fileToFind;
+}
+
+void cFindFile::sAlsoToFind(std::vector<std::string> patterns) {
+    m_alsoToFind = std::move(patterns);
 }
 
 void cFindFile::sSearchpath(std::string vData) {
