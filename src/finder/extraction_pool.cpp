@@ -26,22 +26,53 @@ ExtractionPool::ExtractionPool(std::vector<std::string> paths, std::vector<std::
       m_slots(m_window),
       m_date(std::move(date)),
       m_dateGiven(m_date),
-      m_takesPerWake(std::max<std::size_t>(1, m_window / 4)) {
-    m_threads.reserve(static_cast<std::size_t>(workers));
-    // The system may refuse a thread (a process or memory limit): the run
-    // goes on with the workers it got, or on the calling thread when it got
-    // none.
-    for (int w = 0; w < workers; ++w) {
-        std::optional<std::thread> worker = tryStartThread([this] { work(); });
-        if (!worker) break;
-        m_threads.push_back(std::move(*worker));
-        ++m_workers;
-    }
+      m_takesPerWake(std::max<std::size_t>(1, m_window / 4)),
+      m_workersWanted(static_cast<std::size_t>(std::max(workers, 0))) {
+    m_threads.reserve(m_workersWanted);
+    // The first worker here, so that the caller knows whether it has any;
+    // each worker starts the next before it works. A start costs the
+    // system a tenth of a millisecond and more: this thread would wait for
+    // all of them before it could take the first result.
+    startWorker();
 }
 
 ExtractionPool::~ExtractionPool() {
     cancel();
+    {
+        std::unique_lock lock(m_mutex);
+        m_startsChanged.wait(lock, [&] { return m_startsOver && m_startsUnregistered == 0; });
+    }
     for (std::thread& t : m_threads) t.join();
+}
+
+void ExtractionPool::startWorker() {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_cancelled || m_workers >= m_workersWanted) {
+            m_startsOver = true;
+            m_startsChanged.notify_all();
+            return;
+        }
+        // Counted before the thread runs, which decides on the next start.
+        ++m_workers;
+        ++m_startsUnregistered;
+    }
+    std::optional<std::thread> worker = tryStartThread([this] {
+        startWorker();
+        work();
+    });
+    std::lock_guard lock(m_mutex);
+    --m_startsUnregistered;
+    if (worker) {
+        m_threads.push_back(std::move(*worker));
+    } else {
+        // The system refused it (a process or memory limit): the run goes
+        // on with the workers it got, or on the calling thread when it got
+        // none.
+        --m_workers;
+        m_startsOver = true;
+    }
+    m_startsChanged.notify_all();
 }
 
 void ExtractionPool::cancel() {

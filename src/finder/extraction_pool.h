@@ -76,8 +76,9 @@ public:
     // The folder text the reports are written into.
     [[nodiscard]] const std::string& folderText() const { return m_folderText; }
 
-    // The workers the system gave (it may refuse threads under a process or
-    // memory limit); 0 leaves the whole list to the caller.
+    // The workers the system gave so far (it may refuse threads under a
+    // process or memory limit; they start one after the other); 0 once the
+    // pool is made leaves the whole list to the caller.
     [[nodiscard]] std::size_t workers() const { return m_workers; }
 
     // The result for file `index`, which must be the next one not yet taken,
@@ -112,6 +113,9 @@ private:
         std::size_t later = kNoFile;
     };
 
+    // Starts one more worker unless there are enough or the pool is being
+    // shut down; the new worker starts the next in turn.
+    void startWorker();
     void work();
     // Writes the report of the file in `slot`, then of each later file of
     // the same report key that is extracted by then, in list order. Called
@@ -162,7 +166,13 @@ private:
     const std::size_t m_takesPerWake;
     std::atomic<bool> m_cancelled{false};
     std::atomic<std::size_t> m_idleWorkers{0};  // workers waiting for room in the ring
-    std::size_t m_workers = 0;
+    const std::size_t m_workersWanted;
+    std::atomic<std::size_t> m_workers{0};  // started, or being started
+    // Under the lock: threads started but not yet in m_threads, and whether
+    // the chain of starts has ended.
+    std::size_t m_startsUnregistered = 0;
+    bool m_startsOver = false;
+    std::condition_variable m_startsChanged;
     std::vector<std::thread> m_threads;
 };
 
