@@ -139,6 +139,7 @@ void ExtractionPool::work() {
         bool moreRoom = false;
         std::string date;
         std::vector<std::vector<PreparedExtraction>> toFree;
+        bool afterEarlier = false;
         {
             std::unique_lock lock(m_mutex);
             if (!m_cancelled && m_next < m_paths.size() && !roomToClaim()) {
@@ -160,6 +161,7 @@ void ExtractionPool::work() {
             slot.later = kNoFile;
             const auto [last, first] = m_lastOfKey.try_emplace(slot.key, index);
             slot.afterEarlier = !first;
+            afterEarlier = !first;
             if (!first) {
                 m_slots[last->second % m_window].later = index;
                 last->second = index;
@@ -192,14 +194,19 @@ void ExtractionPool::work() {
             // loop would.
             result.reset();
         }
-        std::unique_lock lock(m_mutex);
         Slot& slot = m_slots[index % m_window];
+        // A file that was the first of its report key when claimed is this
+        // worker's to write, and its slot is this worker's until then: no
+        // lock is needed to fill it. Any other file is handed over under the
+        // lock, as the worker writing its earlier namesake may be done.
+        std::unique_lock lock(m_mutex, std::defer_lock);
+        if (afterEarlier) lock.lock();
         slot.result = std::move(result);
         slot.report = std::move(report);
         slot.state = SlotState::Extracted;
         // A file whose earlier namesake is still being written is written
         // by the thread that writes that one.
-        if (slot.afterEarlier) continue;
+        if (afterEarlier && slot.afterEarlier) continue;
         writeInOrder(lock, &slot);
     }
 }
@@ -216,7 +223,7 @@ uint64_t ExtractionPool::reportKeyOf(std::size_t index) const {
 
 void ExtractionPool::writeInOrder(std::unique_lock<std::mutex>& lock, Slot* slot) {
     while (slot != nullptr && !m_cancelled) {
-        lock.unlock();
+        if (lock.owns_lock()) lock.unlock();
         // The slot is this thread's until it is marked written: workers
         // fill other slots, and the calling thread waits for this one.
         writeReportOf(*slot);

@@ -119,7 +119,7 @@ private:
     void work();
     // Writes the report of the file in `slot`, then of each later file of
     // the same report key that is extracted by then, in list order. Called
-    // with the lock held; writes without it.
+    // with the lock held or not; writes without it.
     void writeInOrder(std::unique_lock<std::mutex>& lock, Slot* slot);
     void writeReportOf(Slot& slot) const;
     // Wakes every thread that sleeps, for a stop.
