@@ -54,6 +54,7 @@
 #include "table/tab_separated.h"
 #include "table/table_xlsx.h"
 #include "text/path_text.h"
+#include "typed/preview_workbook.h"
 #include "typed/typed_note.h"
 #include "typed/typed_reader.h"
 #include "typed/typed_tables.h"
@@ -224,8 +225,10 @@ void TableWindow::buildIndexBar() {
     m_queryBox->setClearButtonEnabled(true);
     m_queryBox->setPlaceholderText(QStringLiteral("NAME=WERT, NAME~TEXT (mehrere mit ;) oder Suchtext"));
     m_queryBox->setToolTip(QStringLiteral(
-        "NAME=WERT: gleicher Wert; NAME~TEXT: Wert enthält den Text; mehrere Bedingungen, mit "
-        "\";\" getrennt, müssen alle gelten. Jeder andere Text wird in allen Werten gesucht."));
+        "NAME=WERT: gleicher Wert; NAME~TEXT: Wert enthält den Text; NAME<ZAHL, <=, >, >=: Zahl "
+        "vergleichen; model.mass, model.volume, model.density, model.material und model.units fragen "
+        "Masse, Volumen, Dichte, Werkstoff und Einheiten. Mehrere Bedingungen, mit \";\" getrennt, "
+        "müssen alle gelten. Jeder andere Text wird in allen Werten gesucht."));
     queryLabel->setBuddy(m_queryBox);
     auto* search = new QPushButton(QStringLiteral("Suchen"), m_indexBar);
     search->setObjectName(QStringLiteral("searchButton"));
@@ -951,8 +954,10 @@ void TableWindow::exportCsv() {
 }
 
 void TableWindow::exportXlsx() {
+    // A table of model files shows each one's preview, as the command line's
+    // workbooks do.
     exportWith(QStringLiteral("Tabelle als Excel-Datei speichern"), QStringLiteral(".xlsx"),
-               QStringLiteral("Excel-Dateien (*.xlsx)"), writeTableXlsx);
+               QStringLiteral("Excel-Dateien (*.xlsx)"), typed::writeTableXlsxWithPreviews);
 }
 
 bool TableWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -103,15 +103,15 @@ std::string bomTotalText(const MassTotal& total) {
     return out + "\n";
 }
 
-std::string bomTotalJsonLine(const MassTotal& total) {
-    return "{\"total\":{\"mass\":" + jsonNumberOrNull(total.mass) +
+std::string bomTotalJson(const MassTotal& total) {
+    return "{\"mass\":" + jsonNumberOrNull(total.mass) +
            ",\"units\":" + (total.units.empty() ? std::string("null") : jsonString(total.units)) +
            ",\"exact\":" + (total.exact() ? "true" : "false") +
            ",\"withoutMass\":" + std::to_string(total.withoutMass) +
            ",\"defaultDensity\":" + std::to_string(total.defaultDensity) +
            ",\"withoutMaterial\":" + std::to_string(total.withoutMaterial) +
            ",\"missing\":" + std::to_string(total.missing) +
-           ",\"mixedUnits\":" + (total.mixedUnits ? "true" : "false") + "}}\n";
+           ",\"mixedUnits\":" + (total.mixedUnits ? "true" : "false") + "}";
 }
 
 std::string problemLine(const BomRow& r) {

@@ -27,9 +27,9 @@ namespace wurlo::bom {
 // "total mass: M (units); not exact: ..." and '\n'.
 [[nodiscard]] std::string bomTotalText(const MassTotal& total);
 
-// {"total":{"mass","units","exact","withoutMass","defaultDensity",
-// "withoutMaterial","missing","mixedUnits"}} and '\n', after the rows.
-[[nodiscard]] std::string bomTotalJsonLine(const MassTotal& total);
+// {"mass","units","exact","withoutMass","defaultDensity","withoutMaterial",
+// "missing","mixedUnits"}: the total as the web page gives it.
+[[nodiscard]] std::string bomTotalJson(const MassTotal& total);
 
 // One English line for a row that fails (BomRow::fails), without prefix and
 // line end; empty for a row that does not.

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/threads.h"
+#include "index/value_condition.h"
 
 namespace wurlo::cli {
 namespace {
@@ -49,8 +50,8 @@ std::string usageText() {
            "  wurlo-cli --history MODEL (--batch DIR | --index DB) [--json | --csv FILE | --xlsx FILE]\n"
            "  wurlo-cli --check RULES (MODELFILE... | --batch DIR | --index DB) [--json] [--csv FILE]\n"
            "            [--xlsx FILE] [--junit FILE] [--search-path DIR]... [--jobs N] [--latest]\n"
-           "  wurlo-cli --thumbnail DIR (MODELFILE... | --batch DIR [--latest])\n"
-           "  wurlo-cli --serve DB [--listen ADDRESS:PORT] [--token-file FILE]\n"
+           "  wurlo-cli --thumbnail DIR (MODELFILE... | --batch DIR [--latest] | --index DB)\n"
+           "  wurlo-cli --serve DB [--listen ADDRESS:PORT] [--token-file FILE] [--check RULES]\n"
            "\n"
            "Reads parameter values out of part and assembly model files (*.prt.N, *.asm.N)\n"
            "and writes one report BASENAME__Parameter.txt per model file into DIR.\n"
@@ -84,7 +85,10 @@ std::string usageText() {
            "  --full       with --index and --batch: read every file again\n"
            "  --shard K/N  with --index and --batch: only the files of shard K of N\n"
            "  --query C    models whose parameter NAME equals VALUE (NAME=VALUE; numbers\n"
-           "               as numbers) or contains TEXT in any case (NAME~TEXT); repeat for \"and\"\n"
+           "               as numbers), contains TEXT in any case (NAME~TEXT), or compares\n"
+           "               as a number (NAME<N, <=, >, >=); NAME may be model.mass,\n"
+           "               model.volume, model.density, model.material or model.units;\n"
+           "               repeat for \"and\"\n"
            "  --search T   full-text search over every parameter value\n"
            "  --where-used MODEL  the assemblies that hold MODEL, on up to the top\n"
            "  --changes    files added, changed and removed by the last scan\n"
@@ -95,10 +99,12 @@ std::string usageText() {
            "  --history MODEL  every version of MODEL below --batch DIR or in --index DB,\n"
            "               each with what changed against the one before\n"
            "  --check RULES  check the models against the rules file RULES (docs/RULES.md);\n"
-           "               one row per finding; with --index answered from the index alone\n"
+           "               one row per finding; with --index answered from the index alone;\n"
+           "               with --serve the page's findings (\"Prüfung\")\n"
            "  --junit FILE with --check: also write the findings as JUnit XML\n"
            "  --thumbnail DIR  write each model's preview picture as DIR/<model file name>.jpg\n"
-           "               (with --batch in the tree's folders below DIR)\n"
+           "               (with --batch in the tree's folders below DIR; with --index from\n"
+           "               the index, in the indexed folders below DIR)\n"
            "  --serve DB   serve a read-only web page over the index DB until stopped\n"
            "  --listen ADDRESS:PORT  with --serve: where to listen (default: 127.0.0.1:8080)\n"
            "  --token-file FILE  with --serve: every request must carry the token in FILE\n"
@@ -247,8 +253,8 @@ std::string applyDepth(CliArgs& a, Given&, const std::string& v) {
 }
 
 std::string applyQuery(CliArgs& a, Given&, const std::string& v) {
-    const std::size_t mark = v.find_first_of("=~");
-    if (mark == std::string::npos || mark == 0) return "--query needs NAME=VALUE or NAME~TEXT";
+    if (const std::string problem = index::conditionProblem(v); !problem.empty())
+        return "--query: " + problem;
     a.queries.push_back(v);
     return {};
 }
@@ -361,8 +367,8 @@ std::string serveUsageError(const CliArgs& a, const Given& given) {
                        a.csvFile || a.xlsxFile || a.jobs != 0 || a.latest || a.noReport ||
                        !a.queries.empty() || a.searchText || a.whereUsedModel || a.changes || a.since ||
                        a.fullScan || a.shardCount != 1 || a.flat || a.depth || !a.searchPaths.empty() ||
-                       a.compare || a.historyModel || a.checkRules || a.junitFile;
-    if (other) return "--serve takes the index, --listen and --token-file, nothing else";
+                       a.compare || a.historyModel || a.junitFile;
+    if (other) return "--serve takes the index, --listen, --token-file and --check RULES, nothing else";
     return {};
 }
 
@@ -414,16 +420,17 @@ std::string compareUsageError(const CliArgs& a, const Given& given) {
     return {};
 }
 
-// What --thumbnail takes: model files or one tree, and --latest with it.
+// What --thumbnail takes: model files, one tree (and --latest with it) or
+// an index.
 std::string thumbnailUsageError(const CliArgs& a, const Given& given) {
-    if (a.typed || a.surveyDir || a.indexPath || a.mergeTarget || a.bomFile || a.compare || a.historyModel ||
-        a.checkRules || a.junitFile || a.namesGiven || given.outputDir || given.values || a.json ||
-        a.csvFile || a.xlsxFile || a.noReport || a.jobs != 0 || !a.queries.empty() || a.searchText ||
-        a.whereUsedModel || a.changes || a.since || a.fullScan || a.shardCount != 1 || a.flat || a.depth ||
-        !a.searchPaths.empty())
-        return "--thumbnail takes model files or --batch DIR [--latest], nothing else";
-    if (a.batchDir && !a.modelFiles.empty()) return "--batch takes no model files";
-    if (!a.batchDir && a.modelFiles.empty()) return "no model file given";
+    if (a.typed || a.surveyDir || a.mergeTarget || a.bomFile || a.compare || a.historyModel || a.checkRules ||
+        a.junitFile || a.namesGiven || given.outputDir || given.values || a.json || a.csvFile || a.xlsxFile ||
+        a.noReport || a.jobs != 0 || !a.queries.empty() || a.searchText || a.whereUsedModel || a.changes ||
+        a.since || a.fullScan || a.shardCount != 1 || a.flat || a.depth || !a.searchPaths.empty())
+        return "--thumbnail takes model files, --batch DIR [--latest] or --index DB, nothing else";
+    if ((a.batchDir ? 1 : 0) + (a.indexPath ? 1 : 0) + (a.modelFiles.empty() ? 0 : 1) > 1)
+        return "--thumbnail takes one of model files, --batch DIR and --index DB";
+    if (!a.batchDir && !a.indexPath && a.modelFiles.empty()) return "no model file given";
     if (a.latest && !a.batchDir) return "--latest needs --batch";
     return {};
 }

@@ -8,6 +8,7 @@
 
 #include "base/replace_file.h"
 #include "base/system.h"
+#include "cli/index_wait.h"
 #include "cli/line_text.h"
 #include "cli/model_files_below.h"
 #include "cli/modes.h"
@@ -24,10 +25,6 @@
 
 namespace wurlo::cli {
 namespace {
-
-// How long a check waits for a scan that brings the index's schema up to
-// date, as the index's questions do.
-constexpr int kLockWaitMilliseconds = 30000;
 
 ExitCode fail(const std::string& message) {
     std::cerr << "wurlo-cli: " << lineText(message) << '\n';
@@ -100,7 +97,7 @@ ExitCode runCheck(const CliArgs& args) {
         // share of the files, and the process ends after this one check.
         growMemoryInLargeSteps(std::size_t{16} << 20);
         Result<index::VaultIndex> db =
-            index::VaultIndex::openForReading(*args.indexPath, kLockWaitMilliseconds);
+            index::VaultIndex::openForReading(*args.indexPath, lockWaitMilliseconds());
         if (!db) return fail(db.error().message());
         report = rules::checkIndex(*db, *rules, args.junitFile.has_value());
     } else {

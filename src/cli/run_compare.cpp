@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/index_wait.h"
 #include "cli/line_text.h"
 #include "cli/model_files_below.h"
 #include "cli/modes.h"
@@ -33,9 +34,6 @@ using compare::ModelComparison;
 // The preview's bytes are read, so that a changed picture is told from the
 // same picture.
 const typed::ReadOptions kWithPreview{false, true};
-
-// How long a question waits for a scan that holds the index.
-constexpr int kIndexWaitMilliseconds = 30000;
 
 bool writeTable(const CliArgs& args, const ResultTable& table) {
     if (args.csvFile) return writeTableTextTo(*args.csvFile, tableCsv(table, csvCells(args)));
@@ -73,7 +71,7 @@ std::vector<History> historiesBelow(const std::string& folder, const std::string
 }
 
 std::vector<History> historiesInIndex(const std::string& indexPath, const std::string& model, bool& ok) {
-    Result<index::VaultIndex> db = index::VaultIndex::openForReading(indexPath, kIndexWaitMilliseconds);
+    Result<index::VaultIndex> db = index::VaultIndex::openForReading(indexPath, lockWaitMilliseconds());
     if (!db) {
         std::cerr << "wurlo-cli: " << lineText(db.error().message()) << '\n';
         ok = false;

@@ -12,6 +12,7 @@
 
 #include "base/replace_file.h"
 #include "base/system.h"
+#include "cli/index_wait.h"
 #include "cli/modes.h"
 #include "cli/progress_line.h"
 #include "cli/run_control.h"
@@ -25,18 +26,6 @@
 
 namespace wurlo::cli {
 namespace {
-
-// How long a run waits for another scan of the same index; the
-// environment may shorten or lengthen it (WURLO_INDEX_WAIT_SECONDS).
-int lockWaitMilliseconds() {
-    constexpr int kDefaultSeconds = 30;
-    const char* text = std::getenv("WURLO_INDEX_WAIT_SECONDS");
-    if (text == nullptr || *text == '\0') return kDefaultSeconds * 1000;
-    char* end = nullptr;
-    const long seconds = std::strtol(text, &end, 10);
-    if (*end != '\0' || seconds < 0 || seconds > 86400) return kDefaultSeconds * 1000;
-    return static_cast<int>(seconds * 1000);
-}
 
 ExitCode fail(const Error& error) {
     std::cerr << "wurlo-cli: " << error.message() << '\n';

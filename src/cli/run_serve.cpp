@@ -3,10 +3,14 @@
 // file turns the options into its settings and says on stderr what it does.
 
 #include <iostream>
+#include <memory>
 #include <mutex>
 
+#include "cli/line_text.h"
 #include "cli/modes.h"
 #include "cli/run_control.h"
+#include "rules/rules_parser.h"
+#include "text/path_text.h"
 #include "web/access_token.h"
 #include "web/listen_address.h"
 #include "web/web_server.h"
@@ -31,6 +35,15 @@ ExitCode runServe(const CliArgs& args) {
             return ExitCode::Failure;
         }
         options.token = *token;
+    }
+    if (args.checkRules) {
+        // As with --check: a rules file that does not parse is a usage error.
+        Result<rules::RuleSet> rules = rules::readRulesFile(toFsPath(*args.checkRules));
+        if (!rules) {
+            std::cerr << "wurlo-cli: " << lineText(rules.error().message()) << '\n';
+            return ExitCode::Usage;
+        }
+        options.rules = std::make_shared<const rules::RuleSet>(std::move(*rules));
     }
     static std::mutex sayLock;
     options.say = [](const std::string& line) {

@@ -1,7 +1,8 @@
 // wurlo-cli --thumbnail DIR: the preview picture of each model file given,
-// or of every model file below a folder (--batch), written as
+// of every model file below a folder (--batch), or of every file an index
+// holds (--index, without reading the files), written as
 // DIR/<model file name>.jpg byte for byte as the file holds it (with
-// --batch in the tree's relative folders below DIR).
+// --batch and --index in the tree's relative folders below DIR).
 
 #include <filesystem>
 #include <iostream>
@@ -10,12 +11,15 @@
 #include <vector>
 
 #include "base/replace_file.h"
+#include "cli/index_wait.h"
 #include "cli/line_text.h"
 #include "cli/model_files_below.h"
 #include "cli/modes.h"
 #include "cli/run_control.h"
 #include "engine/model_file.h"
 #include "engine/windowed_bytes.h"
+#include "index/stored_facts.h"
+#include "index/vault_index.h"
 #include "text/path_text.h"
 #include "typed/thumbnail.h"
 
@@ -103,9 +107,58 @@ bool collectJobs(const CliArgs& args, std::vector<Job>& jobs) {
     return ok;
 }
 
+// A stored path that stays below the folder it is joined to: relative,
+// without a ".." or a root of its own.
+bool staysBelow(const fs::path& relative) {
+    if (relative.empty() || relative.has_root_path()) return false;
+    for (const fs::path& part : relative)
+        if (part == "..") return false;
+    return true;
+}
+
+ExitCode thumbnailsFromIndex(const CliArgs& args) {
+    Result<index::VaultIndex> db = index::VaultIndex::openForReading(*args.indexPath, lockWaitMilliseconds());
+    if (!db) {
+        std::cerr << "wurlo-cli: " << lineText(db.error().message()) << "\n";
+        return ExitCode::Failure;
+    }
+    Result<std::string> root = index::metaValue(db->db(), "root");
+    if (!root) {
+        std::cerr << "wurlo-cli: " << lineText(root.error().message()) << "\n";
+        return ExitCode::Failure;
+    }
+    const fs::path dir = toFsPath(*args.thumbnailDir);
+    bool ok = true;
+    const Status walked = index::forEachFilePreview(*db, [&](const index::FilePreview& file) -> Status {
+        if (runStopRequested()) return Error(ErrorKind::Stopped, "stopped");
+        const fs::path relative = toFsPath(file.path);
+        if (!staysBelow(relative)) {
+            std::cerr << "wurlo-cli: the index names \"" << lineText(file.path)
+                      << "\", which is no path below its folder\n";
+            ok = false;
+        } else if (!file.factsRead) {
+            std::cerr << "wurlo-cli: \"" << lineText(index::fullPath(*root, file.path))
+                      << "\" was indexed before previews were kept; scan the index again\n";
+            ok = false;
+        } else if (!file.preview) {
+            std::cerr << "wurlo-cli: no preview in \"" << lineText(index::fullPath(*root, file.path))
+                      << "\"\n";
+        } else if (!writePreview(dir / relative.parent_path() / pictureName(relative), file.preview->jpeg)) {
+            ok = false;
+        }
+        return {};
+    });
+    if (!walked && walked.error().kind() != ErrorKind::Stopped) {
+        std::cerr << "wurlo-cli: " << lineText(walked.error().message()) << "\n";
+        return ExitCode::Failure;
+    }
+    return ok ? ExitCode::Ok : ExitCode::Failure;
+}
+
 }  // namespace
 
 ExitCode runThumbnails(const CliArgs& args) {
+    if (args.indexPath) return thumbnailsFromIndex(args);
     std::vector<Job> jobs;
     bool ok = collectJobs(args, jobs);
     for (const Job& job : jobs) {

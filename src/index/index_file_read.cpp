@@ -42,7 +42,11 @@ Result<int64_t> hashWindowByWindow(WindowedBytes& bytes) {
 // Parses the bytes and makes on the worker the text the one writing thread
 // only binds.
 void parse(std::string_view bytes, IndexedFile& r) {
-    r.model = typed::readTypedModel(bytes);
+    typed::ReadOptions options;
+    options.thumbnailBytes = true;
+    r.model = typed::readTypedModel(bytes, options);
+    if (r.model.thumbnail && !r.model.thumbnail->jpeg.empty())
+        r.previewHash = static_cast<int64_t>(contentHash(r.model.thumbnail->jpeg));
     r.values.reserve(r.model.parameters.size());
     r.nameKeys.reserve(r.model.parameters.size());
     for (const typed::TypedParameter& p : r.model.parameters) {
@@ -54,7 +58,7 @@ void parse(std::string_view bytes, IndexedFile& r) {
 }  // namespace
 
 Result<IndexedFile> readFileForIndex(const std::string& full, const std::string& relative,
-                                     std::optional<int64_t> storedHash) {
+                                     std::optional<int64_t> storedHash, bool storedWithFacts) {
     IndexedFile r;
     // Taken before the open, so a rewrite after this moment shows in a
     // modification time at or after it, less the timestamp tick.
@@ -70,6 +74,7 @@ Result<IndexedFile> readFileForIndex(const std::string& full, const std::string&
             if (!hash) return readError(full, hash.error());
             r.hash = *hash;
             r.sameContent = storedHash == r.hash;
+            r.factsOnly = r.sameContent && !storedWithFacts;  // none to read: stored as none
             r.model.problem = Error(ErrorKind::Refused, "too large for the typed reader (more than " +
                                                             std::to_string(kWholeFileLimit >> 20) + " MiB)");
         } else {
@@ -85,7 +90,8 @@ Result<IndexedFile> readFileForIndex(const std::string& full, const std::string&
             }
             r.hash = static_cast<int64_t>(contentHash(whole));
             r.sameContent = storedHash == r.hash;
-            if (r.sameContent) return r;
+            if (r.sameContent && storedWithFacts) return r;
+            r.factsOnly = r.sameContent;
             parse(whole, r);
         }
     } catch (const std::bad_alloc&) {

@@ -28,20 +28,24 @@ struct IndexedFile {
     FileStat stat;       // of the open file
     int64_t readNs = 0;  // taken before the open
     int64_t hash = 0;
-    bool sameContent = false;  // the hash equals the stored one: nothing to parse
-    typed::TypedModel model;
-    std::vector<std::string> values;    // displayValue of each parameter
-    std::vector<std::string> nameKeys;  // each parameter's name in lower case
-    std::string kind;                   // "part" or "assembly"
-    std::string modelKey;               // the model name the components refer to
+    bool sameContent = false;            // the hash equals the stored one: nothing to parse, unless
+    bool factsOnly = false;              // the stored entry lacks the facts: parsed for them alone
+    typed::TypedModel model;             // with the preview's bytes
+    std::optional<int64_t> previewHash;  // the content hash of the preview's bytes
+    std::vector<std::string> values;     // displayValue of each parameter
+    std::vector<std::string> nameKeys;   // each parameter's name in lower case
+    std::string kind;                    // "part" or "assembly"
+    std::string modelKey;                // the model name the components refer to
 };
 
 // Reads the file at `full` (`relative` below the index's folder, "/" between
 // folders). `storedHash` is the hash the index holds for it, if any: equal
-// content is not parsed again. Errors name the file: `cannot read "…": read
-// error` (not a regular file, a read that would block, an input/output
-// error), `no such file`, `permission denied`, `not enough memory`, ...
+// content is not parsed again, unless the entry `storedWithFacts` not
+// (stored before the index kept them), when it is parsed for them alone. Errors name the file: `cannot read
+// "…": read error` (not a regular file, a read that would block, an input/output error), `no such file`,
+// `permission denied`, `not enough memory`, ...
 [[nodiscard]] Result<IndexedFile> readFileForIndex(const std::string& full, const std::string& relative,
-                                                   std::optional<int64_t> storedHash);
+                                                   std::optional<int64_t> storedHash,
+                                                   bool storedWithFacts = true);
 
 }  // namespace wurlo::index

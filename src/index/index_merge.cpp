@@ -71,32 +71,43 @@ Status copyShard(Shard& shard, Database& out, int64_t mergeScan, MergeCounts& co
     Database& in = shard.index.db();
     std::unordered_map<int64_t, int64_t> fileIds;
     {
-        Result<Statement> select = in.prepare(
-            "SELECT id, path, size, mtime_ns, ctime_ns, inode, device, hash, model_type, release, kind, "
-            "model_key, "
-            "read_ns, read_ok, complete, problem FROM files");
+        // Every column of a file but its id and scan, as the shard holds it.
+        const std::string columns =
+            "path, size, mtime_ns, ctime_ns, inode, device, hash, model_type, release, kind, model_key, "
+            "read_ns, read_ok, complete, problem, facts_read, volume, surface_area, density, mass, "
+            "default_density, gravity_x, gravity_y, gravity_z, material, material_density, units, "
+            "preview_hash";
+        constexpr int kColumns = 28;
+        Result<Statement> select = in.prepare("SELECT id, " + columns + " FROM files");
         if (!select) return select.error();
-        Result<Statement> insert = out.prepare(
-            "INSERT INTO files(path, size, mtime_ns, ctime_ns, inode, device, hash, model_type, release, "
-            "kind, "
-            "model_key, read_ns, read_ok, complete, problem, scan_id) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
+        std::string places;
+        for (int c = 1; c <= kColumns + 1; ++c) places += (c == 1 ? "?" : ", ?") + std::to_string(c);
+        Result<Statement> insert =
+            out.prepare("INSERT INTO files(" + columns + ", scan_id) VALUES (" + places + ")");
         if (!insert) return insert.error();
         for (;;) {
             Result<bool> row = select->step();
             if (!row) return row.error();
             if (!*row) break;
-            insert->bind(1, select->columnText(1));
-            for (int c = 2; c <= 15; ++c) {
-                if (c == 8 || c == 10 || c == 11 || c == 15)
-                    insert->bind(c, select->columnText(c));
-                else
-                    insert->bind(c, select->columnInt(c));
-            }
-            insert->bind(16, mergeScan);
+            for (int c = 1; c <= kColumns; ++c) insert->bindColumn(c, *select, c);
+            insert->bind(kColumns + 1, mergeScan);
             if (Status s = insert->run(); !s) return s;
             fileIds.emplace(select->columnInt(0), sqlite3_last_insert_rowid(out.handle()));
             ++counts.files;
+        }
+    }
+    {
+        Result<Statement> select = in.prepare("SELECT hash, width, height, jpeg FROM previews");
+        if (!select) return select.error();
+        Result<Statement> insert =
+            out.prepare("INSERT OR IGNORE INTO previews(hash, width, height, jpeg) VALUES (?1, ?2, ?3, ?4)");
+        if (!insert) return insert.error();
+        for (;;) {
+            Result<bool> row = select->step();
+            if (!row) return row.error();
+            if (!*row) break;
+            for (int c = 1; c <= 4; ++c) insert->bindColumn(c, *select, c - 1);
+            if (Status s = insert->run(); !s) return s;
         }
     }
     if (Status s = copyFileRows(in, out, "params", "position, name, name_key, type, value, number", 6,
@@ -226,7 +237,7 @@ Result<MergeCounts> joinInto(VaultIndex& out, std::vector<Shard>& shards, const 
     if (Status s = db.exec(
             "INSERT INTO params_fts(params_fts) VALUES('delete-all');"
             "DROP TRIGGER params_fts_delete;"
-            "DELETE FROM params; DELETE FROM components; DELETE FROM files;"
+            "DELETE FROM params; DELETE FROM components; DELETE FROM files; DELETE FROM previews;"
             "DELETE FROM value_changes; DELETE FROM changes;"
             "CREATE TRIGGER params_fts_delete AFTER DELETE ON params BEGIN "
             "INSERT INTO params_fts(params_fts, rowid, value) VALUES ('delete', old.id, old.value); END;");

@@ -22,17 +22,10 @@
 #include "index/readers_on_one_commit.h"
 #include "text/name_match.h"
 #include "text/path_text.h"
+#include "typed/typed_model.h"
 
 namespace wurlo::index {
 namespace {
-
-std::optional<double> parseNumber(const std::string& text) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
 
 Result<std::string> rootOf(VaultIndex& index) {
     return metaValue(index.db(), "root");
@@ -96,20 +89,46 @@ private:
     std::vector<std::pair<int, double>> m_numbers;
 };
 
+const char* comparisonSign(ValueTest test) {
+    switch (test) {
+        case ValueTest::Below:
+            return " < ";
+        case ValueTest::AtMost:
+            return " <= ";
+        case ValueTest::Above:
+            return " > ";
+        case ValueTest::AtLeast:
+            return " >= ";
+        default:
+            return " = ";
+    }
+}
+
 // The ways a parameter row `alias` meets a condition, each a WHERE term
 // that one index answers: contains; equal as text; and for a value that
 // reads as a number also equal as a number (a row that holds a number is
-// compared only as one).
+// compared only as one); a comparison only as a number.
 std::vector<std::string> matchTerms(const ValueCondition& c, const std::string& alias,
                                     SqlParameters& parameters) {
     const std::string name = alias + ".name_key = " + parameters.text(foldAsciiCase(c.name));
-    if (c.contains)
+    if (c.test == ValueTest::Contains)
         return {name + " AND wurlo_contains(" + alias + ".value, " + parameters.text(c.value) + ")"};
+    if (c.test != ValueTest::Equal)
+        return {name + " AND " + alias + ".number" + comparisonSign(c.test) + parameters.number(*c.number)};
     std::vector<std::string> terms{name + " AND " + alias + ".number IS NULL AND " + alias +
                                    ".value = " + parameters.text(c.value)};
-    if (const std::optional<double> number = parseNumber(c.value))
-        terms.push_back(name + " AND " + alias + ".number = " + parameters.number(*number));
+    if (c.number) terms.push_back(name + " AND " + alias + ".number = " + parameters.number(*c.number));
     return terms;
+}
+
+// The term a file row `alias` meets a condition on a fact by.
+std::string factTerm(const ValueCondition& c, const std::string& alias, SqlParameters& parameters) {
+    const std::string column = alias + "." + factColumn(*c.fact);
+    if (c.test == ValueTest::Contains)
+        return "wurlo_contains(" + column + ", " + parameters.text(c.value) + ")";
+    if (c.fact == ModelFact::Material || c.fact == ModelFact::Units)
+        return column + " = " + parameters.text(c.value);
+    return column + comparisonSign(c.test) + parameters.number(*c.number);
 }
 
 // Names and their folded keys are kept once each and referred to by
@@ -250,13 +269,15 @@ Result<std::vector<int64_t>> leadingIds(Database& db, const Share& share, const 
 Result<int64_t> entriesToWalk(Database& db, const ValueCondition& c, int64_t atMost) {
     const std::string limit = " LIMIT " + std::to_string(atMost) + ")";
     std::vector<std::string> sql;
-    const std::optional<double> number = c.contains ? std::nullopt : parseNumber(c.value);
-    if (c.contains) {
+    if (c.test != ValueTest::Equal && c.test != ValueTest::Contains) {
+        sql.push_back("SELECT count(*) FROM (SELECT 1 FROM params WHERE name_key = ?1 AND number" +
+                      std::string(comparisonSign(c.test)) + "?3" + limit);
+    } else if (c.test == ValueTest::Contains) {
         sql.push_back("SELECT count(*) FROM (SELECT 1 FROM params WHERE name_key = ?1" + limit);
     } else {
         sql.push_back("SELECT count(*) FROM (SELECT 1 FROM params WHERE name_key = ?1 AND value = ?2" +
                       limit);
-        if (number)
+        if (c.number)
             sql.push_back("SELECT count(*) FROM (SELECT 1 FROM params WHERE name_key = ?1 AND number = ?3" +
                           limit);
     }
@@ -265,8 +286,8 @@ Result<int64_t> entriesToWalk(Database& db, const ValueCondition& c, int64_t atM
         Result<Statement> st = db.prepare(q);
         if (!st) return st.error();
         st->bind(1, foldAsciiCase(c.name));
-        if (!c.contains) st->bind(2, c.value);
-        if (number) st->bind(3, *number);
+        if (c.test == ValueTest::Equal) st->bind(2, c.value);
+        if (c.number && c.test != ValueTest::Contains) st->bind(3, *c.number);
         Result<bool> row = st->step();
         if (!row) return row.error();
         if (*row) entries += st->columnInt(0);
@@ -365,7 +386,7 @@ Result<std::optional<std::vector<Found>>> findFilesOnThreads(VaultIndex& index, 
     const int64_t high = bounds->columnInt(1);
 
     std::vector<Share> shares;
-    if (leading.contains) {
+    if (leading.test == ValueTest::Contains) {
         // First the matching rows' ids, on ranges of values cut where
         // samples of the name's values fall; then their files, the ids
         // dealt out evenly, since the matches may all lie in one range.
@@ -446,12 +467,6 @@ std::string utcText(int64_t ns) {
     return text;
 }
 
-std::optional<ValueCondition> parseValueCondition(const std::string& text) {
-    const std::size_t at = text.find_first_of("=~");
-    if (at == std::string::npos || at == 0) return std::nullopt;
-    return ValueCondition{text.substr(0, at), text[at] == '~', text.substr(at + 1)};
-}
-
 namespace {
 
 // The statements of a value query. The first condition leads: its
@@ -466,8 +481,13 @@ namespace {
 // assembly, not once per value.
 QueryStatements valueQueryStatements(const std::vector<ValueCondition>& conditions,
                                      const std::vector<std::string>& columns, SqlParameters& parameters) {
+    // The conditions on parameters come first (queryByValues puts them
+    // there); those on facts are terms on the file row.
+    const auto firstFact = std::find_if(conditions.begin(), conditions.end(),
+                                        [](const ValueCondition& c) { return c.fact.has_value(); });
+    const auto parameterConditions = static_cast<std::size_t>(firstFact - conditions.begin());
     std::string others;
-    for (std::size_t i = 1; i < conditions.size(); ++i) {
+    for (std::size_t i = 1; i < parameterConditions; ++i) {
         others += others.empty() ? " AND m.file_id IN (" : " INTERSECT ";
         std::string set;
         for (const std::string& term : matchTerms(conditions[i], "q", parameters))
@@ -476,6 +496,8 @@ QueryStatements valueQueryStatements(const std::vector<ValueCondition>& conditio
         others += "SELECT file_id FROM (" + set + ")";
     }
     if (!others.empty()) others += ")";
+    std::string facts;
+    for (auto c = firstFact; c != conditions.end(); ++c) facts += " AND " + factTerm(*c, "f", parameters);
     std::string wanted;
     for (const std::string& c : columns)
         wanted += (wanted.empty() ? " AND p.name_key IN (" : ", ") + parameters.text(foldAsciiCase(c));
@@ -483,18 +505,24 @@ QueryStatements valueQueryStatements(const std::vector<ValueCondition>& conditio
     QueryStatements sql;
     sql.from = parameters.slot();
     sql.to = parameters.slot();
+    const std::string fileColumns =
+        "f.id, f.path, f.kind = 'assembly', CASE WHEN f.kind = 'assembly' THEN "
+        "(SELECT total(quantity) FROM components c WHERE c.file_id = f.id) END, "
+        "p.position, p.name, p.name_key, p.value, p.number";
+    if (parameterConditions == 0) {
+        // Only facts: the files lead, each its own match, on one connection.
+        sql.whole = "SELECT f.id, " + fileColumns + " FROM files f LEFT JOIN params p ON p.file_id = f.id" +
+                    wanted + " WHERE 1" + facts;
+        return sql;
+    }
     const std::vector<std::string> leading = matchTerms(conditions.front(), "m", parameters);
     auto statement = [&](const std::string& range) {
         std::string text;
         for (const std::string& term : leading) {
             if (!text.empty()) text += " UNION ALL ";
-            text +=
-                "SELECT m.id, f.id, f.path, f.kind = 'assembly', CASE WHEN f.kind = 'assembly' THEN "
-                "(SELECT total(quantity) FROM components c WHERE c.file_id = f.id) END, "
-                "p.position, p.name, p.name_key, p.value, p.number FROM params m JOIN files f ON f.id = "
-                "m.file_id "
-                "LEFT JOIN params p ON p.file_id = f.id" +
-                wanted + " WHERE " + term + range + others;
+            text += "SELECT m.id, " + fileColumns +
+                    " FROM params m JOIN files f ON f.id = m.file_id LEFT JOIN params p ON p.file_id = f.id" +
+                    wanted + " WHERE " + term + range + others + facts;
         }
         return text;
     };
@@ -518,7 +546,9 @@ QueryStatements valueQueryStatements(const std::vector<ValueCondition>& conditio
 Result<int> readersFor(Database& db, const std::vector<ValueCondition>& conditions, int mostThreads) {
     const int most = mostThreads > 0 ? mostThreads : std::min(defaultThreads(), kMostReaders);
     if (most <= 1 || conditions.size() != 1) return 1;
-    const int64_t perReader = conditions.front().contains ? kContainsEntriesPerReader : kEntriesPerReader;
+    if (conditions.front().fact) return 1;
+    const int64_t perReader =
+        conditions.front().test == ValueTest::Contains ? kContainsEntriesPerReader : kEntriesPerReader;
     const int64_t enough = 2 * perReader;
     Result<int64_t> entries = entriesToWalk(db, conditions.front(), enough);
     if (!entries) return entries.error();
@@ -672,13 +702,65 @@ Result<ResultTable> valueTable(const std::string& root, std::vector<Found>& part
     return table;
 }
 
+// The facts' cells: in the columns that name a fact, or without columns
+// in one column per fact the conditions name, before "Bauteile". A fact
+// the file lacks leaves its cell empty.
+Status addFactColumns(VaultIndex& index, ResultTable& table, const std::vector<int64_t>& fileIds,
+                      const std::vector<ValueCondition>& conditions,
+                      const std::vector<std::string>& columns) {
+    std::vector<std::pair<std::size_t, ModelFact>> factCells;  // table column, fact
+    if (!columns.empty()) {
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (const std::optional<ModelFact> fact = factNamed(columns[c]))
+                factCells.emplace_back(c + 1, *fact);
+    } else {
+        for (const ValueCondition& c : conditions) {
+            if (!c.fact) continue;
+            const bool named = std::any_of(factCells.begin(), factCells.end(),
+                                           [&](const auto& cell) { return cell.second == *c.fact; });
+            if (named) continue;
+            const std::size_t at = table.header.size() - 1;
+            table.header.insert(table.header.begin() + static_cast<std::ptrdiff_t>(at),
+                                foldAsciiCase(c.name));
+            for (std::vector<TableCell>& row : table.rows)
+                row.insert(row.begin() + static_cast<std::ptrdiff_t>(at), TableCell::empty());
+            factCells.emplace_back(at, *c.fact);
+        }
+    }
+    if (factCells.empty()) return {};
+    std::string sql = "SELECT ";
+    for (std::size_t k = 0; k < factCells.size(); ++k)
+        sql += std::string(k == 0 ? "" : ", ") + factColumn(factCells[k].second);
+    Result<Statement> st = index.db().prepare(sql + " FROM files WHERE id = ?1");
+    if (!st) return st.error();
+    for (std::size_t r = 0; r < fileIds.size(); ++r) {
+        st->bind(1, fileIds[r]);
+        Result<bool> row = st->step();
+        if (!row) return row.error();
+        for (std::size_t k = 0; *row && k < factCells.size(); ++k) {
+            const int column = static_cast<int>(k);
+            if (st->columnIsNull(column)) continue;
+            const ModelFact fact = factCells[k].second;
+            const bool text = fact == ModelFact::Material || fact == ModelFact::Units;
+            table.rows[r][factCells[k].first] =
+                text ? TableCell::ofText(st->columnText(column))
+                     : TableCell::ofNumber(st->columnDouble(column),
+                                           typed::shortestDecimal(st->columnDouble(column)));
+        }
+        st->reset();
+    }
+    return {};
+}
+
 }  // namespace
 
-Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCondition>& conditions,
+Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCondition>& asked,
                                   const std::vector<std::string>& columns, int mostThreads) {
     ReadSnapshot snapshot(index.db());
-    if (conditions.empty())
-        return Error(ErrorKind::Refused, "a query needs at least one NAME=VALUE or NAME~TEXT");
+    if (asked.empty()) return Error(ErrorKind::Refused, "a query needs at least one NAME=VALUE or NAME~TEXT");
+    std::vector<ValueCondition> conditions = asked;
+    std::stable_partition(conditions.begin(), conditions.end(),
+                          [](const ValueCondition& c) { return !c.fact.has_value(); });
     Result<std::string> root = rootOf(index);
     if (!root) return root.error();
     SqlParameters parameters;
@@ -690,7 +772,13 @@ Result<ResultTable> queryByValues(VaultIndex& index, const std::vector<ValueCond
     if (!parts) return parts.error();
     const std::vector<Place> order = filesInPathOrder(*parts);
     const ColumnLayout layout(*parts, order, columns);
-    return valueTable(*root, *parts, order, layout);
+    std::vector<int64_t> fileIds;
+    fileIds.reserve(order.size());
+    for (const Place& at : order) fileIds.push_back(fileAt(*parts, at).id);
+    Result<ResultTable> table = valueTable(*root, *parts, order, layout);
+    if (!table) return table;
+    if (Status s = addFactColumns(index, *table, fileIds, asked, columns); !s) return s.error();
+    return table;
 }
 
 Result<ResultTable> searchValues(VaultIndex& index, const std::string& text) {

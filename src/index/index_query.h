@@ -11,26 +11,17 @@
 #include <vector>
 
 #include "base/error.h"
+#include "index/value_condition.h"
 #include "index/vault_index.h"
 #include "table/result_table.h"
 
 namespace wurlo::index {
 
-// NAME=VALUE (equal; numbers as numbers) or NAME~TEXT (contains, without
-// regard to case). Names compare without regard to ASCII case.
-struct ValueCondition {
-    std::string name;
-    bool contains = false;
-    std::string value;
-};
-
-// "NAME=VALUE" or "NAME~TEXT"; nullopt when neither sign follows a name.
-[[nodiscard]] std::optional<ValueCondition> parseValueCondition(const std::string& text);
-
 // Models that meet every condition: "Datei", the columns' values,
 // "Bauteile" (the number of components of an assembly, empty for a part).
 // Without columns, the names of the matching files' parameters in order of
-// first appearance. A question of one condition that walks thousands of
+// first appearance, then the facts the conditions name. A column may name
+// a fact ("model.mass"). A question of one condition that walks thousands of
 // index entries is asked on several threads, each with its own connection,
 // all reading the same commit; `mostThreads` bounds them (0: the cores, up
 // to 8; 1: asked on `index`'s connection alone).

@@ -49,8 +49,9 @@ Result<bool> anyFileStored(Database& db) {
 }
 
 Result<StoredFiles> loadStoredFiles(Database& db) {
-    Result<Statement> st =
-        db.prepare("SELECT id, path, size, mtime_ns, ctime_ns, inode, device, hash, read_ns FROM files");
+    Result<Statement> st = db.prepare(
+        "SELECT id, path, size, mtime_ns, ctime_ns, inode, device, hash, read_ns, facts_read, "
+        "preview_hash FROM files");
     if (!st) return st.error();
     StoredFiles stored;
     // Room for every entry at once, instead of growing step by step.
@@ -70,6 +71,8 @@ Result<StoredFiles> loadStoredFiles(Database& db) {
         f.stat.device = st->columnInt(6);
         f.hash = st->columnInt(7);
         f.readNs = st->columnInt(8);
+        f.withFacts = st->columnInt(9) != 0;
+        if (!st->columnIsNull(10)) f.previewHash = st->columnInt(10);
         stored.emplace(st->columnText(1), f);
     }
     return stored;
@@ -247,7 +250,8 @@ std::vector<const FoundFile*> filesToRead(const std::vector<FoundFile>& found, b
                                           ScanCounts& counts) {
     std::vector<const FoundFile*> toRead;
     for (const FoundFile& f : found) {
-        const bool trusted = f.stored != nullptr && !full && f.stat.sameAs(f.stored->stat) &&
+        const bool trusted = f.stored != nullptr && !full && f.stored->withFacts &&
+                             f.stat.sameAs(f.stored->stat) &&
                              f.stat.mtimeNs < f.stored->readNs - kTimestampDoubtNs;
         if (trusted)
             ++counts.unchanged;
@@ -349,7 +353,8 @@ Status readAndStore(const std::vector<const FoundFile*>& toRead, int jobs, const
     std::function<Result<IndexedFile>(std::size_t)> read = [&](std::size_t i) -> Result<IndexedFile> {
         const FoundFile& f = *toRead[i];
         return readFileForIndex(f.full, f.relative,
-                                f.stored != nullptr ? std::optional<int64_t>(f.stored->hash) : std::nullopt);
+                                f.stored != nullptr ? std::optional<int64_t>(f.stored->hash) : std::nullopt,
+                                f.stored == nullptr || f.stored->withFacts);
     };
     std::function<Status(std::size_t, Result<IndexedFile>&)> keep = [&](std::size_t i,
                                                                         Result<IndexedFile>& r) -> Status {
@@ -377,7 +382,7 @@ Status removeVanished(const StoredFiles& stored, ScanStore& store, BatchedCommit
     for (const auto& [relative, file] : stored) {
         if (file.present) continue;
         if (Status s = commits.beforeFile(); !s) return s;
-        if (Status s = store.removeFile(relative, file.id); !s) return s;
+        if (Status s = store.removeFile(relative, file); !s) return s;
         ++counts.removed;
         if (Status s = commits.afterFile(); !s) return s;
     }
@@ -386,8 +391,10 @@ Status removeVanished(const StoredFiles& stored, ScanStore& store, BatchedCommit
 
 // Records the scan's figures in the last commit, then makes the lookup
 // indexes a first scan left out.
-Status finishScan(Database& db, const ScanBegun& begun, const ScanCounts& counts, BatchedCommits& commits) {
+Status finishScan(Database& db, const ScanBegun& begun, const ScanCounts& counts, ScanStore& store,
+                  BatchedCommits& commits) {
     if (Status s = commits.beforeFile(); !s) return s;
+    if (Status s = store.dropUnusedPreviews(); !s) return s;
     Result<Statement> finish = db.prepare(
         "UPDATE scans SET finished_ns = ?2, found = ?3, read = ?4, unchanged = ?5, removed = ?6 WHERE id = "
         "?1");
@@ -436,7 +443,7 @@ Result<ScanCounts> scanFolder(VaultIndex& index, const ScanOptions& options) {
     if (Status s = commits.start(); !s) return s.error();
     if (Status s = readAndStore(toRead, jobs, options, *store, commits, counts); !s) return s.error();
     if (Status s = removeVanished(tree->stored, *store, commits, counts); !s) return s.error();
-    if (Status s = finishScan(index.db(), *begun, counts, commits); !s) return s.error();
+    if (Status s = finishScan(index.db(), *begun, counts, *store, commits); !s) return s.error();
     return counts;
 }
 

@@ -103,7 +103,37 @@ END;
 // step (VACUUM cannot run inside its transaction); the tables stay.
 constexpr std::string_view kStepToVersion3 = "";
 
-constexpr std::string_view kSteps[] = {kStepToVersion1, kStepToVersion2, kStepToVersion3};
+// Version 4: what a file holds beyond its parameters. The mass, material
+// and units stand beside the file; a preview picture is kept once per
+// content in a table of its own, since the versions of a model mostly
+// share one. A file stored before this step has facts_read 0, so the next
+// scan reads it again, however unchanged it is.
+constexpr std::string_view kStepToVersion4 = R"sql(
+ALTER TABLE files ADD COLUMN facts_read INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE files ADD COLUMN volume REAL;
+ALTER TABLE files ADD COLUMN surface_area REAL;
+ALTER TABLE files ADD COLUMN density REAL;
+ALTER TABLE files ADD COLUMN mass REAL;
+ALTER TABLE files ADD COLUMN default_density INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE files ADD COLUMN gravity_x REAL;
+ALTER TABLE files ADD COLUMN gravity_y REAL;
+ALTER TABLE files ADD COLUMN gravity_z REAL;
+ALTER TABLE files ADD COLUMN material TEXT;
+ALTER TABLE files ADD COLUMN material_density REAL;
+ALTER TABLE files ADD COLUMN units TEXT;
+ALTER TABLE files ADD COLUMN preview_hash INTEGER;
+CREATE TABLE previews(
+  hash INTEGER PRIMARY KEY,
+  width INTEGER NOT NULL,
+  height INTEGER NOT NULL,
+  jpeg BLOB NOT NULL
+);
+CREATE INDEX files_by_material ON files(material) WHERE material IS NOT NULL;
+CREATE INDEX files_by_mass ON files(mass) WHERE mass IS NOT NULL;
+CREATE INDEX files_by_preview ON files(preview_hash) WHERE preview_hash IS NOT NULL;
+)sql";
+
+constexpr std::string_view kSteps[] = {kStepToVersion1, kStepToVersion2, kStepToVersion3, kStepToVersion4};
 
 // The indexes no row needs to be written: a first scan leaves them out
 // while it loads and makes them at the end, each in one sorted pass. Each
@@ -117,6 +147,9 @@ constexpr std::string_view kLookupIndexes[][2] = {
     {"components_by_name", "components(name_key)"},
     {"changes_by_scan", "changes(scan_id)"},
     {"value_changes_by_change", "value_changes(change_id)"},
+    {"files_by_material", "files(material) WHERE material IS NOT NULL"},
+    {"files_by_mass", "files(mass) WHERE mass IS NOT NULL"},
+    {"files_by_preview", "files(preview_hash) WHERE preview_hash IS NOT NULL"},
 };
 
 constexpr std::string_view kPendingKey = "lookup_indexes_pending";

@@ -16,7 +16,7 @@ namespace wurlo::index {
 // "WRLO" as a big-endian number.
 inline constexpr int kApplicationId = 0x57524C4F;
 // The version this program writes; older ones are migrated on opening.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // What a database file holds before anything is written to it.
 struct SchemaState {

@@ -150,17 +150,4 @@ Result<int64_t> fileCount(VaultIndex& index) {
     return firstNumber(index.db(), "SELECT count(*) FROM files");
 }
 
-Result<std::optional<std::string>> fileWithHash(VaultIndex& index, int64_t hash) {
-    Result<std::string> root = metaValue(index.db(), "root");
-    if (!root) return root.error();
-    Result<Statement> st =
-        index.db().prepare("SELECT path FROM files WHERE hash = ?1 AND read_ok = 1 LIMIT 1");
-    if (!st) return st.error();
-    st->bind(1, hash);
-    Result<bool> found = st->step();
-    if (!found) return found.error();
-    if (!*found) return std::optional<std::string>();
-    return std::optional<std::string>(fullPath(*root, st->columnText(0)));
-}
-
 }  // namespace wurlo::index

@@ -56,10 +56,6 @@ struct ScanFigures {
 // within each folder, the folders in path order. Empty when none.
 [[nodiscard]] Result<std::vector<IndexedModelFile>> listModelFiles(VaultIndex& index, const std::string& key);
 
-// The full path of a file the index holds with this content hash; nullopt
-// where it holds none.
-[[nodiscard]] Result<std::optional<std::string>> fileWithHash(VaultIndex& index, int64_t hash);
-
 // The file that stands for a model: the highest version; of equal versions
 // the first in path order. nullopt for no files.
 [[nodiscard]] std::optional<std::size_t> newestFile(const std::vector<IndexedModelFile>& files);

@@ -34,6 +34,9 @@ struct Writer {
     Statement deleteFile;
     Statement insertChange;
     Statement insertValueChange;
+    Statement updateFacts;
+    Statement insertPreview;
+    Statement deleteUnusedPreview;
     std::vector<Statement> insertParams;  // [k - 1] inserts k rows
 };
 
@@ -57,6 +60,11 @@ Result<Writer> prepareWriter(Database& db) {
         "INSERT INTO changes(scan_id, at_ns, path, change) VALUES (?1, ?2, ?3, ?4)",
         "INSERT INTO value_changes(change_id, position, name, old_value, new_value) VALUES (?1, ?2, ?3, ?4, "
         "?5)",
+        "UPDATE files SET facts_read = 1, volume = ?2, surface_area = ?3, density = ?4, mass = ?5, "
+        "default_density = ?6, gravity_x = ?7, gravity_y = ?8, gravity_z = ?9, material = ?10, "
+        "material_density = ?11, units = ?12, preview_hash = ?13 WHERE id = ?1",
+        "INSERT OR IGNORE INTO previews(hash, width, height, jpeg) VALUES (?1, ?2, ?3, ?4)",
+        "DELETE FROM previews WHERE hash = ?1 AND NOT EXISTS (SELECT 1 FROM files WHERE preview_hash = ?1)",
     };
     std::vector<Statement> st;
     for (const char* s : sql) {
@@ -64,17 +72,13 @@ Result<Writer> prepareWriter(Database& db) {
         if (!p) return p.error();
         st.push_back(std::move(*p));
     }
-    Writer w{std::move(st[0]),
-             std::move(st[1]),
-             std::move(st[2]),
-             std::move(st[3]),
-             std::move(st[4]),
-             std::move(st[5]),
-             std::move(st[6]),
-             std::move(st[7]),
-             std::move(st[8]),
-             std::move(st[9]),
-             {}};
+    Writer w{std::move(st[0]),  std::move(st[1]),
+             std::move(st[2]),  std::move(st[3]),
+             std::move(st[4]),  std::move(st[5]),
+             std::move(st[6]),  std::move(st[7]),
+             std::move(st[8]),  std::move(st[9]),
+             std::move(st[10]), std::move(st[11]),
+             std::move(st[12]), {}};
     // Row k of a statement binds ?1 (the file), then 6k + 2 .. 6k + 7.
     std::string insert = "INSERT INTO params(file_id, position, name, name_key, type, value, number) VALUES ";
     for (std::size_t k = 0; k < kParamsAtOnce; ++k) {
@@ -105,7 +109,8 @@ public:
                 .bind(5, r.stat.inode)
                 .bind(6, r.stat.device)
                 .bind(7, r.readNs);
-            return m_w.updateFigures.run();
+            if (Status s = m_w.updateFigures.run(); !s) return s;
+            return r.factsOnly ? storeFacts(stored->id, r, stored) : Status{};
         }
         std::vector<std::pair<std::string, std::string>> oldValues;
         int64_t fileId = 0;
@@ -176,11 +181,14 @@ public:
             if (Status s = insert.run(); !s) return s;
         }
         if (Status s = storeComponents(fileId, m); !s) return s;
+        if (Status s = storeFacts(fileId, r, stored); !s) return s;
         return recordChange(relative, stored != nullptr ? "changed" : "added", oldValues, newValues,
                             stored != nullptr);
     }
 
-    Status removeFile(const std::string& relative, int64_t id) {
+    Status removeFile(const std::string& relative, const StoredFile& stored) {
+        const int64_t id = stored.id;
+        if (stored.previewHash) m_maybeUnused.push_back(*stored.previewHash);
         m_w.deleteParams.bind(1, id);
         if (Status s = m_w.deleteParams.run(); !s) return s;
         m_w.deleteComponents.bind(1, id);
@@ -190,7 +198,61 @@ public:
         return recordChange(relative, "removed", {}, {}, false);
     }
 
+    Status dropUnusedPreviews() {
+        for (const int64_t hash : m_maybeUnused) {
+            m_w.deleteUnusedPreview.bind(1, hash);
+            if (Status s = m_w.deleteUnusedPreview.run(); !s) return s;
+        }
+        m_maybeUnused.clear();
+        return {};
+    }
+
 private:
+    // The mass, material, units and preview; the picture itself once per
+    // content.
+    Status storeFacts(int64_t fileId, const IndexedFile& r, const StoredFile* stored) {
+        if (stored != nullptr && stored->previewHash && stored->previewHash != r.previewHash)
+            m_maybeUnused.push_back(*stored->previewHash);
+        const typed::TypedModel& m = r.model;
+        const std::optional<double> none;
+        Statement& st = m_w.updateFacts;
+        st.bind(1, fileId);
+        if (m.mass) {
+            const typed::MassProperties& mp = *m.mass;
+            st.bind(2, mp.volume).bind(3, mp.surfaceArea).bind(4, mp.density).bind(5, mp.mass);
+            st.bind(6, int64_t{mp.defaultDensity ? 1 : 0});
+            for (int axis = 0; axis < 3; ++axis)
+                st.bind(7 + axis,
+                        mp.centreOfGravity ? std::optional<double>((*mp.centreOfGravity)[axis]) : none);
+        } else {
+            for (int at = 2; at <= 9; ++at) st.bindNull(at);
+            st.bind(6, int64_t{0});
+        }
+        if (m.material) {
+            st.bindUncopied(10, m.material->name).bind(11, m.material->density);
+        } else {
+            st.bindNull(10).bindNull(11);
+        }
+        if (!m.units.empty())
+            st.bindUncopied(12, m.units);
+        else
+            st.bindNull(12);
+        if (r.previewHash) {
+            st.bind(13, *r.previewHash);
+        } else {
+            st.bindNull(13);
+        }
+        // Versions and copies share their picture: it is written once.
+        if (r.previewHash && m_previewsStored.insert(*r.previewHash).second) {
+            m_w.insertPreview.bind(1, *r.previewHash)
+                .bind(2, int64_t{m.thumbnail->width})
+                .bind(3, int64_t{m.thumbnail->height})
+                .bindBlobUncopied(4, m.thumbnail->jpeg);
+            if (Status s = m_w.insertPreview.run(); !s) return s;
+        }
+        return st.run();
+    }
+
     // One row per distinct component name, in the order of first
     // appearance, with the number of times the assembly holds it.
     Status storeComponents(int64_t fileId, const typed::TypedModel& m) {
@@ -259,6 +321,8 @@ private:
     Writer m_w;
     int64_t m_scanId;
     int64_t m_startNs;
+    std::vector<int64_t> m_maybeUnused;  // previews a changed or removed file referred to
+    std::unordered_set<int64_t> m_previewsStored;  // by this scan
 };
 
 Result<ScanStore> ScanStore::prepare(VaultIndex& index, int64_t scanId, int64_t startNs) {
@@ -276,8 +340,12 @@ Status ScanStore::storeRead(const std::string& relative, const StoredFile* store
     return m_statements->storeRead(relative, stored, file);
 }
 
-Status ScanStore::removeFile(const std::string& relative, int64_t id) {
-    return m_statements->removeFile(relative, id);
+Status ScanStore::removeFile(const std::string& relative, const StoredFile& stored) {
+    return m_statements->removeFile(relative, stored);
+}
+
+Status ScanStore::dropUnusedPreviews() {
+    return m_statements->dropUnusedPreviews();
 }
 
 }  // namespace wurlo::index

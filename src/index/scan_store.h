@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/error.h"
@@ -23,6 +24,8 @@ struct StoredFile {
     FileStat stat;
     int64_t hash = 0;
     int64_t readNs = 0;
+    bool withFacts = false;              // read since the index keeps the facts
+    std::optional<int64_t> previewHash;  // the preview it refers to
 };
 
 class ScanStore {
@@ -36,7 +39,10 @@ public:
     // the scan, if it had one (its values are compared, the change recorded).
     Status storeRead(const std::string& relative, const StoredFile* stored, const IndexedFile& file);
     // Removes the entry of a file gone from the tree and records it.
-    Status removeFile(const std::string& relative, int64_t id);
+    Status removeFile(const std::string& relative, const StoredFile& stored);
+    // Drops the previews that no file refers to any more since the scan
+    // began.
+    Status dropUnusedPreviews();
 
 private:
     class Statements;

@@ -213,6 +213,11 @@ Statement& Statement::bindUncopied(int index, std::string_view text) {
     return *this;
 }
 
+Statement& Statement::bindBlobUncopied(int index, std::string_view bytes) {
+    sqlite3_bind_blob64(m_stmt, index, bytes.data(), bytes.size(), SQLITE_STATIC);
+    return *this;
+}
+
 Statement& Statement::bind(int index, double value) {
     sqlite3_bind_double(m_stmt, index, value);
     return *this;
@@ -269,6 +274,12 @@ std::string_view Statement::columnView(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     if (text == nullptr) return {};
     return {text, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column))};
+}
+
+std::string Statement::columnBlob(int column) const {
+    const void* bytes = sqlite3_column_blob(m_stmt, column);
+    if (bytes == nullptr) return {};
+    return {static_cast<const char*>(bytes), static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column))};
 }
 
 bool Statement::columnIsNull(int column) const {

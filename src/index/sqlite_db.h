@@ -76,6 +76,8 @@ public:
     // until the statement is reset (run() resets it).
     Statement& bindUncopied(int index, std::string_view text);
     Statement& bind(int index, double value);
+    // Bytes as a BLOB, without a copy (as bindUncopied).
+    Statement& bindBlobUncopied(int index, std::string_view bytes);
     Statement& bindNull(int index);
     Statement& bind(int index, const std::optional<double>& value);
     // The value of another statement's column as it is, whatever its type.
@@ -94,6 +96,8 @@ public:
     // the same column as another type.
     [[nodiscard]] std::string_view columnView(int column) const;
     [[nodiscard]] bool columnIsNull(int column) const;
+    // A BLOB's bytes, copied.
+    [[nodiscard]] std::string columnBlob(int column) const;
 
 private:
     friend class Database;

@@ -238,4 +238,16 @@ std::string fullPath(const std::string& root, std::string relative) {
     return root + kNativeSeparator + relative;
 }
 
+std::string storedPath(const std::string& root, const std::string& full) {
+    std::string relative = full;
+    const bool rootEnds = !root.empty() && isFolderSeparator(root.back());
+    if (!root.empty() && full.size() > root.size() && full.compare(0, root.size(), root) == 0 &&
+        (rootEnds || isFolderSeparator(full[root.size()])))
+        relative = full.substr(root.size() + (rootEnds ? 0 : 1));
+    if (kNativeSeparator != '/')
+        for (char& c : relative)
+            if (c == kNativeSeparator) c = '/';
+    return relative;
+}
+
 }  // namespace wurlo::index

@@ -91,6 +91,9 @@ Status registerIndexFunctions(Database& db);
 // The path a person can open: the index's folder (its meta value "root")
 // and a file's path relative to it, with the platform's separator.
 [[nodiscard]] std::string fullPath(const std::string& root, std::string relative);
+// The other way: the stored path of a full path below `root` ("/" between
+// folders); the full path itself, with "/", where it lies elsewhere.
+[[nodiscard]] std::string storedPath(const std::string& root, const std::string& full);
 
 // Reads one text value of the meta table of the database under `schema`
 // ("main" or an attached name); empty when absent.

@@ -13,11 +13,11 @@
 namespace wurlo::rules {
 
 // The files table's fact columns, each behind a comma, for a SELECT on the
-// table under the name "f"; empty while the index holds no facts.
+// table under the name "f".
 [[nodiscard]] std::string indexFactColumns();
 
-// The facts of one row, whose fact columns begin at `first`; nullopt while
-// the index holds no facts.
+// The facts of one row, whose fact columns begin at `first`; nullopt for an
+// entry stored before the index kept them.
 [[nodiscard]] std::optional<ModelFacts> indexFactsOfRow(const index::Statement& row, int first);
 
 }  // namespace wurlo::rules

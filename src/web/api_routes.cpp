@@ -4,16 +4,17 @@
 #include <atomic>
 #include <charconv>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <system_error>
 
+#include "bom/bom_mass.h"
+#include "bom/bom_output.h"
 #include "index/model_facts.h"
+#include "index/stored_facts.h"
 #include "report/table_csv.h"
 #include "table/table_xlsx.h"
-#include "table/xlsx_table_writer.h"
 #include "text/path_text.h"
-#include "typed/thumbnail.h"
+#include "typed/preview_workbook.h"
 #include "web/json_text.h"
 #include "web/model_answer.h"
 #include "web/model_preview.h"
@@ -100,31 +101,14 @@ std::string downloadName(const std::string& question) {
     if (question == "search") return "suche";
     if (question == "where-used") return "verwendung";
     if (question == "bill") return "stueckliste";
+    if (question == "check") return "pruefung";
     return "aenderungen";
 }
 
 // The workbook as the command line writes it: a bill ends in a column of
-// each row's preview, read once per file.
+// each row's preview.
 Status writeWorkbook(const ResultTable& table, const std::filesystem::path& file, bool withPreviews) {
-    const auto fileColumn = std::find(table.header.begin(), table.header.end(), "Datei");
-    if (!withPreviews || fileColumn == table.header.end()) return writeTableXlsx(table, file);
-    const auto at = static_cast<std::size_t>(fileColumn - table.header.begin());
-    std::vector<std::string> header = table.header;
-    const auto pictureColumn = static_cast<int64_t>(header.size());
-    header.push_back("Vorschau");
-    XlsxTableWriter book;
-    Status status = book.begin(file, std::move(header));
-    std::map<std::string, std::string> pictures;
-    for (const std::vector<TableCell>& row : table.rows) {
-        if (status) status = book.addRow(row);
-        if (!status) return status;
-        const std::string& path = row[at].text;
-        if (path.empty()) continue;
-        auto [it, added] = pictures.try_emplace(path);
-        if (added) it->second = typed::readPreviewOfFile(toFsPath(path));
-        status = book.addPicture(pictureColumn, it->second);
-    }
-    return status ? book.finish() : status;
+    return withPreviews ? typed::writeTableXlsxWithPreviews(table, file) : writeTableXlsx(table, file);
 }
 
 Result<std::string> workbookBytes(const ResultTable& table, const std::filesystem::path& folder,
@@ -140,9 +124,37 @@ Result<std::string> workbookBytes(const ResultTable& table, const std::filesyste
     return bytes.str();
 }
 
+// A bill's page with its total mass: "massTotal", the object of wurlo-cli
+// --bom --json's last line, and "massTotalText", the window's line under
+// the bill.
+std::string withMassTotal(std::string pageJson, const bom::MassTotal& total) {
+    pageJson.pop_back();  // its closing brace
+    return pageJson + ",\"massTotal\":" + bom::bomTotalJson(total) +
+           ",\"massTotalText\":" + jsonText(bom::massTotalLineGerman(total)) + "}";
+}
+
+// The preview address of each row of the page, whose files are `files`
+// in the table's order before it was sorted into `order`.
+Result<std::vector<std::optional<std::string>>> previewsOfPage(index::VaultIndex& index,
+                                                               const std::string& root,
+                                                               const std::vector<std::string>& files,
+                                                               const std::vector<std::size_t>& order,
+                                                               const PageRequest& page) {
+    std::vector<std::optional<std::string>> keys;
+    for (std::size_t r = page.offset; r < order.size() && r < page.offset + page.limit; ++r) {
+        Result<std::optional<int64_t>> hash =
+            index::previewHashOfPath(index, index::storedPath(root, files[order[r]]));
+        if (!hash) return hash.error();
+        keys.push_back(*hash ? std::optional<std::string>(previewKey(**hash)) : std::nullopt);
+    }
+    return keys;
+}
+
 WebAnswer tableAnswer(index::VaultIndex& index, const std::string& question, const std::string& format,
                       const QueryParameters& parameters, ApiContext& context) {
-    Result<ResultTable> table = askTable(index, question, parameters);
+    TableQuestionExtras extras;
+    extras.rules = context.rules;
+    Result<ResultTable> table = askTable(index, question, parameters, extras);
     if (!table) return failureAnswer(table.error());
     if (format == "csv" || format == "xlsx") {
         WebAnswer a;
@@ -159,15 +171,29 @@ WebAnswer tableAnswer(index::VaultIndex& index, const std::string& question, con
                                "attachment; filename=\"" + downloadName(question) + "." + format + "\"");
         return a;
     }
+    std::vector<std::string> files;  // each row's model file, for a search
+    std::string root;
     if (question == "search") {
-        Result<std::string> root = index::metaValue(index.db(), "root");
-        if (!root) return failureAnswer(root.error());
-        *table = searchView(*table, *root);
+        Result<std::string> stored = index::metaValue(index.db(), "root");
+        if (!stored) return failureAnswer(stored.error());
+        root = std::move(*stored);
+        if (!table->header.empty() && table->header[0] == "Datei")
+            for (const auto& row : table->rows) files.push_back(row[0].text);
+        *table = searchView(*table, root);
     }
     Result<PageRequest> page = pageRequest(parameters, table->header.size());
     if (!page) return failureAnswer(page.error());
-    if (page->sortColumn) sortTable(*table, *page->sortColumn, page->descending);
-    return jsonAnswer(tablePageJson(*table, *page, linkColumns(*table)));
+    std::vector<std::size_t> order(table->rows.size());
+    for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
+    if (page->sortColumn) order = sortTable(*table, *page->sortColumn, page->descending);
+    if (extras.massTotal)
+        return jsonAnswer(
+            withMassTotal(tablePageJson(*table, *page, linkColumns(*table)), *extras.massTotal));
+    if (files.empty()) return jsonAnswer(tablePageJson(*table, *page, linkColumns(*table)));
+    Result<std::vector<std::optional<std::string>>> previews =
+        previewsOfPage(index, root, files, order, *page);
+    if (!previews) return failureAnswer(previews.error());
+    return jsonAnswer(tablePageJson(*table, *page, linkColumns(*table), &*previews));
 }
 
 bool isHexHash(const std::string& s) {
@@ -186,7 +212,7 @@ WebAnswer errorAnswer(int status, const std::string& germanMessage) {
     return a;
 }
 
-WebAnswer pictureAnswer(std::string png, const std::string& hash, const std::string& ifNoneMatch) {
+WebAnswer pictureAnswer(std::string jpeg, const std::string& hash, const std::string& ifNoneMatch) {
     WebAnswer a;
     const std::string etag = "\"" + hash + "\"";
     a.headers.emplace_back("ETag", etag);
@@ -197,7 +223,7 @@ WebAnswer pictureAnswer(std::string png, const std::string& hash, const std::str
         return a;
     }
     a.contentType = "image/jpeg";
-    a.body = std::move(png);
+    a.body = std::move(jpeg);
     return a;
 }
 
@@ -207,17 +233,15 @@ WebAnswer answerApi(const std::string& path, const QueryParameters& parameters,
     constexpr std::string_view kPreview = "preview/";
     if (route.rfind(kPreview, 0) == 0) {
         const std::string hash = route.substr(kPreview.size());
-        const std::optional<int64_t> contentHash = isHexHash(hash) ? contentHashOfKey(hash) : std::nullopt;
-        if (!contentHash)
+        const std::optional<int64_t> previewHash = isHexHash(hash) ? previewHashOfKey(hash) : std::nullopt;
+        if (!previewHash)
             return errorAnswer(400, "Eine Vorschau wird mit ihrem Prüfwert (hexadezimal) erfragt.");
         Result<index::VaultIndex*> index = context.readers.forThisThread();
         if (!index) return indexMissingAnswer(index.error());
-        Result<std::optional<std::string>> file = index::fileWithHash(**index, *contentHash);
-        if (!file) return failureAnswer(file.error());
-        if (!*file) return errorAnswer(404, "keine Vorschau");
-        Result<std::optional<std::string>> jpeg = previewOfFile(**file);
-        if (!jpeg || !*jpeg) return errorAnswer(404, "keine Vorschau");
-        return pictureAnswer(std::move(**jpeg), hash, ifNoneMatch);
+        Result<std::optional<index::StoredPreview>> jpeg = index::previewWithHash(**index, *previewHash);
+        if (!jpeg) return failureAnswer(jpeg.error());
+        if (!*jpeg) return errorAnswer(404, "keine Vorschau");
+        return pictureAnswer(std::move((*jpeg)->jpeg), hash, ifNoneMatch);
     }
     std::string question = route;
     std::string format;

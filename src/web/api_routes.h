@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "rules/rule_set.h"
 #include "web/index_readers.h"
 #include "web/web_answer.h"
 
@@ -17,7 +18,8 @@ namespace wurlo::web {
 
 struct ApiContext {
     IndexReaders& readers;
-    std::filesystem::path scratchFolder;  // for workbooks while they are made; the server's own
+    std::filesystem::path scratchFolder;    // for workbooks while they are made; the server's own
+    const rules::RuleSet* rules = nullptr;  // the findings page's; none given
 };
 
 // `path` begins with "/api/". `ifNoneMatch` is the request's If-None-Match.
@@ -26,7 +28,7 @@ struct ApiContext {
 
 // A preview picture (JPEG) under its content hash: cached for a year, since
 // the hash names its content; 304 when the browser holds it already.
-[[nodiscard]] WebAnswer pictureAnswer(std::string png, const std::string& hash,
+[[nodiscard]] WebAnswer pictureAnswer(std::string jpeg, const std::string& hash,
                                       const std::string& ifNoneMatch);
 
 }  // namespace wurlo::web

@@ -3,6 +3,7 @@
 #include "index/index_query.h"
 #include "index/model_facts.h"
 #include "index/model_name.h"
+#include "index/stored_facts.h"
 #include "text/path_text.h"
 #include "typed/typed_reader.h"
 #include "web/json_text.h"
@@ -88,14 +89,24 @@ Result<std::string> modelJson(index::VaultIndex& index, const std::string& name,
         if (folderOf(candidate.path) == folderOf(file.path) && candidate.kind == file.kind)
             previous = &candidate;
     }
-    // Read once for its facts and its changes; the preview's bytes only
-    // where there is a version to compare them with.
-    const Result<typed::TypedModel> read =
-        typed::readTypedFile(toFsPath(file.fullPath), typed::ReadOptions{false, previous != nullptr});
-    const typed::TypedModel* model = read ? &*read : nullptr;
-    out += "]" + factsJson(model, file.hash);
-    out += previous ? changesJson(previous->fullPath, previous->id, previous->hash, file.fullPath, model)
-                    : noChangesJson();
+    // The facts from the index; the files are read only for the changes
+    // against the version before (an entry stored before the index kept
+    // the facts is read for them too).
+    Result<index::StoredFacts> facts = index::factsOfFile(index, file.id);
+    if (!facts) return facts.error();
+    std::optional<Result<typed::TypedModel>> read;
+    if (previous != nullptr || !facts->read)
+        read.emplace(
+            typed::readTypedFile(toFsPath(file.fullPath), typed::ReadOptions{false, previous != nullptr}));
+    const typed::TypedModel* model = read && *read ? &**read : nullptr;
+    out += "]" + (facts->read ? storedFactsJson(*facts) : factsJson(model));
+    if (previous != nullptr) {
+        Result<index::StoredFacts> before = index::factsOfFile(index, previous->id);
+        if (!before) return before.error();
+        out += changesJson(previous->fullPath, previous->id, before->previewHash, file.fullPath, model);
+    } else {
+        out += noChangesJson();
+    }
     out += "}";
     return out;
 }

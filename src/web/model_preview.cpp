@@ -11,13 +11,13 @@
 #include "web/json_text.h"
 
 namespace wurlo::web {
-std::string previewKey(int64_t contentHash) {
+std::string previewKey(int64_t previewHash) {
     char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(contentHash));
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(previewHash));
     return text;
 }
 
-std::optional<int64_t> contentHashOfKey(const std::string& key) {
+std::optional<int64_t> previewHashOfKey(const std::string& key) {
     if (key.size() != 16) return std::nullopt;
     unsigned long long value = 0;
     const auto r = std::from_chars(key.data(), key.data() + key.size(), value, 16);
@@ -25,24 +25,42 @@ std::optional<int64_t> contentHashOfKey(const std::string& key) {
     return static_cast<int64_t>(value);
 }
 
-Result<std::optional<std::string>> previewOfFile(const std::string& path) {
-    Result<typed::TypedModel> model = typed::readTypedFile(toFsPath(path), typed::ReadOptions{false, true});
-    if (!model) return model.error();
-    if (!model->thumbnail || model->thumbnail->jpeg.empty()) return std::optional<std::string>();
-    return std::optional<std::string>(std::move(model->thumbnail->jpeg));
-}
+namespace {
 
-std::string factsJson(const typed::TypedModel* model, int64_t contentHash) {
-    if (!model) return ",\"preview\":null,\"mass\":null,\"material\":null,\"units\":null";
-    const typed::TypedModel& m = *model;
-    return ",\"preview\":" + (m.thumbnail ? "\"" + previewKey(contentHash) + "\"" : std::string("null")) +
+std::string factsJsonWithPreview(const typed::TypedModel& m, const std::optional<int64_t>& preview) {
+    return ",\"preview\":" + (preview ? "\"" + previewKey(*preview) + "\"" : std::string("null")) +
            ",\"mass\":" + typed::massJson(m) +
            ",\"material\":" + (m.material ? jsonText(m.material->name) : std::string("null")) +
            ",\"units\":" + (m.units.empty() ? std::string("null") : jsonText(m.units));
 }
 
-std::string changesJson(const std::string& previousPath, int64_t previousId, int64_t previousHash,
-                        const std::string& path, const typed::TypedModel* shown) {
+}  // namespace
+
+std::string storedFactsJson(const index::StoredFacts& facts) {
+    // In the typed model's shape, so that the JSON is the command line's.
+    typed::TypedModel m;
+    if (facts.mass) {
+        typed::MassProperties& mp = m.mass.emplace();
+        mp.volume = facts.mass->volume;
+        mp.surfaceArea = facts.mass->surfaceArea;
+        mp.density = facts.mass->density;
+        mp.mass = facts.mass->mass;
+        mp.centreOfGravity = facts.mass->centreOfGravity;
+        mp.defaultDensity = facts.mass->defaultDensity;
+    }
+    if (facts.material) m.material = typed::Material{*facts.material, facts.materialDensity};
+    if (facts.units) m.units = *facts.units;
+    return factsJsonWithPreview(m, facts.previewHash);
+}
+
+std::string factsJson(const typed::TypedModel* model) {
+    if (!model) return ",\"preview\":null,\"mass\":null,\"material\":null,\"units\":null";
+    return factsJsonWithPreview(*model, std::nullopt);
+}
+
+std::string changesJson(const std::string& previousPath, int64_t previousId,
+                        std::optional<int64_t> previousPreview, const std::string& path,
+                        const typed::TypedModel* shown) {
     if (!shown) return noChangesJson();
     const Result<typed::TypedModel> older =
         typed::readTypedFile(toFsPath(previousPath), typed::ReadOptions{false, true});
@@ -52,7 +70,7 @@ std::string changesJson(const std::string& previousPath, int64_t previousId, int
     changes.pop_back();  // its line end
     return ",\"previous\":{\"id\":" + std::to_string(previousId) + ",\"path\":" + jsonText(previousPath) +
            ",\"preview\":" +
-           (older->thumbnail ? "\"" + previewKey(previousHash) + "\"" : std::string("null")) +
+           (previousPreview ? "\"" + previewKey(*previousPreview) + "\"" : std::string("null")) +
            "},\"changes\":" + changes;
 }
 

@@ -28,16 +28,23 @@ bool cellBefore(const TableCell& a, const TableCell& b) {
 
 }  // namespace
 
-void sortTable(ResultTable& table, std::size_t column, bool descending) {
-    if (column >= table.header.size()) return;
-    std::stable_sort(table.rows.begin(), table.rows.end(), [&](const auto& a, const auto& b) {
+std::vector<std::size_t> sortTable(ResultTable& table, std::size_t column, bool descending) {
+    std::vector<std::size_t> order(table.rows.size());
+    for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
+    if (column >= table.header.size()) return order;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         // Empty cells stay last either way: they say nothing about the order.
-        const TableCell& x = a[column];
-        const TableCell& y = b[column];
+        const TableCell& x = table.rows[a][column];
+        const TableCell& y = table.rows[b][column];
         if ((x.kind == TableCell::Kind::Empty) != (y.kind == TableCell::Kind::Empty))
             return y.kind == TableCell::Kind::Empty;
         return descending ? cellBefore(y, x) : cellBefore(x, y);
     });
+    std::vector<std::vector<TableCell>> sorted;
+    sorted.reserve(order.size());
+    for (const std::size_t r : order) sorted.push_back(std::move(table.rows[r]));
+    table.rows = std::move(sorted);
+    return order;
 }
 
 std::vector<std::size_t> linkColumns(const ResultTable& table) {
@@ -52,7 +59,8 @@ std::vector<std::size_t> linkColumns(const ResultTable& table) {
 }
 
 std::string tablePageJson(const ResultTable& table, const PageRequest& page,
-                          const std::vector<std::size_t>& links) {
+                          const std::vector<std::size_t>& links,
+                          const std::vector<std::optional<std::string>>* previews) {
     std::string out = "{\"header\":[";
     for (std::size_t c = 0; c < table.header.size(); ++c) out += (c ? "," : "") + jsonText(table.header[c]);
     out += "],\"rows\":[";
@@ -76,8 +84,18 @@ std::string tablePageJson(const ResultTable& table, const PageRequest& page,
         out += ']';
         linkRows += ']';
     }
-    out += "],\"links\":[" + linkRows + "],\"total\":" + std::to_string(table.rows.size()) +
-           ",\"offset\":" + std::to_string(first) + ",\"limit\":" + std::to_string(page.limit) +
+    out += "],\"links\":[" + linkRows + "]";
+    if (previews != nullptr) {
+        out += ",\"previews\":[";
+        for (std::size_t r = first; r < last; ++r) {
+            const std::optional<std::string>& key =
+                r - first < previews->size() ? (*previews)[r - first] : std::nullopt;
+            out += (r > first ? "," : "") + (key ? jsonText(*key) : std::string("null"));
+        }
+        out += "]";
+    }
+    out += ",\"total\":" + std::to_string(table.rows.size()) + ",\"offset\":" + std::to_string(first) +
+           ",\"limit\":" + std::to_string(page.limit) +
            ",\"sort\":" + (page.sortColumn ? std::to_string(*page.sortColumn) : "null") +
            ",\"desc\":" + (page.descending ? "true" : "false") + "}";
     return out;

@@ -7,7 +7,8 @@
 //    "total": N, "offset": O, "limit": L, "sort": C|null, "desc": true|false}
 // A cell is its shown text or null when empty. Cells of the link columns
 // name a model; "links" holds its key (as modelKey gives it) for the page's
-// link, null elsewhere.
+// link, null elsewhere. Where each row stands for a model file, "previews"
+// (after "links") holds each row's preview address, or null.
 
 #include <cstddef>
 #include <optional>
@@ -26,14 +27,18 @@ struct PageRequest {
 };
 
 // Stable: rows of equal cells keep their order. Numbers before texts, both
-// before empty cells; numbers by value, texts by their bytes.
-void sortTable(ResultTable& table, std::size_t column, bool descending);
+// before empty cells; numbers by value, texts by their bytes. Returns the
+// row each place now holds came from.
+std::vector<std::size_t> sortTable(ResultTable& table, std::size_t column, bool descending);
 
 // The columns of a table that hold a model's name or file: "Datei",
 // "Baugruppe", and "Name" where the table has no file column.
 [[nodiscard]] std::vector<std::size_t> linkColumns(const ResultTable& table);
 
+// `previews`, where given, holds the preview address of each row of the
+// page (the rows from page.offset on).
 [[nodiscard]] std::string tablePageJson(const ResultTable& table, const PageRequest& page,
-                                        const std::vector<std::size_t>& links);
+                                        const std::vector<std::size_t>& links,
+                                        const std::vector<std::optional<std::string>>* previews = nullptr);
 
 }  // namespace wurlo::web

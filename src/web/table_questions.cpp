@@ -6,6 +6,8 @@
 #include "bom/bom_table.h"
 #include "index/model_facts.h"
 #include "index/model_name.h"
+#include "rules/findings_table.h"
+#include "rules/index_check.h"
 #include "text/path_text.h"
 #include "web/request_limits.h"
 
@@ -69,7 +71,8 @@ Result<std::string> fileOfModel(index::VaultIndex& index, const std::string& key
     return (*files)[*newest].fullPath;
 }
 
-Result<ResultTable> askBill(index::VaultIndex& index, const QueryParameters& parameters) {
+Result<ResultTable> askBill(index::VaultIndex& index, const QueryParameters& parameters,
+                            std::optional<bom::MassTotal>* massTotal) {
     Result<std::string> name = requiredParameter(parameters, "name", "das Modell");
     if (!name) return name.error();
     Result<std::optional<std::string>> flat = singleParameter(parameters, "flat");
@@ -87,18 +90,32 @@ Result<ResultTable> askBill(index::VaultIndex& index, const QueryParameters& par
     options.flat = flat->value_or("0") == "1";
     options.jobs = 2;
     options.maxRows = kMaxBillRows;
-    return bom::bomTable(bom::buildBillOfMaterials(*file, options));
+    const bom::BillOfMaterials bill = bom::buildBillOfMaterials(*file, options);
+    if (massTotal != nullptr) *massTotal = bom::totalMass(bill);
+    return bom::bomTable(bill);
+}
+
+// The findings of the server's rules on every file of the index.
+Result<ResultTable> askCheck(index::VaultIndex& index, const rules::RuleSet* rules) {
+    if (rules == nullptr)
+        return Error(ErrorKind::NotFound,
+                     "Dieser Server prüft keine Regeln: er wurde ohne Regeldatei (--check) gestartet.");
+    // One connection per request, as every question here.
+    Result<rules::CheckReport> report = rules::checkIndex(index, *rules, false, 1);
+    if (!report) return report.error();
+    return rules::findingsTable(*report);
 }
 
 Result<ResultTable> askTableUnbounded(index::VaultIndex& index, const std::string& question,
-                                      const QueryParameters& parameters) {
+                                      const QueryParameters& parameters, TableQuestionExtras& extras) {
     if (question == "search") return askSearch(index, parameters);
     if (question == "where-used") {
         Result<std::string> name = requiredParameter(parameters, "name", "das Modell");
         if (!name) return name.error();
         return index::whereUsed(index, *name);
     }
-    if (question == "bill") return askBill(index, parameters);
+    if (question == "bill") return askBill(index, parameters, &extras.massTotal);
+    if (question == "check") return askCheck(index, extras.rules);
     Result<std::optional<std::string>> since = singleParameter(parameters, "since");
     if (!since) return since.error();
     std::optional<int64_t> moment;
@@ -158,12 +175,13 @@ Result<std::optional<std::string>> singleParameter(const QueryParameters& parame
 }
 
 bool isTableQuestion(const std::string& question) {
-    return question == "search" || question == "where-used" || question == "bill" || question == "changes";
+    return question == "search" || question == "where-used" || question == "bill" || question == "changes" ||
+           question == "check";
 }
 
 Result<ResultTable> askTable(index::VaultIndex& index, const std::string& question,
-                             const QueryParameters& parameters) {
-    Result<ResultTable> table = askTableUnbounded(index, question, parameters);
+                             const QueryParameters& parameters, TableQuestionExtras& extras) {
+    Result<ResultTable> table = askTableUnbounded(index, question, parameters, extras);
     if (table && table->rows.size() > kMaxAnswerRows)
         return badRequest("Die Antwort hätte " + std::to_string(table->rows.size()) + " Zeilen, mehr als " +
                           std::to_string(kMaxAnswerRows) + "; bitte die Frage enger fassen.");

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "base/error.h"
+#include "bom/bom_mass.h"
 #include "index/index_query.h"
 #include "index/vault_index.h"
+#include "rules/rule_set.h"
 #include "table/result_table.h"
 #include "web/web_answer.h"
 
@@ -34,9 +36,15 @@ namespace wurlo::web {
 
 [[nodiscard]] bool isTableQuestion(const std::string& question);
 
+// What a question may take beyond its parameters, and give beyond its rows.
+struct TableQuestionExtras {
+    const rules::RuleSet* rules = nullptr;    // for "check"; none: no rules were given
+    std::optional<bom::MassTotal> massTotal;  // a bill's total mass
+};
+
 // The answer's rows, at most kMaxAnswerRows of them.
 [[nodiscard]] Result<ResultTable> askTable(index::VaultIndex& index, const std::string& question,
-                                           const QueryParameters& parameters);
+                                           const QueryParameters& parameters, TableQuestionExtras& extras);
 
 // The search's rows as the search page lists them: "Datei" becomes "Name"
 // (the model), "Art", "Ordner" (below the index's folder) and "Version".

@@ -37,7 +37,7 @@ constexpr const char* kContentSecurityPolicy =
 // The page's own addresses; each shows index.html, whose script reads the
 // address to know what to show.
 bool isPagePath(const std::string& path) {
-    return path == "/" || path == "/modell" || path == "/aenderungen";
+    return path == "/" || path == "/modell" || path == "/aenderungen" || path == "/pruefung";
 }
 
 std::string germanStatusText(int status) {
@@ -183,7 +183,7 @@ Status serveIndex(const ServeOptions& options) {
     Scratch scratch;
     if (scratch.folder().empty())
         return Error(ErrorKind::WriteFailed, "cannot make a scratch folder for the workbooks");
-    ApiContext context{readers, scratch.folder()};
+    ApiContext context{readers, scratch.folder(), options.rules.get()};
 
     httplib::Server server;
     const int workers = workerCount(options.threads);

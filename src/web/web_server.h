@@ -7,10 +7,12 @@
 // connections in hand and returns.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "base/error.h"
+#include "rules/rule_set.h"
 #include "web/listen_address.h"
 
 namespace wurlo::web {
@@ -19,7 +21,10 @@ struct ServeOptions {
     std::string indexPath;
     ListenAddress address;
     std::optional<std::string> token;  // when set, every request must carry it
-    int threads = 0;                   // workers, each with its own connection; 0: from the cores
+    // The rules the findings page checks the index against; none: the page
+    // says that no rules file was given.
+    std::shared_ptr<const rules::RuleSet> rules;
+    int threads = 0;  // workers, each with its own connection; 0: from the cores
     std::function<bool()> stopRequested;
     // Told each line worth a log (English): where it listens, an index
     // replaced or gone.

@@ -31,6 +31,7 @@
 #include "tests/app/app_test_support.h"
 #include "tests/support/real_data.h"
 #include "tests/support/xlsx_cells.h"
+#include "typed/thumbnail.h"
 
 using namespace wurlo;
 using namespace wurlo::test;
@@ -137,6 +138,7 @@ private slots:
     void ctrlCCopiesTheSelectedCellsWithTheHeader();
     void csvExportWritesWhatIsShownAndSaysWhenItCannot();
     void xlsxExportGoesThroughTheWorkbookWriter();
+    void xlsxExportShowsEachModelsPreview();
     void geometryIsKeptAndABadValueIgnored();
     void bomShowsTheTreeIndentedWithProblemsMarked();
     void indexAnswersAValueQueryAndAFullTextSearch();
@@ -596,6 +598,44 @@ void TableWindowTest::xlsxExportGoesThroughTheWorkbookWriter() {
     QCOMPARE(m_messages,
              QStringList{QStringLiteral("Die Tabelle wurde nicht gespeichert (Ordner nicht gefunden):\n") +
                          m_saveAs});
+}
+
+void TableWindowTest::xlsxExportShowsEachModelsPreview() {
+    const auto bearing = realModelFile("bearing.prt.9");
+    if (!bearing) QSKIP("no real model files");
+    app::TableWindow table(nullptr);
+    table.setMessageHandler(
+        [this](const QString& text, MsgBoxButtons buttons) { return answer(text, buttons); });
+    table.setSaveFileChooser([this](const QString&, const QString&, const QString&) { return m_saveAs; });
+    ResultTable rows;
+    rows.header = {"Datei", "BENENNUNG"};
+    // A file named twice, one without a preview, one that is not there.
+    for (const std::string& file :
+         {bearing->string(), bearing->string(), std::string(WURLO_EXAMPLES "/deckel.prt.6"),
+          std::string("fehlt/x.prt.1")})
+        rows.rows.push_back({TableCell::ofText(file), TableCell::ofText("x")});
+    table.setBatchTable(rows);
+    table.showView(View::Batch);
+    m_saveAs = QDir(m_files->path()).filePath(QStringLiteral("bilder.xlsx"));
+    table.findChild<QPushButton*>(QStringLiteral("xlsxButton"))->click();
+    QCOMPARE(m_messages, QStringList{});
+    const auto cells = sheetCells(m_saveAs.toStdString());
+    QVERIFY(cells.has_value());
+    QCOMPARE(QString::fromStdString(cells->at("C1").text), QStringLiteral("Vorschau"));
+    const std::string picture = typed::readPreviewOfFile(*bearing);
+    QVERIFY(!picture.empty());
+    // The workbook keeps a picture shown twice once.
+    const auto stored = zipEntry(m_saveAs.toStdString(), "xl/media/image1.jpeg");
+    QVERIFY(stored.has_value());
+    QVERIFY(*stored == picture);
+    QVERIFY(!zipEntry(m_saveAs.toStdString(), "xl/media/image2.jpeg").has_value());
+    const auto drawing = zipEntry(m_saveAs.toStdString(), "xl/drawings/drawing1.xml");
+    QVERIFY(drawing.has_value());
+    int anchors = 0;
+    for (std::size_t at = drawing->find("<xdr:pic>"); at != std::string::npos;
+         at = drawing->find("<xdr:pic>", at + 1))
+        ++anchors;
+    QCOMPARE(anchors, 2);
 }
 
 void TableWindowTest::geometryIsKeptAndABadValueIgnored() {

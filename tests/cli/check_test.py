@@ -18,7 +18,7 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
-from cli_harness import CliTestCase, main  # noqa: E402
+from cli_harness import REPO, CliTestCase, main  # noqa: E402
 import typed_model_files as models  # noqa: E402
 
 SCHEMA = Path(__file__).resolve().parent / "junit.xsd"
@@ -203,5 +203,43 @@ class CheckTest(CliTestCase):
         self.assertIn(b"cannot read", err)
 
 
+FACT_RULES = """error model.material present
+error model.material = STEEL
+error model.density not-default
+warning model.preview present
+error model.mass > 1000
+error model.units like "millimeter*"
+"""
+
+
+class FactsFromTheIndex(CliTestCase):
+    """The fact rules over real files (skipped where they are absent) find the
+    same from an index of them, with the files gone, as from the files."""
+
+    def test_the_index_gives_the_files_findings_on_facts(self):
+        real = Path(os.environ.get("WURLO_REALDATA") or REPO.parent / "shared" / "realdata")
+        if not real.is_dir():
+            self.skipTest("no real model files")
+        tree = self.tmp / "tree"
+        shutil.copytree(real / "ashe848__CAD-skateboard", tree / "skate")
+        shutil.copytree(real / "Xoin-Yang__Creo-Files", tree / "yang")
+        rules = self.tmp / "fakten.txt"
+        rules.write_text(FACT_RULES, encoding="utf-8")
+        db = self.tmp / "vault.db"
+        code, _, err = self.run_cli("--index", db, "--batch", tree)
+        self.assertEqual(code, 0, err)
+        _, from_files, err = self.run_cli("--check", rules, "--batch", tree, "--json")
+        shutil.rmtree(tree)
+        code, from_index, err = self.run_cli("--check", rules, "--index", db, "--json")
+        self.assertEqual(code, 1, err)
+        found = self.json_lines(from_index)
+        self.assertEqual(sorted(found, key=str), sorted(self.json_lines(from_files), key=str))
+        self.assertNotIn("- not read -", [f["found"] for f in found])
+        # bearing.prt.9 is of STEEL with a set density, a preview, mm units
+        # and a mass below 1000 (t/mm^3 x mm^3): only that rule finds it.
+        bearing = [f["line"] for f in found if f["file"].endswith("bearing.prt.9")]
+        self.assertEqual(bearing, [5])
+
+
 if __name__ == "__main__":
-    main([CheckTest])
+    main([CheckTest, FactsFromTheIndex])

@@ -654,6 +654,7 @@ class Shards(IndexCase):
         ["--query", "BENENNUNG~e", "--query", "MATERIAL~r"], ["--query", "MATL=AL"],
         ["--search", "getriebe"], ["--search", "standard part"], ["--where-used", "kugellager"],
         ["--where-used", "DECKEL"], ["--changes"],
+        ["--query", "model.mass>0", "-p", "model.mass", "-p", "model.material", "-p", "model.units"],
     ]
 
     def answers(self, db):
@@ -681,6 +682,15 @@ class Shards(IndexCase):
         one = self.scan(db=self.tmp / "one.db")
         self.assertEqual(found, one["found"])
         self.assertEqual(self.answers(self.tmp / "joined.db"), self.answers(self.tmp / "one.db"))
+        # The pictures are joined too.
+        for db in ("joined", "one"):
+            code, _, err = self.run_cli("--thumbnail", self.tmp / f"pictures-{db}", "--index", self.tmp / f"{db}.db")
+            self.assertEqual(code, 0, err)
+        joined = sorted(p.relative_to(self.tmp / "pictures-joined") for p in (self.tmp / "pictures-joined").rglob("*.jpg"))
+        self.assertEqual(joined, sorted(p.relative_to(self.tmp / "pictures-one")
+                                        for p in (self.tmp / "pictures-one").rglob("*.jpg")))
+        if REALDATA.is_dir():
+            self.assertGreater(len(joined), 20)
         # The joined index is an index of the whole folder: a rescan reads nothing.
         self.assertEqual(self.scan(db=self.tmp / "joined.db")["read"], 0)
 

@@ -90,6 +90,29 @@ class Thumbnail(CliTestCase):
         for model in missing:
             self.assertIn(f'no preview in "{model}"'.encode(), err)
 
+    def test_pictures_from_an_index_are_those_of_its_tree_without_the_files(self):
+        self.need_real()
+        tree = self.tmp / "tree"
+        shutil.copytree(self.real / "ashe848__CAD-skateboard", tree / "skate")
+        shutil.copytree(self.real / "Xoin-Yang__Creo-Files", tree / "yang")
+        from_tree = self.tmp / "from-tree"
+        code, _, tree_err = self.run_cli("--thumbnail", from_tree, "--batch", tree)
+        self.assertEqual(code, 0, tree_err)
+        db = self.tmp / "vault.db"
+        code, _, err = self.run_cli("--index", db, "--batch", tree)
+        self.assertEqual(code, 0, err)
+        shutil.rmtree(tree)  # the index alone answers
+        from_index = self.tmp / "from-index"
+        code, out, err = self.run_cli("--thumbnail", from_index, "--index", db)
+        self.assertEqual((code, out), (0, b""), err)
+        self.assertEqual(sorted(err.splitlines()), sorted(tree_err.splitlines()))
+
+        def pictures(folder):
+            return {p.relative_to(folder).as_posix(): p.read_bytes() for p in folder.rglob("*") if p.is_file()}
+
+        self.assertEqual(pictures(from_index), pictures(from_tree))
+        self.assertGreaterEqual(len(pictures(from_index)), 20)
+
     def test_files_given_by_name_and_files_that_cannot_be_read(self):
         self.need_real()
         bearing = self.real / "ashe848__CAD-skateboard" / "bearing.prt.9"
@@ -110,7 +133,9 @@ class Thumbnail(CliTestCase):
                      ["--thumbnail", self.out, "--typed", EXAMPLES / "deckel.prt.6"],
                      ["--thumbnail", self.out, "--json", EXAMPLES / "deckel.prt.6"],
                      ["--thumbnail", self.out, "--latest", EXAMPLES / "deckel.prt.6"],
-                     ["--thumbnail", self.out, "--batch", EXAMPLES, EXAMPLES / "deckel.prt.6"]):
+                     ["--thumbnail", self.out, "--batch", EXAMPLES, EXAMPLES / "deckel.prt.6"],
+                     ["--thumbnail", self.out, "--index", self.tmp / "x.db", "--batch", EXAMPLES],
+                     ["--thumbnail", self.out, "--index", self.tmp / "x.db", EXAMPLES / "deckel.prt.6"]):
             with self.subTest(args=args):
                 code, out, err = self.run_cli(*args)
                 self.assertEqual(code, 2, err)

@@ -8,21 +8,51 @@
 namespace wurlo::index {
 namespace {
 
-TEST(ValueCondition, SplitsAtTheFirstSign) {
-    const auto eq = parseValueCondition("MATERIAL=St 37=2");
-    ASSERT_TRUE(eq);
-    EXPECT_EQ(eq->name, "MATERIAL");
-    EXPECT_FALSE(eq->contains);
-    EXPECT_EQ(eq->value, "St 37=2");
-    const auto contains = parseValueCondition("BENENNUNG~welle");
-    ASSERT_TRUE(contains);
-    EXPECT_TRUE(contains->contains);
-    EXPECT_EQ(contains->value, "welle");
-    const auto empty = parseValueCondition("BENENNUNG=");
-    ASSERT_TRUE(empty);
-    EXPECT_EQ(empty->value, "");
-    EXPECT_FALSE(parseValueCondition("=x"));
-    EXPECT_FALSE(parseValueCondition("BENENNUNG"));
+TEST(ValueCondition, SplitsAtTheFirstSignAndKnowsTheFacts) {
+    const struct {
+        const char* text;
+        const char* name;
+        ValueTest test;
+        const char* value;
+        std::optional<ModelFact> fact;
+    } conditions[] = {
+        {"MATERIAL=St 37=2", "MATERIAL", ValueTest::Equal, "St 37=2", std::nullopt},
+        {"BENENNUNG~welle", "BENENNUNG", ValueTest::Contains, "welle", std::nullopt},
+        {"BENENNUNG=", "BENENNUNG", ValueTest::Equal, "", std::nullopt},
+        {"LAENGE<12.5", "LAENGE", ValueTest::Below, "12.5", std::nullopt},
+        {"LAENGE<=12", "LAENGE", ValueTest::AtMost, "12", std::nullopt},
+        {"LAENGE>-3", "LAENGE", ValueTest::Above, "-3", std::nullopt},
+        {"LAENGE>=1e3", "LAENGE", ValueTest::AtLeast, "1e3", std::nullopt},
+        {"model.mass>0.5", "model.mass", ValueTest::Above, "0.5", ModelFact::Mass},
+        {"MODEL.Density=1", "MODEL.Density", ValueTest::Equal, "1", ModelFact::Density},
+        {"model.material=STEEL", "model.material", ValueTest::Equal, "STEEL", ModelFact::Material},
+        {"model.units~mmNs", "model.units", ValueTest::Contains, "mmNs", ModelFact::Units},
+    };
+    for (const auto& c : conditions) {
+        const std::optional<ValueCondition> parsed = parseValueCondition(c.text);
+        ASSERT_TRUE(parsed) << c.text << ": " << conditionProblem(c.text);
+        EXPECT_EQ(parsed->name, c.name) << c.text;
+        EXPECT_EQ(parsed->test, c.test) << c.text;
+        EXPECT_EQ(parsed->value, c.value) << c.text;
+        EXPECT_EQ(parsed->fact, c.fact) << c.text;
+    }
+    const struct {
+        const char* text;
+        const char* problem;  // part of the message
+    } refused[] = {
+        {"=x", "NAME=VALUE"},
+        {"BENENNUNG", "NAME=VALUE"},
+        {"LAENGE>zwölf", "compares with a number"},
+        {"LAENGE<", "compares with a number"},
+        {"model.weight>1", "no fact of the index"},
+        {"model.mass~1", "is a number"},
+        {"model.mass=viel", "is a number"},
+        {"model.material>1", "is a text"},
+    };
+    for (const auto& r : refused) {
+        EXPECT_FALSE(parseValueCondition(r.text)) << r.text;
+        EXPECT_NE(conditionProblem(r.text).find(r.problem), std::string::npos) << conditionProblem(r.text);
+    }
 }
 
 TEST(Moment, UtcFormsGiveTheirSecondsAndBadOnesNothing) {

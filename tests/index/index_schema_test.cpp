@@ -49,7 +49,7 @@ TEST(IndexSchema, FilesThatAreNoIndexAreRefusedAndLeftAsTheyWere) {
         {"garbage.db", std::string("not a database at all\n\x01\x02", 24), nullptr, "not a WURLO index"},
         {"short.db", "SQLite", nullptr, "not a WURLO index"},
         {"other.db", "", "CREATE TABLE t(x); INSERT INTO t VALUES (1);", "another program"},
-        {"newer.db", "", "PRAGMA application_id = 1465011279; PRAGMA user_version = 4; CREATE TABLE meta(k);",
+        {"newer.db", "", "PRAGMA application_id = 1465011279; PRAGMA user_version = 5; CREATE TABLE meta(k);",
          "newer schema"},
     };
     for (const auto& c : cases) {

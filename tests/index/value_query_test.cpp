@@ -28,6 +28,7 @@ struct StoredFile {
     std::string path;  // relative, with "/"
     std::vector<StoredParam> params;
     std::vector<int> quantities;  // an assembly's components; empty for a part
+    std::string facts;            // "column = value, ..." of the files table, or empty
 };
 
 constexpr const char* kRoot = "/vault";
@@ -59,6 +60,9 @@ void storeIndex(const std::string& path, const std::vector<StoredFile>& files,
             "kind, model_key, read_ns, read_ok, complete, problem, scan_id) VALUES (" +
             std::to_string(f.id) + ", " + quoted(f.path) + ", 1, 1, 1, " + std::to_string(f.id) +
             ", 1, 1, 'PART', 1, " + (assembly ? "'assembly'" : "'part'") + ", 'x', 1, 1, 1, '', 1);";
+        if (!f.facts.empty())
+            sql +=
+                "UPDATE files SET facts_read = 1, " + f.facts + " WHERE id = " + std::to_string(f.id) + ";";
         for (std::size_t c = 0; c < f.quantities.size(); ++c)
             sql += "INSERT INTO components(file_id, position, name, name_key, kind, quantity) VALUES (" +
                    std::to_string(f.id) + ", " + std::to_string(c) + ", 'T', 't', 'part', " +
@@ -136,23 +140,26 @@ TEST(ValueQuery, AnswersWithTheFilesAndValuesAsStored) {
         {3,
          "b/zahnrad.prt.1",
          {{"BENENNUNG", "Zahnrad", {}}, {"MATERIAL", "C45", {}}, {"LAENGE", "50.8", 50.8}},
-         {}},
+         {},
+         "mass = 2.5, material = 'STEEL', units = 'mmNs'"},
         {1,
          "welle.prt.2",
          {{"MATERIAL", "c45", {}}, {"BENENNUNG", "Welle", {}}, {"LAENGE", "50.80", 50.8}},
-         {}},
+         {},
+         "mass = 0.4, material = 'Stahl'"},
         {2,
          "a/gruppe.asm.1",
          {{"BENENNUNG", "Getriebe Ölwanne", {}},
           {"MATERIAL", "C45", {}},
           {"GEWICHT", "3", 3},
           {"MATERIAL", "S235", {}}},
-         {2, 3}},
-        {4, "a/teil.prt.1", {{"BENENNUNG", "ÖLWANNE", {}}, {"Material", "S235", {}}, {"NR", "12", {}}}, {}},
-        {5, "c/leer.prt.1", {}, {}},
-        {6, "Ü/messing.prt.1", {{"MATERIAL", "Messing", {}}}, {}},
-        {7, "u/messing.prt.1", {{"MATERIAL", "Messing", {}}}, {}},
-        {8, "Z/messing.prt.1", {{"MATERIAL", "Messing", {}}}, {}},
+         {2, 3},
+         "mass = 7"},
+        {4, "a/teil.prt.1", {{"BENENNUNG", "ÖLWANNE", {}}, {"Material", "S235", {}}, {"NR", "12", {}}}, {}, {}},
+        {5, "c/leer.prt.1", {}, {}, {}},
+        {6, "Ü/messing.prt.1", {{"MATERIAL", "Messing", {}}}, {}, {}},
+        {7, "u/messing.prt.1", {{"MATERIAL", "Messing", {}}}, {}, {}},
+        {8, "Z/messing.prt.1", {{"MATERIAL", "Messing", {}}}, {}, {}},
     };
     test::TempDir dir;
     const std::string db = dir.file("vault.db");
@@ -213,6 +220,38 @@ TEST(ValueQuery, AnswersWithTheFilesAndValuesAsStored) {
           {fullPath("u/messing.prt.1"), "Messing", ""},
           {fullPath("Ü/messing.prt.1"), "Messing", ""}}},
         {"nothing met", {"MATERIAL=Kupfer"}, {}, {{"Datei", "Bauteile"}}},
+        {"a comparison takes numbers, shown as stored",
+         {"LAENGE>50"},
+         {"LAENGE"},
+         {{"Datei", "LAENGE", "Bauteile"}, {zahnrad, "50.8", ""}, {welle, "50.80", ""}}},
+        {"its bound is kept or not as the sign says",
+         {"GEWICHT<=3", "LAENGE<100"},
+         {},
+         {{"Datei", "Bauteile"}}},
+        {"and a single bound",
+         {"GEWICHT<=3"},
+         {"GEWICHT"},
+         {{"Datei", "GEWICHT", "Bauteile"}, {gruppe, "3", "5"}}},
+        {"below the bound", {"GEWICHT<3"}, {"GEWICHT"}, {{"Datei", "GEWICHT", "Bauteile"}}},
+        {"a text that reads as a number is no number to compare",
+         {"NR>11"},
+         {"NR"},
+         {{"Datei", "NR", "Bauteile"}}},
+        {"a fact alone: the files' names, then the fact",
+         {"model.mass>0.5"},
+         {},
+         {{"Datei", "BENENNUNG", "MATERIAL", "GEWICHT", "LAENGE", "model.mass", "Bauteile"},
+          {gruppe, "Getriebe Ölwanne", "C45", "3", "", "7", "5"},
+          {zahnrad, "Zahnrad", "C45", "", "50.8", "2.5", ""}}},
+        {"a fact with a parameter, and facts as columns",
+         {"model.material=STEEL", "MATERIAL=C45"},
+         {"model.material", "model.units", "model.volume"},
+         {{"Datei", "model.material", "model.units", "model.volume", "Bauteile"},
+          {zahnrad, "STEEL", "mmNs", "", ""}}},
+        {"a fact's text contains in any case",
+         {"model.material~stahl"},
+         {"model.mass"},
+         {{"Datei", "model.mass", "Bauteile"}, {welle, "0.4", ""}}},
     };
     for (const auto& c : cases) {
         Result<ResultTable> table = ask(db, c.conditions, c.columns);
@@ -232,7 +271,7 @@ TEST(ValueQuery, RowsStoredOutOfOrderGiveTheSameTableOnManyFiles) {
     std::iota(ids.begin(), ids.end(), 1);
     std::shuffle(ids.begin(), ids.end(), random);
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        StoredFile f{ids[i], "f" + std::to_string(i % 7) + "/teil" + std::to_string(i) + ".prt.1", {}, {}};
+        StoredFile f{ids[i], "f" + std::to_string(i % 7) + "/teil" + std::to_string(i) + ".prt.1", {}, {}, {}};
         f.params = {{"BENENNUNG", "Teil " + std::to_string(i), {}},
                     {"MATERIAL", materials[i % 5], {}},
                     {"LAENGE", std::to_string(i % 11) + ".5", i % 11 + 0.5}};
@@ -274,7 +313,7 @@ TEST(ValueQuery, AQuestionOfThousandsOfFilesAskedOnSeveralThreadsGivesTheOneConn
     const char* materials[] = {"C45", "S235", "42CrMo4", "AlMg3", "Stahl verzinkt"};
     std::vector<StoredFile> files;
     for (int i = 0; i < 20000; ++i) {
-        StoredFile f{i + 1, "f" + std::to_string(i % 13) + "/teil" + std::to_string(i) + ".prt.1", {}, {}};
+        StoredFile f{i + 1, "f" + std::to_string(i % 13) + "/teil" + std::to_string(i) + ".prt.1", {}, {}, {}};
         f.params = {{"BENENNUNG", "Teil " + std::to_string(i), {}},
                     {"MATERIAL", materials[i % 5], {}},
                     {"LAENGE", std::to_string(i % 11) + ".5", i % 11 + 0.5}};
@@ -291,6 +330,7 @@ TEST(ValueQuery, AQuestionOfThousandsOfFilesAskedOnSeveralThreadsGivesTheOneConn
         {{"MATERIAL=C45"}, {}, 9333},
         {{"material=C45"}, {"material", "BENENNUNG"}, 9333},
         {{"LAENGE=3.5"}, {"LAENGE"}, 1818},
+        {{"LAENGE>=5.5"}, {"LAENGE", "BENENNUNG"}, 10908},
         {{"LAENGE=3.50", "MATERIAL~stahl"}, {"BENENNUNG", "MATERIAL"}, 364},
         {{"MATERIAL=S235"}, {"MATERIAL", "FEHLT"}, 4000},
         {{"BENENNUNG~teil"}, {"BENENNUNG"}, 20000},

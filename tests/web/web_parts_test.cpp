@@ -128,7 +128,7 @@ TEST(SearchBox, ConditionsOnlyWhenEveryPartIsOne) {
     const auto two = valueConditions(" MATERIAL=C45 ; BENENNUNG~welle ;");
     ASSERT_TRUE(two);
     ASSERT_EQ(two->size(), 2u);
-    EXPECT_TRUE((*two)[1].contains);
+    EXPECT_EQ((*two)[1].test, index::ValueTest::Contains);
     EXPECT_EQ((*two)[1].value, "welle");
     EXPECT_FALSE(valueConditions("welle"));
     EXPECT_FALSE(valueConditions("MATERIAL=C45; welle"));

@@ -161,15 +161,18 @@ class WebCase(CliTestCase):
 
     def real_index(self, copies):
         """An index of copies of real model files: `copies` maps a file of the
-        real skateboard folder to its name in the vault. Skips without real data."""
+        real skateboard folder (or a path below the real-data folder) to its
+        name in the vault. Skips without real data."""
         realdata = Path(os.environ.get("WURLO_REALDATA", Path(__file__).resolve().parents[3] / "shared" / "realdata"))
         folder = realdata / "ashe848__CAD-skateboard"
-        if not all((folder / source).is_file() for source in copies):
+        sources = {(folder / source if "/" not in source else realdata / source): name
+                   for source, name in copies.items()}
+        if not all(source.is_file() for source in sources):
             self.skipTest("no real data")
         vault = self.tmp / "real"
         vault.mkdir()
-        for source, name in copies.items():
-            shutil.copyfile(folder / source, vault / name)
+        for source, name in sources.items():
+            shutil.copyfile(source, vault / name)
         db = self.tmp / "real.db"
         code, _, err = self.run_cli("--index", db, "--batch", vault)
         self.assertEqual(code, 0, err)
@@ -308,7 +311,7 @@ class ApiCase(WebCase):
         import random
         rng = random.Random(27)
         server = self.serve()
-        routes = ["search", "where-used", "bill", "changes", "model", "status", "search.csv", "bill.xlsx",
+        routes = ["search", "where-used", "bill", "changes", "check", "model", "status", "search.csv", "bill.xlsx",
                   "preview/" + "ab" * 8, "nichts", "", "../x", "model.csv"]
         names = ["q", "p", "name", "flat", "since", "offset", "limit", "sort", "desc", "file", "x"]
         values = ["", "welle", "GETRIEBE", "MATERIAL=C45", "A~", "=", "~", ";;", "1", "-1", "999999999999999999999",
@@ -332,6 +335,12 @@ class ApiCase(WebCase):
         self.assert_alive(server)
 
 
+# An assembly of the real skateboard with its components: two bearings
+# (STEEL) and a wheel without a material.
+WHEEL = {"asm0006wheel.asm.5": "asm0006wheel.asm.5", "bearing.prt.9": "bearing.prt.9",
+         "wheel.prt.13": "wheel.prt.13"}
+
+
 class PreviewCase(WebCase):
     def test_a_model_page_gives_its_facts_and_its_preview_under_its_hash(self):
         _, db = self.real_index({"bearing.prt.9": "bearing.prt.9"})
@@ -350,6 +359,48 @@ class PreviewCase(WebCase):
         self.assertEqual((status, body), (304, b""))
         self.assertIsNone(model["changes"])
 
+    def test_search_rows_carry_their_previews_served_from_the_index_alone(self):
+        vault, db = self.real_index({"bearing.prt.9": "bearing.prt.9",
+                                     "Xoin-Yang__Creo-Files/inlbs_part_solid.prt": "inlbs_part_solid.prt"})
+        server = self.serve(db=db)
+        code, _, _ = self.run_cli("--thumbnail", self.tmp / "bilder", vault / "bearing.prt.9")
+        self.assertEqual(code, 0)
+        picture = (self.tmp / "bilder" / "bearing.prt.9.jpg").read_bytes()
+        for path in vault.iterdir():
+            path.unlink()  # the index alone answers
+        page = server.json(query("/api/search", q="MODELED_BY=", sort="0", desc="1"))
+        self.assertEqual([row[0] for row in page["rows"]], ["inlbs_part_solid", "bearing"])
+        self.assertIsNone(page["previews"][0])
+        status, _, body = server.get("/api/preview/" + page["previews"][1])
+        self.assertEqual((status, body), (200, picture))
+        model = server.json(query("/api/model", name="bearing"))
+        self.assertEqual(model["preview"], page["previews"][1])
+        self.assertEqual(model["material"], "STEEL")
+        # A page of the answer carries the previews of its own rows.
+        second = server.json(query("/api/search", q="MODELED_BY=", sort="0", desc="1", offset="1", limit="1"))
+        self.assertEqual(second["previews"], [page["previews"][1]])
+
+    def test_a_bill_gives_its_total_mass_as_the_command_line_does(self):
+        vault, db = self.real_index(WHEEL)
+        server = self.serve(db=db)
+        for flat in ("0", "1"):
+            with self.subTest(flat=flat):
+                bill = server.json(query("/api/bill", name="asm0006wheel", flat=flat))
+                code, out, err = self.run_cli("--bom", vault / "asm0006wheel.asm.5",
+                                              *(["--flat"] if flat == "1" else []))
+                self.assertEqual(code, 0, err)
+                # "total mass: M (units); not exact: ..." ends the command line's bill.
+                line = out.decode().splitlines()[-1]
+                self.assertTrue(line.startswith("total mass: "), line)
+                self.assertEqual(bill["massTotal"]["mass"], float(line.split()[2]))
+                self.assertEqual(bill["massTotal"]["units"], "millimeter Newton Second (mmNs)")
+                # The wheel keeps the default density and has no material.
+                total = bill["massTotal"]
+                self.assertEqual((total["defaultDensity"], total["withoutMaterial"], total["exact"]), (1, 1, False))
+                self.assertIn("nicht genau", bill["massTotalText"])
+                self.assertGreater(bill["massTotal"]["mass"], 75896)
+                self.assertTrue(bill["massTotalText"].startswith("Gesamtmasse: "), bill["massTotalText"])
+
     def test_a_version_shows_its_changes_against_the_one_before(self):
         vault, db = self.real_index({"bearing.prt.9": "lager.prt.1", "bearing_mir.prt.1": "lager.prt.2"})
         server = self.serve(db=db)
@@ -364,6 +415,45 @@ class PreviewCase(WebCase):
             self.assertEqual(newest["changes"][key], expected[key])
         oldest = server.json(query("/api/model", name="lager", file=newest["previous"]["id"]))
         self.assertIsNone(oldest["changes"])
+
+
+RULES = """error MATERIAL one-of C45, 42CrMo4, 100Cr6 -- Werkstoff der Liste
+[assembly]
+error model.components found
+warning BENENNUNG matches "^[A-Z][a-z]+$"
+"""
+
+
+class CheckCase(WebCase):
+    def test_the_findings_page_is_the_command_lines_check_of_the_index(self):
+        rules = self.tmp / "regeln.txt"
+        rules.write_text(RULES, encoding="utf-8")
+        server = self.serve("--check", rules)
+        code, out, err = self.run_cli("--check", rules, "--index", self.db, "--csv", "-")
+        self.assertEqual(code, 1, err)
+        _, csv_headers, csv = server.get("/api/check.csv")
+        self.assertEqual(csv, out)
+        self.assertIn("pruefung.csv", csv_headers["Content-Disposition"])
+        page = server.json(query("/api/check", sort="6"))
+        code, out, _ = self.run_cli("--check", rules, "--index", self.db, "--json")
+        expected = self.json_lines(out)
+        self.assertEqual(page["total"], len(expected))
+        self.assertEqual(page["header"], ["Datei", "Zeile", "Regel", "Parameter", "Gefunden", "Verlangt", "Schwere",
+                                          "Meldung"])
+        self.assertEqual(sorted((r[0], int(r[1]), r[4]) for r in page["rows"]),
+                         sorted((f["file"], f["line"], f["found"]) for f in expected))
+        # Each finding links to its model's page.
+        self.assertTrue(all(links[0] for links in page["links"]))
+
+    def test_without_rules_the_page_says_so_and_bad_rules_stop_the_start(self):
+        server = self.serve()
+        answer = server.json("/api/check", expected=404)
+        self.assertIn("ohne Regeldatei", answer["fehler"])
+        rules = self.tmp / "kaputt.txt"
+        rules.write_text("error MATERIAL gleich x\n", encoding="utf-8")
+        code, _, err = self.run_cli("--serve", self.db, "--listen", "127.0.0.1:0", "--check", rules)
+        self.assertEqual(code, 2)
+        self.assertIn(b"kaputt.txt", err)
 
 
 class AccessCase(WebCase):
@@ -614,19 +704,23 @@ class BrowserCase(WebCase):
     def test_a_real_models_preview_in_chromium(self):
         if not (BROWSER_DIR / "node_modules" / "playwright-core").is_dir() or not Path("/usr/bin/chromium").exists():
             self.skipTest("chromium or playwright-core missing (scripts/install-deps --test installs them)")
-        vault, db = self.real_index({"bearing.prt.9": "lager.prt.1", "bearing_mir.prt.1": "lager.prt.2"})
+        vault, db = self.real_index({"nut.prt.6": "lager.prt.1", "bearing_mir.prt.1": "lager.prt.2", **WHEEL})
         server = self.serve(db=db)
+        total = server.json(query("/api/bill", name="asm0006wheel"))["massTotalText"]
         shots = Path(os.environ.get("WURLO_SCREENSHOTS", self.tmp / "screenshots"))
         shots.mkdir(parents=True, exist_ok=True)
         done = subprocess.run(["node", str(BROWSER_DIR / "preview_test.mjs"), f"http://127.0.0.1:{server.port}",
-                               "lager", str(shots / "model_versions.png")],
+                               "lager", str(shots / "model_versions.png"), "MODELED_BY=", "asm0006wheel", total],
                               capture_output=True, timeout=120, cwd=BROWSER_DIR)
         self.assertEqual(done.returncode, 0, done.stderr.decode())
 
     def test_the_page_in_chromium(self):
         if not (BROWSER_DIR / "node_modules" / "playwright-core").is_dir() or not Path("/usr/bin/chromium").exists():
             self.skipTest("chromium or playwright-core missing (scripts/install-deps --test installs them)")
-        server = self.serve()
+        rules = self.tmp / "regeln.txt"
+        rules.write_text(RULES, encoding="utf-8")
+        server = self.serve("--check", rules)
+        _, findings, _ = self.run_cli("--check", rules, "--index", self.db, "--json")
         shots = Path(os.environ.get("WURLO_SCREENSHOTS", self.tmp / "screenshots"))
         shots.mkdir(parents=True, exist_ok=True)
         expected = {
@@ -637,6 +731,7 @@ class BrowserCase(WebCase):
             "assembly": "getriebe",
             "components": [[c["name"], c["quantity"]] for c in server.json(query("/api/model", name="getriebe"))["components"]],
             "hostile": HOSTILE,
+            "findings": len(self.json_lines(findings)),
             "searchCsv": str(self.out / "search.csv"),
             "searchXlsx": str(self.out / "search.xlsx"),
             "billCsv": str(self.out / "bill.csv"),
@@ -664,4 +759,4 @@ class BrowserCase(WebCase):
 
 
 if __name__ == "__main__":
-    main([ApiCase, PreviewCase, AccessCase, RobustnessCase, LoadCase, BrowserCase])
+    main([ApiCase, PreviewCase, CheckCase, AccessCase, RobustnessCase, LoadCase, BrowserCase])

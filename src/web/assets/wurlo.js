@@ -60,6 +60,15 @@ function downloads(question, params) {
   return bar;
 }
 
+// A row's preview: the picture, loaded only when the row is scrolled into
+// sight, or the words where the model holds none.
+function smallPreview(key) {
+  const box = el('div', { class: 'vorschau klein' });
+  if (key) box.append(el('img', { src: '/api/preview/' + encodeURIComponent(key), alt: 'Vorschau', width: '48', height: '48', loading: 'lazy' }));
+  else box.textContent = 'keine Vorschau';
+  return box;
+}
+
 // One page of a table answer, with sortable headings and paging; `state`
 // holds sort, desc and offset, `reload(state)` asks again.
 function tableView(page, state, reload, options) {
@@ -80,7 +89,7 @@ function tableView(page, state, reload, options) {
   const body = el('tbody');
   page.rows.forEach((row, r) => {
     const tr = el('tr');
-    if (options && options.preview) tr.append(el('td', {}, el('div', { class: 'vorschau klein', text: 'keine Vorschau' })));
+    if (options && options.preview) tr.append(el('td', {}, smallPreview(page.previews ? page.previews[r] : null)));
     row.forEach((cell, c) => {
       const td = el('td');
       if (cell === null) {
@@ -138,7 +147,7 @@ function searchPage() {
   names.value = state.p || '';
   form.append(input, names, el('button', { type: 'submit', class: 'haupt', id: 'suchen', text: 'Suchen' }));
   main.append(form);
-  main.append(el('p', { class: 'hinweis', text: 'Ein Wort sucht in allen Werten; MATERIAL=C45 oder BENENNUNG~welle findet Modelle nach Werten (mehrere mit „;“).' }));
+  main.append(el('p', { class: 'hinweis', text: 'Ein Wort sucht in allen Werten; MATERIAL=C45 oder BENENNUNG~welle findet Modelle nach Werten, LAENGE>50 vergleicht Zahlen, model.material=STEEL und model.mass>0.5 fragen Werkstoff und Masse (mehrere mit „;“).' }));
   const answer = el('div', { id: 'antwort' });
   main.append(answer);
 
@@ -283,6 +292,8 @@ async function modelPage() {
       const page = await ask(view[2], { ...params, ...next });
       answer.replaceChildren(el('div', { class: 'leiste' }, el('span', { text: view[1] + ' herunterladen:' }), downloads(view[2], params)),
         tableView(page, next, run));
+      // A bill ends in its total mass and what keeps it from being exact.
+      if (page.massTotalText) answer.append(el('p', { class: 'gesamtmasse', id: 'gesamtmasse', text: page.massTotalText }));
     } catch (e) {
       showError(answer, e);
     }
@@ -322,6 +333,28 @@ function changesPage() {
   run(state);
 }
 
+// The findings of the server's rules file on every model of the index.
+function checkPage() {
+  const state = readState(['sort', 'desc', 'offset']);
+  main.replaceChildren(el('h1', { text: 'Prüfung' }),
+    el('p', { class: 'hinweis', text: 'Die Befunde der Regeldatei des Servers über alle Modelle des Index; ein Klick auf „Schwere“ ordnet sie nach Fehlern und Warnungen.' }));
+  const answer = el('div', { id: 'antwort' });
+  main.append(answer);
+  async function run(next) {
+    pushState(next);
+    answer.replaceChildren(el('p', { class: 'hinweis', text: 'wird geprüft …' }));
+    try {
+      const page = await ask('check', next);
+      const text = page.total === 0 ? 'Keine Befunde.' : page.total + (page.total === 1 ? ' Befund' : ' Befunde');
+      answer.replaceChildren(el('div', { class: 'leiste' }, el('span', { id: 'befunde', text: text + ' · Herunterladen:' }), downloads('check', {})),
+        tableView(page, next, run));
+    } catch (e) {
+      showError(answer, e);
+    }
+  }
+  run(state);
+}
+
 async function footer() {
   const foot = document.getElementById('status');
   try {
@@ -337,6 +370,7 @@ function route() {
   for (const a of document.querySelectorAll('header nav a')) a.classList.toggle('aktiv', a.getAttribute('href') === location.pathname);
   if (location.pathname === '/modell') modelPage();
   else if (location.pathname === '/aenderungen') changesPage();
+  else if (location.pathname === '/pruefung') checkPage();
   else searchPage();
 }
 

@@ -1,6 +1,6 @@
 // Drives Debian's chromium through the page of a running wurlo-cli --serve:
 // search, a model, a component link, where-used, the bill, the downloads,
-// the changes, and a model whose values are hostile markup. Called by
+// the changes, the findings, and a model whose values are hostile markup. Called by
 // tests/web/web_test.py with the server's address and what to expect (JSON);
 // saves the downloads and a screenshot of each page where it says, and exits
 // 1 with the first mismatch on stderr.
@@ -129,6 +129,13 @@ try {
   await page.waitForSelector('table.antwort tbody tr');
   assert.match(await page.textContent('#zeilen'), /von \d+/);
   await shot(page, 'aenderungen');
+
+  // The findings of the server's rules: as many rows as the command line's.
+  await page.goto(base + '/pruefung');
+  await page.waitForSelector('table.antwort tbody tr');
+  assert.equal((await cellTexts('table.antwort')).length, expected.findings);
+  assert.match(await page.textContent('#befunde'), new RegExp('^' + expected.findings + ' Befunde'));
+  await shot(page, 'pruefung');
 } catch (e) {
   problems.push(e.stack || String(e));
 } finally {
