@@ -1,8 +1,6 @@
 #include "index/index_query.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <deque>

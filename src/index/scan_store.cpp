@@ -321,7 +321,7 @@ private:
     Writer m_w;
     int64_t m_scanId;
     int64_t m_startNs;
-    std::vector<int64_t> m_maybeUnused;  // previews a changed or removed file referred to
+    std::vector<int64_t> m_maybeUnused;            // previews a changed or removed file referred to
     std::unordered_set<int64_t> m_previewsStored;  // by this scan
 };
 

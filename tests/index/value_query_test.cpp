@@ -155,7 +155,11 @@ TEST(ValueQuery, AnswersWithTheFilesAndValuesAsStored) {
           {"MATERIAL", "S235", {}}},
          {2, 3},
          "mass = 7"},
-        {4, "a/teil.prt.1", {{"BENENNUNG", "ÖLWANNE", {}}, {"Material", "S235", {}}, {"NR", "12", {}}}, {}, {}},
+        {4,
+         "a/teil.prt.1",
+         {{"BENENNUNG", "ÖLWANNE", {}}, {"Material", "S235", {}}, {"NR", "12", {}}},
+         {},
+         {}},
         {5, "c/leer.prt.1", {}, {}, {}},
         {6, "Ü/messing.prt.1", {{"MATERIAL", "Messing", {}}}, {}, {}},
         {7, "u/messing.prt.1", {{"MATERIAL", "Messing", {}}}, {}, {}},
@@ -271,7 +275,8 @@ TEST(ValueQuery, RowsStoredOutOfOrderGiveTheSameTableOnManyFiles) {
     std::iota(ids.begin(), ids.end(), 1);
     std::shuffle(ids.begin(), ids.end(), random);
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        StoredFile f{ids[i], "f" + std::to_string(i % 7) + "/teil" + std::to_string(i) + ".prt.1", {}, {}, {}};
+        StoredFile f{
+            ids[i], "f" + std::to_string(i % 7) + "/teil" + std::to_string(i) + ".prt.1", {}, {}, {}};
         f.params = {{"BENENNUNG", "Teil " + std::to_string(i), {}},
                     {"MATERIAL", materials[i % 5], {}},
                     {"LAENGE", std::to_string(i % 11) + ".5", i % 11 + 0.5}};
@@ -313,7 +318,8 @@ TEST(ValueQuery, AQuestionOfThousandsOfFilesAskedOnSeveralThreadsGivesTheOneConn
     const char* materials[] = {"C45", "S235", "42CrMo4", "AlMg3", "Stahl verzinkt"};
     std::vector<StoredFile> files;
     for (int i = 0; i < 20000; ++i) {
-        StoredFile f{i + 1, "f" + std::to_string(i % 13) + "/teil" + std::to_string(i) + ".prt.1", {}, {}, {}};
+        StoredFile f{
+            i + 1, "f" + std::to_string(i % 13) + "/teil" + std::to_string(i) + ".prt.1", {}, {}, {}};
         f.params = {{"BENENNUNG", "Teil " + std::to_string(i), {}},
                     {"MATERIAL", materials[i % 5], {}},
                     {"LAENGE", std::to_string(i % 11) + ".5", i % 11 + 0.5}};
