@@ -8,6 +8,7 @@ schema) and the mistakes a rules file can hold.
 Usage: check_test.py WURLO_CLI [TEST_NAME...]   or   check_test.py --list
 """
 
+import re
 import shutil
 import subprocess
 import sys
@@ -203,6 +204,13 @@ class CheckTest(CliTestCase):
         self.assertIn(b"cannot read", err)
 
 
+def without_drive(finding):
+    """The finding with its file's drive letter taken off: on Windows the index
+    names the folder with its drive, a path given on the command line may
+    stand without one."""
+    return {**finding, "file": re.sub(r"^[A-Za-z]:", "", finding["file"])}
+
+
 FACT_RULES = """error model.material present
 error model.material = STEEL
 error model.density not-default
@@ -232,8 +240,8 @@ class FactsFromTheIndex(CliTestCase):
         shutil.rmtree(tree)
         code, from_index, err = self.run_cli("--check", rules, "--index", db, "--json")
         self.assertEqual(code, 1, err)
-        found = self.json_lines(from_index)
-        self.assertEqual(sorted(found, key=str), sorted(self.json_lines(from_files), key=str))
+        found = [without_drive(f) for f in self.json_lines(from_index)]
+        self.assertEqual(sorted(found, key=str), sorted((without_drive(f) for f in self.json_lines(from_files)), key=str))
         self.assertNotIn("- not read -", [f["found"] for f in found])
         # bearing.prt.9 is of STEEL with a set density, a preview, mm units
         # and a mass below 1000 (t/mm^3 x mm^3): only that rule finds it.

@@ -8,6 +8,7 @@ Usage: thumbnail_test.py WURLO_CLI [TEST_NAME...]   or   thumbnail_test.py --lis
 """
 
 import os
+import re
 import shutil
 import sys
 import unittest
@@ -105,7 +106,11 @@ class Thumbnail(CliTestCase):
         from_index = self.tmp / "from-index"
         code, out, err = self.run_cli("--thumbnail", from_index, "--index", db)
         self.assertEqual((code, out), (0, b""), err)
-        self.assertEqual(sorted(err.splitlines()), sorted(tree_err.splitlines()))
+        # The same files named, the index's with its drive letter on Windows.
+        def named(lines):
+            return sorted(re.sub(rb'in "[A-Za-z]:', b'in "', line) for line in lines.splitlines())
+
+        self.assertEqual(named(err), named(tree_err))
 
         def pictures(folder):
             return {p.relative_to(folder).as_posix(): p.read_bytes() for p in folder.rglob("*") if p.is_file()}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -83,7 +84,9 @@ TEST(StoredFacts, EveryRealFileKeepsWhatItsBytesSayAndEachPictureOnce) {
     std::set<std::string> pictures;
     int withMaterial = 0;
     for (const fs::path& file : test::realModelFiles()) {
-        const std::string relative = fromFsPath(file.lexically_relative(root));
+        // As the index stores it: "/" between folders on every system.
+        std::string relative = fromFsPath(file.lexically_relative(root));
+        std::replace(relative.begin(), relative.end(), kNativeSeparator, '/');
         const int64_t id = idOf(*index, relative);
         ASSERT_NE(id, 0) << relative;
         Result<typed::TypedModel> m = typed::readTypedFile(file, typed::ReadOptions{false, true});
@@ -101,6 +104,8 @@ void copyRealFile(const std::string& name, const fs::path& to) {
     ASSERT_TRUE(from) << name;
     fs::create_directories(to.parent_path());
     fs::copy_file(*from, to, fs::copy_options::overwrite_existing);
+    // The real files may be read-only; a copy the test removes must not be.
+    fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
     // Written long ago, so that an unchanged file is trusted without a read.
     fs::last_write_time(to, fs::file_time_type::clock::now() - std::chrono::hours(1));
 }
