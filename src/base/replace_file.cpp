@@ -43,12 +43,16 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
 }
 
 // The first writer of this process into a folder clears what dead processes
-// left there; later writers into the same folder skip the listing.
+// left there; later writers into the same folder skip the listing. They do
+// not wait for it either: it removes no file of a running process, and a
+// folder of thousands of reports takes milliseconds to list.
 void clearFolderOnce(const fs::path& folder) {
     static std::mutex mutex;
     static std::set<fs::path> cleared;
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (!cleared.insert(folder).second) return;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!cleared.insert(folder).second) return;
+    }
     removeStaleTemporaries(folder);
 }
 
