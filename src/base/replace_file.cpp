@@ -43,12 +43,16 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
 }
 
 // The first writer of this process into a folder clears what dead processes
-// left there; later writers into the same folder skip the listing.
+// left there; later writers into the same folder skip the listing. They do
+// not wait for it either: it removes no file of a running process, and a
+// folder of thousands of reports takes milliseconds to list.
 void clearFolderOnce(const fs::path& folder) {
     static std::mutex mutex;
     static std::set<fs::path> cleared;
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (!cleared.insert(folder).second) return;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!cleared.insert(folder).second) return;
+    }
     removeStaleTemporaries(folder);
 }
 
@@ -207,6 +211,14 @@ Status ReplacingWriter::write(std::string_view bytes) {
         return {};
     }
     if (Status written = writeToFile(m_file, bytes); !written) return fail(written.error());
+    return {};
+}
+
+Status ReplacingWriter::leaveTemporaryToLibrary() {
+    if (m_failure) return *m_failure;
+    if (m_file == kNoFile) return {};
+    if (Status flushed = flushBuffer(); !flushed) return flushed;
+    if (Status closed = closeFile(std::exchange(m_file, kNoFile)); !closed) return fail(closed.error());
     return {};
 }
 

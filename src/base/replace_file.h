@@ -54,6 +54,11 @@ public:
     // commit(). Files it adds beside it under the same name with a suffix
     // (a journal) are its own to remove.
     [[nodiscard]] const std::filesystem::path& temporaryPath() const { return m_temporary; }
+    // Closes the writer's own handle on the temporary file, for a library
+    // that opens it by name without sharing it (minizip on Windows): the
+    // file stays, write() then fails, and commit() puts in place what the
+    // library wrote.
+    [[nodiscard]] Status leaveTemporaryToLibrary();
     [[nodiscard]] const std::filesystem::path& target() const { return m_target; }
 
 private:

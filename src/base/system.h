@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,12 @@ void useStandardStreamsAsBytes();
 
 // The calendar parts of a moment in UTC, safe on any thread as well.
 [[nodiscard]] std::tm universalCalendarTime(std::time_t moment);
+
+// The seconds since 1970-01-01 UTC of calendar parts (fields in their
+// ranges, tm_isdst -1) in the computer's time zone: std::mktime's answer,
+// for any year on every system (Windows' std::mktime takes no moment before
+// 1970 nor after the year 3000); nullopt when the system cannot say.
+[[nodiscard]] std::optional<int64_t> secondsOfLocalCalendarTime(const std::tm& parts);
 
 // Whether standard output or standard error goes to a terminal (a person
 // watching) rather than a file or a pipe.

@@ -163,6 +163,15 @@ std::tm universalCalendarTime(std::time_t moment) {
     return parts;
 }
 
+std::optional<int64_t> secondsOfLocalCalendarTime(const std::tm& parts) {
+    std::tm local = parts;
+    const std::time_t seconds = std::mktime(&local);
+    // -1 is also one second before 1970 in UTC; a moment there is asked in
+    // UTC when it matters.
+    if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
+    return static_cast<int64_t>(seconds);
+}
+
 bool standardOutputIsTerminal() {
     return ::isatty(STDOUT_FILENO) != 0;
 }

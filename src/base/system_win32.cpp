@@ -366,6 +366,28 @@ std::tm universalCalendarTime(std::time_t moment) {
     return parts;
 }
 
+std::optional<int64_t> secondsOfLocalCalendarTime(const std::tm& parts) {
+    // The C library takes only the years 1971 to 2999 (and honours TZ, as
+    // its localtime_s does). The calendar repeats every 400 years, weekdays
+    // too, and the library applies one summer-time rule to every year: a
+    // moment outside is moved by whole cycles into that range and back.
+    constexpr int kCycleYears = 400;
+    constexpr int64_t kCycleSeconds = int64_t{146097} * 86400;
+    std::tm shifted = parts;
+    int64_t cycles = 0;
+    while (shifted.tm_year + 1900 < 1971) {
+        shifted.tm_year += kCycleYears;
+        --cycles;
+    }
+    while (shifted.tm_year + 1900 > 2999) {
+        shifted.tm_year -= kCycleYears;
+        ++cycles;
+    }
+    const std::time_t seconds = std::mktime(&shifted);
+    if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
+    return static_cast<int64_t>(seconds) + cycles * kCycleSeconds;
+}
+
 namespace {
 
 // A console, not a file, a pipe or the NUL device (which is a character

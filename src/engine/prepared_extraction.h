@@ -36,6 +36,10 @@ struct PreparedExtraction {
     // The report, when it was already written from this result into the
     // output folder the record still names; else applying writes it.
     std::optional<ReportWrite> report;
+    // The lists the record held before this result was applied: they are
+    // freed where the prepared run is dropped, which a batch leaves to its
+    // workers.
+    std::vector<std::vector<std::string>> replaced;
 };
 
 // What the extraction of the model file at `path` works on: its bytes (read

@@ -17,15 +17,35 @@ namespace wurlo {
 
 namespace {
 
-// Reads one folder's entries and keeps the names that `keep` accepts, in
-// natural order. A folder that cannot be opened, or stops answering midway,
-// gives what was read so far; `openError` holds why it could not be opened.
-// `stop` is asked after every entry and ends the listing early.
-template <typename Keep>
-std::vector<std::string> listFolder(const fs::path& folder, const std::function<void()>& doEvents,
-                                    const std::function<bool()>& stop, std::error_code& openError,
-                                    Keep keep) {
-    std::vector<std::string> names;
+// A folder reached through a symbolic link is never entered: a link to a
+// folder above it would make the walk endless. It is still reported when
+// its name matches.
+bool isFolderToEnter(const fs::directory_entry& entry) {
+    std::error_code ec;
+    return !entry.is_symlink(ec) && entry.is_directory(ec);
+}
+
+// One folder's entries as a walk uses them, each list in natural order.
+struct FolderListing {
+    std::vector<std::string> subfolders;            // the folders to enter
+    std::vector<std::vector<std::string>> matches;  // per pattern, every entry whose name it takes
+};
+
+void sortNaturally(std::vector<std::string>& names) {
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return naturalLess(a, b); });
+}
+
+// Reads one folder's entries once and keeps the folders to enter and, per
+// pattern, the names it takes. A folder that cannot be opened, or stops
+// answering midway, gives what was read so far; `openError` holds why it
+// could not be opened. `stop` is asked after every entry and ends the
+// listing early.
+FolderListing listFolder(const fs::path& folder, const std::function<void()>& doEvents,
+                         const std::function<bool()>& stop, std::error_code& openError,
+                         const std::vector<const std::string*>& patterns) {
+    FolderListing listing;
+    listing.matches.resize(patterns.size());
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     openError = ec;
@@ -33,22 +53,19 @@ std::vector<std::string> listFolder(const fs::path& folder, const std::function<
     while (!ec && it != end) {
         const fs::directory_entry& entry = *it;
         std::string name = fromFsPath(entry.path().filename());
-        if (name != "." && name != ".." && keep(entry, name)) names.push_back(std::move(name));
+        if (name != "." && name != "..") {
+            for (std::size_t p = 0; p < patterns.size(); ++p) {
+                if (wildcardMatch(*patterns[p], name)) listing.matches[p].push_back(name);
+            }
+            if (isFolderToEnter(entry)) listing.subfolders.push_back(std::move(name));
+        }
         it.increment(ec);
         if (doEvents) doEvents();
         if (stop && stop()) break;
     }
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return naturalLess(a, b); });
-    return names;
-}
-
-// A folder reached through a symbolic link is never entered: a link to a
-// folder above it would make the walk endless. It is still reported when
-// its name matches.
-bool isFolderToEnter(const fs::directory_entry& entry, const std::string&) {
-    std::error_code ec;
-    return !entry.is_symlink(ec) && entry.is_directory(ec);
+    sortNaturally(listing.subfolders);
+    for (std::vector<std::string>& names : listing.matches) sortNaturally(names);
+    return listing;
 }
 
 }  // namespace
@@ -63,7 +80,7 @@ std::string walkFolderText(std::string folder) {
 
 std::vector<std::string> subfoldersToEnter(const std::string& folder) {
     std::error_code openError;
-    return listFolder(toFsPath(walkFolderText(folder)), {}, {}, openError, isFolderToEnter);
+    return listFolder(toFsPath(walkFolderText(folder)), {}, {}, openError, {}).subfolders;
 }
 
 // One folder of the walk: its text and the sub-folders still to enter.
@@ -94,31 +111,35 @@ Status cFindFile::sStartSearch() {
 }
 
 cFindFile::Level cFindFile::openLevel(const std::string& folder) {
+    // Copies: a handler may set other patterns while the level is read.
     const std::string pattern = m_fileToFind;
+    const std::vector<std::string> also = m_alsoToFind;
+    std::vector<const std::string*> patterns{&pattern};
+    for (const std::string& p : also) patterns.push_back(&p);
     const fs::path folderPath = toFsPath(folder);
     Level level{folder, {}, 0};
     const auto stopped = [this] { return RunStopped && RunStopped(); };
 
     std::error_code openError;
-    level.subfolders = listFolder(folderPath, DoEvents, RunStopped, openError, isFolderToEnter);
+    FolderListing listing = listFolder(folderPath, DoEvents, RunStopped, openError, patterns);
     if (openError) {
         // Only a path the system cannot take is a problem to report; an
         // unreadable folder is skipped silently, as it always was.
         if (openError == std::errc::filename_too_long && FolderUnreachable)
             FolderUnreachable(folder, Error(ErrorKind::NameTooLong, "path too long", ENAMETOOLONG));
-        level.subfolders.clear();
         return level;
     }
+    level.subfolders = std::move(listing.subfolders);
     if (stopped()) return level;
-
-    const std::vector<std::string> matches =
-        listFolder(folderPath, DoEvents, RunStopped, openError,
-                   [&pattern](const fs::directory_entry&, const std::string& name) {
-                       return wildcardMatch(pattern, name);
-                   });
-    for (const std::string& name : matches) {
+    for (const std::string& name : listing.matches[0]) {
         if (stopped()) break;
         if (MatchFound) MatchFound(name, folder);
+    }
+    for (std::size_t p = 1; p < listing.matches.size(); ++p) {
+        for (const std::string& name : listing.matches[p]) {
+            if (stopped()) break;
+            if (AlsoMatchFound) AlsoMatchFound(p - 1, name, folder);
+        }
     }
     if (!m_inclSubfolders) level.subfolders.clear();
     return level;
@@ -174,6 +195,10 @@ void cFindFile::sFileToFind(std::string vData) {
 
 std::string cFindFile::sFileToFind() const {
     return m_fileToFind;
+}
+
+void cFindFile::sAlsoToFind(std::vector<std::string> patterns) {
+    m_alsoToFind = std::move(patterns);
 }
 
 void cFindFile::sSearchpath(std::string vData) {

@@ -56,6 +56,12 @@ public:
     void sFileToFind(std::string vData);
     [[nodiscard]] std::string sFileToFind() const;
 
+    // Further patterns the same walk looks for, none unless set: an entry
+    // that the k-th of them takes goes to AlsoMatchFound with k, in the
+    // order MatchFound would get it from a search for that pattern alone,
+    // so that one walk collects what a walk per pattern would.
+    void sAlsoToFind(std::vector<std::string> patterns);
+
     // The folder to search, a trailing separator optional; empty means the
     // root folder. A search that enters sub-folders leaves here the path of
     // the last one entered, so callers set it before every search.
@@ -65,6 +71,9 @@ public:
     // One matching entry, file or folder: its name and the folder it is in,
     // ending in a separator.
     std::function<void(std::string sFilename, std::string sFilePath)> MatchFound;
+    // One entry that a pattern of sAlsoToFind takes, with the pattern's index.
+    std::function<void(std::size_t pattern, const std::string& sFilename, const std::string& sFilePath)>
+        AlsoMatchFound;
     // Asked before each sub-folder is entered; Cancel arrives false, and true
     // ends the level that asked (its remaining sub-folders are not visited).
     std::function<void(bool& Cancel)> StopSearch;
@@ -85,6 +94,7 @@ private:
     int32_t m_fileFlag = 0;
     bool m_inclSubfolders = false;
     std::string m_fileToFind;
+    std::vector<std::string> m_alsoToFind;
     std::string m_searchpath;
 };
 

@@ -26,33 +26,53 @@ ExtractionPool::ExtractionPool(std::vector<std::string> paths, std::vector<std::
       m_slots(m_window),
       m_date(std::move(date)),
       m_dateGiven(m_date),
-      m_takesPerWake(std::max<std::size_t>(1, m_window / 4)) {
-    m_threads.reserve(2 * static_cast<std::size_t>(workers));
-    // Writers wait for the folder, not for the processor: as many as there
-    // are workers let the folder take as many creates and renames at once
-    // as it can while the workers go on extracting. They start first, so
-    // that every worker sees how many there are; without any, the workers
-    // write the reports themselves.
-    for (int w = 0; w < workers; ++w) {
-        std::optional<std::thread> writer = tryStartThread([this] { writeReports(); });
-        if (!writer) break;
-        m_threads.push_back(std::move(*writer));
-        ++m_writers;
-    }
-    // The system may refuse a thread (a process or memory limit): the run
-    // goes on with the workers it got, or on the calling thread when it got
-    // none.
-    for (int w = 0; w < workers; ++w) {
-        std::optional<std::thread> worker = tryStartThread([this] { work(); });
-        if (!worker) break;
-        m_threads.push_back(std::move(*worker));
-        ++m_workers;
-    }
+      m_takesPerWake(std::max<std::size_t>(1, m_window / 4)),
+      m_workersWanted(static_cast<std::size_t>(std::max(workers, 0))) {
+    m_threads.reserve(m_workersWanted);
+    // The first worker here, so that the caller knows whether it has any;
+    // each worker starts the next before it works. A start costs the
+    // system a tenth of a millisecond and more: this thread would wait for
+    // all of them before it could take the first result.
+    startWorker();
 }
 
 ExtractionPool::~ExtractionPool() {
     cancel();
+    {
+        std::unique_lock lock(m_mutex);
+        m_startsChanged.wait(lock, [&] { return m_startsOver && m_startsUnregistered == 0; });
+    }
     for (std::thread& t : m_threads) t.join();
+}
+
+void ExtractionPool::startWorker() {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_cancelled || m_workers >= m_workersWanted) {
+            m_startsOver = true;
+            m_startsChanged.notify_all();
+            return;
+        }
+        // Counted before the thread runs, which decides on the next start.
+        ++m_workers;
+        ++m_startsUnregistered;
+    }
+    std::optional<std::thread> worker = tryStartThread([this] {
+        startWorker();
+        work();
+    });
+    std::lock_guard lock(m_mutex);
+    --m_startsUnregistered;
+    if (worker) {
+        m_threads.push_back(std::move(*worker));
+    } else {
+        // The system refused it (a process or memory limit): the run goes
+        // on with the workers it got, or on the calling thread when it got
+        // none.
+        --m_workers;
+        m_startsOver = true;
+    }
+    m_startsChanged.notify_all();
 }
 
 void ExtractionPool::cancel() {
@@ -61,7 +81,6 @@ void ExtractionPool::cancel() {
         m_cancelled = true;
     }
     m_workerWake.notify_all();
-    m_writerWake.notify_all();
     m_bytesFree.notify_all();
 }
 
@@ -97,6 +116,11 @@ std::optional<PreparedExtraction> ExtractionPool::take(std::size_t index,
     return result;
 }
 
+void ExtractionPool::drop(std::vector<PreparedExtraction> applied) {
+    std::lock_guard lock(m_mutex);
+    m_dropped.push_back(std::move(applied));
+}
+
 bool ExtractionPool::roomToClaim() const {
     return m_next < m_paths.size() && m_next < m_taken + m_window - 1;
 }
@@ -113,6 +137,9 @@ void ExtractionPool::work() {
     for (;;) {
         std::size_t index = 0;
         bool moreRoom = false;
+        std::string date;
+        std::vector<std::vector<PreparedExtraction>> toFree;
+        bool afterEarlier = false;
         {
             std::unique_lock lock(m_mutex);
             if (!m_cancelled && m_next < m_paths.size() && !roomToClaim()) {
@@ -124,6 +151,8 @@ void ExtractionPool::work() {
             if (m_cancelled || m_next >= m_paths.size()) return;
             index = m_next++;
             moreRoom = roomToClaim();
+            date = m_date;
+            toFree.swap(m_dropped);
             // Claims are made in list order, so the chain of a report key
             // is in list order too.
             Slot& slot = m_slots[index % m_window];
@@ -132,6 +161,7 @@ void ExtractionPool::work() {
             slot.later = kNoFile;
             const auto [last, first] = m_lastOfKey.try_emplace(slot.key, index);
             slot.afterEarlier = !first;
+            afterEarlier = !first;
             if (!first) {
                 m_slots[last->second % m_window].later = index;
                 last->second = index;
@@ -141,6 +171,7 @@ void ExtractionPool::work() {
         // worker woken wakes the next while there is room, so the wakes are
         // spread over the workers.
         if (moreRoom) wakeAWorker();
+        toFree.clear();
         std::optional<PreparedExtraction> result;
         ReportToWrite report;
         try {
@@ -156,39 +187,27 @@ void ExtractionPool::work() {
                 throw;
             }
             releaseBytes(size);
-            report = reportOf(*result);
+            report = reportOf(*result, std::move(date));
         } catch (...) {
             // Left to the calling thread, which runs the file and the rest
             // of the list again and meets the failure where the one-thread
             // loop would.
             result.reset();
         }
-        std::unique_lock lock(m_mutex);
         Slot& slot = m_slots[index % m_window];
+        // A file that was the first of its report key when claimed is this
+        // worker's to write, and its slot is this worker's until then: no
+        // lock is needed to fill it. Any other file is handed over under the
+        // lock, as the worker writing its earlier namesake may be done.
+        std::unique_lock lock(m_mutex, std::defer_lock);
+        if (afterEarlier) lock.lock();
         slot.result = std::move(result);
         slot.report = std::move(report);
         slot.state = SlotState::Extracted;
         // A file whose earlier namesake is still being written is written
         // by the thread that writes that one.
-        if (slot.afterEarlier) continue;
-        if (m_writers == 0) {
-            writeInOrder(lock, &slot);
-            continue;
-        }
-        m_toWrite.push_back(&slot);
-        lock.unlock();
-        m_writerWake.notify_one();
-    }
-}
-
-void ExtractionPool::writeReports() {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_writerWake.wait(lock, [&] { return m_cancelled || !m_toWrite.empty(); });
-        if (m_cancelled) return;
-        Slot* slot = m_toWrite.front();
-        m_toWrite.pop_front();
-        writeInOrder(lock, slot);
+        if (afterEarlier && slot.afterEarlier) continue;
+        writeInOrder(lock, &slot);
     }
 }
 
@@ -204,7 +223,7 @@ uint64_t ExtractionPool::reportKeyOf(std::size_t index) const {
 
 void ExtractionPool::writeInOrder(std::unique_lock<std::mutex>& lock, Slot* slot) {
     while (slot != nullptr && !m_cancelled) {
-        lock.unlock();
+        if (lock.owns_lock()) lock.unlock();
         // The slot is this thread's until it is marked written: workers
         // fill other slots, and the calling thread waits for this one.
         writeReportOf(*slot);
@@ -251,31 +270,44 @@ uint64_t ExtractionPool::sizeOnDisk(const std::string& path) {
 }
 
 void ExtractionPool::acquireBytes(uint64_t size) {
+    const auto take = [&] {
+        uint64_t inFlight = m_bytesInFlight.load();
+        while (inFlight == 0 || inFlight + size <= m_bytesInFlightLimit) {
+            if (m_bytesInFlight.compare_exchange_weak(inFlight, inFlight + size)) return true;
+        }
+        return false;
+    };
+    // Without the lock while the budget has room, which is nearly always:
+    // the lock is shared by every worker.
+    if (take()) return;
     std::unique_lock lock(m_mutex);
+    // Counted before the budget is read again, so that a worker giving
+    // bytes back either sees this one waiting or leaves the room it reads.
+    ++m_bytesWaiters;
     m_bytesFree.wait(lock, [&] {
-        return m_cancelled || m_bytesInFlight == 0 || m_bytesInFlight + size <= m_bytesInFlightLimit;
+        if (!m_cancelled) return take();
+        m_bytesInFlight += size;
+        return true;
     });
-    m_bytesInFlight += size;
+    --m_bytesWaiters;
 }
 
 void ExtractionPool::releaseBytes(uint64_t size) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_bytesInFlight -= size;
-    }
+    m_bytesInFlight -= size;
+    if (m_bytesWaiters == 0) return;
+    // Under the lock, so that a worker that has just found no room is
+    // asleep before it is woken.
+    { std::lock_guard lock(m_mutex); }
     m_bytesFree.notify_all();
 }
 
-ReportToWrite ExtractionPool::reportOf(const PreparedExtraction& prepared) {
+ReportToWrite ExtractionPool::reportOf(const PreparedExtraction& prepared, std::string date) const {
     ReportContents contents;
     contents.modelFile = prepared.path;
     contents.names = &prepared.names;
     contents.values = &prepared.result.List_ergeb;
     contents.components = &prepared.result.List_ASM;
-    {
-        std::lock_guard lock(m_mutex);
-        contents.date = m_date;
-    }
+    contents.date = std::move(date);
     return makeReport(m_folderText, contents);
 }
 

@@ -10,7 +10,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -40,16 +39,16 @@ inline constexpr uint64_t kDefaultBytesInFlightLimit = uint64_t{1} << 30;
 // How often the waiting thread lets the window catch up.
 inline constexpr auto kPumpInterval = std::chrono::milliseconds(25);
 
-// The workers, the report writers and the ring of results they fill.
-// Workers extract files ahead; any writer writes any report, and there are
-// as many writers as workers, so a folder that takes many creates and
-// renames at once gets them while the workers go on extracting, and one
-// that takes one at a time queues them. Order is kept only where it
-// matters: between files whose report names a folder may take for one file
-// (finder/report_writer_choice.h). Such a file's report waits until the
-// earlier one's is written, and the writer of that one then writes it, so
-// that the file processed last of a shared report name wins. The calling
-// thread takes each result once its report is written.
+// The workers and the ring of results they fill. Workers extract files
+// ahead, and each writes the report of the file it extracted, so a folder
+// that takes many creates and renames at once gets as many as there are
+// workers, and no report changes threads on its way to the folder. Order is
+// kept only where it matters: between files whose report names a folder may
+// take for one file (finder/report_writer_choice.h). Such a file's report
+// waits until the earlier one's is written, and the worker that wrote that
+// one then writes it, so that the file processed last of a shared report
+// name wins. The calling thread takes each result once its report is
+// written.
 //
 // A worker claims the next file only while fewer than `window` files are
 // claimed and not yet taken, so the ring never overwrites a result that was
@@ -77,8 +76,9 @@ public:
     // The folder text the reports are written into.
     [[nodiscard]] const std::string& folderText() const { return m_folderText; }
 
-    // The workers the system gave (it may refuse threads under a process or
-    // memory limit); 0 leaves the whole list to the caller.
+    // The workers the system gave so far (it may refuse threads under a
+    // process or memory limit; they start one after the other); 0 once the
+    // pool is made leaves the whole list to the caller.
     [[nodiscard]] std::size_t workers() const { return m_workers; }
 
     // The result for file `index`, which must be the next one not yet taken,
@@ -87,6 +87,10 @@ public:
     // result is there; when it returns false the run is being stopped: no
     // worker starts another file, and take gives nullopt at once.
     std::optional<PreparedExtraction> take(std::size_t index, const std::function<bool()>& whileWaiting);
+
+    // Results the calling thread is done with, freed by the next worker
+    // that claims a file.
+    void drop(std::vector<PreparedExtraction> applied);
 
 private:
     // A slot passes from thread to thread by its state: a worker fills it
@@ -109,13 +113,13 @@ private:
         std::size_t later = kNoFile;
     };
 
+    // Starts one more worker unless there are enough or the pool is being
+    // shut down; the new worker starts the next in turn.
+    void startWorker();
     void work();
-    // Writes the reports of the files handed to the writers until the pool
-    // is shut down.
-    void writeReports();
     // Writes the report of the file in `slot`, then of each later file of
     // the same report key that is extracted by then, in list order. Called
-    // with the lock held; writes without it.
+    // with the lock held or not; writes without it.
     void writeInOrder(std::unique_lock<std::mutex>& lock, Slot* slot);
     void writeReportOf(Slot& slot) const;
     // Wakes every thread that sleeps, for a stop.
@@ -130,8 +134,8 @@ private:
     void acquireBytes(uint64_t size);
     void releaseBytes(uint64_t size);
     // The report of a prepared file, as Dateiausgeben would write it, with
-    // the date the calling thread last gave.
-    ReportToWrite reportOf(const PreparedExtraction& prepared);
+    // the date the calling thread had given when the file was claimed.
+    [[nodiscard]] ReportToWrite reportOf(const PreparedExtraction& prepared, std::string date) const;
 
     const std::vector<std::string> m_paths;
     const std::vector<std::string> m_names;
@@ -143,27 +147,32 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_workerWake;
-    std::condition_variable m_writerWake;
-    std::deque<Slot*> m_toWrite;  // extracted files whose reports may be written now
     std::condition_variable m_resultReady;
     std::atomic<bool> m_takerWaiting{false};  // the calling thread sleeps until a report is written
     std::condition_variable m_bytesFree;
-    uint64_t m_bytesInFlight = 0;  // sizes of the files being read and extracted
+    std::atomic<uint64_t> m_bytesInFlight{0};  // sizes of the files being read and extracted
+    std::atomic<int> m_bytesWaiters{0};        // workers asleep until bytes are given back
     std::vector<Slot> m_slots;
     // The last claimed file of each report key whose report is not written
     // yet, under the lock.
     std::unordered_map<uint64_t, std::size_t> m_lastOfKey;
-    std::string m_date;                   // for the workers, under the lock
-    std::string m_dateGiven;              // the calling thread's own copy
-    std::size_t m_next = 0;               // next file to claim
-    std::atomic<std::size_t> m_taken{0};  // files taken by the calling thread
+    std::vector<std::vector<PreparedExtraction>> m_dropped;  // to be freed, under the lock
+    std::string m_date;                                      // for the workers, under the lock
+    std::string m_dateGiven;                                 // the calling thread's own copy
+    std::size_t m_next = 0;                                  // next file to claim
+    std::atomic<std::size_t> m_taken{0};                     // files taken by the calling thread
     // How many files the calling thread takes before it wakes the workers
     // that wait for room in the ring: one wake for several files.
     const std::size_t m_takesPerWake;
     std::atomic<bool> m_cancelled{false};
     std::atomic<std::size_t> m_idleWorkers{0};  // workers waiting for room in the ring
-    std::size_t m_workers = 0;
-    std::size_t m_writers = 0;  // writer threads among m_threads
+    const std::size_t m_workersWanted;
+    std::atomic<std::size_t> m_workers{0};  // started, or being started
+    // Under the lock: threads started but not yet in m_threads, and whether
+    // the chain of starts has ended.
+    std::size_t m_startsUnregistered = 0;
+    bool m_startsOver = false;
+    std::condition_variable m_startsChanged;
     std::vector<std::thread> m_threads;
 };
 

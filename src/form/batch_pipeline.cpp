@@ -19,6 +19,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Applied runs handed to the workers at once to be freed.
+constexpr std::size_t kAppliedPerDrop = 32;
+
 void beginFile(Form1& form, int64_t index) {
     form.lbl_File = form.List1.items[static_cast<std::size_t>(index)];
     form.List_ASM.Clear();
@@ -62,6 +65,10 @@ int64_t processCollectedFiles(Form1& form, int jobs, const std::function<void(in
     }
 
     int64_t processed = 0;
+    // Applied runs are freed by the workers, who made them: freeing memory
+    // of another thread's heap on this one, which every file waits for, costs
+    // it more than the rest of applying a file.
+    std::vector<PreparedExtraction> applied;
     // The first file pumps at once: the count and the stop picture are seen
     // as soon as the reading begins.
     Clock::time_point lastPump{};
@@ -98,6 +105,8 @@ int64_t processCollectedFiles(Form1& form, int jobs, const std::function<void(in
         applyPreparedExtraction(form, std::move(*prepared));
         ++processed;
         if (afterEachFile) afterEachFile(i);
+        applied.push_back(std::move(*prepared));
+        if (applied.size() == kAppliedPerDrop) pool->drop(std::exchange(applied, {}));
     }
     return processed;
 }

@@ -2,15 +2,13 @@
 
 // The processing phase of a batch run on several threads. Worker threads
 // read and extract the collected files (prepareExtraction), a bounded number
-// ahead of the file being applied; a few writer threads write their reports
-// as they become ready, each report name always by the same writer and in
-// the order of List1, so the file processed last still decides what a
-// shared report holds. The calling thread applies the results to the record
-// in the order of List1 and shows each write's outcome, exactly as the
-// one-thread loop leaves them: every report, every field after every file,
-// and which report of a shared base name survives are the same. While it
-// waits for a worker it keeps the window alive through the host's event
-// pump, with the current file in lbl_File and the count done in lbl_status.
+// ahead of the file being applied, and write their reports as they become
+// ready, in the order of List1 among the files of one report name, so the
+// file processed last still decides what a shared report holds. The calling thread applies the results to the
+// record in the order of List1 and shows each write's outcome, exactly as the one-thread loop leaves them:
+// every report, every field after every file, and which report of a shared base name survives are the same.
+// While it waits for a worker it keeps the window alive through the host's event pump, with the current file
+// in lbl_File and the count done in lbl_status.
 
 #include <cstdint>
 #include <functional>

@@ -104,6 +104,11 @@ void finishRun(Form1& form, FieldWriter& writer, ExtractionResult&& result,
 void applyPreparedExtraction(Form1& form, PreparedExtraction&& prepared) {
     if (form.IsExtractionRunning()) return;
     ExtractionGuard guard(form);
+    // The record's lists of the file before go with the prepared run, to
+    // be freed where it is dropped.
+    prepared.replaced.push_back(std::exchange(form.List_ergeb.items, {}));
+    prepared.replaced.push_back(std::exchange(form.List_ASM.items, {}));
+    prepared.replaced.push_back(std::exchange(form.lastValueTypes, {}));
     beginRun(form);
     FieldWriter writer(form);
     finishRun(form, writer, std::move(prepared.result), prepared.report);

@@ -1,6 +1,8 @@
 // The directory batch run and the handlers that start, stop and feed it.
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "finder/cfindfile.h"
@@ -14,12 +16,68 @@ namespace wurlo {
 
 namespace {
 
-constexpr const char* kPasses[] = {"*.prt.*", "*.asm.*"};
+constexpr const char* kPartPattern = "*.prt.*";
+constexpr const char* kAssemblyPattern = "*.asm.*";
 
 void endSearchPass(Form1& form) {
     form.host->SetBusyPointer(false);
     form.img_stop.Enabled = false;
     form.img_stop.Visible = false;
+}
+
+// One pass of the finder over form.lbl_Dir for `pattern`, and for `also`
+// when given, whose matches then go to alsoFound.
+Status searchPass(Form1& form, const char* pattern, std::vector<std::string> also,
+                  const std::function<void(const std::string& name, const std::string& folder)>& alsoFound) {
+    cFindFile& finder = *form.nSearch;
+    finder.sFileToFind(pattern);
+    finder.sAlsoToFind(std::move(also));
+    finder.AlsoMatchFound = [&alsoFound](std::size_t, const std::string& name, const std::string& folder) {
+        alsoFound(name, folder);
+    };
+    finder.sSearchpath(form.lbl_Dir);
+    form.img_stop.Enabled = true;
+    form.img_stop.Visible = true;
+    form.host->SetBusyPointer(true);
+    const Status searched = finder.sStartSearch();
+    finder.sAlsoToFind({});
+    finder.AlsoMatchFound = nullptr;
+    // The window must not stay busy with a live stop button, whatever the
+    // search did.
+    endSearchPass(form);
+    return searched;
+}
+
+// Every "*.prt.*" below form.lbl_Dir into List1, then every "*.asm.*", as
+// two passes of the finder would give them, in one walk: the assemblies
+// are kept aside and added once the walk is done. A walk that a stop cut
+// short is followed by the assemblies' own pass, as it always was.
+Status collectModelFiles(Form1& form) {
+    cFindFile& finder = *form.nSearch;
+    bool cutShort = false;
+    const std::function<void(bool&)> stopSearch = finder.StopSearch;
+    finder.StopSearch = [&](bool& Cancel) {
+        if (stopSearch) stopSearch(Cancel);
+        cutShort = cutShort || Cancel;
+    };
+    std::vector<std::pair<std::string, std::string>> assemblies;
+    const Status parts = searchPass(
+        form, kPartPattern, {kAssemblyPattern},
+        [&](const std::string& name, const std::string& folder) { assemblies.emplace_back(name, folder); });
+    finder.StopSearch = stopSearch;
+    if (!parts) return parts;
+    if (cutShort || form.host->StopRequested()) return searchPass(form, kAssemblyPattern, {}, {});
+    // The assemblies' pass as the window shows a pass; the stop picture
+    // ends it where it is pressed.
+    form.img_stop.Enabled = true;
+    form.img_stop.Visible = true;
+    form.host->SetBusyPointer(true);
+    for (const auto& [name, folder] : assemblies) {
+        if (form.bStopSearch) break;
+        form.nSearch_MatchFound(name, folder);
+    }
+    endSearchPass(form);
+    return {};
 }
 
 }  // namespace
@@ -57,22 +115,9 @@ Result<BatchSummary> runDirectoryBatch(Form1& form, const BatchOptions& options)
         }
         run.unreachable.emplace_back(folder, error);
     };
-    for (const char* pattern : kPasses) {
-        form.nSearch->sFileToFind(pattern);
-        form.nSearch->sSearchpath(form.lbl_Dir);
-        form.img_stop.Enabled = true;
-        form.img_stop.Visible = true;
-        form.host->SetBusyPointer(true);
-        const Status searched = form.nSearch->sStartSearch();
-        // The window must not stay busy with a live stop button, whatever
-        // the search did.
-        endSearchPass(form);
-        if (!searched) {
-            form.nSearch->FolderUnreachable = nullptr;
-            return searched.error();
-        }
-    }
+    const Status searched = collectModelFiles(form);
     form.nSearch->FolderUnreachable = nullptr;
+    if (!searched) return searched.error();
 
     // The stop path of a run: FormHost::StopRequested, asked by the finder
     // after every entry and by the processing before every file, ends the

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "base/spread_work.h"
+#include "base/system.h"
 #include "base/threads.h"
 #include "index/model_name.h"
 #include "index/readers_on_one_commit.h"
@@ -993,11 +994,9 @@ std::optional<int64_t> parseMoment(const std::string& text) {
     local.tm_min = m->minute;
     local.tm_sec = m->second;
     local.tm_isdst = -1;
-    const std::time_t seconds = std::mktime(&local);
-    // -1 is also one second before 1970 in UTC; a moment there is asked in
-    // UTC when it matters.
-    if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
-    return nanosecondsHeld(static_cast<int64_t>(seconds));
+    const std::optional<int64_t> seconds = secondsOfLocalCalendarTime(local);
+    if (!seconds) return std::nullopt;
+    return nanosecondsHeld(*seconds);
 }
 
 }  // namespace wurlo::index

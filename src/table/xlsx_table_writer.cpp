@@ -111,8 +111,15 @@ double textWidth(std::string_view text) {
     return count;
 }
 
+// A path as UTF-8, the text libxlsxwriter takes for a file name on every
+// system (path::string() is the ANSI code page with MSVC).
+std::string utf8Of(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 std::string quoted(const fs::path& path) {
-    return "\"" + path.string() + "\"";
+    return "\"" + utf8Of(path) + "\"";
 }
 
 Error workbookError(const fs::path& target, lxw_error error) {
@@ -156,9 +163,11 @@ Status XlsxTableWriter::begin(const fs::path& target, std::vector<std::string> h
         return Error(ErrorKind::Refused, "cannot write " + quoted(target) + ": a sheet holds at most " +
                                              std::to_string(kMaxColumns) + " columns");
     // The temporary file beside the target, created exclusively; the
-    // workbook library truncates and fills it by name.
+    // workbook library truncates and fills it by name, on Windows without
+    // sharing it.
     Result<ReplacingWriter> file = ReplacingWriter::open(target);
     if (!file) return file.error();
+    if (Status left = file->leaveTemporaryToLibrary(); !left) return left.error();
     m_file = std::make_unique<ReplacingWriter>(std::move(*file));
 
     lxw_workbook_options options{};
@@ -167,7 +176,7 @@ Status XlsxTableWriter::begin(const fs::path& target, std::vector<std::string> h
     options.constant_memory = LXW_TRUE;
     options.use_zip64 = LXW_FALSE;
     m_book = std::make_unique<Workbook>();
-    m_book->book = workbook_new_opt(m_file->temporaryPath().string().c_str(), &options);
+    m_book->book = workbook_new_opt(utf8Of(m_file->temporaryPath()).c_str(), &options);
     if (!m_book->book) {
         discard();
         return Error(ErrorKind::NoMemory, "cannot write " + quoted(target) + ": cannot start a workbook");

@@ -18,8 +18,27 @@ std::filesystem::path toFsPath(const std::string& text) {
 }
 
 std::string fromFsPath(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
+#ifdef _WIN32
+    // A Windows name may hold half of a surrogate pair, which no UTF-8 can
+    // spell: it becomes U+FFFD, where the library's conversion would throw
+    // and end the listing of the whole folder it is in.
+    const std::wstring& wide = path.native();
+    std::string out;
+    out.reserve(wide.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const char32_t unit = wide[i];
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        if (high && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+            appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (char32_t{wide[i + 1]} - 0xDC00));
+            ++i;
+        } else {
+            appendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? char32_t{0xFFFD} : unit);
+        }
+    }
+    return out;
+#else
+    return path.native();
+#endif
 }
 
 }  // namespace wurlo

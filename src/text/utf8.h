@@ -1,12 +1,14 @@
 #pragma once
 
-// The one UTF-8 decoder of the program: every place that walks UTF-8 text
-// sequence by sequence, or asks whether bytes are UTF-8, uses these.
+// The one UTF-8 decoder and encoder of the program: every place that walks
+// UTF-8 text sequence by sequence, asks whether bytes are UTF-8 or spells a
+// code point in UTF-8 uses these.
 // Well-formed means: no overlong form, no surrogate, nothing beyond U+10FFFF,
 // no sequence cut off by the end of the text.
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace wurlo {
@@ -22,5 +24,9 @@ namespace wurlo {
 
 // True when the bytes are well-formed UTF-8.
 [[nodiscard]] bool isValidUtf8(std::string_view bytes);
+
+// Appends the UTF-8 sequence of a code point (at most U+10FFFF, no
+// surrogate).
+void appendUtf8(std::string& out, char32_t cp);
 
 }  // namespace wurlo

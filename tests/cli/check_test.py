@@ -78,7 +78,7 @@ class CheckTest(CliTestCase):
         self.rules.write_text(RULES, encoding="utf-8")
 
     def findings(self, stdout):
-        return [(Path(f["file"]).relative_to(self.tree).as_posix(), f["line"], f["found"])
+        return [(self.local(f["file"]).relative_to(self.tree).as_posix(), f["line"], f["found"])
                 for f in self.json_lines(stdout)]
 
     def test_batch_gives_every_finding_and_exit_1(self):
@@ -94,7 +94,8 @@ class CheckTest(CliTestCase):
         db = self.tmp / "vault.db"
         code, _, err = self.run_cli("--index", db, "--batch", self.tree)
         self.assertEqual(code, 0, err)
-        _, from_files, _ = self.run_cli("--check", self.rules, "--batch", self.tree, "--json",
+        # The tree as the index names its files (on Windows with the drive).
+        _, from_files, _ = self.run_cli("--check", self.rules, "--batch", self.absolute(self.tree), "--json",
                                       "--search-path", self.tree)
         shutil.rmtree(self.tree)
         code, from_index, err = self.run_cli("--check", self.rules, "--index", db, "--json")

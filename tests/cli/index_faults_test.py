@@ -70,7 +70,7 @@ class FaultCase(CliTestCase):
         self.assertEqual((code, out), (0, b""), err.decode())
 
     def argv(self, *args):
-        return [self.cli] + [os.fsencode(str(a)) for a in args]
+        return self.runner + [self.cli] + [os.fsencode(str(a)) for a in args]
 
 
 class BlockingFiles(FaultCase):
@@ -151,6 +151,8 @@ class ReadOnlyIndex(FaultCase):
                 for p in sorted(folder.iterdir())}
 
     def test_every_question_on_an_index_that_cannot_be_written(self):
+        if self.windows:
+            self.skipTest("another user's permissions: Wine runs a program only for the owner of its prefix")
         prefix = nobody_prefix()
         if prefix is None:
             self.skipTest("not root, or no setpriv: permissions cannot be tested")

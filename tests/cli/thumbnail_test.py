@@ -89,7 +89,7 @@ class Thumbnail(CliTestCase):
         self.assertIn("yang/sub/template_yang.prt.jpg", expected)  # a compressed one
         # One line on stderr per file without a preview, naming it.
         for model in missing:
-            self.assertIn(f'no preview in "{model}"'.encode(), err)
+            self.assertIn(f'no preview in "{self.shown(model)}"'.encode(), err)
 
     def test_pictures_from_an_index_are_those_of_its_tree_without_the_files(self):
         self.need_real()

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/thread_start.h"
 #include "form/batch_run.h"
 #include "form/form1.h"
 #include "tests/support/fake_form_host.h"
@@ -157,6 +158,23 @@ TEST_F(ParallelBatch, GivesTheSequentialRunsFieldsAndReportsForAnyNumberOfJobs) 
         for (std::size_t i = 0; i < parallel.perFile.size(); ++i)
             ASSERT_EQ(parallel.perFile[i], sequential.perFile[i]) << "file " << i;
         EXPECT_EQ(parallel.last, sequential.last);
+        EXPECT_TRUE(parallel.reports == sequential.reports) << "the reports differ";
+    }
+}
+
+// The workers start one after the other, each the next; wherever the
+// system refuses a start, the run goes on with the workers it got (none:
+// on the calling thread) and gives the same results.
+TEST_F(ParallelBatch, RefusedWorkerStartsStillGiveTheSequentialResults) {
+    const RunOutcome sequential = runBatch(tree.path(), 1, names);
+    for (const int starts : {0, 1, 3}) {
+        SCOPED_TRACE("thread starts allowed: " + std::to_string(starts));
+        const RefuseThreadStarts refuse(starts);
+        const RunOutcome parallel = runBatch(tree.path(), 8, names);
+        EXPECT_EQ((*parallel.result)->processed, (*sequential.result)->processed);
+        ASSERT_EQ(parallel.perFile.size(), sequential.perFile.size());
+        for (std::size_t i = 0; i < parallel.perFile.size(); ++i)
+            ASSERT_EQ(parallel.perFile[i], sequential.perFile[i]) << "file " << i;
         EXPECT_TRUE(parallel.reports == sequential.reports) << "the reports differ";
     }
 }

@@ -190,6 +190,35 @@ TEST(cFindFile, DepthFirstPreOrderInNaturalNameOrder) {
     EXPECT_EQ(record.searchpathAfter, root + s + "b10");
 }
 
+// One walk for several patterns gives each pattern what a walk for it
+// alone gives: the same entries in the same order, an entry that two
+// patterns take under both, and the other patterns' entries never under
+// the first.
+TEST(cFindFile, FurtherPatternsOfOneWalkGetWhatAWalkOfTheirOwnGets) {
+    TempDir tmp;
+    makeTree(tmp.path(), {"z.asm.1", "a.prt.2", "b9/c.asm.3", "b9/d/e.prt.1", "b10/f.asm.2", "x.prt.1.asm.1",
+                          "g.asm.4/h.asm.1", "i.drw.1"});
+    const std::string root = folderText(tmp.path());
+    cFindFile finder;
+    std::vector<std::string> first;
+    std::vector<std::vector<std::string>> also(2);
+    finder.MatchFound = [&](std::string sFilename, std::string sFilePath) {
+        first.push_back(sFilePath + sFilename);
+    };
+    finder.AlsoMatchFound = [&](std::size_t pattern, const std::string& sFilename,
+                                const std::string& sFilePath) {
+        also.at(pattern).push_back(sFilePath + sFilename);
+    };
+    finder.sFileToFind("*.prt.*");
+    finder.sAlsoToFind({"*.asm.*", "*.drw.*"});
+    finder.sSearchpath(root);
+    ASSERT_TRUE(finder.sStartSearch().ok());
+    EXPECT_EQ(first, search(root, "*.prt.*").fullPaths);
+    EXPECT_EQ(also[0], search(root, "*.asm.*").fullPaths);
+    EXPECT_EQ(also[1], search(root, "*.drw.*").fullPaths);
+    EXPECT_EQ(also[0].size(), 6U) << "x.prt.1.asm.1, the folder g.asm.4 and what it holds are assemblies too";
+}
+
 TEST(cFindFile, LeavesSearchpathAtTheLastSubfolderEntered) {
     TempDir tmp;
     makeTree(tmp.path(), {"data/a/", "data/b/"});

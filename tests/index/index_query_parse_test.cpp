@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <string>
 
 #include "index/index_query.h"
 
@@ -109,10 +111,30 @@ TEST(Moment, MomentsBeyondTheStoredRangeAreHeldAtItsEnds) {
         ASSERT_TRUE(ns) << c.text;
         EXPECT_EQ(*ns, c.ns) << c.text;
     }
-    for (const char* local : {"2262-04-12", "3000-01-01", "9999-12-31 23:59"}) {
+    // A day beyond the end, so that it is beyond it in every zone.
+    for (const char* local : {"2262-04-13", "3000-01-01", "9999-12-31 23:59"}) {
         const auto ns = parseMoment(local);
         ASSERT_TRUE(ns) << local;
         EXPECT_EQ(*ns, kLatest) << local;
+    }
+    for (const char* local : {"1677-09-20", "1601-01-01", "0001-01-01"}) {
+        const auto ns = parseMoment(local);
+        ASSERT_TRUE(ns) << local;
+        EXPECT_EQ(*ns, kEarliest) << local;
+    }
+}
+
+// Local moments within the stored range but outside the years the C
+// library's own conversion takes on some systems (on Windows 1970 to 3000).
+TEST(Moment, LocalMomentsOfEveryStoredYearAreTaken) {
+    constexpr int64_t kDayNs = int64_t{86400} * 1'000'000'000;
+    for (const std::string text : {"1678-01-01T12:00", "1800-06-01", "1969-12-31T23:00", "2100-03-01T02:30",
+                                   "3001-01-01", "2262-04-10T12:00"}) {
+        const auto local = parseMoment(text);
+        const auto utc = parseMoment(text + "Z");
+        ASSERT_TRUE(local) << text;
+        ASSERT_TRUE(utc) << text;
+        EXPECT_LE(std::abs(*local - *utc), kDayNs) << text;
     }
 }
 

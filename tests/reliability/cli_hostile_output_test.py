@@ -177,8 +177,13 @@ class CodePage(HostileCase):
     def test_a_component_file_named_in_windows_1252_is_found(self):
         (self.tmp / "top.asm.1").write_bytes(model("ASSEMBLY", {"BENENNUNG": b"Top"},
                                                    [("GEH\u00c4USE", make_examples.PART)]))
-        (self.tmp / "geh\xe4use.prt.1".encode("latin-1").decode("utf-8", "surrogateescape")).write_bytes(
-            model("PART", {"BENENNUNG": b"Geh\xe4use"}))
+        # On Linux the name's bytes are Windows-1252, as a copy from an old
+        # share keeps them; on Windows every name is UTF-16 text, where it is
+        # the same letters.
+        name = "geh\xe4use.prt.1"
+        if not self.windows:
+            name = name.encode("latin-1").decode("utf-8", "surrogateescape")
+        (self.tmp / name).write_bytes(model("PART", {"BENENNUNG": b"Geh\xe4use"}))
         code, out, err = self.run_cli("--bom", "top.asm.1", "--json")
         self.assertEqual(code, 0, err)
         rows = self.json_lines(out)

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "text/path_text.h"
+
 namespace wurlo::test {
 
 TempDir::TempDir() {
@@ -40,11 +42,11 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::file(std::string_view name) const {
-    // UTF-8 on every system (path::string() would be the ANSI code page on
-    // Windows), with the system's own separators, as the program joins names.
-    std::filesystem::path path = m_path / std::filesystem::path(std::u8string(name.begin(), name.end()));
-    const std::u8string text = path.make_preferred().u8string();
-    return std::string(text.begin(), text.end());
+    // The name is taken as the program takes the record's text (toFsPath:
+    // on Windows bytes that are no UTF-8 as Windows-1252) and given back as
+    // UTF-8 with the system's own separators, as the program joins names.
+    std::filesystem::path path = m_path / toFsPath(std::string(name));
+    return fromFsPath(path.make_preferred());
 }
 
 void writeBytes(const std::filesystem::path& file, std::string_view bytes) {

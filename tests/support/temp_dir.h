@@ -17,7 +17,9 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
-    // The path of a name inside the folder, as the record's UTF-8 text.
+    // The path of a name inside the folder, as the record's UTF-8 text. The
+    // name is record text too: on Windows, bytes that are no UTF-8 name the
+    // file whose name they spell in Windows-1252.
     [[nodiscard]] std::string file(std::string_view name) const;
 
 private:

@@ -71,11 +71,14 @@ class Server:
     """One wurlo-cli --serve process on a free port of 127.0.0.1."""
 
     def __init__(self, case, db, *extra, listen="127.0.0.1:0"):
-        argv = [case.cli, "--serve", str(db), "--listen", listen, *extra]
+        argv = case.runner + [case.cli, "--serve", str(db), "--listen", listen, *extra]
         scratch = case.tmp / "scratch"
         scratch.mkdir(exist_ok=True)
+        # Windows takes its temporary folder from TEMP, which Wine sets to
+        # its own; TMPDIR would move Wine's server instead.
+        extra_env = {} if case.windows else {"TMPDIR": str(scratch)}
         self.process = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        env=case.environment({"TMPDIR": str(scratch)}), cwd=case.tmp)
+                                        env=case.environment(extra_env), cwd=case.tmp)
         self.lines = []
         first = self.process.stderr.readline().decode()
         self.lines.append(first)
@@ -224,10 +227,11 @@ class ApiCase(WebCase):
         changes = server.json("/api/changes")
         self.assertEqual(changes["total"], len(self.cli_json("--changes")))
         # The bill is --bom's on the newest file of the model, every folder of the vault searched.
-        top = str(self.tree / "getriebe.asm.2")
+        # The command line given the paths as the index holds them (on Windows with the drive).
+        top = self.absolute(self.tree / "getriebe.asm.2")
         for flat in ("0", "1"):
             with self.subTest(flat=flat):
-                extra = ["--search-path", self.tree, "--search-path", self.tree / "teile"]
+                extra = ["--search-path", self.absolute(self.tree), "--search-path", self.absolute(self.tree / "teile")]
                 extra += ["--flat"] if flat == "1" else []
                 _, _, body = server.get(query("/api/bill.csv", name="GETRIEBE", flat=flat))
                 self.assertEqual(body, self.cli_bytes("--bom", top, *extra, suffix=".csv"))
@@ -243,7 +247,7 @@ class ApiCase(WebCase):
         self.assertEqual([(c["key"], c["quantity"]) for c in assembly["components"]],
                          [("welle", 1), ("lager", 2), ("deckel", 1), ("boese", 1)])
         status = server.json("/api/status")
-        self.assertEqual(status["root"], str(self.tree))
+        self.assertEqual(status["root"], self.absolute(self.tree))
         self.assertIsNotNone(status["lastScan"]["finished"])
 
     def test_sorting_and_paging_cover_every_row_once(self):
@@ -405,7 +409,7 @@ class PreviewCase(WebCase):
         vault, db = self.real_index({"bearing.prt.9": "lager.prt.1", "bearing_mir.prt.1": "lager.prt.2"})
         server = self.serve(db=db)
         newest = server.json(query("/api/model", name="lager"))
-        self.assertEqual(Path(newest["previous"]["path"]).name, "lager.prt.1")
+        self.assertEqual(self.local(newest["previous"]["path"]).name, "lager.prt.1")
         self.assertTrue(newest["previous"]["preview"])
         # The same answer as the command line's comparison of the two files.
         code, out, _ = self.run_cli("--compare", vault / "lager.prt.1", vault / "lager.prt.2", "--json")
@@ -505,7 +509,10 @@ class AccessCase(WebCase):
         self.assertEqual(got, 2)
 
     def test_stop_signals_end_the_server_cleanly(self):
-        for sig, code in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+        # Under Wine the interrupt is the console's Ctrl+C; Windows has no
+        # terminate signal (docs/WINDOWS.md).
+        stops = [(signal.SIGINT, 130)] + ([] if self.windows else [(signal.SIGTERM, 143)])
+        for sig, code in stops:
             with self.subTest(sig=sig):
                 server = self.serve()
                 # A keep-alive connection in hand does not hold the end up.
@@ -517,8 +524,10 @@ class AccessCase(WebCase):
                 self.assertLess(time.monotonic() - started, 15)
                 self.assertIn("the server has stopped", server.stderr())
                 held.close()
-        # The scratch folder of the workbooks went with it.
-        self.assertEqual(list((self.tmp / "scratch").iterdir()), [])
+        # The scratch folder of the workbooks went with it (where the test
+        # can choose the temporary folder).
+        if not self.windows:
+            self.assertEqual(list((self.tmp / "scratch").iterdir()), [])
 
 
 class RobustnessCase(WebCase):
@@ -636,7 +645,7 @@ class LoadCase(WebCase):
                     path = self.tree / f"last/t{i:05}.prt.1"
                     path.write_bytes(models.model_file([("BENENNUNG", f"Lastteil {i} r{round_}"),
                                                         ("MATERIAL", "C45" if i % 7 == 0 else "S235")]))
-                subprocess.run([self.cli, "--index", self.db, "--batch", self.tree], capture_output=True,
+                subprocess.run(self.runner + [self.cli, "--index", self.db, "--batch", self.tree], capture_output=True,
                                env=self.environment(), cwd=self.tmp)
 
         clients, per_client = 32, int(os.environ.get("WURLO_WEB_LOAD_REQUESTS", "40"))
@@ -743,9 +752,11 @@ class BrowserCase(WebCase):
         self.assertEqual(code, 0, err)
         self.run_cli("--index", self.db, "--query", "MATERIAL~c", "-p", "BENENNUNG", "-p", "MATERIAL",
                      "--xlsx", self.out / "cli-search.xlsx")
-        folders = ["--search-path", self.tree, "--search-path", self.tree / "teile"]
-        self.run_cli("--bom", self.tree / "getriebe.asm.2", *folders, "--csv", self.out / "cli-bill.csv")
-        self.run_cli("--bom", self.tree / "getriebe.asm.2", *folders, "--xlsx", self.out / "cli-bill.xlsx")
+        # The bill's paths as the index holds them (on Windows with the drive).
+        folders = ["--search-path", self.absolute(self.tree), "--search-path", self.absolute(self.tree / "teile")]
+        top = self.absolute(self.tree / "getriebe.asm.2")
+        self.run_cli("--bom", top, *folders, "--csv", self.out / "cli-bill.csv")
+        self.run_cli("--bom", top, *folders, "--xlsx", self.out / "cli-bill.xlsx")
         done = subprocess.run(["node", str(BROWSER_DIR / "browser_test.mjs"), f"http://127.0.0.1:{server.port}",
                                json.dumps(expected)], capture_output=True, timeout=180, cwd=BROWSER_DIR)
         sys.stderr.write(done.stderr.decode())

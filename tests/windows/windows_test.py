@@ -1,6 +1,6 @@
 """wurlo-cli as a Windows program (under Wine): paths with drive letters and
 "\\", the long form of paths and paths beyond 260 characters, names beyond the
-ANSI code page, the bytes of the report (Windows-1252 and CRLF), a report that
+ANSI code page (also for a workbook), the bytes of the report (Windows-1252 and CRLF), a report that
 another program holds open, and Ctrl+C during a folder run."""
 
 import os
@@ -9,6 +9,7 @@ import signal
 import subprocess
 import sys
 import time
+import zipfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
@@ -68,6 +69,20 @@ class Paths(WindowsCase):
         self.assertTrue(result["file"].endswith("Öl-Behälter Čech ő/Gehäuse-Ďeckel.prt.1"), result["file"])
         self.assertTrue(result["saved"])
         self.assertIn("Gehäuse-Ďeckel__Parameter.txt", os.listdir(folder))
+
+    def test_a_workbook_in_folders_of_any_name(self):
+        # The workbook library opens its files itself: "ä" is in the ANSI
+        # code page, "Č" in none, and neither may keep a workbook out.
+        for name in ("Zeichnungen Gehäuse", "Čech ő"):
+            with self.subTest(name):
+                folder = self.tmp / name
+                folder.mkdir()
+                workbook = folder / "Übersicht ő.xlsx"
+                code, _, err = self.run_cli("-o", self.out, "--xlsx", workbook, EXAMPLES / "deckel.prt.6")
+                self.assertEqual((code, err), (0, b""))
+                with zipfile.ZipFile(workbook) as z:
+                    self.assertIn(b"Lagerdeckel", z.read("xl/worksheets/sheet1.xml"))
+                self.assert_no_temporaries(folder)
 
 
 class ReportBytes(WindowsCase):
