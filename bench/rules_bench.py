@@ -13,11 +13,16 @@ Both print their rows to /dev/null. Each pair runs in turn, A B A B ...,
 the ratio is taken pair by pair and the medians are printed. Nothing is
 asserted: a missed limit shows as a ratio above it.
 
-Usage: rules_bench.py WURLO_CLI [--files N] [--runs R] [--tree DIR]
+With --before OTHER_CLI (an older build), each round runs the other
+build's check, this one's check and the query in turn, so that both
+builds' ratios come from the same minutes of a busy machine.
+
+Usage: rules_bench.py WURLO_CLI [--files N] [--runs R] [--tree DIR] [--before OTHER_CLI]
 """
 
 import argparse
 import os
+import statistics
 import subprocess
 import sys
 from pathlib import Path
@@ -92,12 +97,29 @@ error MATERIAL not-matches "^ "
 """
 
 
+def before_and_after(before, after, query, runs):
+    """Three commands in turn per round; each build's ratio to the query
+    is taken round by round."""
+    for argv in (before, after, query):
+        index_bench.timed(argv)
+    times = {"before": [], "after": [], "query": []}
+    for _ in range(runs):
+        for name, argv in (("before", before), ("after", after), ("query", query)):
+            times[name].append(index_bench.timed(argv))
+    for name in ("before", "after"):
+        ratio = statistics.median(a / q for a, q in zip(times[name], times["query"]))
+        print(f"{name:<7} check {statistics.median(times[name]) * 1000:7.1f} ms  query "
+              f"{statistics.median(times['query']) * 1000:6.1f} ms  ratio {ratio:.2f}  "
+              f"(limit 2.0: {'met' if ratio <= 2.0 else 'MISSED'})")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("cli")
     parser.add_argument("--files", type=int, default=100_000)
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--tree", default="/tmp/wurlo-rules-bench/tree")
+    parser.add_argument("--before", help="an older build, timed in the same rounds")
     args = parser.parse_args()
     tree = Path(args.tree)
     work = tree.parent
@@ -112,6 +134,10 @@ def main():
     print(f"{args.files} indexed model files, {count} rules, {os.cpu_count()} cores, median of {args.runs} pairs")
     print("the check says: " + done.stderr.decode().strip().splitlines()[-1])
     check = [args.cli, "--check", str(rules), "--index", str(db)]
+    query = [args.cli, "--index", str(db), "--query", "MATERIAL=C45"]
+    if args.before:
+        before_and_after([args.before] + check[1:], check, query, args.runs)
+        return
     index_bench.side_by_side("vs query", check, [args.cli, "--index", str(db), "--query", "MATERIAL=C45"], args.runs,
                              limit=2.0)
     index_bench.side_by_side("vs every", check, [args.cli, "--index", str(db), "--query", "BENENNUNG~teil"],

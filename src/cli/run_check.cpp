@@ -3,6 +3,7 @@
 // options into calls and the findings into output.
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,26 +58,31 @@ Status writeTextFile(const std::string& target, const std::string& text) {
 }
 
 // The findings on stdout and into every file asked for; false when one of
-// them could not be written (each failure said on stderr).
-bool writeFindings(const CliArgs& args, const rules::CheckReport& report) {
+// them could not be written (each failure said on stderr). JUnit XML and
+// JSON are made from the findings as they are; the table, made last, then
+// takes their texts over instead of copying them, which leaves the report
+// its counts and severities alone.
+bool writeFindings(const CliArgs& args, rules::CheckReport& report) {
     bool ok = true;
-    const ResultTable table = rules::findingsTable(report);
     auto wrote = [&](const Status& s) {
         if (!s) {
             std::cerr << "wurlo-cli: " << lineText(s.error().message()) << '\n';
             ok = false;
         }
     };
+    std::optional<std::string> junit;
+    if (args.junitFile) junit = rules::junitXml(report, *args.checkRules);
     const bool csvOnStdout = args.csvFile && *args.csvFile == "-";
-    if (args.json) {
-        std::cout << rules::findingsJsonLines(report) << std::flush;
-    } else if (!csvOnStdout && !table.rows.empty()) {
-        std::cout << tableText(table) << std::flush;
+    const bool tableShown = !args.json && !csvOnStdout;
+    if (args.json) std::cout << rules::findingsJsonLines(report) << std::flush;
+    if (tableShown || args.csvFile || args.xlsxFile) {
+        const ResultTable table = rules::findingsTableTakingTexts(report);
+        if (tableShown && !table.rows.empty()) std::cout << tableText(table) << std::flush;
+        if (args.csvFile) wrote(writeTextFile(*args.csvFile, tableCsv(table, csvCells(args))));
+        if (args.xlsxFile) wrote(writeTableXlsx(table, toFsPath(*args.xlsxFile)));
     }
     if (!std::cout) ok = false;
-    if (args.csvFile) wrote(writeTextFile(*args.csvFile, tableCsv(table, csvCells(args))));
-    if (args.xlsxFile) wrote(writeTableXlsx(table, toFsPath(*args.xlsxFile)));
-    if (args.junitFile) wrote(writeTextFile(*args.junitFile, rules::junitXml(report, *args.checkRules)));
+    if (junit) wrote(writeTextFile(*args.junitFile, *junit));
     return ok;
 }
 

@@ -4,16 +4,40 @@
 
 namespace wurlo::rules {
 
+namespace {
+
+const std::vector<std::string> kHeader = {"Datei",    "Zeile",    "Regel",   "Parameter",
+                                          "Gefunden", "Verlangt", "Schwere", "Meldung"};
+
+// The texts come copied or moved, as the caller wants.
+std::vector<TableCell> rowOf(std::string file, int line, std::string rule, std::string subject,
+                             std::string found, std::string wanted, Severity severity, std::string message) {
+    return {TableCell::ofText(std::move(file)),        TableCell::ofNumber(line, std::to_string(line)),
+            TableCell::ofText(std::move(rule)),        TableCell::ofText(std::move(subject)),
+            TableCell::ofText(std::move(found)),       TableCell::ofText(std::move(wanted)),
+            TableCell::ofText(severityName(severity)), TableCell::ofText(std::move(message))};
+}
+
+}  // namespace
+
 ResultTable findingsTable(const CheckReport& report) {
     ResultTable table;
-    table.header = {"Datei", "Zeile", "Regel", "Parameter", "Gefunden", "Verlangt", "Schwere", "Meldung"};
+    table.header = kHeader;
     table.rows.reserve(report.findings.size());
-    for (const Finding& f : report.findings) {
-        table.rows.push_back({TableCell::ofText(f.file), TableCell::ofNumber(f.line, std::to_string(f.line)),
-                              TableCell::ofText(f.rule), TableCell::ofText(f.subject),
-                              TableCell::ofText(f.found), TableCell::ofText(f.wanted),
-                              TableCell::ofText(severityName(f.severity)), TableCell::ofText(f.message)});
-    }
+    for (const Finding& f : report.findings)
+        table.rows.push_back(
+            rowOf(f.file, f.line, f.rule, f.subject, f.found, f.wanted, f.severity, f.message));
+    return table;
+}
+
+ResultTable findingsTableTakingTexts(CheckReport& report) {
+    ResultTable table;
+    table.header = kHeader;
+    table.rows.reserve(report.findings.size());
+    for (Finding& f : report.findings)
+        table.rows.push_back(rowOf(std::move(f.file), f.line, std::move(f.rule), std::move(f.subject),
+                                   std::move(f.found), std::move(f.wanted), f.severity,
+                                   std::move(f.message)));
     return table;
 }
 

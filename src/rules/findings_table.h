@@ -14,6 +14,11 @@ namespace wurlo::rules {
 // "Schwere", "Meldung": one row per finding, the line as a number.
 [[nodiscard]] ResultTable findingsTable(const CheckReport& report);
 
+// The same table with each finding's texts moved into it instead of
+// copied, for a report of many findings that is shown once: the report
+// keeps its counts, lines and severities, its texts are left empty.
+[[nodiscard]] ResultTable findingsTableTakingTexts(CheckReport& report);
+
 // One JSON object per finding and line: file, line, rule, subject, found,
 // wanted, severity, message.
 [[nodiscard]] std::string findingsJsonLines(const CheckReport& report);

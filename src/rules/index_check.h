@@ -17,7 +17,7 @@
 
 namespace wurlo::rules {
 
-// `mostThreads`: 0 the cores (up to 8), 1 the index's own connection alone.
+// `mostThreads`: 0 the cores (up to 32), 1 the index's own connection alone.
 // The report's findings come in path order; its files list every file
 // only with `listEveryFile` (JUnit XML needs them; a count does not).
 [[nodiscard]] Result<CheckReport> checkIndex(index::VaultIndex& index, const RuleSet& rules,

@@ -28,13 +28,6 @@ std::string_view fileNameOf(std::string_view path) {
     return path.substr(at);
 }
 
-std::string folderOf(std::string_view path) {
-    std::string folder(path.substr(0, path.size() - fileNameOf(path).size()));
-    while (folder.size() > 1 && isFolderSeparator(folder.back())) folder.pop_back();
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    return folder;
-}
-
 // The folder itself or any of its tails after a separator: "norm*" takes
 // /vault/normteile and /vault/normteile/din, "/vault/*" the whole vault.
 bool folderMatches(const std::string& pattern, const std::string& folder) {
@@ -61,10 +54,6 @@ struct Held {
     // The value as a number, read from its text when it is not one itself.
     [[nodiscard]] std::optional<double> asNumber() const { return number ? number : parseNumber(text); }
 };
-
-// The model's parameter of each of the rules' keys, or null: found once
-// per model.
-using KeyedParameters = std::vector<const CheckedParameter*>;
 
 void heldValue(const Rule& rule, const CheckedModel& model, const KeyedParameters& keyed, Held& held) {
     held.text = kAbsent;
@@ -161,6 +150,170 @@ std::string joined(const std::vector<std::string>& values) {
     return out;
 }
 
+// RE2's own match, without the layers of FullMatch and PartialMatch that
+// fill arguments: a rule asks for none, and runs for every file.
+bool wholeMatch(const RE2& re, std::string_view text) {
+    return re.Match(text, 0, text.size(), RE2::ANCHOR_BOTH, nullptr, 0);
+}
+
+bool partMatch(const RE2& re, std::string_view text) {
+    return re.Match(text, 0, text.size(), RE2::UNANCHORED, nullptr, 0);
+}
+
+// Nullopt when the value meets the rule; else the text of what was found.
+std::optional<std::string> valueProblem(const Rule& rule, const Held& held, const CheckedModel& model) {
+    if (rule.check == Check::Absent) {
+        if (!held.present) return std::nullopt;
+        return std::string(held.text);
+    }
+    if (!held.present) return std::string(held.text);
+    switch (rule.check) {
+        case Check::Present:
+            return std::nullopt;
+        case Check::NotEmpty: {
+            const bool blank =
+                std::all_of(held.text.begin(), held.text.end(), [](char c) { return c == ' ' || c == '\t'; });
+            if (blank) return std::string(kEmpty);
+            return std::nullopt;
+        }
+        case Check::IsType:
+            if (ofType(rule.type, held.type)) return std::nullopt;
+            return std::string(held.text) + " (" + std::string(held.type) + ")";
+        case Check::Equals:
+        case Check::OneOf: {
+            const std::optional<double> have = held.asNumber();
+            bool any = false;
+            for (std::size_t i = 0; i < rule.values.size() && !any; ++i) any = equalTo(rule, held, have, i);
+            if (any != rule.negated) return std::nullopt;
+            return std::string(held.text);
+        }
+        case Check::Less:
+        case Check::LessEqual:
+        case Check::Greater:
+        case Check::GreaterEqual:
+        case Check::InRange: {
+            const std::optional<double> n = held.asNumber();
+            if (!n) return std::string(held.text) + " (not a number)";
+            const double v = *n;
+            bool ok = false;
+            if (rule.check == Check::Less) ok = v < rule.number;
+            if (rule.check == Check::LessEqual) ok = v <= rule.number;
+            if (rule.check == Check::Greater) ok = v > rule.number;
+            if (rule.check == Check::GreaterEqual) ok = v >= rule.number;
+            if (rule.check == Check::InRange) ok = v >= rule.low && v <= rule.high;
+            if (ok) return std::nullopt;
+            return std::string(held.text);
+        }
+        case Check::Like:
+            if (wholeMatch(*rule.regex, held.text) != rule.negated) return std::nullopt;
+            return std::string(held.text);
+        case Check::Matches:
+            if (partMatch(*rule.regex, held.text) != rule.negated) return std::nullopt;
+            return std::string(held.text);
+        case Check::NotDefault:
+            if (!model.facts->defaultDensity) return std::nullopt;
+            return std::string(held.text) + " (default)";
+        case Check::Absent:
+        case Check::Found:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> componentProblem(const Rule& rule, const CheckedModel& model) {
+    const auto match = std::find_if(model.components.begin(), model.components.end(),
+                                    [&](const std::string& c) { return wildcardMatch(rule.name, c); });
+    const bool present = match != model.components.end();
+    if (rule.check == Check::Present) {
+        if (present) return std::nullopt;
+        return std::string(kAbsent);
+    }
+    if (!present) return std::nullopt;
+    return *match;
+}
+
+// A few of the bill's problems, so that the finding stays one line.
+std::optional<std::string> billProblem(const CheckedModel& model) {
+    if (!model.billProblems || model.billProblems->empty()) return std::nullopt;
+    const std::vector<std::string>& problems = *model.billProblems;
+    constexpr std::size_t kShown = 3;
+    std::string text;
+    for (std::size_t i = 0; i < problems.size() && i < kShown; ++i) text += (i ? "; " : "") + problems[i];
+    if (problems.size() > kShown) text += "; and " + std::to_string(problems.size() - kShown) + " more";
+    return text;
+}
+
+bool needsFacts(Subject subject) {
+    return subject == Subject::Mass || subject == Subject::Density || subject == Subject::Material ||
+           subject == Subject::Units || subject == Subject::Preview;
+}
+
+}  // namespace
+
+std::string folderOf(std::string_view path) {
+    std::string folder(path.substr(0, path.size() - fileNameOf(path).size()));
+    while (folder.size() > 1 && isFolderSeparator(folder.back())) folder.pop_back();
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    return folder;
+}
+
+bool selectsFile(const Selector& s, const CheckedModel& model) {
+    if (!(model.assembly ? s.assemblies : s.parts)) return false;
+    if (s.releaseLow && (model.release == 0 || model.release < *s.releaseLow)) return false;
+    if (s.releaseHigh && (model.release == 0 || model.release > *s.releaseHigh)) return false;
+    if (!s.namePatterns.empty()) {
+        const std::string_view name = fileNameOf(model.path);
+        if (std::none_of(s.namePatterns.begin(), s.namePatterns.end(),
+                         [&](const std::string& p) { return wildcardMatch(p, name); }))
+            return false;
+    }
+    return true;
+}
+
+bool selectsFolder(const Selector& s, const std::string& folder) {
+    return s.folderPatterns.empty() ||
+           std::any_of(s.folderPatterns.begin(), s.folderPatterns.end(),
+                       [&](const std::string& p) { return folderMatches(p, folder); });
+}
+
+bool selects(const Selector& s, const CheckedModel& model) {
+    return selectsFile(s, model) && selectsFolder(s, folderOf(model.path));
+}
+
+void keyParameters(const RuleSet& rules, const CheckedModel& model, KeyedParameters& keyed) {
+    // The first parameter of a name counts, as everywhere in the program.
+    keyed.assign(rules.keys.size(), nullptr);
+    for (const CheckedParameter& p : model.parameters) {
+        for (std::size_t k = 0; k < rules.keys.size(); ++k)
+            if (keyed[k] == nullptr && p.key == rules.keys[k]) keyed[k] = &p;
+    }
+}
+
+std::optional<RuleProblem> ruleProblem(const Rule& rule, const CheckedModel& model,
+                                       const KeyedParameters& keyed) {
+    std::optional<std::string> problem;
+    Severity severity = rule.severity;
+    if (needsFacts(rule.subject) && !model.facts) {
+        problem = kNotRead;
+        severity = Severity::Warning;
+    } else if (rule.subject == Subject::Component) {
+        problem = componentProblem(rule, model);
+    } else if (rule.subject == Subject::Components) {
+        problem = billProblem(model);
+    } else {
+        Held held;
+        heldValue(rule, model, keyed, held);
+        problem = valueProblem(rule, held, model);
+    }
+    if (!problem) return std::nullopt;
+    return RuleProblem{std::move(*problem), severity};
+}
+
+bool dependsOnValueAlone(const Rule& rule) {
+    return rule.subject == Subject::Parameter && rule.check != Check::NotDefault &&
+           rule.check != Check::Found;
+}
+
 // What the rule wants, in words, for the finding's column.
 std::string wantedText(const Rule& rule) {
     const std::string no = rule.negated ? "not " : "";
@@ -216,94 +369,6 @@ std::string wantedText(const Rule& rule) {
     return words;
 }
 
-// Nullopt when the value meets the rule; else the text of what was found.
-std::optional<std::string> valueProblem(const Rule& rule, const Held& held, const CheckedModel& model) {
-    if (rule.check == Check::Absent) {
-        if (!held.present) return std::nullopt;
-        return std::string(held.text);
-    }
-    if (!held.present) return std::string(held.text);
-    switch (rule.check) {
-        case Check::Present:
-            return std::nullopt;
-        case Check::NotEmpty: {
-            const bool blank =
-                std::all_of(held.text.begin(), held.text.end(), [](char c) { return c == ' ' || c == '\t'; });
-            if (blank) return std::string(kEmpty);
-            return std::nullopt;
-        }
-        case Check::IsType:
-            if (ofType(rule.type, held.type)) return std::nullopt;
-            return std::string(held.text) + " (" + std::string(held.type) + ")";
-        case Check::Equals:
-        case Check::OneOf: {
-            const std::optional<double> have = held.asNumber();
-            bool any = false;
-            for (std::size_t i = 0; i < rule.values.size() && !any; ++i) any = equalTo(rule, held, have, i);
-            if (any != rule.negated) return std::nullopt;
-            return std::string(held.text);
-        }
-        case Check::Less:
-        case Check::LessEqual:
-        case Check::Greater:
-        case Check::GreaterEqual:
-        case Check::InRange: {
-            const std::optional<double> n = held.asNumber();
-            if (!n) return std::string(held.text) + " (not a number)";
-            const double v = *n;
-            bool ok = false;
-            if (rule.check == Check::Less) ok = v < rule.number;
-            if (rule.check == Check::LessEqual) ok = v <= rule.number;
-            if (rule.check == Check::Greater) ok = v > rule.number;
-            if (rule.check == Check::GreaterEqual) ok = v >= rule.number;
-            if (rule.check == Check::InRange) ok = v >= rule.low && v <= rule.high;
-            if (ok) return std::nullopt;
-            return std::string(held.text);
-        }
-        case Check::Like:
-            if (RE2::FullMatch(held.text, *rule.regex) != rule.negated) return std::nullopt;
-            return std::string(held.text);
-        case Check::Matches:
-            if (RE2::PartialMatch(held.text, *rule.regex) != rule.negated) return std::nullopt;
-            return std::string(held.text);
-        case Check::NotDefault:
-            if (!model.facts->defaultDensity) return std::nullopt;
-            return std::string(held.text) + " (default)";
-        case Check::Absent:
-        case Check::Found:
-            break;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> componentProblem(const Rule& rule, const CheckedModel& model) {
-    const auto match = std::find_if(model.components.begin(), model.components.end(),
-                                    [&](const std::string& c) { return wildcardMatch(rule.name, c); });
-    const bool present = match != model.components.end();
-    if (rule.check == Check::Present) {
-        if (present) return std::nullopt;
-        return std::string(kAbsent);
-    }
-    if (!present) return std::nullopt;
-    return *match;
-}
-
-// A few of the bill's problems, so that the finding stays one line.
-std::optional<std::string> billProblem(const CheckedModel& model) {
-    if (!model.billProblems || model.billProblems->empty()) return std::nullopt;
-    const std::vector<std::string>& problems = *model.billProblems;
-    constexpr std::size_t kShown = 3;
-    std::string text;
-    for (std::size_t i = 0; i < problems.size() && i < kShown; ++i) text += (i ? "; " : "") + problems[i];
-    if (problems.size() > kShown) text += "; and " + std::to_string(problems.size() - kShown) + " more";
-    return text;
-}
-
-bool needsFacts(Subject subject) {
-    return subject == Subject::Mass || subject == Subject::Density || subject == Subject::Material ||
-           subject == Subject::Units || subject == Subject::Preview;
-}
-
 std::string subjectText(const Rule& rule) {
     switch (rule.subject) {
         case Subject::Parameter:
@@ -326,39 +391,18 @@ std::string subjectText(const Rule& rule) {
     return {};
 }
 
-}  // namespace
-
-namespace {
-
-// `folder` is the model's folder (folderOf), made once for all selectors.
-bool selectsIn(const Selector& s, const CheckedModel& model, const std::string& folder) {
-    if (!(model.assembly ? s.assemblies : s.parts)) return false;
-    if (s.releaseLow && (model.release == 0 || model.release < *s.releaseLow)) return false;
-    if (s.releaseHigh && (model.release == 0 || model.release > *s.releaseHigh)) return false;
-    if (!s.namePatterns.empty()) {
-        const std::string_view name = fileNameOf(model.path);
-        if (std::none_of(s.namePatterns.begin(), s.namePatterns.end(),
-                         [&](const std::string& p) { return wildcardMatch(p, name); }))
-            return false;
-    }
-    if (!s.folderPatterns.empty()) {
-        if (std::none_of(s.folderPatterns.begin(), s.folderPatterns.end(),
-                         [&](const std::string& p) { return folderMatches(p, folder); }))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool selects(const Selector& s, const CheckedModel& model) {
-    return selectsIn(s, model, folderOf(model.path));
+Finding unreadableFinding(const CheckedModel& model) {
+    Finding f;
+    f.file = model.path;
+    f.subject = "file";
+    f.found = model.unreadable;
+    f.wanted = "a model file that can be read";
+    return f;
 }
 
 void checkModel(const RuleSet& rules, const CheckedModel& model, std::vector<Finding>& out) {
     if (!model.unreadable.empty()) {
-        out.push_back({model.path, 0, "", "file", model.unreadable, "a model file that can be read",
-                       Severity::Error, ""});
+        out.push_back(unreadableFinding(model));
         return;
     }
     // Kept from model to model on each thread: a check runs for every file.
@@ -367,32 +411,13 @@ void checkModel(const RuleSet& rules, const CheckedModel& model, std::vector<Fin
     selected.assign(rules.selectors.size(), 0);
     const std::string folder = folderOf(model.path);
     for (std::size_t i = 0; i < rules.selectors.size(); ++i)
-        selected[i] = selectsIn(rules.selectors[i], model, folder);
-    // The first parameter of a name counts, as everywhere in the program.
-    keyed.assign(rules.keys.size(), nullptr);
-    for (const CheckedParameter& p : model.parameters) {
-        for (std::size_t k = 0; k < rules.keys.size(); ++k)
-            if (keyed[k] == nullptr && p.key == rules.keys[k]) keyed[k] = &p;
-    }
+        selected[i] = selectsFile(rules.selectors[i], model) && selectsFolder(rules.selectors[i], folder);
+    keyParameters(rules, model, keyed);
     for (const Rule& rule : rules.rules) {
         if (!selected[rule.selector]) continue;
-        Severity severity = rule.severity;
-        std::optional<std::string> problem;
-        if (needsFacts(rule.subject) && !model.facts) {
-            problem = kNotRead;
-            severity = Severity::Warning;
-        } else if (rule.subject == Subject::Component) {
-            problem = componentProblem(rule, model);
-        } else if (rule.subject == Subject::Components) {
-            problem = billProblem(model);
-        } else {
-            Held held;
-            heldValue(rule, model, keyed, held);
-            problem = valueProblem(rule, held, model);
-        }
-        if (problem)
-            out.push_back({model.path, rule.line, rule.text, subjectText(rule), *problem, wantedText(rule),
-                           severity, rule.message});
+        if (std::optional<RuleProblem> problem = ruleProblem(rule, model, keyed))
+            out.push_back({model.path, rule.line, rule.text, subjectText(rule), std::move(problem->found),
+                           wantedText(rule), problem->severity, rule.message});
     }
 }
 
