@@ -1,10 +1,7 @@
 #include "app/row_previews.h"
 
 #include <QImage>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <cstdint>
 
 #include "app/text_conv.h"
 #include "text/path_text.h"
@@ -16,23 +13,11 @@ namespace wurlo::app {
 constexpr std::uintmax_t kLargestFileRead = std::uintmax_t{64} << 20;
 
 QPixmap readModelPreview(const std::string& file, int size) {
-    const std::filesystem::path path = toFsPath(file);
-    std::error_code ec;
-    const std::uintmax_t length = std::filesystem::file_size(path, ec);
-    if (ec || length > kLargestFileRead) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::string bytes;
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception&) {
-        return {};
-    }
-    const auto thumbnail = typed::readThumbnail(bytes, true);
-    if (!thumbnail) return {};
+    const std::string jpeg = typed::readPreviewOfFile(toFsPath(file), kLargestFileRead);
+    if (jpeg.empty()) return {};
     QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(thumbnail->jpeg.data()),
-                            static_cast<int>(thumbnail->jpeg.size()), "JPEG"))
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(jpeg.data()), static_cast<int>(jpeg.size()),
+                            "JPEG"))
         return {};
     return QPixmap::fromImage(image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }

@@ -105,11 +105,10 @@ std::optional<Thumbnail> readThumbnail(std::string_view data, bool withBytes) {
     return t;
 }
 
-std::string readPreviewOfFile(const std::filesystem::path& path) {
-    constexpr std::uintmax_t kLargest = std::uintmax_t{160} << 20;
+std::string readPreviewOfFile(const std::filesystem::path& path, std::uintmax_t largestFile) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kLargest) return {};
+    if (ec || size > largestFile) return {};
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
     std::string bytes;

@@ -3,6 +3,7 @@
 // The model's preview picture, kept in the section THMB_IMG_MAIN: a JPEG,
 // stored as it is or as a compress stream.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,8 +21,9 @@ namespace wurlo::typed {
 [[nodiscard]] std::optional<Thumbnail> readThumbnail(std::string_view data, bool withBytes = true);
 
 // The preview picture's bytes of the model file at `path`; empty where it
-// has none or cannot be read (or is larger than 160 MiB).
-[[nodiscard]] std::string readPreviewOfFile(const std::filesystem::path& path);
+// has none or cannot be read, or is larger than `largestFile` bytes.
+[[nodiscard]] std::string readPreviewOfFile(const std::filesystem::path& path,
+                                            std::uintmax_t largestFile = std::uintmax_t{160} << 20);
 
 struct JpegSize {
     int width = 0;
