@@ -80,16 +80,6 @@ std::shared_ptr<const LiteralScanner> LiteralScanner::make(const std::vector<std
     return std::shared_ptr<const LiteralScanner>(new LiteralScanner(std::move(database), texts));
 }
 
-LiteralScanner::LiteralScanner(std::unique_ptr<Database> database, std::vector<std::string> texts)
-    : m_database(std::move(database)), m_texts(std::move(texts)) {
-    for (const std::string& t : m_texts) {
-        m_lengths.push_back(static_cast<int64_t>(t.size()));
-        m_longest = std::max(m_longest, static_cast<int64_t>(t.size()));
-    }
-}
-
-LiteralScanner::~LiteralScanner() = default;
-
 namespace {
 
 // Pieces that stay in the processor's cache between the read and the scan.
@@ -268,6 +258,10 @@ std::shared_ptr<const LiteralScanner> LiteralScanner::make(const std::vector<std
     return nullptr;
 }
 
+void LiteralScanner::findRemaining(WindowedBytes&, int64_t, std::vector<int64_t>&, std::size_t&) const {}
+
+#endif
+
 LiteralScanner::LiteralScanner(std::unique_ptr<Database> database, std::vector<std::string> texts)
     : m_database(std::move(database)), m_texts(std::move(texts)) {
     for (const std::string& t : m_texts) {
@@ -277,9 +271,5 @@ LiteralScanner::LiteralScanner(std::unique_ptr<Database> database, std::vector<s
 }
 
 LiteralScanner::~LiteralScanner() = default;
-
-void LiteralScanner::findRemaining(WindowedBytes&, int64_t, std::vector<int64_t>&, std::size_t&) const {}
-
-#endif
 
 }  // namespace wurlo
