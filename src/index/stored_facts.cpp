@@ -49,15 +49,21 @@ Result<StoredFacts> factsOfFile(VaultIndex& index, int64_t fileId) {
     return facts;
 }
 
-Result<std::optional<int64_t>> previewHashOfPath(VaultIndex& index, const std::string& path) {
+Result<std::vector<std::optional<int64_t>>> previewHashesOfPaths(VaultIndex& index,
+                                                                 const std::vector<std::string>& paths) {
     Result<Statement> st = index.db().prepare(
         "SELECT f.preview_hash FROM files f JOIN previews p ON p.hash = f.preview_hash WHERE f.path = ?1");
     if (!st) return st.error();
-    st->bind(1, path);
-    Result<bool> row = st->step();
-    if (!row) return row.error();
-    if (!*row) return std::optional<int64_t>();
-    return std::optional<int64_t>(st->columnInt(0));
+    std::vector<std::optional<int64_t>> hashes;
+    hashes.reserve(paths.size());
+    for (const std::string& path : paths) {
+        st->bind(1, path);
+        Result<bool> row = st->step();
+        if (!row) return row.error();
+        hashes.push_back(*row ? std::optional<int64_t>(st->columnInt(0)) : std::nullopt);
+        st->reset();
+    }
+    return hashes;
 }
 
 Result<std::optional<StoredPreview>> previewWithHash(VaultIndex& index, int64_t hash) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "index/vault_index.h"
@@ -46,9 +47,11 @@ struct StoredPreview {
 // The facts of one file of the index; a file it does not hold has none read.
 [[nodiscard]] Result<StoredFacts> factsOfFile(VaultIndex& index, int64_t fileId);
 
-// The preview's hash of the file at the stored path ("/" between folders
-// below the index's folder); nullopt where it has none or is not indexed.
-[[nodiscard]] Result<std::optional<int64_t>> previewHashOfPath(VaultIndex& index, const std::string& path);
+// The preview's hash of each file at the stored paths ("/" between folders
+// below the index's folder), in their order; nullopt where a file has none
+// or is not indexed.
+[[nodiscard]] Result<std::vector<std::optional<int64_t>>> previewHashesOfPaths(
+    VaultIndex& index, const std::vector<std::string>& paths);
 
 // The picture of this hash, nullopt where the index holds none.
 [[nodiscard]] Result<std::optional<StoredPreview>> previewWithHash(VaultIndex& index, int64_t hash);

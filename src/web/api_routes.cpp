@@ -140,13 +140,14 @@ Result<std::vector<std::optional<std::string>>> previewsOfPage(index::VaultIndex
                                                                const std::vector<std::string>& files,
                                                                const std::vector<std::size_t>& order,
                                                                const PageRequest& page) {
+    std::vector<std::string> paths;
+    for (std::size_t r = page.offset; r < order.size() && r < page.offset + page.limit; ++r)
+        paths.push_back(index::storedPath(root, files[order[r]]));
+    Result<std::vector<std::optional<int64_t>>> hashes = index::previewHashesOfPaths(index, paths);
+    if (!hashes) return hashes.error();
     std::vector<std::optional<std::string>> keys;
-    for (std::size_t r = page.offset; r < order.size() && r < page.offset + page.limit; ++r) {
-        Result<std::optional<int64_t>> hash =
-            index::previewHashOfPath(index, index::storedPath(root, files[order[r]]));
-        if (!hash) return hash.error();
-        keys.push_back(*hash ? std::optional<std::string>(previewKey(**hash)) : std::nullopt);
-    }
+    for (const std::optional<int64_t>& hash : *hashes)
+        keys.push_back(hash ? std::optional<std::string>(previewKey(*hash)) : std::nullopt);
     return keys;
 }
 
