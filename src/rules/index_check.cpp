@@ -31,14 +31,6 @@ constexpr int kMostReaders = 32;
 // by a busy machine or a range of large files holds up no one for long.
 constexpr int kRangesPerReader = 4;
 
-std::string fullPath(const std::string& root, std::string relative) {
-    for (char& c : relative)
-        if (c == '/') c = kNativeSeparator;
-    if (root.empty()) return relative;
-    if (isFolderSeparator(root.back())) return root + relative;
-    return root + kNativeSeparator + relative;
-}
-
 // The model files of the index by name and kind, and what each assembly
 // model holds, for the bill rule: a bill is followed through the index
 // alone.
@@ -336,7 +328,7 @@ CheckReport mergedReport(std::vector<RangeFindings>& ranges, const std::string& 
     report.findings.reserve(findings);
     if (listEveryFile) report.files.reserve(entries);
     auto take = [&](RangeFindings& range, const Entry& e) {
-        if (listEveryFile) report.files.push_back(fullPath(root, std::string(range.pathOf(e))));
+        if (listEveryFile) report.files.push_back(index::fullPath(root, std::string(range.pathOf(e))));
         for (std::size_t i = 0; i < e.findingCount; ++i)
             report.findings.push_back(std::move(range.findings[e.firstFinding + i]));
     };
