@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTest>
+#include <ctime>
 
 namespace wurlo::test {
 
@@ -103,6 +104,17 @@ void chooseFolder(app::FolderList* list, const QString& folder) {
         }
     }
     QFAIL(qPrintable(QStringLiteral("folder not listed: ") + folder));
+}
+
+std::chrono::system_clock::time_point localTime(int year, int month, int day, int hour, int minute) {
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&local));
 }
 
 bool copyExample(const char* name, const QString& folder) {

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,10 @@ protected:
 void clickItem(QListWidget* list, const QString& text);
 // A folder list entry chosen as the user does it: selected, then Enter.
 void chooseFolder(app::FolderList* list, const QString& folder);
+// A moment of this machine's local time (month 1 to 12), as the clock of a
+// timed run is set to it.
+[[nodiscard]] std::chrono::system_clock::time_point localTime(int year, int month, int day, int hour,
+                                                              int minute = 0);
 // A copy of an example model file in folder (made when missing).
 [[nodiscard]] bool copyExample(const char* name, const QString& folder);
 

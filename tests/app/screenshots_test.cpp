@@ -37,6 +37,8 @@ private slots:
 
 private:
     void save(QWidget& widget, const char* name);
+    // The table window of a model file in one of its views, saved as `name`.
+    void saveTableView(const std::string& file, app::TableWindow::View view, const char* name);
 
     std::unique_ptr<TemporarySettings> m_settings;
     QTemporaryDir m_out;
@@ -148,21 +150,25 @@ void ScreenshotsTest::tableWindow() {
     save(w.window(), "main_with_table_button.png");
 }
 
-void ScreenshotsTest::billOfMaterials() {
-    const auto top = test::realModelFile("asm0007.asm.2");
-    if (!top) QSKIP("no real model files");
+void ScreenshotsTest::saveTableView(const std::string& file, app::TableWindow::View view, const char* name) {
     QtSettingsStore store;
     WindowUnderTest w(&store);
-    w.window().load(top->string());
+    w.window().load(file);
     w.window().show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
     QTest::mouseClick(w.find<QPushButton>("cmd_tabelle"), Qt::LeftButton);
     app::TableWindow* table = w.window().tableWindow();
     QVERIFY(table);
     QVERIFY(QTest::qWaitForWindowExposed(table));
-    table->showView(app::TableWindow::View::Bom);
+    table->showView(view);
     QTest::qWait(50);
-    save(*table, "table_bom.png");
+    save(*table, name);
+}
+
+void ScreenshotsTest::billOfMaterials() {
+    const auto top = test::realModelFile("asm0007.asm.2");
+    if (!top) QSKIP("no real model files");
+    saveTableView(top->string(), app::TableWindow::View::Bom, "table_bom.png");
 }
 
 void ScreenshotsTest::folderRunReadingStoppedAndFinished() {
@@ -244,18 +250,7 @@ void ScreenshotsTest::statusLines() {
 void ScreenshotsTest::modelFacts() {
     const auto part = test::realModelFile("bearing.prt.9");
     if (!part) QSKIP("no real model files");
-    QtSettingsStore store;
-    WindowUnderTest w(&store);
-    w.window().load(part->string());
-    w.window().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
-    QTest::mouseClick(w.find<QPushButton>("cmd_tabelle"), Qt::LeftButton);
-    app::TableWindow* table = w.window().tableWindow();
-    QVERIFY(table);
-    QVERIFY(QTest::qWaitForWindowExposed(table));
-    table->showView(app::TableWindow::View::Parameters);
-    QTest::qWait(50);
-    save(*table, "table_parameters_facts.png");
+    saveTableView(part->string(), app::TableWindow::View::Parameters, "table_parameters_facts.png");
 }
 
 // Two versions of a model compared, their previews side by side.

@@ -58,13 +58,7 @@ void TimedRulesTest::timedRunWritesTheFindingsBesideTheReports() {
     m_settings->setValue(QStringLiteral("Dir1.Path"), tree);
     m_settings->setValue(QStringLiteral("txt_Pfad.Text"), out + QLatin1Char('/'));
     m_settings->setValue(QStringLiteral("Regeldatei"), rulesFile);
-    std::tm local{};
-    local.tm_year = 2024 - 1900;
-    local.tm_mon = 4;
-    local.tm_mday = 14;
-    local.tm_hour = 3;
-    local.tm_isdst = -1;
-    const auto at = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    const auto at = localTime(2024, 5, 14, 3);
     m_w->window().host().setClock([at] { return at; });
     m_w->window().load("");
     m_w->window().show();

@@ -204,15 +204,21 @@ TEST(BillOfMaterials, FlatTotalsTooLargeForACountStopAtTheLargest) {
     EXPECT_EQ(bill.problemCount(), 1u);
 }
 
-TEST(BillOfMaterials, TreesThatMultiplyTheirRowsAreCutAtTheRowLimit) {
-    // Two sub-assemblies on each of 40 levels, both holding the same two of
-    // the next level: 2^40 paths from 80 files.
-    ModelTree t;
-    for (int i = 0; i < 40; ++i) {
+// Two sub-assemblies l<i> and r<i> on each of `levels` levels, both holding
+// the two of the next level: 2^levels paths.
+void addDoublingLevels(ModelTree& t, int levels) {
+    for (int i = 0; i < levels; ++i) {
         const std::string next = std::to_string(i + 1);
         for (const char* side : {"l", "r"})
             t.assembly(side + std::to_string(i) + ".asm.1", {"L" + next + "/asm", "R" + next + "/asm"});
     }
+}
+
+TEST(BillOfMaterials, TreesThatMultiplyTheirRowsAreCutAtTheRowLimit) {
+    // Two sub-assemblies on each of 40 levels, both holding the same two of
+    // the next level: 2^40 paths from 80 files.
+    ModelTree t;
+    addDoublingLevels(t, 40);
     t.assembly("l40.asm.1", {"TEIL"});
     t.assembly("r40.asm.1", {"TEIL"});
     t.part("teil.prt.1");
@@ -253,11 +259,7 @@ TEST(BillOfMaterials, ACutFlatBillNeverLooksWhole) {
     // path by path, it is cut at the row limit. Every total may then lack
     // paths, and the sub-assemblies whose walk was cut stay as rows.
     ModelTree t;
-    for (int i = 0; i < 40; ++i) {
-        const std::string next = std::to_string(i + 1);
-        for (const char* side : {"l", "r"})
-            t.assembly(side + std::to_string(i) + ".asm.1", {"L" + next + "/asm", "R" + next + "/asm"});
-    }
+    addDoublingLevels(t, 40);
     t.assembly("l40.asm.1", {"TEIL"});
     t.assembly("r40.asm.1", {"TEIL", "L0/asm"});
     t.part("teil.prt.1");
